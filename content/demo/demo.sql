@@ -1,0 +1,65 @@
+-- Tavix demo store: settings, faculties, study directions, students, disciplines, curriculum.
+-- Run after src/store/schema.sql. @WRKDIR@ is replaced by the admin tool with the absolute
+-- path of the demo's working folder (ending with '/').
+--
+-- Demo students (faculty / direction / group, surname, access code = record-book number):
+--   1 / 1 / ПМ-201  Иванов И.И.      201101
+--   1 / 1 / ПМ-201  Петрова А.С.     201102
+--   1 / 1 / ПМ-201  Смирнов Д.А.     201103
+--   1 / 1 / ПМ-202  Кузнецова Е.В.   201104
+--   1 / 1 / ПМ-202  Соколов М.П.     201105
+--   1 / 2 / МО-211  Попов А.Н.       211201
+--   1 / 2 / МО-211  Лебедева О.И.    211202
+--   1 / 2 / МО-211  Козлов С.Г.      211203
+--   1 / 2 / МО-211  Новикова Т.Ю.    211204
+--   2 / 3 / ЭК-221  Морозов В.К.     221301
+--   2 / 3 / ЭК-221  Волкова Н.Д.     221302
+--   2 / 3 / ЭК-221  Фёдоров П.Е.     221303
+
+-- Settings in force: start mode 2, marks 3/4/5 from 50/70/85 percent.
+INSERT INTO Options (yn, NumRezh, Norm3, Norm4, Norm5, RepAtt) VALUES (1, 2, 50, 70, 85, 3);
+
+-- Level weights: a task of level n carries n points.
+INSERT INTO Taxon (Num, Kol) VALUES (1, 1);
+INSERT INTO Taxon (Num, Kol) VALUES (2, 2);
+INSERT INTO Taxon (Num, Kol) VALUES (3, 3);
+INSERT INTO Taxon (Num, Kol) VALUES (4, 4);
+INSERT INTO Taxon (Num, Kol) VALUES (5, 5);
+
+-- Faculties.
+INSERT INTO Fac (NumFacult, NamFacult) VALUES (1, 'Факультет прикладной математики и информатики');
+INSERT INTO Fac (NumFacult, NamFacult) VALUES (2, 'Экономический факультет');
+
+-- Study directions.
+INSERT INTO Naprav (NumFacult, NumNaprav, NamNaprav) VALUES (1, 1, 'Прикладная математика и информатика');
+INSERT INTO Naprav (NumFacult, NumNaprav, NamNaprav) VALUES (1, 2, 'Математическое обеспечение и администрирование информационных систем');
+INSERT INTO Naprav (NumFacult, NumNaprav, NamNaprav) VALUES (2, 3, 'Экономика');
+
+-- Students; all thirteen psychological scores start at 0 (no test taken yet).
+INSERT INTO Student (NumFacult, NumNaprav, NumZach, Famil, Grup, mf,
+                     KeE, kei, KeS, KeN, KeT, KeF, KeJ, KeP, meh, AzE, AzN, sps, SpL) VALUES
+    (1, 1, 201101, 'Иванов И.И.',    'ПМ-201', 'М', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+    (1, 1, 201102, 'Петрова А.С.',   'ПМ-201', 'Ж', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+    (1, 1, 201103, 'Смирнов Д.А.',   'ПМ-201', 'М', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+    (1, 1, 201104, 'Кузнецова Е.В.', 'ПМ-202', 'Ж', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+    (1, 1, 201105, 'Соколов М.П.',   'ПМ-202', 'М', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+    (1, 2, 211201, 'Попов А.Н.',     'МО-211', 'М', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+    (1, 2, 211202, 'Лебедева О.И.',  'МО-211', 'Ж', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+    (1, 2, 211203, 'Козлов С.Г.',    'МО-211', 'М', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+    (1, 2, 211204, 'Новикова Т.Ю.',  'МО-211', 'Ж', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+    (2, 3, 221301, 'Морозов В.К.',   'ЭК-221', 'М', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+    (2, 3, 221302, 'Волкова Н.Д.',   'ЭК-221', 'Ж', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+    (2, 3, 221303, 'Фёдоров П.Е.',   'ЭК-221', 'М', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+
+-- Disciplines; each has its own subfolder of the working folder.
+INSERT INTO Disc (NumDis, NamDis, WrkDir) VALUES (1, 'Теория вероятностей', '@WRKDIR@tv/');
+INSERT INTO Disc (NumDis, NamDis, WrkDir) VALUES (2, 'Математическая статистика', '@WRKDIR@ms/');
+
+-- Curriculum: every direction studies probability theory first and statistics a semester later.
+-- Direction 2's rows are stored out of semester order; the list is ordered by NumSem.
+INSERT INTO SemDisc (NumFacult, NumNaprav, NumSem, NamDis) VALUES (1, 1, 3, 'Теория вероятностей');
+INSERT INTO SemDisc (NumFacult, NumNaprav, NumSem, NamDis) VALUES (1, 1, 4, 'Математическая статистика');
+INSERT INTO SemDisc (NumFacult, NumNaprav, NumSem, NamDis) VALUES (1, 2, 5, 'Математическая статистика');
+INSERT INTO SemDisc (NumFacult, NumNaprav, NumSem, NamDis) VALUES (1, 2, 4, 'Теория вероятностей');
+INSERT INTO SemDisc (NumFacult, NumNaprav, NumSem, NamDis) VALUES (2, 3, 3, 'Теория вероятностей');
+INSERT INTO SemDisc (NumFacult, NumNaprav, NumSem, NamDis) VALUES (2, 3, 4, 'Математическая статистика');

@@ -1,0 +1,31 @@
+#pragma once
+// tavix.ini: where the data store is, its password, and the administrator access code (kept
+// only as a salted slow hash). Looked up in the current directory, then in the user's
+// configuration folder, then in /etc/tavix/.
+
+#include <QString>
+#include <QStringList>
+
+namespace tavix {
+
+struct Config {
+    QString file;          // the file the values came from; empty when none was found
+    QString storePath = QStringLiteral("BDR5.db");
+    QString password;
+    QString adminCodeHash;
+
+    // The places looked at, in order.
+    static QStringList searchPath();
+    // Reads `explicitFile`, or the first file of searchPath() that exists. Without a file the
+    // defaults stand (and the store will not open without a password).
+    static Config load(const QString& explicitFile = QString());
+    // Writes the values into `file` (readable by its owner only). False with a message on failure.
+    bool save(const QString& file, QString* error) const;
+};
+
+// The salted slow hash of an access code, for the configuration file.
+QString hashAdminCode(const QString& code);
+// True when `code` is the one `hash` was made from.
+bool verifyAdminCode(const QString& hash, const QString& code);
+
+} // namespace tavix

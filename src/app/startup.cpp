@@ -1,0 +1,79 @@
+#include "app/startup.h"
+
+#include "store/recordset.h"
+#include "store/statements.h"
+
+#include <QFileInfo>
+
+namespace tavix {
+
+namespace {
+StartupResult failed(const QString& detail) { return {false, detail}; }
+
+bool sameNumber(const Value& v, double n)
+{
+    const auto x = v.toNumber();
+    return !v.isNull() && x && *x == n;
+}
+} // namespace
+
+StartupResult runStartup(AppState& state)
+{
+    QString error;
+    ConnectionPtr connection = DataStore::open(state.connection, &error);
+    if (!connection)
+        return failed(error);
+    DataStore::setSlot(connection);
+
+    auto options = Recordset::open(connection, sql::options(), &error);
+    if (!options)
+        return failed(error);
+    for (const char* name : {"yn", "NumRezh", "Norm3", "Norm4", "Norm5", "RepAtt"})
+        if (!options->hasField(QString::fromLatin1(name)))
+            return failed(QStringLiteral("В таблице Options нет поля %1").arg(QString::fromLatin1(name)));
+    while (!options->eof()) {
+        if (sameNumber(options->field(QStringLiteral("yn")), 1)) {
+            state.session.NumRezh = options->field(QStringLiteral("NumRezh"));
+            state.options.Norm3 = options->field(QStringLiteral("Norm3"));
+            state.options.Norm4 = options->field(QStringLiteral("Norm4"));
+            state.options.Norm5 = options->field(QStringLiteral("Norm5"));
+            state.options.RepAtt = options->field(QStringLiteral("RepAtt"));
+        }
+        if (!options->moveNext())
+            return failed(options->lastError());
+    }
+    options->close();
+
+    auto taxon = Recordset::open(connection, sql::taxon(), &error);
+    if (!taxon)
+        return failed(error);
+    for (const char* name : {"Num", "Kol"})
+        if (!taxon->hasField(QString::fromLatin1(name)))
+            return failed(QStringLiteral("В таблице Taxon нет поля %1").arg(QString::fromLatin1(name)));
+    while (!taxon->eof()) {
+        const Value num = taxon->field(QStringLiteral("Num"));
+        for (int level = 1; level <= 5; ++level) {
+            if (!sameNumber(num, level))
+                continue;
+            Value kol = taxon->field(QStringLiteral("Kol"));
+            if (level == 5 && !kol.isNull()) {
+                Value asByte;
+                if (!convertForField(FieldType::Byte, kol, &asByte, &error))
+                    return failed(QStringLiteral("Вес уровня 5: %1").arg(error));
+                kol = asByte;
+            }
+            state.levels.weight[level] = kol;
+        }
+        if (!taxon->moveNext())
+            return failed(taxon->lastError());
+    }
+    taxon->close();
+    return {true, {}};
+}
+
+QString startupFailureMessage(const QString& storePath)
+{
+    return QStringLiteral("Проверьте наличие базы данных %1!").arg(QFileInfo(storePath).fileName());
+}
+
+} // namespace tavix

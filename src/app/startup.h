@@ -1,0 +1,23 @@
+#pragma once
+// The title window's load: open the store, read the options row and the level weights.
+
+#include "app/session.h"
+
+#include <QString>
+
+namespace tavix {
+
+struct StartupResult {
+    bool ok = false;
+    QString detail; // what failed, for developers; the user sees startupFailureMessage()
+};
+
+// Steps 2 to 5 of the start: a new connection in the shared slot, the options row in force
+// (the last row whose yn is 1), the level weights of rows 1 to 5 (the later of two equal
+// levels wins; level 5 must fit a byte). Values not read before a failure stay empty.
+StartupResult runStartup(AppState& state);
+
+// The one message the start gives when any of it fails, naming the configured store file.
+QString startupFailureMessage(const QString& storePath);
+
+} // namespace tavix

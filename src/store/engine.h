@@ -1,0 +1,67 @@
+#pragma once
+// The small interface between the store and the database engine behind it. Recordset and
+// DataStore speak only to these classes, so a server engine can stand beside the file engine
+// without any window noticing.
+
+#include "store/value.h"
+
+#include <QString>
+#include <QVector>
+#include <limits>
+#include <memory>
+
+namespace tavix {
+
+// The types a field can be declared with; values are converted to them before they are stored.
+enum class FieldType { Unknown, Integer, Long, Byte, Single, Double, Text, Date };
+
+FieldType fieldTypeFromDeclared(const QString& declared);
+// Converts `v` to what a field of `type` holds (integers rounded, singles narrowed, range
+// checked). Returns false with a message when the value does not fit.
+bool convertForField(FieldType type, const Value& v, Value* out, QString* error);
+
+struct Column {
+    QString name;
+    FieldType type = FieldType::Unknown;
+};
+
+// One row as read: its hidden row key and its values in column order.
+struct Row {
+    qint64 key = 0;
+    QVector<Value> values;
+};
+
+// The key to fetch after for the first piece of a query.
+constexpr qint64 kBeforeFirstKey = std::numeric_limits<qint64>::min();
+
+// A SELECT prepared on a connection. It is read in pieces: each fetch is short and holds no
+// lock afterwards, so rows written through any connection are seen by later fetches.
+class Query {
+public:
+    virtual ~Query() = default;
+    virtual const QVector<Column>& columns() const = 0;
+    // Rows come back in key order after `afterKey` (pass a value below every key for the start).
+    // An ordered query delivers all its rows on the first fetch.
+    virtual bool fetch(qint64 afterKey, int limit, QVector<Row>* rows, QString* error) = 0;
+    // Empty when rows cannot be written back (a statement over more than one table).
+    virtual QString table() const = 0;
+    virtual bool update(qint64 key, const QVector<int>& columns, const QVector<Value>& values,
+                        QString* error) = 0;
+    virtual bool insert(const QVector<int>& columns, const QVector<Value>& values, qint64* key,
+                        QString* error) = 0;
+};
+
+class Connection {
+public:
+    virtual ~Connection() = default;
+    virtual std::unique_ptr<Query> prepare(const QString& sql, QString* error) = 0;
+    virtual bool begin(QString* error) = 0;
+    virtual bool commit(QString* error) = 0;
+    virtual bool rollback(QString* error) = 0;
+    virtual bool inTransaction() const = 0;
+    // Runs statements that return no rows; for the admin tool and test fixtures only.
+    virtual bool execute(const QString& sql, QString* error) = 0;
+    virtual QString path() const = 0;
+};
+
+} // namespace tavix

@@ -1,0 +1,72 @@
+#pragma once
+// A cursor over the rows of a SELECT, read lazily and afresh: moving to the first row reads the
+// table again, so rows added or changed through any connection are seen. Rows are written back
+// through a hidden row key. Field names are matched without regard to case.
+
+#include "store/datastore.h"
+
+#include <QHash>
+#include <QString>
+#include <QVector>
+#include <memory>
+
+namespace tavix {
+
+class Recordset {
+public:
+    // Prepares `sql` on `connection` and moves to the first row. Returns null with a message
+    // when the statement is wrong or the connection is missing.
+    static std::unique_ptr<Recordset> open(ConnectionPtr connection, const QString& sql,
+                                           QString* error);
+    ~Recordset();
+
+    bool moveFirst();
+    bool moveNext();
+    // True once the cursor has passed the last row, and at once for an empty result.
+    bool eof() const;
+
+    bool hasField(const QString& name) const;
+    // The current row's field (with any pending assignment); null for an unknown name or at
+    // the end.
+    Value field(const QString& name) const;
+    // Assigns a field of the current or new row; converted to the field's type. False when the
+    // name is unknown, there is no current row, or the value does not fit.
+    bool setField(const QString& name, const Value& value);
+    // Begins a new row; its fields start empty until assigned.
+    void addNew();
+    // Writes the pending changes of the current or new row. A new row becomes the current row.
+    bool update();
+    // Forgets pending changes.
+    void cancelUpdate();
+    bool hasPendingChanges() const;
+    void close();
+    bool isOpen() const { return m_query != nullptr; }
+
+    QStringList fieldNames() const;
+    const QString& lastError() const { return m_error; }
+    ConnectionPtr connection() const { return m_connection; }
+
+private:
+    Recordset() = default;
+    bool fetchMore();
+    int columnIndex(const QString& name) const;
+    bool fail(const QString& message);
+
+    ConnectionPtr m_connection;
+    std::unique_ptr<Query> m_query;
+    QHash<QString, int> m_index; // lower-case name -> column
+    QVector<Row> m_rows;         // the piece read last
+    int m_pos = 0;               // position in m_rows
+    bool m_exhausted = false;    // no rows after m_rows
+    bool m_eof = true;
+    qint64 m_lastKey = 0;        // key of the last row read
+    int m_chunk = 0;
+    // Pending changes of the current row, or the fields of a new row.
+    bool m_adding = false;
+    Row m_newRow;
+    QVector<int> m_changedColumns;
+    QVector<Value> m_changedValues;
+    QString m_error;
+};
+
+} // namespace tavix

@@ -1,0 +1,18 @@
+#pragma once
+// The file engine: an SQLCipher database, encrypted with the database password.
+
+#include "store/datastore.h"
+
+namespace tavix {
+
+ConnectionPtr openSqlCipher(const ConnectionSettings& settings, bool create, QString* error);
+
+// Encrypted-store upkeep for the admin tool.
+// Re-encrypts the store open on `connection` with `newPassword`.
+bool rekeySqlCipher(Connection& connection, const QString& newPassword, QString* error);
+// Writes a decrypted copy of the store to `plainPath` (which must not exist).
+bool exportPlainSqlCipher(Connection& connection, const QString& plainPath, QString* error);
+// Replaces the content of the store open on `connection` with that of the plain file.
+bool importPlainSqlCipher(Connection& connection, const QString& plainPath, QString* error);
+
+} // namespace tavix

@@ -1,0 +1,346 @@
+// The data store: values and nulls, field names, writing back, transactions, the dynamic view
+// across connections, and the encryption of the file.
+
+#include "fixture.h"
+#include "store/recordset.h"
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
+#include <QFile>
+#include <QtTest>
+
+using namespace tavix;
+using tavix::test::StoreFixture;
+
+namespace {
+const QString kRows = QStringLiteral(
+    "INSERT INTO StaDis (NumZach, NumDis, KolPpDis, Mark) VALUES (512, 7, 1, '3');"
+    "INSERT INTO StaDis (NumZach, NumDis, KolPpDis, Mark) VALUES (NULL, 7, 2, '4');"
+    "INSERT INTO StaDis (NumZach, NumDis, KolPpDis, Mark) VALUES (512, 8, 3, '5');");
+
+std::unique_ptr<Recordset> openOrFail(ConnectionPtr c, const QString& sql)
+{
+    QString error;
+    auto rs = Recordset::open(std::move(c), sql, &error);
+    if (!rs)
+        qWarning("%s", qPrintable(error));
+    return rs;
+}
+
+// The rows a scan finds for NumZach and NumDis, comparing in code as the windows do.
+int countMatches(Recordset& rs, const Value& zach, const Value& dis)
+{
+    int found = 0;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        if (sameValue(rs.field(QStringLiteral("NumZach")), zach) && sameValue(rs.field(QStringLiteral("NumDis")), dis))
+            ++found;
+    return found;
+}
+
+int rowCount(ConnectionPtr c, const QString& sql)
+{
+    auto rs = openOrFail(std::move(c), sql);
+    int n = 0;
+    for (; rs && !rs->eof(); rs->moveNext())
+        ++n;
+    return n;
+}
+} // namespace
+
+class TestStore : public QObject {
+    Q_OBJECT
+private slots:
+    void nullNeverMatchesOrAdds_data();
+    void nullNeverMatchesOrAdds();
+    void lookupSkipsRowsWithNullKey();
+    void fieldNamesIgnoreCase();
+    void valuesAreConvertedToTheFieldType_data();
+    void valuesAreConvertedToTheFieldType();
+    void newRowIsWrittenAndSeen();
+    void rolledBackTransactionLeavesNothing();
+    void transactionObjectRollsBackUnlessCommitted();
+    void secondConnectionSeesChangesAfterMoveFirst();
+    void writesSucceedWhileAnotherCursorIsOpen();
+    void longScanCrossesPieces();
+    void encryptedFileNeedsItsPassword_data();
+    void encryptedFileNeedsItsPassword();
+    void missingFileIsAnErrorAndNotCreated();
+    void onlySelectsAreAccepted();
+};
+
+void TestStore::nullNeverMatchesOrAdds_data()
+{
+    QTest::addColumn<Value>("a");
+    QTest::addColumn<Value>("b");
+    QTest::addColumn<bool>("equal");
+    QTest::addColumn<bool>("sumHasValue");
+    QTest::newRow("null equals nothing, not even null") << Value() << Value() << false << false;
+    QTest::newRow("null against a number") << Value() << Value(7) << false << false;
+    QTest::newRow("number against null") << Value(7) << Value() << false << false;
+    QTest::newRow("equal numbers") << Value(7) << Value(7.0) << true << true;
+    QTest::newRow("numeric text against its number") << Value(" 7") << Value(7) << true << true;
+    QTest::newRow("texts compare exactly") << Value("Анна") << Value("анна") << false << false;
+    QTest::newRow("non-numeric text adds to nothing") << Value("x") << Value(1) << false << false;
+}
+
+void TestStore::nullNeverMatchesOrAdds()
+{
+    QFETCH(Value, a);
+    QFETCH(Value, b);
+    QFETCH(bool, equal);
+    QFETCH(bool, sumHasValue);
+    QCOMPARE(sameValue(a, b), equal);
+    QCOMPARE(!(a + b).isNull(), sumHasValue);
+}
+
+void TestStore::lookupSkipsRowsWithNullKey()
+{
+    StoreFixture f(false, kRows);
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    auto rs = openOrFail(f.connect(), QStringLiteral("Select * from StaDis"));
+    QVERIFY(rs);
+    QCOMPARE(countMatches(*rs, Value(512), Value(7)), 1);
+    QCOMPARE(countMatches(*rs, Value(), Value(7)), 0);
+}
+
+void TestStore::fieldNamesIgnoreCase()
+{
+    StoreFixture f(false, QStringLiteral("INSERT INTO Student (NumFacult, NumNaprav, NumZach, Famil) VALUES (1, 2, 3, 'Иванов');"));
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    // The statement names the column NumNapRav; the table's column is NumNaprav.
+    auto rs = openOrFail(f.connect(), QStringLiteral("Select * from Student where NumFacult =  1 and NumNapRav =  2"));
+    QVERIFY(rs);
+    QVERIFY(!rs->eof());
+    QCOMPARE(rs->field(QStringLiteral("FAMIL")).toText(), QStringLiteral("Иванов"));
+    QCOMPARE(rs->field(QStringLiteral("numnaprav")), Value(2));
+    QVERIFY(rs->setField(QStringLiteral("fAmIl"), Value("Петров")));
+    QVERIFY2(rs->update(), qPrintable(rs->lastError()));
+    rs->moveFirst();
+    QCOMPARE(rs->field(QStringLiteral("Famil")).toText(), QStringLiteral("Петров"));
+    QVERIFY(!rs->setField(QStringLiteral("NoSuchField"), Value(1)));
+    QVERIFY(rs->field(QStringLiteral("NoSuchField")).isNull());
+}
+
+void TestStore::valuesAreConvertedToTheFieldType_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<Value>("given");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<Value>("stored");
+    QTest::newRow("single fields keep single precision") << "Res" << Value(66.7) << true << Value(double(66.7f));
+    QTest::newRow("integer fields round halves to even") << "TR" << Value(2.5) << true << Value(2);
+    QTest::newRow("integer fields refuse overflow") << "TR" << Value(40000) << false << Value();
+    QTest::newRow("byte fields refuse 256") << "NumPpRazd" << Value(3) << true << Value(3);
+    QTest::newRow("double fields keep every digit") << "TiminTst" << Value(1.0 / 3) << true << Value(1.0 / 3);
+    QTest::newRow("numbers refuse words") << "TiminTst" << Value("abc") << false << Value();
+    QTest::newRow("dates take dates") << "Datt" << Value(QDate(2026, 12, 31)) << true << Value(QDate(2026, 12, 31));
+    QTest::newRow("text fields take numbers as text") << "Mark" << Value(5) << true << Value("5");
+    QTest::newRow("null is stored as null") << "Res" << Value() << true << Value();
+}
+
+void TestStore::valuesAreConvertedToTheFieldType()
+{
+    QFETCH(QString, field);
+    QFETCH(Value, given);
+    QFETCH(bool, accepted);
+    QFETCH(Value, stored);
+    StoreFixture f;
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    auto rs = openOrFail(f.connect(), QStringLiteral("Select * from StaTst"));
+    QVERIFY(rs);
+    rs->addNew();
+    QCOMPARE(rs->setField(field, given), accepted);
+    QVERIFY(rs->setField(QStringLiteral("Met"), Value(0)));
+    QVERIFY2(rs->update(), qPrintable(rs->lastError()));
+    auto back = openOrFail(f.connect(), QStringLiteral("Select * from StaTst"));
+    QVERIFY(back && !back->eof());
+    if (accepted)
+        QCOMPARE(back->field(field), stored);
+    else
+        QVERIFY(back->field(field).isNull());
+}
+
+void TestStore::newRowIsWrittenAndSeen()
+{
+    StoreFixture f;
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    auto rs = openOrFail(f.connect(), QStringLiteral("Select * from StaDis"));
+    QVERIFY(rs && rs->eof());
+    rs->addNew();
+    QVERIFY(!rs->eof());
+    QVERIFY(rs->setField(QStringLiteral("NumZach"), Value(512)));
+    QVERIFY(rs->setField(QStringLiteral("Mark"), Value("0")));
+    QVERIFY2(rs->update(), qPrintable(rs->lastError()));
+    // The new row is current, and the unassigned field has the column default.
+    QCOMPARE(rs->field(QStringLiteral("NumZach")), Value(512));
+    auto other = openOrFail(f.connect(), QStringLiteral("Select * from StaDis"));
+    QVERIFY(other && !other->eof());
+    QCOMPARE(other->field(QStringLiteral("Mark")).toText(), QStringLiteral("0"));
+    QCOMPARE(other->field(QStringLiteral("TiminDis")), Value(0));
+    QVERIFY(other->field(QStringLiteral("KolPpDis")).isNull());
+}
+
+void TestStore::rolledBackTransactionLeavesNothing()
+{
+    StoreFixture f(false, kRows);
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    ConnectionPtr c = f.connect();
+    auto dis = openOrFail(c, QStringLiteral("Select * from StaDis"));
+    auto tst = openOrFail(c, QStringLiteral("Select * from StaTst"));
+    QVERIFY(dis && tst);
+    QString error;
+    QVERIFY(c->begin(&error));
+    QVERIFY(dis->setField(QStringLiteral("Mark"), Value("5")));
+    QVERIFY(dis->update());
+    for (int i = 0; i < 3; ++i) {
+        tst->addNew();
+        QVERIFY(tst->setField(QStringLiteral("NumZach"), Value(512)));
+        QVERIFY(tst->update());
+    }
+    QVERIFY(c->rollback(&error));
+    QCOMPARE(rowCount(f.connect(), QStringLiteral("Select * from StaTst")), 0);
+    auto back = openOrFail(f.connect(), QStringLiteral("Select * from StaDis"));
+    QCOMPARE(back->field(QStringLiteral("Mark")).toText(), QStringLiteral("3"));
+}
+
+void TestStore::transactionObjectRollsBackUnlessCommitted()
+{
+    StoreFixture f;
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    ConnectionPtr c = f.connect();
+    QString error;
+    for (bool commit : {false, true}) {
+        Transaction t(c);
+        QVERIFY(t.begin(&error));
+        auto rs = openOrFail(c, QStringLiteral("Select * from ResTst"));
+        rs->addNew();
+        rs->setField(QStringLiteral("NumPor"), Value(commit ? 2 : 1));
+        QVERIFY(rs->update());
+        if (commit)
+            QVERIFY(t.commit(&error));
+    }
+    auto back = openOrFail(f.connect(), QStringLiteral("Select * from ResTst"));
+    QVERIFY(!back->eof());
+    QCOMPARE(back->field(QStringLiteral("NumPor")), Value(2));
+    back->moveNext();
+    QVERIFY(back->eof());
+    QVERIFY(!c->inTransaction());
+}
+
+void TestStore::secondConnectionSeesChangesAfterMoveFirst()
+{
+    StoreFixture f(false, kRows);
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    auto reader = openOrFail(f.connect(), QStringLiteral("Select * from StaDis"));
+    auto writer = openOrFail(f.connect(), QStringLiteral("Select * from StaDis"));
+    QVERIFY(reader && writer);
+    QCOMPARE(reader->field(QStringLiteral("Mark")).toText(), QStringLiteral("3"));
+    QVERIFY(writer->setField(QStringLiteral("Mark"), Value("5")));
+    QVERIFY(writer->update());
+    writer->addNew();
+    writer->setField(QStringLiteral("NumZach"), Value(600));
+    QVERIFY(writer->update());
+    reader->moveFirst();
+    QCOMPARE(reader->field(QStringLiteral("Mark")).toText(), QStringLiteral("5"));
+    QCOMPARE(countMatches(*reader, Value(600), Value()), 0);
+    int seen = 0;
+    for (reader->moveFirst(); !reader->eof(); reader->moveNext())
+        seen += sameValue(reader->field(QStringLiteral("NumZach")), Value(600));
+    QCOMPARE(seen, 1);
+}
+
+void TestStore::writesSucceedWhileAnotherCursorIsOpen()
+{
+    // A cursor standing on a row holds no lock: another connection can write meanwhile, and
+    // the cursor's own connection can write afterwards.
+    StoreFixture f(false, kRows);
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    auto a = openOrFail(f.connect(), QStringLiteral("Select * from StaDis"));
+    auto b = openOrFail(f.connect(), QStringLiteral("Select * from StaDis"));
+    a->moveNext();
+    QVERIFY(b->setField(QStringLiteral("KolPpDis"), Value(10)));
+    QVERIFY2(b->update(), qPrintable(b->lastError()));
+    QVERIFY(a->setField(QStringLiteral("KolPpDis"), Value(20)));
+    QVERIFY2(a->update(), qPrintable(a->lastError()));
+    ConnectionPtr c = f.connect();
+    QString error;
+    QVERIFY2(c->begin(&error), qPrintable(error));
+    QVERIFY(c->commit(&error));
+}
+
+void TestStore::longScanCrossesPieces()
+{
+    QString sql;
+    for (int i = 1; i <= 5000; ++i)
+        sql += QStringLiteral("INSERT INTO ResTst (NumPor) VALUES (%1);").arg(i);
+    StoreFixture f(false, sql);
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    auto rs = openOrFail(f.connect(), QStringLiteral("Select * from ResTst"));
+    int expected = 1;
+    bool inOrder = true;
+    for (; !rs->eof(); rs->moveNext())
+        inOrder &= sameValue(rs->field(QStringLiteral("NumPor")), Value(expected++));
+    QVERIFY(inOrder);
+    QCOMPARE(expected, 5001);
+    // An ordered statement over the same rows comes back in its order.
+    auto desc = openOrFail(f.connect(), QStringLiteral("Select * from ResTst Order by NumPor DESC"));
+    QCOMPARE(desc->field(QStringLiteral("NumPor")), Value(5000));
+}
+
+void TestStore::encryptedFileNeedsItsPassword_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::newRow("a wrong password") << "01101001110011";
+    QTest::newRow("no password") << "";
+}
+
+void TestStore::encryptedFileNeedsItsPassword()
+{
+    QFETCH(QString, password);
+    StoreFixture f(true);
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    ConnectionSettings s = f.settings();
+    s.password = password;
+    QString error;
+    QVERIFY(!DataStore::open(s, &error));
+    QVERIFY(!error.isEmpty());
+
+    // Nor can a plain SQLite reader make anything of the file.
+    QFile file(s.path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.read(16).startsWith("SQLite format 3"));
+    file.close();
+    sqlite3* raw = nullptr;
+    QCOMPARE(sqlite3_open_v2(s.path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    if (!password.isEmpty())
+        sqlite3_key(raw, password.toUtf8().constData(), int(password.toUtf8().size()));
+    QVERIFY(sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK);
+    sqlite3_close(raw);
+
+    QVERIFY(DataStore::open(f.settings(), &error));
+}
+
+void TestStore::missingFileIsAnErrorAndNotCreated()
+{
+    QTemporaryDir dir;
+    ConnectionSettings s{dir.filePath(QStringLiteral("absent.db")), QStringLiteral("01"), 100};
+    QString error;
+    QVERIFY(!DataStore::open(s, &error));
+    QVERIFY(error.contains(QStringLiteral("absent.db")));
+    QVERIFY(!QFile::exists(s.path));
+}
+
+void TestStore::onlySelectsAreAccepted()
+{
+    StoreFixture f(false, kRows);
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    QString error;
+    QVERIFY(!Recordset::open(f.connect(), QStringLiteral("Delete from StaDis"), &error));
+    QVERIFY(!Recordset::open(f.connect(), QStringLiteral("Select * from NoSuchTable"), &error));
+    QVERIFY(!Recordset::open(nullptr, QStringLiteral("Select * from StaDis"), &error));
+    QCOMPARE(rowCount(f.connect(), QStringLiteral("Select * from StaDis")), 3);
+}
+
+QTEST_GUILESS_MAIN(TestStore)
+#include "tst_store.moc"

@@ -1,0 +1,45 @@
+#include "fixture.h"
+
+#include "store/schema.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace tavix::test {
+
+QString readSourceFile(const QString& relativePath)
+{
+    QFile f(QStringLiteral(TAVIX_SOURCE_DIR "/") + relativePath);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+QString schemaSql() { return readSourceFile(QStringLiteral("src/store/schema.sql")); }
+
+QString demoSql(const QString& workDir)
+{
+    QString sql = readSourceFile(QStringLiteral("content/demo/demo.sql"));
+    sql.replace(QStringLiteral("@WRKDIR@"), QDir(workDir).absolutePath() + QLatin1Char('/'));
+    return sql;
+}
+
+StoreFixture::StoreFixture(bool withDemo, const QString& extraSql)
+{
+    m_settings.path = m_dir.filePath(QStringLiteral("test.db"));
+    m_settings.password = QStringLiteral("01101001110010");
+    QStringList scripts{schemaSql()};
+    if (withDemo)
+        scripts << demoSql(m_dir.filePath(QStringLiteral("work")));
+    if (!extraSql.isEmpty())
+        scripts << extraSql;
+    m_ok = m_dir.isValid() && createStore(m_settings, scripts, &m_error) != nullptr;
+}
+
+ConnectionPtr StoreFixture::connect() const
+{
+    QString ignored;
+    return DataStore::open(m_settings, &ignored);
+}
+
+} // namespace tavix::test

@@ -1,0 +1,33 @@
+#pragma once
+// Fresh stores for tests, built in a temporary folder from the project's schema.
+
+#include "store/datastore.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace tavix::test {
+
+QString readSourceFile(const QString& relativePath);
+QString schemaSql();
+QString demoSql(const QString& workDir);
+
+// A new encrypted store in its own temporary folder; the folder goes when the fixture does.
+class StoreFixture {
+public:
+    // extraSql runs after the schema (and the demo rows when withDemo is set).
+    explicit StoreFixture(bool withDemo = false, const QString& extraSql = QString());
+    bool ok() const { return m_ok; }
+    const QString& error() const { return m_error; }
+    const ConnectionSettings& settings() const { return m_settings; }
+    QString dir() const { return m_dir.path(); }
+    ConnectionPtr connect() const;
+
+private:
+    QTemporaryDir m_dir;
+    ConnectionSettings m_settings;
+    bool m_ok = false;
+    QString m_error;
+};
+
+} // namespace tavix::test
