@@ -3,8 +3,12 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
 
 namespace tavix {
 
@@ -425,74 +429,261 @@ ConnectionPtr openSqlCipher(const ConnectionSettings& settings, bool create, QSt
     return std::make_shared<SqlCipherConnection>(std::move(db), settings.path);
 }
 
-bool rekeySqlCipher(Connection& connection, const QString& newPassword, QString* error)
+namespace {
+
+// ---------------------------------------------------------------- upkeep helpers
+
+bool failWith(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+QString quotedName(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+bool runOn(sqlite3* db, const QString& sql, QString* error)
+{
+    char* msg = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
+        const QString why = msg ? QString::fromUtf8(msg) : sqliteError(db);
+        sqlite3_free(msg);
+        return failWith(error, why);
+    }
+    return true;
+}
+
+// The rows of a statement, each column as text (a null reads as a null string).
+bool selectTexts(sqlite3* db, const QString& sql, QVector<QStringList>* rows, QString* error)
+{
+    Statement st;
+    if (!st.prepare(db, sql, error))
+        return false;
+    const int n = sqlite3_column_count(st.get());
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        QStringList row;
+        for (int i = 0; i < n; ++i) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), i));
+            row << (text ? QString::fromUtf8(text) : QString());
+        }
+        rows->push_back(row);
+    }
+    if (rc != SQLITE_DONE)
+        return failWith(error, sqliteError(db));
+    return true;
+}
+
+bool prepares(sqlite3* db, const QString& sql)
+{
+    Statement st;
+    QString ignored;
+    return st.prepare(db, sql, &ignored);
+}
+
+// An unencrypted file attached to the connection as "plain" for the lifetime of the object.
+class PlainAttachment {
+public:
+    explicit PlainAttachment(sqlite3* db) : m_db(db) {}
+    ~PlainAttachment()
+    {
+        if (m_attached) {
+            QString ignored;
+            runOn(m_db, QStringLiteral("DETACH DATABASE plain"), &ignored);
+        }
+    }
+    PlainAttachment(const PlainAttachment&) = delete;
+    PlainAttachment& operator=(const PlainAttachment&) = delete;
+
+    bool attach(const QString& path, QString* error)
+    {
+        QString why;
+        if (!runOn(m_db, QStringLiteral("ATTACH DATABASE %1 AS plain KEY ''").arg(quoted(path)), &why))
+            return failWith(error, QStringLiteral("Не удалось открыть %1: %2").arg(path, why));
+        m_attached = true;
+        return true;
+    }
+
+private:
+    sqlite3* m_db;
+    bool m_attached = false;
+};
+
+sqlite3* upkeepHandle(Connection& connection, QString* error)
 {
     sqlite3* db = handleOf(connection);
-    if (!db || newPassword.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("Новый пароль не задан");
-        return false;
+    if (!db) {
+        failWith(error, QStringLiteral("Соединение открыто не с файлом SQLCipher"));
+        return nullptr;
     }
+    if (connection.inTransaction() || !sqlite3_get_autocommit(db)) {
+        failWith(error, QStringLiteral("На соединении идёт транзакция"));
+        return nullptr;
+    }
+    return db;
+}
+
+const QString kUserObjects = QStringLiteral("name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+
+// Copies the rows of one table from plain into main, keeping the row keys (so that rows are
+// read back in the order they were added) where the table has them.
+bool copyRows(sqlite3* db, const QString& table, QString* error)
+{
+    const QString name = quotedName(table);
+    QVector<QStringList> info;
+    if (!selectTexts(db, QStringLiteral("PRAGMA plain.table_info(%1)").arg(name), &info, error))
+        return false;
+    QStringList columns;
+    for (const QStringList& column : std::as_const(info))
+        columns << quotedName(column.value(1));
+    const QString list = columns.join(QStringLiteral(", "));
+    const QString keyed = QStringLiteral("INSERT INTO main.%1 (_rowid_, %2) SELECT _rowid_, %2 FROM plain.%1 ORDER BY _rowid_")
+                              .arg(name, list);
+    // A table without row keys, or with a column that takes the key's name, is copied as it reads.
+    const bool keyNameFree = std::none_of(info.cbegin(), info.cend(), [](const QStringList& c) {
+        const QString n = c.value(1).toLower();
+        return n == u"rowid" || n == u"_rowid_" || n == u"oid";
+    });
+    const bool hasKeys = !columns.isEmpty() && keyNameFree && prepares(db, keyed);
+    const QString sql = hasKeys ? keyed : QStringLiteral("INSERT INTO main.%1 SELECT * FROM plain.%1").arg(name);
+    QString why;
+    if (!runOn(db, sql, &why))
+        return failWith(error, QStringLiteral("Не удалось перенести строки таблицы %1: %2").arg(table, why));
+    return true;
+}
+
+} // namespace
+
+bool rekeySqlCipher(Connection& connection, const QString& newPassword, QString* error)
+{
+    sqlite3* db = upkeepHandle(connection, error);
+    if (!db)
+        return false;
+    if (newPassword.isEmpty())
+        return failWith(error, QStringLiteral("Новый пароль не задан"));
     const QByteArray key = newPassword.toUtf8();
-    if (sqlite3_rekey(db, key.constData(), int(key.size())) != SQLITE_OK) {
-        if (error)
-            *error = sqliteError(db);
-        return false;
-    }
+    if (sqlite3_rekey(db, key.constData(), int(key.size())) != SQLITE_OK)
+        return failWith(error, QStringLiteral("Не удалось сменить пароль: %1").arg(sqliteError(db)));
+    // Every page is now written with the new key; a read proves the connection still works.
+    QString why;
+    if (!runOn(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), &why))
+        return failWith(error, QStringLiteral("После смены пароля база не читается: %1").arg(why));
     return true;
 }
 
 bool exportPlainSqlCipher(Connection& connection, const QString& plainPath, QString* error)
 {
-    if (QFileInfo::exists(plainPath)) {
-        if (error)
-            *error = QStringLiteral("Файл уже существует: %1").arg(plainPath);
+    sqlite3* db = upkeepHandle(connection, error);
+    if (!db)
         return false;
+    if (QFileInfo::exists(plainPath))
+        return failWith(error, QStringLiteral("Файл уже существует: %1").arg(plainPath));
+    // The store's connection may not create files, and attached files open as it does: the copy
+    // starts as an empty file, which SQLite takes for an empty database.
+    {
+        QFile empty(plainPath);
+        if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return failWith(error, QStringLiteral("Не удалось создать %1: %2").arg(plainPath, empty.errorString()));
     }
-    const QString attach = QStringLiteral("ATTACH DATABASE %1 AS plain KEY ''").arg(quoted(plainPath));
-    if (!connection.execute(attach, error))
-        return false;
-    const bool ok = connection.execute(QStringLiteral("SELECT sqlcipher_export('plain')"), error);
-    QString ignored;
-    connection.execute(QStringLiteral("DETACH DATABASE plain"), &ignored);
+    bool ok;
+    QString why;
+    {
+        PlainAttachment plain(db);
+        ok = plain.attach(plainPath, error);
+        // SQLCipher 3 exports from main into the named database.
+        if (ok && !runOn(db, QStringLiteral("SELECT sqlcipher_export('plain')"), &why))
+            ok = failWith(error, QStringLiteral("Не удалось выгрузить базу в %1: %2").arg(plainPath, why));
+    }
+    if (!ok)
+        QFile::remove(plainPath); // it did not exist before: leave no half-written copy
     return ok;
 }
 
 bool importPlainSqlCipher(Connection& connection, const QString& plainPath, QString* error)
 {
-    if (!QFileInfo(plainPath).isFile()) {
-        if (error)
-            *error = QStringLiteral("Файл не найден: %1").arg(plainPath);
+    sqlite3* db = upkeepHandle(connection, error);
+    if (!db)
         return false;
-    }
-    const QString attach = QStringLiteral("ATTACH DATABASE %1 AS plain KEY ''").arg(quoted(plainPath));
-    if (!connection.execute(attach, error))
+    if (!QFileInfo(plainPath).isFile())
+        return failWith(error, QStringLiteral("Файл не найден: %1").arg(plainPath));
+    PlainAttachment plain(db);
+    if (!plain.attach(plainPath, error))
         return false;
-    QString ignored;
-    // Drop every table of the store, then copy the plain file's schema and rows in; all in one
-    // transaction so that a failure leaves the store as it was.
-    bool ok = connection.execute(QStringLiteral("BEGIN IMMEDIATE"), error);
-    if (ok) {
-        auto q = connection.prepare(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"), error);
-        QVector<Row> rows;
-        ok = q && q->fetch(kBeforeFirstKey, 1 << 30, &rows, error);
-        for (const Row& r : std::as_const(rows)) {
-            if (!ok)
-                break;
-            ok = connection.execute(QStringLiteral("DROP TABLE main.\"%1\"").arg(r.values.value(0).toText()), error);
-        }
-        q.reset();
-        if (ok) {
-            // sqlcipher_export copies from the named database into main.
-            ok = connection.execute(QStringLiteral("SELECT sqlcipher_export('main', 'plain')"), error);
-        }
-        if (ok)
-            ok = connection.execute(QStringLiteral("COMMIT"), error);
-        if (!ok)
-            connection.execute(QStringLiteral("ROLLBACK"), &ignored);
+
+    // What the plain file holds, in the order it was made (tables before their indexes).
+    QVector<QStringList> objects;
+    QString why;
+    if (!selectTexts(db,
+                     QStringLiteral("SELECT type, name, sql, rootpage FROM plain.sqlite_master "
+                                    "WHERE sql IS NOT NULL AND %1 ORDER BY rowid").arg(kUserObjects),
+                     &objects, &why))
+        return failWith(error, QStringLiteral("Файл %1 не читается как база данных SQLite без шифрования: %2")
+                                   .arg(plainPath, why));
+    QVector<QStringList> current;
+    if (!selectTexts(db,
+                     QStringLiteral("SELECT type, name FROM main.sqlite_master "
+                                    "WHERE type IN ('table', 'view') AND %1 ORDER BY rowid").arg(kUserObjects),
+                     &current, error))
+        return false;
+    QVector<QStringList> sequence;
+    if (!selectTexts(db, QStringLiteral("SELECT name FROM plain.sqlite_master WHERE name = 'sqlite_sequence'"),
+                     &sequence, error))
+        return false;
+
+    // Every table the store has must come back: the program relies on all of them.
+    QSet<QString> plainTables;
+    for (const QStringList& o : std::as_const(objects))
+        if (o.value(0) == u"table")
+            plainTables.insert(o.value(1).toLower());
+    QStringList missing;
+    for (const QStringList& o : std::as_const(current))
+        if (o.value(0) == u"table" && !plainTables.contains(o.value(1).toLower()))
+            missing << o.value(1);
+    if (!missing.isEmpty())
+        return failWith(error, QStringLiteral("В файле %1 нет таблиц: %2").arg(plainPath, missing.join(QStringLiteral(", "))));
+
+    // Drop what the store holds and build it again from the plain file, all in one transaction
+    // so that any failure leaves the store as it was.
+    if (!connection.begin(error))
+        return false;
+    auto abandon = [&](const QString& message) {
+        QString ignored;
+        connection.rollback(&ignored);
+        return failWith(error, message);
+    };
+    for (const QStringList& o : std::as_const(current)) {
+        const QString drop = o.value(0) == u"view" ? QStringLiteral("DROP VIEW main.%1") : QStringLiteral("DROP TABLE main.%1");
+        if (!runOn(db, drop.arg(quotedName(o.value(1))), &why))
+            return abandon(QStringLiteral("Не удалось удалить %1: %2").arg(o.value(1), why));
     }
-    connection.execute(QStringLiteral("DETACH DATABASE plain"), &ignored);
-    return ok;
+    // Statements without a schema name create their objects in main.
+    for (const QStringList& o : std::as_const(objects)) {
+        if (o.value(0) != u"table")
+            continue;
+        if (!runOn(db, o.value(2), &why))
+            return abandon(QStringLiteral("Не удалось создать таблицу %1: %2").arg(o.value(1), why));
+        if (o.value(3).toLongLong() > 0 && !copyRows(db, o.value(1), &why))
+            return abandon(why);
+    }
+    if (!sequence.isEmpty() && prepares(db, QStringLiteral("SELECT * FROM main.sqlite_sequence"))
+        && !runOn(db, QStringLiteral("DELETE FROM main.sqlite_sequence; "
+                                     "INSERT INTO main.sqlite_sequence SELECT * FROM plain.sqlite_sequence"), &why))
+        return abandon(QStringLiteral("Не удалось перенести счётчики ключей: %1").arg(why));
+    // Indexes, views and triggers after the rows, so that no trigger fires on the copy.
+    for (const QStringList& o : std::as_const(objects)) {
+        if (o.value(0) == u"table")
+            continue;
+        if (!runOn(db, o.value(2), &why))
+            return abandon(QStringLiteral("Не удалось создать %1: %2").arg(o.value(1), why));
+    }
+    if (!connection.commit(&why))
+        return abandon(QStringLiteral("Не удалось завершить загрузку: %1").arg(why));
+    return true;
 }
 
 } // namespace tavix

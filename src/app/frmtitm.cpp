@@ -1,0 +1,100 @@
+#include "app/frmtitm.h"
+
+#include "app/session.h"
+#include "app/startup.h"
+#include "ui/messagebox.h"
+#include "ui/surface.h"
+
+#include <QAction>
+#include <QMenuBar>
+
+namespace tavix {
+
+namespace {
+const QColor kBack(0, 0, 128);
+const QColor kTitle(255, 255, 0);
+const QColor kShadow(128, 128, 128);
+const QColor kYear(0, 255, 0);
+constexpr double kShadowShift = 40; // twips, down and right
+} // namespace
+
+FrmTitM::FrmTitM() : Form(QStringLiteral("frmTitM"))
+{
+    setWindowTitle(QStringLiteral("Tavix"));
+    setWindowFlag(Qt::FramelessWindowHint);
+    m_surface = new ui::Surface(this);
+    m_surface->setObjectName(QStringLiteral("frmTitM"));
+    m_surface->setBackColor(kBack);
+    setCentralWidget(m_surface);
+
+    auto addItem = [this](const char* name, const QString& caption) {
+        QAction* a = menuBar()->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    mnuFile = addItem("mnuFile", QStringLiteral("Регистрация"));
+    mnuAnk = addItem("mnuAnk", QStringLiteral("Анкетирование"));
+    mnuHelp = addItem("mnuHelp", QStringLiteral("Помощь"));
+    mnuStat = addItem("mnuStat", QStringLiteral("Статистика"));
+    mnuExit = addItem("mnuExit", QStringLiteral("Выход"));
+    connect(mnuFile, &QAction::triggered, this, &FrmTitM::onMnuFileTriggered);
+    connect(mnuExit, &QAction::triggered, this, &FrmTitM::onMnuExitTriggered);
+}
+
+QStringList FrmTitM::titleLines()
+{
+    return {QStringLiteral("Обучающая и тестирующая"), QStringLiteral("система по математическим"),
+            QStringLiteral("дисциплинам «Tavix»")};
+}
+
+QString FrmTitM::titleYear() { return QStringLiteral("2008"); }
+
+void FrmTitM::load()
+{
+    const StartupResult r = runStartup(app());
+    if (!r.ok)
+        ui::MessageBox::show(this, startupFailureMessage(app().connection.path), ui::MessageBox::programTitle(),
+                             ui::Icon::Critical, ui::Buttons::Ok);
+    showMaximized();
+}
+
+void FrmTitM::resizeEvent(QResizeEvent* event)
+{
+    Form::resizeEvent(event);
+    drawTitle();
+}
+
+void FrmTitM::drawTitle()
+{
+    ui::Surface* s = m_surface;
+    s->clear();
+    QFont big(QStringLiteral("Arial"), 48, QFont::Bold);
+    QFont year(QStringLiteral("Arial"), 36, QFont::Bold);
+    s->setDrawFont(big);
+    const double lineH = s->textHeight();
+    s->setDrawFont(year);
+    const double yearH = s->textHeight();
+    const QStringList lines = titleLines();
+    double y = (s->heightTwips() - (lines.size() * lineH + yearH)) / 2;
+    s->setDrawFont(big);
+    for (const QString& line : lines) {
+        const double x = (s->widthTwips() - s->textWidth(line)) / 2;
+        s->setForeColor(kShadow);
+        s->printAt(x + kShadowShift, y + kShadowShift, line);
+        s->setForeColor(kTitle);
+        s->printAt(x, y, line);
+        y += lineH;
+    }
+    s->setDrawFont(year);
+    s->setForeColor(kYear);
+    s->printAt((s->widthTwips() - s->textWidth(titleYear())) / 2, y, titleYear());
+}
+
+void FrmTitM::onMnuFileTriggered()
+{
+    // The registration chain opens from here.
+}
+
+void FrmTitM::onMnuExitTriggered() { ui::Forms::endProgram(); }
+
+} // namespace tavix

@@ -1,0 +1,301 @@
+// The commands over an existing configuration: access code, password, plain copies.
+
+#include "admin.h"
+#include "secrets.h"
+
+#include "app/config.h"
+#include "store/datastore.h"
+#include "store/sqlcipherengine.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+namespace tavix::admin {
+
+void printOut(const QString& text)
+{
+    std::fputs(text.toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+void printErr(const QString& text)
+{
+    std::fputs(text.toUtf8().constData(), stderr);
+    std::fflush(stderr);
+}
+
+QString resourceText(const QString& path, QString* error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("В программе нет встроенного файла %1").arg(path);
+        return {};
+    }
+    return QString::fromUtf8(f.readAll());
+}
+
+namespace {
+
+int fail(const QString& message)
+{
+    printErr(message + QLatin1Char('\n'));
+    return Failure;
+}
+
+// The configuration named by --config, or the one the program would find.
+bool loadConfig(const QString& explicitFile, Config* config, QString* error)
+{
+    if (!explicitFile.isEmpty() && !QFileInfo(explicitFile).isFile()) {
+        *error = QStringLiteral("Файл настроек не найден: %1").arg(explicitFile);
+        return false;
+    }
+    *config = Config::load(explicitFile);
+    if (config->file.isEmpty()) {
+        *error = QStringLiteral("Файл настроек tavix.ini не найден; искали:\n  %1\nУкажите его параметром --config.")
+                     .arg(Config::searchPath().join(QStringLiteral("\n  ")));
+        return false;
+    }
+    return true;
+}
+
+// A relative store path counts from the configuration file's folder.
+QString storePathOf(const Config& config)
+{
+    return QDir::cleanPath(QFileInfo(config.file).absoluteDir().absoluteFilePath(config.storePath));
+}
+
+ConnectionPtr openStore(const Config& config, const QString& password, QString* error)
+{
+    ConnectionSettings settings;
+    settings.path = storePathOf(config);
+    settings.password = password;
+    return DataStore::open(settings, error);
+}
+
+// The configuration and a connection on its store, or a message.
+struct Opened {
+    Config config;
+    ConnectionPtr connection;
+};
+
+bool openConfigured(const QString& configFile, Opened* opened, QString* error)
+{
+    if (!loadConfig(configFile, &opened->config, error))
+        return false;
+    opened->connection = openStore(opened->config, opened->config.password, error);
+    return opened->connection != nullptr;
+}
+
+// Reads one line from standard input; the typed characters are not shown on a terminal.
+QString readSecretLine(const QString& prompt)
+{
+    const bool terminal = isatty(STDIN_FILENO);
+    termios saved{};
+    if (terminal) {
+        printErr(prompt);
+        if (tcgetattr(STDIN_FILENO, &saved) == 0) {
+            termios quiet = saved;
+            quiet.c_lflag &= ~tcflag_t(ECHO);
+            tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        }
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        printErr(QStringLiteral("\n"));
+    }
+    return QString::fromUtf8(line.c_str()).trimmed();
+}
+
+// The tables a database holds, opened read-only with no key. False when the file is not an
+// unencrypted SQLite database.
+bool tablesOf(sqlite3* db, QStringList* tables, QString* error)
+{
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            tables->push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+        return false;
+    }
+    return true;
+}
+
+bool tablesOfFile(const QString& path, QStringList* tables, QString* error)
+{
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const bool ok = rc == SQLITE_OK ? tablesOf(db, tables, error)
+                                    : (*error = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory"), false);
+    sqlite3_close_v2(db);
+    return ok;
+}
+
+// The tables the schema defines, found by running it on an empty database in memory.
+bool schemaTables(QStringList* tables, QString* error)
+{
+    const QString schema = resourceText(QStringLiteral(":/store/schema.sql"), error);
+    if (schema.isEmpty())
+        return false;
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(":memory:", &db) == SQLITE_OK;
+    char* msg = nullptr;
+    if (ok && sqlite3_exec(db, schema.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
+        *error = QStringLiteral("Встроенная схема не выполняется: %1").arg(QString::fromUtf8(msg ? msg : ""));
+        ok = false;
+    }
+    sqlite3_free(msg);
+    ok = ok && tablesOf(db, tables, error);
+    sqlite3_close_v2(db);
+    return ok;
+}
+
+} // namespace
+
+int setAdminCode(const QString& configFile, const QString& givenCode)
+{
+    QString code = givenCode;
+    if (code.isNull())
+        code = readSecretLine(QStringLiteral("Новый код доступа администратора (четыре цифры): "));
+    if (!isAdminCode(code)) {
+        printErr(QStringLiteral("Код доступа администратора должен состоять ровно из четырёх цифр\n"));
+        return givenCode.isNull() ? Failure : BadUsage;
+    }
+    Config config;
+    QString error;
+    if (!loadConfig(configFile, &config, &error))
+        return fail(error);
+    config.adminCodeHash = hashAdminCode(code);
+    if (config.adminCodeHash.isEmpty())
+        return fail(QStringLiteral("Не удалось вычислить хеш кода доступа"));
+    if (!config.save(config.file, &error))
+        return fail(error);
+    printOut(QStringLiteral("Код доступа администратора записан в %1\n").arg(config.file));
+    return Success;
+}
+
+int rekey(const QString& configFile, const QString& givenPassword)
+{
+    Opened opened;
+    QString error;
+    if (!openConfigured(configFile, &opened, &error))
+        return fail(error);
+    const Config& old = opened.config;
+    const QString password = givenPassword.isNull() ? randomPassword() : givenPassword;
+    if (password.isEmpty())
+        return fail(givenPassword.isNull() ? QStringLiteral("Не удалось получить случайный пароль")
+                                           : QStringLiteral("Пароль не может быть пустым"));
+
+    // The new configuration is written beside the old one first: once the store is re-encrypted,
+    // some file records its password whatever happens next.
+    QTemporaryFile reserve(old.file + QStringLiteral(".XXXXXX"));
+    reserve.setAutoRemove(false);
+    if (!reserve.open())
+        return fail(QStringLiteral("Не удалось создать временный файл рядом с %1: %2").arg(old.file, reserve.errorString()));
+    const QString pending = reserve.fileName();
+    reserve.close();
+    Config updated = old;
+    updated.password = password;
+    if (!updated.save(pending, &error)) {
+        QFile::remove(pending);
+        return fail(error + QStringLiteral("\nПароль базы данных не изменён."));
+    }
+
+    QString rekeyError;
+    const bool rekeyed = rekeySqlCipher(*opened.connection, password, &rekeyError);
+    opened.connection.reset();
+    if (!rekeyed) {
+        // Which password the file answers to now decides which configuration is right.
+        QString ignored;
+        if (openStore(old, old.password, &ignored)) {
+            QFile::remove(pending);
+            return fail(QStringLiteral("%1\nПароль базы данных не изменён.").arg(rekeyError));
+        }
+        if (!openStore(old, password, &ignored))
+            return fail(QStringLiteral("%1\nБаза данных не открывается ни старым, ни новым паролем. "
+                                       "Прежние настройки: %2; новые: %3.")
+                            .arg(rekeyError, old.file, pending));
+        // The re-encryption went through despite the message: the new configuration is right.
+    }
+
+    if (std::rename(QFile::encodeName(pending).constData(), QFile::encodeName(old.file).constData()) != 0) {
+        return fail(QStringLiteral("Пароль базы данных изменён, но файл настроек %1 не удалось заменить: %2.\n"
+                                   "Новый пароль: %3\nНовые настройки сохранены в %4.")
+                        .arg(old.file, QString::fromLocal8Bit(std::strerror(errno)), password, pending));
+    }
+    if (givenPassword.isNull())
+        printOut(QStringLiteral("Новый пароль базы данных: %1\n").arg(password));
+    printOut(QStringLiteral("Пароль базы данных %1 изменён; файл настроек %2 обновлён.\n")
+                 .arg(storePathOf(old), old.file));
+    return Success;
+}
+
+int exportPlain(const QString& configFile, const QString& outPath)
+{
+    const QFileInfo out(outPath);
+    if (out.exists() || out.isSymLink())
+        return fail(QStringLiteral("Файл уже существует: %1").arg(outPath));
+    Opened opened;
+    QString error;
+    if (!openConfigured(configFile, &opened, &error))
+        return fail(error);
+    if (!exportPlainSqlCipher(*opened.connection, out.absoluteFilePath(), &error))
+        return fail(error);
+    printOut(QStringLiteral("Расшифрованная копия базы данных записана в %1\n").arg(out.absoluteFilePath()));
+    return Success;
+}
+
+int importPlain(const QString& configFile, const QString& inPath)
+{
+    const QFileInfo in(inPath);
+    if (!in.isFile())
+        return fail(QStringLiteral("Файл не найден: %1").arg(inPath));
+
+    QStringList expected, present;
+    QString error;
+    if (!schemaTables(&expected, &error))
+        return fail(error);
+    if (!tablesOfFile(in.absoluteFilePath(), &present, &error))
+        return fail(QStringLiteral("Файл %1 не является базой данных SQLite без шифрования: %2").arg(inPath, error));
+    QSet<QString> presentNames; // table names match without regard to case
+    for (const QString& table : std::as_const(present))
+        presentNames.insert(table.toLower());
+    QStringList missing;
+    for (const QString& table : std::as_const(expected))
+        if (!presentNames.contains(table.toLower()))
+            missing << table;
+    if (!missing.isEmpty()) {
+        return fail(QStringLiteral("В файле %1 нет таблиц схемы: %2. База данных не изменена.")
+                        .arg(inPath, missing.join(QStringLiteral(", "))));
+    }
+
+    Opened opened;
+    if (!openConfigured(configFile, &opened, &error))
+        return fail(error);
+    if (!importPlainSqlCipher(*opened.connection, in.absoluteFilePath(), &error))
+        return fail(error + QStringLiteral("\nБаза данных не изменена."));
+    printOut(QStringLiteral("Таблицы и строки базы данных %1 заменены содержимым файла %2\n")
+                 .arg(storePathOf(opened.config), in.absoluteFilePath()));
+    return Success;
+}
+
+} // namespace tavix::admin

@@ -1,0 +1,29 @@
+#pragma once
+// The commands of tavix-admin. Each returns the process's exit status and writes its own
+// messages: results to standard output, errors to standard error.
+
+#include <QString>
+
+namespace tavix::admin {
+
+enum ExitStatus { Success = 0, Failure = 1, BadUsage = 2 };
+
+void printOut(const QString& text);
+void printErr(const QString& text);
+
+// The text of an embedded file (":/store/schema.sql", ":/demo/demo.sql"); empty with a message
+// when it is missing.
+QString resourceText(const QString& path, QString* error);
+
+// Builds a demo in `dir`: store, working folder, configuration; prints the access codes.
+int initDemo(const QString& dir);
+
+// `configFile` empty: the configuration is found as the program finds it.
+// `code` null: read from standard input.
+int setAdminCode(const QString& configFile, const QString& code);
+// `newPassword` null: a random one, printed.
+int rekey(const QString& configFile, const QString& newPassword);
+int exportPlain(const QString& configFile, const QString& outPath);
+int importPlain(const QString& configFile, const QString& inPath);
+
+} // namespace tavix::admin

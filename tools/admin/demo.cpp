@@ -1,0 +1,214 @@
+// init-demo: a ready-to-run demo in one folder — the encrypted store with the demo rows, the
+// disciplines' working folders with their documents and media, and tavix.ini.
+
+#include "admin.h"
+#include "secrets.h"
+
+#include "app/config.h"
+#include "store/recordset.h"
+#include "store/schema.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QVector>
+
+namespace tavix::admin {
+
+namespace {
+
+const QString kStoreName = QStringLiteral("BDR5.db");
+const QString kConfigName = QStringLiteral("tavix.ini");
+const QString kWorkName = QStringLiteral("work");
+const QString kWorkResources = QStringLiteral(":/demo/work");
+const QString kWorkPlaceholder = QStringLiteral("@WRKDIR@");
+
+// Everything made so far, taken away again unless the demo is finished.
+class Undo {
+public:
+    Undo() = default;
+    Undo(const Undo&) = delete;
+    Undo& operator=(const Undo&) = delete;
+    ~Undo()
+    {
+        if (m_kept)
+            return;
+        for (auto it = m_files.crbegin(); it != m_files.crend(); ++it)
+            QFile::remove(*it);
+        for (auto it = m_dirs.crbegin(); it != m_dirs.crend(); ++it)
+            QDir().rmdir(*it);
+    }
+    // A file that did not exist before and is about to be made.
+    void file(const QString& path) { m_files << path; }
+    // Makes `path` and every missing folder above it.
+    bool mkpath(const QString& path)
+    {
+        QStringList missing;
+        for (QString p = QDir::cleanPath(path); !QFileInfo::exists(p); p = QFileInfo(p).path()) {
+            missing.prepend(p);
+            if (QFileInfo(p).path() == p)
+                break;
+        }
+        for (const QString& p : std::as_const(missing)) {
+            if (!QDir().mkdir(p))
+                return false;
+            m_dirs << p;
+        }
+        return QFileInfo(path).isDir();
+    }
+    void keep() { m_kept = true; }
+
+private:
+    QStringList m_files;
+    QStringList m_dirs;
+    bool m_kept = false;
+};
+
+struct StudentCode {
+    QString surname, group, number;
+};
+
+int fail(const QString& message)
+{
+    printErr(message + QLatin1Char('\n'));
+    return Failure;
+}
+
+// The demo's working files, relative to the working folder.
+QStringList demoWorkFiles()
+{
+    QStringList files;
+    QDirIterator it(kWorkResources, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next().mid(kWorkResources.size() + 1);
+    files.sort();
+    return files;
+}
+
+// The demo rows with the placeholder replaced by the working folder; the path lands inside an
+// SQL string, so its quotes are doubled.
+QString demoRows(const QString& sql, const QString& workPrefix)
+{
+    QString path = workPrefix;
+    path.replace(QLatin1Char('\''), QStringLiteral("''"));
+    QString rows = sql;
+    rows.replace(kWorkPlaceholder, path);
+    return rows;
+}
+
+QString columns(const QString& a, const QString& b, const QString& c)
+{
+    return QStringLiteral("  %1 %2 %3\n").arg(a.leftJustified(18), b.leftJustified(8), c);
+}
+
+} // namespace
+
+int initDemo(const QString& dirArgument)
+{
+    const QString dir = QDir::cleanPath(QFileInfo(dirArgument).absoluteFilePath());
+    const QString storePath = dir + QLatin1Char('/') + kStoreName;
+    const QString configPath = dir + QLatin1Char('/') + kConfigName;
+    const QString workDir = dir + QLatin1Char('/') + kWorkName;
+
+    // Nothing is touched until every check has passed.
+    const QFileInfo dirInfo(dir);
+    if (dirInfo.exists() && !dirInfo.isDir())
+        return fail(QStringLiteral("%1 не является папкой").arg(dir));
+    for (const QString& taken : {storePath, configPath}) {
+        if (QFileInfo::exists(taken) || QFileInfo(taken).isSymLink())
+            return fail(QStringLiteral("Файл %1 уже существует; демонстрационная база не создана, ничего не изменено.")
+                            .arg(taken));
+    }
+    const QStringList workFiles = demoWorkFiles();
+    for (const QString& rel : workFiles) {
+        const QString target = workDir + QLatin1Char('/') + rel;
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+            return fail(QStringLiteral("Файл %1 уже существует; демонстрационная база не создана, ничего не изменено.")
+                            .arg(target));
+    }
+    QString error;
+    const QString schema = resourceText(QStringLiteral(":/store/schema.sql"), &error);
+    const QString demo = schema.isEmpty() ? QString() : resourceText(QStringLiteral(":/demo/demo.sql"), &error);
+    if (demo.isEmpty())
+        return fail(error);
+    const QString password = randomPassword();
+    const QString adminCode = randomAdminCode();
+    if (password.isEmpty() || adminCode.isEmpty())
+        return fail(QStringLiteral("Нет доступа к генератору случайных чисел"));
+
+    Undo undo;
+    if (!undo.mkpath(dir))
+        return fail(QStringLiteral("Не удалось создать папку %1").arg(dir));
+
+    ConnectionSettings settings;
+    settings.path = storePath;
+    settings.password = password;
+    undo.file(storePath);
+    ConnectionPtr connection = createStore(settings, {schema, demoRows(demo, workDir + QLatin1Char('/'))}, &error);
+    if (!connection)
+        return fail(QStringLiteral("Не удалось создать базу данных %1: %2").arg(storePath, error));
+
+    if (!undo.mkpath(workDir))
+        return fail(QStringLiteral("Не удалось создать папку %1").arg(workDir));
+    for (const QString& rel : workFiles) {
+        const QString target = workDir + QLatin1Char('/') + rel;
+        if (!undo.mkpath(QFileInfo(target).path()))
+            return fail(QStringLiteral("Не удалось создать папку %1").arg(QFileInfo(target).path()));
+        undo.file(target);
+        QFile source(kWorkResources + QLatin1Char('/') + rel);
+        if (!source.copy(target))
+            return fail(QStringLiteral("Не удалось записать %1: %2").arg(target, source.errorString()));
+        // Embedded files come out read-only; the working copies are the author's to edit.
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                          | QFileDevice::ReadOther);
+    }
+
+    // Every discipline's working folder exists, even one that has no files yet.
+    auto disciplines = Recordset::open(connection, QStringLiteral("Select * from Disc"), &error);
+    if (!disciplines)
+        return fail(error);
+    for (; !disciplines->eof(); disciplines->moveNext()) {
+        const QString wrkDir = disciplines->field(QStringLiteral("WrkDir")).toText().trimmed();
+        if (!wrkDir.isEmpty() && !undo.mkpath(wrkDir))
+            return fail(QStringLiteral("Не удалось создать рабочую папку %1").arg(wrkDir));
+    }
+    disciplines.reset();
+
+    QVector<StudentCode> students;
+    auto rs = Recordset::open(connection, QStringLiteral("Select * from Student"), &error);
+    if (!rs)
+        return fail(error);
+    for (; !rs->eof(); rs->moveNext())
+        students.push_back({rs->field(QStringLiteral("Famil")).toText().trimmed(),
+                            rs->field(QStringLiteral("Grup")).toText().trimmed(),
+                            rs->field(QStringLiteral("NumZach")).toText()});
+    rs.reset();
+    connection.reset();
+
+    Config config;
+    config.storePath = kStoreName;
+    config.password = password;
+    config.adminCodeHash = hashAdminCode(adminCode);
+    if (config.adminCodeHash.isEmpty())
+        return fail(QStringLiteral("Не удалось вычислить хеш кода доступа"));
+    undo.file(configPath);
+    if (!config.save(configPath, &error))
+        return fail(error);
+    undo.keep();
+
+    QString report = QStringLiteral("Демонстрационная база создана в папке %1\n"
+                                    "  база данных:   %2\n"
+                                    "  рабочая папка: %3/\n"
+                                    "  настройки:     %4\n\n"
+                                    "Код доступа администратора: %5\n\n"
+                                    "Коды доступа студентов (номера зачётных книжек):\n")
+                         .arg(dir, storePath, workDir, configPath, adminCode);
+    report += columns(QStringLiteral("Студент"), QStringLiteral("Группа"), QStringLiteral("Код"));
+    for (const StudentCode& s : std::as_const(students))
+        report += columns(s.surname, s.group, s.number);
+    printOut(report);
+    return Success;
+}
+
+} // namespace tavix::admin

@@ -1,0 +1,1102 @@
+#include "scenario.h"
+
+#include "app/config.h"
+#include "app/program.h"
+#include "app/session.h"
+#include "app/sound.h"
+#include "ui/form.h"
+#include "ui/messagebox.h"
+#include "ui/services.h"
+#include "ui/surface.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTextEdit>
+#include <QTextStream>
+#include <QtTest/QTest>
+
+namespace tavix::script {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Reading the text
+
+// How the arguments of a step are laid out.
+enum class Shape {
+    None,     // start
+    Text,     // config PATH, menu NAME
+    Word,     // today, seed, click, press, release, answer, show
+    WordText, // select NAME TEXT, type NAME TEXT, key NAME KEY
+    Tick,     // tick NAME [N]
+    Expect,   // expect TARGET = TEXT
+    Grab,     // grab [WINDOW] FILE
+};
+
+const QHash<QString, Shape>& stepShapes()
+{
+    static const QHash<QString, Shape> shapes = {
+        {QStringLiteral("config"), Shape::Text},    {QStringLiteral("today"), Shape::Word},
+        {QStringLiteral("seed"), Shape::Word},      {QStringLiteral("start"), Shape::None},
+        {QStringLiteral("menu"), Shape::Text},      {QStringLiteral("click"), Shape::Word},
+        {QStringLiteral("press"), Shape::Word},     {QStringLiteral("release"), Shape::Word},
+        {QStringLiteral("select"), Shape::WordText}, {QStringLiteral("type"), Shape::WordText},
+        {QStringLiteral("key"), Shape::WordText},   {QStringLiteral("answer"), Shape::Word},
+        {QStringLiteral("tick"), Shape::Tick},      {QStringLiteral("show"), Shape::Word},
+        {QStringLiteral("expect"), Shape::Expect},  {QStringLiteral("grab"), Shape::Grab},
+    };
+    return shapes;
+}
+
+// Named keys of the `key` step; any other key is one character.
+const QHash<QString, Qt::Key>& namedKeys()
+{
+    static const QHash<QString, Qt::Key> keys = {
+        {QStringLiteral("enter"), Qt::Key_Return},   {QStringLiteral("escape"), Qt::Key_Escape},
+        {QStringLiteral("tab"), Qt::Key_Tab},        {QStringLiteral("backspace"), Qt::Key_Backspace},
+        {QStringLiteral("delete"), Qt::Key_Delete},  {QStringLiteral("up"), Qt::Key_Up},
+        {QStringLiteral("down"), Qt::Key_Down},      {QStringLiteral("left"), Qt::Key_Left},
+        {QStringLiteral("right"), Qt::Key_Right},
+    };
+    return keys;
+}
+
+bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+
+// Splits off the first blank-separated word of `rest`; `rest` keeps what follows it.
+QString takeWord(QString* rest)
+{
+    const QString s = rest->trimmed();
+    int end = 0;
+    while (end < s.size() && !isBlank(s[end]))
+        ++end;
+    *rest = s.mid(end).trimmed();
+    return s.left(end);
+}
+
+// A TEXT argument: a double-quoted string with \" and \\ escapes (blanks inside it kept), or
+// else the rest of the line without blanks at its ends. `present` is false for nothing at all.
+bool takeText(const QString& rest, QString* out, bool* present, QString* error)
+{
+    const QString s = rest.trimmed();
+    *present = !s.isEmpty();
+    out->clear();
+    if (!s.startsWith(QLatin1Char('"'))) {
+        *out = s;
+        return true;
+    }
+    QString text;
+    int i = 1;
+    for (; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == QLatin1Char('"'))
+            break;
+        if (c == QLatin1Char('\\') && i + 1 < s.size()
+            && (s[i + 1] == QLatin1Char('"') || s[i + 1] == QLatin1Char('\\'))) {
+            text += s[++i];
+            continue;
+        }
+        text += c;
+    }
+    if (i >= s.size()) {
+        *error = QStringLiteral("нет закрывающей кавычки");
+        return false;
+    }
+    if (!s.mid(i + 1).trimmed().isEmpty()) {
+        *error = QStringLiteral("текст после закрывающей кавычки: %1").arg(s.mid(i + 1).trimmed());
+        return false;
+    }
+    *out = text;
+    return true;
+}
+
+bool validDate(const QString& s) { return QDate::fromString(s, QStringLiteral("yyyy-MM-dd")).isValid(); }
+
+// Checks the arguments that can be checked without the program.
+QString checkArguments(const Step& step)
+{
+    const QString& w = step.word;
+    const QStringList& a = step.args;
+    if (w == QLatin1String("today") && !validDate(a[0]))
+        return QStringLiteral("дата не в виде ГГГГ-ММ-ДД: %1").arg(a[0]);
+    if (w == QLatin1String("seed")) {
+        bool ok = false;
+        a[0].toULongLong(&ok);
+        if (!ok)
+            return QStringLiteral("начальное значение — целое неотрицательное число: %1").arg(a[0]);
+    }
+    if (w == QLatin1String("answer")) {
+        ui::Answer answer;
+        if (!ui::answerFromName(a[0], &answer))
+            return QStringLiteral("неизвестная кнопка %1 (Yes, No, OK, Cancel)").arg(a[0]);
+    }
+    if (w == QLatin1String("key") && a[1].size() != 1 && !namedKeys().contains(a[1].toLower()))
+        return QStringLiteral("неизвестная клавиша %1 (Enter, Escape, Tab, Backspace, Delete, Up, Down, Left, "
+                              "Right или один символ)")
+            .arg(a[1]);
+    if (w == QLatin1String("tick") && a.size() > 1) {
+        bool ok = false;
+        const int n = a[1].toInt(&ok);
+        if (!ok || n < 1)
+            return QStringLiteral("число срабатываний — целое больше нуля: %1").arg(a[1]);
+    }
+    return {};
+}
+
+// Reads one step from `content` (a line without its comment, not blank). Empty on success.
+QString readStep(const QString& content, Step* step)
+{
+    QString rest = content;
+    step->word = takeWord(&rest);
+    const auto shape = stepShapes().constFind(step->word);
+    if (shape == stepShapes().constEnd())
+        return QStringLiteral("неизвестный шаг %1").arg(step->word);
+
+    QString text, error;
+    bool present = false;
+    auto needWord = [&](const QString& what) -> QString {
+        const QString word = takeWord(&rest);
+        if (word.isEmpty())
+            return QStringLiteral("нет аргумента: %1").arg(what);
+        step->args << word;
+        return {};
+    };
+    auto needText = [&](const QString& what, bool required) -> QString {
+        if (!takeText(rest, &text, &present, &error))
+            return error;
+        if (required && !present)
+            return QStringLiteral("нет аргумента: %1").arg(what);
+        step->args << text;
+        rest.clear();
+        return {};
+    };
+    auto noMore = [&]() -> QString {
+        return rest.isEmpty() ? QString() : QStringLiteral("лишние аргументы: %1").arg(rest);
+    };
+
+    QString problem;
+    switch (*shape) {
+    case Shape::None:
+        problem = noMore();
+        break;
+    case Shape::Text:
+        problem = needText(step->word == QLatin1String("config") ? QStringLiteral("путь") : QStringLiteral("пункт меню"),
+                           true);
+        break;
+    case Shape::Word:
+        problem = needWord(step->word == QLatin1String("show") ? QStringLiteral("цель") : QStringLiteral("значение"));
+        if (problem.isEmpty())
+            problem = noMore();
+        break;
+    case Shape::WordText:
+        problem = needWord(QStringLiteral("имя элемента"));
+        if (problem.isEmpty())
+            problem = needText(step->word == QLatin1String("key") ? QStringLiteral("клавиша") : QStringLiteral("текст"),
+                               true);
+        break;
+    case Shape::Tick:
+        problem = needWord(QStringLiteral("имя таймера"));
+        if (problem.isEmpty() && !rest.isEmpty())
+            problem = needWord(QStringLiteral("число"));
+        if (problem.isEmpty())
+            problem = noMore();
+        break;
+    case Shape::Expect: {
+        const int eq = rest.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            return QStringLiteral("нет знака = между целью и ожидаемым значением");
+        const QString target = rest.left(eq).trimmed();
+        if (target.isEmpty() || target.contains(QLatin1Char(' ')) || target.contains(QLatin1Char('\t')))
+            return QStringLiteral("цель — одно слово без пробелов: %1").arg(target);
+        step->args << target;
+        rest = rest.mid(eq + 1);
+        problem = needText(QStringLiteral("значение"), false);
+        break;
+    }
+    case Shape::Grab:
+        if (rest.startsWith(QLatin1Char('"'))) {
+            problem = needText(QStringLiteral("файл"), true);
+        } else {
+            const QString first = takeWord(&rest);
+            if (first.isEmpty())
+                return QStringLiteral("нет аргумента: файл");
+            if (!rest.isEmpty()) {
+                step->args << first;
+                problem = needText(QStringLiteral("файл"), true);
+            } else {
+                step->args << first;
+            }
+        }
+        break;
+    }
+    if (!problem.isEmpty())
+        return problem;
+    return checkArguments(*step);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Running
+
+QString stripMnemonic(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return text.trimmed();
+}
+
+// Splits `a.b(1.5).c` on the dots outside parentheses.
+QStringList splitOutsideParens(const QString& s)
+{
+    QStringList parts;
+    QString part;
+    int depth = 0;
+    for (const QChar c : s) {
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')') && depth > 0)
+            --depth;
+        if (c == QLatin1Char('.') && depth == 0) {
+            parts << part;
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    parts << part;
+    return parts;
+}
+
+QString joined(const QStringList& list) { return list.join(QStringLiteral(" | ")); }
+
+// A value inside a failure line, in guillemets so that blanks at its ends show.
+QString inGuillemets(const QString& value) { return QStringLiteral("«%1»").arg(oneLine(value)); }
+
+QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+
+// The entries of an item view (its first column, or the list view's model column).
+QStringList viewEntries(const QAbstractItemView* view, QList<QModelIndex>* indexes = nullptr)
+{
+    QStringList entries;
+    const QAbstractItemModel* model = view->model();
+    if (!model)
+        return entries;
+    int column = 0;
+    if (const auto* list = qobject_cast<const QListView*>(view))
+        column = list->modelColumn();
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < model->rowCount(root); ++row) {
+        const QModelIndex index = model->index(row, column, root);
+        entries << index.data(Qt::DisplayRole).toString();
+        if (indexes)
+            *indexes << index;
+    }
+    return entries;
+}
+
+QString className(const QObject* object) { return QString::fromLatin1(object->metaObject()->className()); }
+
+// All menu items of a menu bar, submenus included, with whether each can be chosen.
+void collectActions(const QList<QAction*>& actions, bool reachable, QList<QPair<QAction*, bool>>* out)
+{
+    for (QAction* a : actions) {
+        if (a->isSeparator())
+            continue;
+        const bool usable = reachable && a->isEnabled() && a->isVisible();
+        out->append({a, usable});
+        if (QMenu* sub = a->menu())
+            collectActions(sub->actions(), usable, out);
+    }
+}
+
+// Warnings that say nothing about the program: a QTest event nobody accepted (labels and
+// windows often ignore the clicks their handlers have already seen), and what the off-screen
+// platform cannot do with windows (raise them, size hints).
+QtMessageHandler previousHandler = nullptr;
+void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg
+        && (message.contains(QLatin1String("not accepted by receiving widget"))
+            || message.startsWith(QLatin1String("This plugin does not support"))))
+        return;
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+} // namespace
+
+QString stripComment(const QString& line)
+{
+    bool inQuotes = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (inQuotes) {
+            if (c == QLatin1Char('\\') && i + 1 < line.size())
+                ++i;
+            else if (c == QLatin1Char('"'))
+                inQuotes = false;
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            inQuotes = true;
+            continue;
+        }
+        if (c != QLatin1Char('#'))
+            continue;
+        const bool lineStart = line.left(i).trimmed().isEmpty();
+        const bool blankBefore = i > 0 && isBlank(line[i - 1]);
+        const bool blankAfter = i + 1 >= line.size() || isBlank(line[i + 1]);
+        if (lineStart || (blankBefore && blankAfter))
+            return line.left(i);
+    }
+    return line;
+}
+
+ParseResult parseScenario(const QString& text)
+{
+    ParseResult result;
+    QString all = text;
+    if (all.startsWith(QChar(0xFEFF)))
+        all.remove(0, 1);
+    all.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QStringList lines = all.split(QLatin1Char('\n'));
+    for (int n = 0; n < lines.size(); ++n) {
+        const QString content = stripComment(lines[n]).trimmed();
+        if (content.isEmpty())
+            continue;
+        Step step;
+        step.line = n + 1;
+        step.text = content;
+        const QString problem = readStep(content, &step);
+        if (!problem.isEmpty()) {
+            result.errorLine = n + 1;
+            result.error = problem;
+            return result;
+        }
+        result.steps << step;
+    }
+    return result;
+}
+
+QString oneLine(const QString& value)
+{
+    QString s = value;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
+    s.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    s.replace(QLatin1Char('\r'), QStringLiteral("\\n"));
+    s.replace(QChar(QChar::LineSeparator), QStringLiteral("\\n"));
+    s.replace(QChar(QChar::ParagraphSeparator), QStringLiteral("\\n"));
+    return s;
+}
+
+QString quoted(const QString& text)
+{
+    QString s = text;
+    s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    s.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return QLatin1Char('"') + oneLine(s) + QLatin1Char('"');
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Runner::Runner(QTextStream& out) : m_out(out) {}
+
+Runner::~Runner() = default;
+
+int Runner::runFile(const QString& path)
+{
+    if (!QFileInfo(path).isFile()) {
+        m_out << QStringLiteral("нет файла сценария %1").arg(path) << Qt::endl;
+        return Unreadable;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_out << QStringLiteral("не удалось прочитать сценарий %1: %2").arg(path, file.errorString()) << Qt::endl;
+        return Unreadable;
+    }
+    const QString text = QString::fromUtf8(file.readAll());
+    return runText(text, QFileInfo(path).absolutePath());
+}
+
+int Runner::runText(const QString& text, const QString& baseDir)
+{
+    const ParseResult parsed = parseScenario(text);
+    if (!parsed.ok()) {
+        m_out << QStringLiteral("строка %1: %2").arg(parsed.errorLine).arg(parsed.error) << Qt::endl;
+        return Unreadable;
+    }
+    return run(parsed, baseDir.isEmpty() ? QDir::currentPath() : baseDir);
+}
+
+int Runner::run(const ParseResult& parsed, const QString& baseDir)
+{
+    m_baseDir = baseDir;
+    m_configPath.clear();
+    m_started = false;
+    m_ended = false;
+    m_lastMessageBox.clear();
+    m_lastSound.clear();
+
+    const bool wasScripted = ui::MessageBox::scripted();
+    const bool wasManual = ui::SecondTimer::manual();
+    ui::MessageBox::setScripted(true);
+    ui::MessageBox::clearAnswers();
+    ui::MessageBox::setObserver([this](ui::Icon icon, const QString& title, const QString& text, ui::Answer answer) {
+        m_lastMessageBox = QStringLiteral("%1 %2 %3 -> %4")
+                               .arg(ui::iconName(icon), quoted(title), quoted(text), ui::answerName(answer));
+        m_out << QStringLiteral("msgbox ") << m_lastMessageBox << Qt::endl;
+    });
+    ui::SecondTimer::setManual(true);
+    setSoundMuted(true);
+    setSoundObserver([this](const QString& path) { m_lastSound = path; });
+    ui::Forms::setEndHandler([this] { m_ended = true; });
+    previousHandler = qInstallMessageHandler(quietHandler);
+
+    int status = Passed;
+    for (const Step& step : parsed.steps) {
+        status = perform(step);
+        if (status != Passed)
+            break;
+        settle();
+    }
+    m_out.flush();
+
+    finish();
+    qInstallMessageHandler(previousHandler);
+    previousHandler = nullptr;
+    ui::MessageBox::setObserver(nullptr);
+    ui::MessageBox::clearAnswers();
+    ui::MessageBox::setScripted(wasScripted);
+    ui::SecondTimer::setManual(wasManual);
+    setSoundObserver(nullptr);
+    setSoundMuted(false);
+    ui::Clock::setToday(QDate());
+    ui::Random::clearFixedSeed();
+    return status;
+}
+
+void Runner::settle()
+{
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+void Runner::finish()
+{
+    // A run leaves nothing open behind it: the next run starts from a fresh program.
+    if (!ui::Forms::open().isEmpty()) {
+        ui::MessageBox::setObserver(nullptr);
+        ui::Forms::endProgram();
+    }
+    ui::Forms::setEndHandler(nullptr);
+    settle();
+}
+
+int Runner::fail(const Step& step, const QString& message)
+{
+    m_out << QStringLiteral("строка %1: %2: %3").arg(step.line).arg(step.text, message) << Qt::endl;
+    return Failed;
+}
+
+int Runner::unreadable(const Step& step, const QString& message)
+{
+    m_out << QStringLiteral("строка %1: %2: %3").arg(step.line).arg(step.text, message) << Qt::endl;
+    return Unreadable;
+}
+
+int Runner::perform(const Step& step)
+{
+    using Handler = int (Runner::*)(const Step&);
+    static const QHash<QString, Handler> handlers = {
+        {QStringLiteral("config"), &Runner::stepConfig}, {QStringLiteral("today"), &Runner::stepToday},
+        {QStringLiteral("seed"), &Runner::stepSeed},     {QStringLiteral("start"), &Runner::stepStart},
+        {QStringLiteral("menu"), &Runner::stepMenu},     {QStringLiteral("click"), &Runner::stepMouse},
+        {QStringLiteral("press"), &Runner::stepMouse},   {QStringLiteral("release"), &Runner::stepMouse},
+        {QStringLiteral("select"), &Runner::stepSelect}, {QStringLiteral("type"), &Runner::stepType},
+        {QStringLiteral("key"), &Runner::stepKey},       {QStringLiteral("answer"), &Runner::stepAnswer},
+        {QStringLiteral("tick"), &Runner::stepTick},     {QStringLiteral("show"), &Runner::stepShow},
+        {QStringLiteral("expect"), &Runner::stepExpect}, {QStringLiteral("grab"), &Runner::stepGrab},
+    };
+    return (this->*handlers.value(step.word))(step);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Finding windows and controls
+
+ui::Form* Runner::frontWindow(const Step& step)
+{
+    if (ui::Form* f = ui::Forms::front())
+        return f;
+    if (m_ended)
+        fail(step, QStringLiteral("программа завершена, открытых окон нет"));
+    else if (!m_started)
+        fail(step, QStringLiteral("программа не запущена (нет шага start), открытых окон нет"));
+    else
+        fail(step, QStringLiteral("открытых окон нет"));
+    return nullptr;
+}
+
+ui::Form* Runner::windowNamed(const Step& step, const QString& name)
+{
+    if (ui::Form* f = ui::Forms::byName(name))
+        return f;
+    const QStringList open = ui::Forms::names();
+    fail(step, QStringLiteral("окно %1 не открыто (открыты: %2)")
+                   .arg(name, open.isEmpty() ? QStringLiteral("нет окон") : open.join(QStringLiteral(", "))));
+    return nullptr;
+}
+
+namespace {
+// The control of `window` named `name`: a widget first, then a menu item, then any object.
+QObject* childNamed(ui::Form* window, const QString& name)
+{
+    QObject* found = nullptr;
+    for (QObject* o : window->findChildren<QObject*>(name)) {
+        if (o->isWidgetType())
+            return o;
+        if (!found || (qobject_cast<QAction*>(o) && !qobject_cast<QAction*>(found)))
+            found = o;
+    }
+    return found;
+}
+} // namespace
+
+QObject* Runner::control(const Step& step, const QString& reference, ui::Form** windowOut)
+{
+    const QStringList parts = splitOutsideParens(reference);
+    ui::Form* window = nullptr;
+    QString name;
+    if (parts.size() == 1) {
+        window = frontWindow(step);
+        name = parts[0];
+    } else if (parts.size() == 2) {
+        window = windowNamed(step, parts[0]);
+        name = parts[1];
+    } else {
+        fail(step, QStringLiteral("ссылка на элемент — ИМЯ или ОКНО.ИМЯ: %1").arg(reference));
+        return nullptr;
+    }
+    if (!window)
+        return nullptr;
+    if (windowOut)
+        *windowOut = window;
+    if (name == window->objectName())
+        return window;
+    if (QObject* o = childNamed(window, name))
+        return o;
+    fail(step, QStringLiteral("в окне %1 нет элемента %2").arg(window->objectName(), name));
+    return nullptr;
+}
+
+QWidget* Runner::usableWidget(const Step& step, const QString& reference)
+{
+    ui::Form* window = nullptr;
+    QObject* object = control(step, reference, &window);
+    if (!object)
+        return nullptr;
+    QWidget* widget = qobject_cast<QWidget*>(object);
+    if (widget == window) // the window itself: what fills it
+        widget = window->centralWidget() ? window->centralWidget() : window;
+    if (!widget) {
+        fail(step, QStringLiteral("%1 (%2) — не элемент окна").arg(reference, className(object)));
+        return nullptr;
+    }
+    if (!widget->isVisible()) {
+        fail(step, QStringLiteral("элемент %1 не виден").arg(reference));
+        return nullptr;
+    }
+    if (!widget->isEnabled()) {
+        fail(step, QStringLiteral("элемент %1 недоступен").arg(reference));
+        return nullptr;
+    }
+    return widget;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values of targets
+
+bool Runner::value(const Step& step, const QString& target, QString* out)
+{
+    const QStringList parts = splitOutsideParens(target);
+    if (parts.size() == 1) {
+        if (target == QLatin1String("windows")) {
+            *out = joined(ui::Forms::names());
+            return true;
+        }
+        if (target == QLatin1String("msgbox")) {
+            *out = m_lastMessageBox;
+            return true;
+        }
+        if (target == QLatin1String("sound")) {
+            *out = m_lastSound;
+            return true;
+        }
+        fail(step, QStringLiteral("неизвестная цель %1 (windows, msgbox, sound, session.ПОЛЕ, "
+                                  "[ОКНО.]ЭЛЕМЕНТ.СВОЙСТВО)")
+                       .arg(target));
+        return false;
+    }
+    if (parts.size() == 2 && parts[0] == QLatin1String("session")) {
+        Value v;
+        if (!app().session.fieldByName(parts[1], &v)) {
+            fail(step, QStringLiteral("в сеансе нет поля %1").arg(parts[1]));
+            return false;
+        }
+        *out = v.debugText();
+        return true;
+    }
+    if (parts.size() == 2) {
+        // CONTROL.PROPERTY in the window in front; a window's own name means that window,
+        // wherever it is among the open windows.
+        const QString& name = parts[0];
+        ui::Form* front = ui::Forms::front();
+        if (front && name == front->objectName())
+            return controlValue(step, front, front, parts[1], target, out);
+        if (front) {
+            if (QObject* o = childNamed(front, name))
+                return controlValue(step, o, front, parts[1], target, out);
+        }
+        if (ui::Form* w = ui::Forms::byName(name))
+            return controlValue(step, w, w, parts[1], target, out);
+        if (!front)
+            return frontWindow(step) != nullptr;
+        fail(step, QStringLiteral("в окне %1 нет элемента %2, и окно %2 не открыто").arg(front->objectName(), name));
+        return false;
+    }
+    if (parts.size() == 3) {
+        ui::Form* w = windowNamed(step, parts[0]);
+        if (!w)
+            return false;
+        QObject* o = parts[1] == w->objectName() ? w : childNamed(w, parts[1]);
+        if (!o) {
+            fail(step, QStringLiteral("в окне %1 нет элемента %2").arg(parts[0], parts[1]));
+            return false;
+        }
+        return controlValue(step, o, w, parts[2], target, out);
+    }
+    fail(step, QStringLiteral("цель не разобрать: %1").arg(target));
+    return false;
+}
+
+bool Runner::controlValue(const Step& step, QObject* object, ui::Form* window, const QString& property,
+                          const QString& target, QString* out)
+{
+    const bool isWindow = object == window;
+    auto* widget = qobject_cast<QWidget*>(object);
+    auto* action = qobject_cast<QAction*>(object);
+    auto* view = qobject_cast<QAbstractItemView*>(object);
+    auto* combo = qobject_cast<QComboBox*>(object);
+    auto noSuch = [&] {
+        fail(step, QStringLiteral("у %1 (%2) нет свойства %3").arg(target.left(target.size() - property.size() - 1),
+                                                                     className(object), property));
+        return false;
+    };
+
+    if (property == QLatin1String("text") || property == QLatin1String("caption")) {
+        if (isWindow)
+            *out = window->windowTitle();
+        else if (auto* e = qobject_cast<QLineEdit*>(object))
+            *out = e->text();
+        else if (auto* e = qobject_cast<QTextEdit*>(object))
+            *out = e->toPlainText();
+        else if (auto* e = qobject_cast<QPlainTextEdit*>(object))
+            *out = e->toPlainText();
+        else if (auto* l = qobject_cast<QLabel*>(object))
+            *out = l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(object))
+            *out = b->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(object))
+            *out = g->title();
+        else if (combo)
+            *out = combo->currentText();
+        else if (view)
+            *out = view->currentIndex().isValid() ? view->currentIndex().data(Qt::DisplayRole).toString() : QString();
+        else if (auto* s = qobject_cast<QAbstractSpinBox*>(object))
+            *out = s->text();
+        else if (action)
+            *out = action->text();
+        else
+            return noSuch();
+        return true;
+    }
+    if (property == QLatin1String("visible")) {
+        if (isWindow)
+            *out = boolText(window->isVisible());
+        else if (widget)
+            *out = boolText(widget->isVisibleTo(widget->window()));
+        else if (action)
+            *out = boolText(action->isVisible());
+        else
+            return noSuch();
+        return true;
+    }
+    if (property == QLatin1String("enabled")) {
+        if (widget)
+            *out = boolText(widget->isEnabled());
+        else if (action)
+            *out = boolText(action->isEnabled());
+        else
+            return noSuch();
+        return true;
+    }
+    if (property == QLatin1String("checked")) {
+        if (auto* b = qobject_cast<QAbstractButton*>(object))
+            *out = boolText(b->isChecked());
+        else if (auto* g = qobject_cast<QGroupBox*>(object); g && g->isCheckable())
+            *out = boolText(g->isChecked());
+        else if (action)
+            *out = boolText(action->isChecked());
+        else
+            return noSuch();
+        return true;
+    }
+    if (property == QLatin1String("color")) {
+        QWidget* w = isWindow && window->centralWidget() ? window->centralWidget() : widget;
+        if (!w)
+            return noSuch();
+        *out = w->palette().color(w->backgroundRole()).name(QColor::HexRgb).toUpper();
+        return true;
+    }
+    if (property == QLatin1String("items")) {
+        if (combo) {
+            QStringList entries;
+            for (int i = 0; i < combo->count(); ++i)
+                entries << combo->itemText(i);
+            *out = joined(entries);
+        } else if (view) {
+            *out = joined(viewEntries(view));
+        } else {
+            return noSuch();
+        }
+        return true;
+    }
+    if (property == QLatin1String("selected")) {
+        if (combo) {
+            *out = combo->currentIndex() >= 0 ? combo->currentText() : QString();
+        } else if (view) {
+            QList<QModelIndex> indexes;
+            const QStringList entries = viewEntries(view, &indexes);
+            QStringList chosen;
+            const QItemSelectionModel* selection = view->selectionModel();
+            for (int i = 0; i < indexes.size(); ++i)
+                if (selection && selection->isSelected(indexes[i]))
+                    chosen << entries[i];
+            *out = joined(chosen);
+        } else {
+            return noSuch();
+        }
+        return true;
+    }
+    if (property == QLatin1String("printed")) {
+        ui::Surface* surface = qobject_cast<ui::Surface*>(object);
+        if (isWindow)
+            surface = window->findChild<ui::Surface*>(window->objectName());
+        if (!surface) {
+            if (isWindow) {
+                fail(step, QStringLiteral("у окна %1 нет поверхности рисования").arg(window->objectName()));
+                return false;
+            }
+            return noSuch();
+        }
+        *out = joined(surface->printed());
+        return true;
+    }
+    fail(step, QStringLiteral("неизвестное свойство %1 (text, caption, visible, enabled, checked, color, items, "
+                              "selected, printed)")
+                   .arg(property));
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Steps
+
+int Runner::stepConfig(const Step& step)
+{
+    const QString path = QDir(m_baseDir).absoluteFilePath(step.args[0]);
+    if (!QFileInfo(path).isFile())
+        return unreadable(step, QStringLiteral("нет файла настроек %1").arg(path));
+    m_configPath = path;
+    return Passed;
+}
+
+int Runner::stepToday(const Step& step)
+{
+    ui::Clock::setToday(QDate::fromString(step.args[0], QStringLiteral("yyyy-MM-dd")));
+    return Passed;
+}
+
+int Runner::stepSeed(const Step& step)
+{
+    ui::Random::setFixedSeed(step.args[0].toULongLong());
+    return Passed;
+}
+
+int Runner::stepStart(const Step& step)
+{
+    if (!ui::Forms::open().isEmpty())
+        return fail(step, QStringLiteral("программа уже запущена"));
+    m_started = true;
+    m_ended = false;
+    startProgram(Config::load(m_configPath));
+    return Passed;
+}
+
+int Runner::stepMenu(const Step& step)
+{
+    ui::Form* window = frontWindow(step);
+    if (!window)
+        return Failed;
+    auto* bar = qobject_cast<QMenuBar*>(window->menuWidget());
+    if (!bar)
+        bar = window->findChild<QMenuBar*>();
+    if (!bar)
+        return fail(step, QStringLiteral("у окна %1 нет меню").arg(window->objectName()));
+    QList<QPair<QAction*, bool>> items;
+    collectActions(bar->actions(), bar->isEnabled(), &items);
+    const QString wanted = step.args[0].trimmed();
+    for (const auto& [action, usable] : items) {
+        if (action->objectName() != wanted && stripMnemonic(action->text()) != wanted)
+            continue;
+        if (!usable)
+            return fail(step, QStringLiteral("пункт меню %1 окна %2 недоступен").arg(wanted, window->objectName()));
+        action->trigger();
+        return Passed;
+    }
+    QStringList known;
+    for (const auto& item : items)
+        known << stripMnemonic(item.first->text());
+    return fail(step, QStringLiteral("в меню окна %1 нет пункта %2 (есть: %3)")
+                          .arg(window->objectName(), wanted, known.join(QStringLiteral(", "))));
+}
+
+namespace {
+// Where a user clicks a control: its middle; for check and option buttons the middle of what
+// answers a click (box, circle and caption), which a layout may have made narrower than the
+// control.
+QPoint clickPoint(QWidget* widget)
+{
+    auto clickArea = [widget](QStyle::SubElement element, const QAbstractButton* button) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        option.icon = button->icon();
+        option.iconSize = button->iconSize();
+        return widget->style()->subElementRect(element, &option, widget);
+    };
+    QRect area;
+    if (auto* check = qobject_cast<QCheckBox*>(widget))
+        area = clickArea(QStyle::SE_CheckBoxClickRect, check);
+    else if (auto* option = qobject_cast<QRadioButton*>(widget))
+        area = clickArea(QStyle::SE_RadioButtonClickRect, option);
+    area = area.intersected(widget->rect());
+    return area.isEmpty() ? widget->rect().center() : area.center();
+}
+} // namespace
+
+int Runner::stepMouse(const Step& step)
+{
+    ui::Form* window = nullptr;
+    QObject* object = control(step, step.args[0], &window);
+    if (!object)
+        return Failed;
+    if (auto* action = qobject_cast<QAction*>(object)) {
+        // A menu or tool bar item: `click` chooses it, as `menu` would.
+        if (step.word != QLatin1String("click"))
+            return fail(step, QStringLiteral("%1 — пункт меню: его можно только выбрать (click или menu)")
+                                  .arg(step.args[0]));
+        if (!action->isEnabled() || !action->isVisible())
+            return fail(step, QStringLiteral("пункт меню %1 недоступен").arg(step.args[0]));
+        action->trigger();
+        return Passed;
+    }
+    QWidget* widget = usableWidget(step, step.args[0]);
+    if (!widget)
+        return Failed;
+    const QPoint centre = clickPoint(widget);
+    if (step.word == QLatin1String("click"))
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, centre);
+    else if (step.word == QLatin1String("press"))
+        QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, centre);
+    else
+        QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, centre);
+    return Passed;
+}
+
+int Runner::stepSelect(const Step& step)
+{
+    QWidget* widget = usableWidget(step, step.args[0]);
+    if (!widget)
+        return Failed;
+    const QString wanted = step.args[1].trimmed();
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        QStringList entries;
+        for (int i = 0; i < combo->count(); ++i) {
+            if (combo->itemText(i).trimmed() != wanted) {
+                entries << combo->itemText(i);
+                continue;
+            }
+            // What a user's choice in the drop-down does: the current entry changes, then the
+            // box reports the choice.
+            combo->setCurrentIndex(i);
+            emit combo->activated(i);
+            emit combo->textActivated(combo->itemText(i));
+            return Passed;
+        }
+        return fail(step, QStringLiteral("в списке %1 нет строки %2 (есть: %3)")
+                              .arg(step.args[0], inGuillemets(wanted), joined(entries)));
+    }
+    auto* view = qobject_cast<QAbstractItemView*>(widget);
+    if (!view)
+        return fail(step, QStringLiteral("%1 (%2) — не список").arg(step.args[0], className(widget)));
+    QList<QModelIndex> indexes;
+    const QStringList entries = viewEntries(view, &indexes);
+    for (int i = 0; i < entries.size(); ++i) {
+        if (entries[i].trimmed() != wanted)
+            continue;
+        view->scrollTo(indexes[i]);
+        QRect place = view->visualRect(indexes[i]);
+        if (place.isEmpty()) {
+            view->doItemsLayout();
+            place = view->visualRect(indexes[i]);
+        }
+        if (place.isEmpty())
+            return fail(step, QStringLiteral("строку %1 списка %2 не видно, по ней не щёлкнуть")
+                                  .arg(inGuillemets(wanted), step.args[0]));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
+        return Passed;
+    }
+    return fail(step, QStringLiteral("в списке %1 нет строки %2 (есть: %3)")
+                          .arg(step.args[0], inGuillemets(wanted), joined(entries)));
+}
+
+namespace {
+// One character as the keyboard sends it: Latin-1 through QTest's key table, anything else
+// with its upper-case letter as the key code.
+void typeCharacter(QWidget* widget, QChar c)
+{
+    if (c.unicode() < 0x80) {
+        QTest::keyClick(widget, char(c.unicode()));
+        return;
+    }
+    QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+}
+} // namespace
+
+int Runner::stepType(const Step& step)
+{
+    QWidget* widget = usableWidget(step, step.args[0]);
+    if (!widget)
+        return Failed;
+    widget->setFocus(Qt::OtherFocusReason);
+    QPointer<QWidget> alive(widget);
+    for (const QChar c : step.args[1]) {
+        if (!alive)
+            break;
+        typeCharacter(widget, c);
+    }
+    return Passed;
+}
+
+int Runner::stepKey(const Step& step)
+{
+    QWidget* widget = usableWidget(step, step.args[0]);
+    if (!widget)
+        return Failed;
+    widget->setFocus(Qt::OtherFocusReason);
+    const QString& key = step.args[1];
+    const auto named = namedKeys().constFind(key.toLower());
+    if (named != namedKeys().constEnd())
+        QTest::keyClick(widget, *named);
+    else
+        typeCharacter(widget, key[0]);
+    return Passed;
+}
+
+int Runner::stepAnswer(const Step& step)
+{
+    ui::Answer answer = ui::Answer::Ok;
+    ui::answerFromName(step.args[0], &answer);
+    ui::MessageBox::setNextAnswer(answer);
+    return Passed;
+}
+
+int Runner::stepTick(const Step& step)
+{
+    const QStringList parts = splitOutsideParens(step.args[0]);
+    if (parts.size() > 2)
+        return fail(step, QStringLiteral("ссылка на таймер — ИМЯ или ОКНО.ИМЯ: %1").arg(step.args[0]));
+    ui::Form* window = parts.size() == 2 ? windowNamed(step, parts[0]) : frontWindow(step);
+    if (!window)
+        return Failed;
+    const QString name = parts.last();
+    ui::SecondTimer* timer = nullptr;
+    for (ui::SecondTimer* t : window->findChildren<ui::SecondTimer*>())
+        if (t->objectName() == name)
+            timer = t;
+    if (!timer)
+        return fail(step, QStringLiteral("у окна %1 нет таймера %2").arg(window->objectName(), name));
+    const int times = step.args.size() > 1 ? step.args[1].toInt() : 1;
+    QPointer<ui::SecondTimer> alive(timer);
+    for (int i = 0; i < times && alive; ++i) {
+        alive->fire();
+        if (i + 1 < times)
+            settle(); // each tick is a second of its own: what it showed or closed is done
+    }
+    return Passed;
+}
+
+int Runner::stepShow(const Step& step)
+{
+    QString v;
+    if (!value(step, step.args[0], &v))
+        return Failed;
+    m_out << step.args[0] << QStringLiteral(" = ") << oneLine(v) << Qt::endl;
+    return Passed;
+}
+
+int Runner::stepExpect(const Step& step)
+{
+    QString v;
+    if (!value(step, step.args[0], &v))
+        return Failed;
+    if (oneLine(v) == step.args[1])
+        return Passed;
+    return fail(step, QStringLiteral("ожидалось %1, получено %2").arg(inGuillemets(step.args[1]), inGuillemets(v)));
+}
+
+int Runner::stepGrab(const Step& step)
+{
+    ui::Form* window = step.args.size() == 2 ? windowNamed(step, step.args[0]) : frontWindow(step);
+    if (!window)
+        return Failed;
+    const QString file = QFileInfo(step.args.last()).absoluteFilePath();
+    if (!window->grab().save(file, "PNG"))
+        return fail(step, QStringLiteral("не удалось сохранить снимок окна %1 в %2").arg(window->objectName(), file));
+    return Passed;
+}
+
+} // namespace tavix::script
