@@ -335,27 +335,24 @@ int main(int argc, char** argv)
                 "SELECT _rowid_, NumTZ, Prav FROM ResTst WHERE _rowid_ > ?1 ORDER BY _rowid_ LIMIT ?2",
                 "C API, the floor with column pruning");
         sqlite3_close(db);
-        long long rows = 0;
 
-        Line fetch{"  breakdown: Query::fetch (rows as values)", {}, 0, "info"};
+        Line cursor{"  breakdown: Query cursor walk", {}, 0, "info"};
         QString error;
         auto q = c->prepare(resTst, &error);
         if (!q)
             die(error);
         const auto t1 = Clock::now();
-        QVector<Row> piece;
-        qint64 after = kBeforeFirstKey;
-        rows = 0;
-        do {
-            if (!q->fetch(after, 2048, &piece, &error))
+        long long rows = 0;
+        if (!q->seek(kBeforeFirstKey, &error))
+            die(error);
+        while (!q->atEnd()) {
+            ++rows;
+            if (!q->next(&error))
                 die(error);
-            if (!piece.isEmpty())
-                after = piece.last().key;
-            rows += piece.size();
-        } while (piece.size() == 2048);
-        fetch.stats.ms.push_back(msSince(t1));
-        fetch.note = std::to_string(rows) + " rows";
-        lines.push_back(fetch);
+        }
+        cursor.stats.ms.push_back(msSince(t1));
+        cursor.note = std::to_string(rows) + " rows";
+        lines.push_back(cursor);
 
         Line walk{"  breakdown: Recordset walk, no field read", {}, 0, "info"};
         const auto t2 = Clock::now();

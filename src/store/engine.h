@@ -34,17 +34,23 @@ struct Row {
 // The key to fetch after for the first piece of a query.
 constexpr qint64 kBeforeFirstKey = std::numeric_limits<qint64>::min();
 
-// A SELECT prepared on a connection. It is read in pieces: each fetch is short and holds no
-// lock afterwards, so rows written through any connection are seen by later fetches.
+// A SELECT prepared on a connection: a cursor that reads rows in key order, or in the order
+// the statement names. Standing on a row holds no lock that could block a writer, and a seek
+// reads the table afresh, so rows written through any connection are seen by later reads.
 class Query {
 public:
     virtual ~Query() = default;
     virtual const QVector<Column>& columns() const = 0;
-    // Rows come back in key order after `afterKey` (pass a value below every key for the start).
-    // An ordered query delivers all its rows on the first fetch.
-    virtual bool fetch(qint64 afterKey, int limit, QVector<Row>* rows, QString* error) = 0;
     // Empty when rows cannot be written back (a statement over more than one table).
     virtual QString table() const = 0;
+    // Moves to the first row after the row with `afterKey` (kBeforeFirstKey: the first row).
+    virtual bool seek(qint64 afterKey, QString* error) = 0;
+    virtual bool next(QString* error) = 0;
+    virtual bool atEnd() const = 0;
+    virtual qint64 key() const = 0;
+    virtual Value value(int column) const = 0;
+    // Reads the stored state of the row with `key` (all null when it is gone).
+    virtual bool readRow(qint64 key, QVector<Value>* values, QString* error) = 0;
     virtual bool update(qint64 key, const QVector<int>& columns, const QVector<Value>& values,
                         QString* error) = 0;
     virtual bool insert(const QVector<int>& columns, const QVector<Value>& values, qint64* key,

@@ -5,11 +5,6 @@
 namespace tavix {
 
 namespace {
-// The first piece is small so that opening a large table costs about one row; later pieces
-// grow so that a full scan makes few trips.
-constexpr int kFirstChunk = 16;
-constexpr int kMaxChunk = 2048;
-
 bool roundToInteger(const Value& v, double lo, double hi, Value* out, QString* error)
 {
     const auto n = v.toNumber();
@@ -92,8 +87,10 @@ std::unique_ptr<Recordset> Recordset::open(ConnectionPtr connection, const QStri
     rs->m_connection = std::move(connection);
     rs->m_query = std::move(query);
     const auto& cols = rs->m_query->columns();
-    for (int i = cols.size() - 1; i >= 0; --i)
-        rs->m_index.insert(cols[i].name.toLower(), i); // the first of equal names wins
+    for (int i = cols.size() - 1; i >= 0; --i) { // the first of equal names wins
+        rs->m_exact.insert(cols[i].name, i);
+        rs->m_index.insert(cols[i].name.toLower(), i);
+    }
     if (!rs->moveFirst()) {
         if (error)
             *error = rs->m_error;
@@ -110,64 +107,55 @@ bool Recordset::fail(const QString& message)
     return false;
 }
 
-bool Recordset::fetchMore()
-{
-    QString error;
-    QVector<Row> rows;
-    m_chunk = m_chunk == 0 ? kFirstChunk : std::min(m_chunk * 4, kMaxChunk);
-    if (!m_query->fetch(m_lastKey, m_chunk, &rows, &error)) {
-        m_exhausted = true;
-        return fail(error);
-    }
-    m_rows = std::move(rows);
-    m_pos = 0;
-    if (!m_rows.isEmpty())
-        m_lastKey = m_rows.last().key;
-    // A short piece is the last one (an ordered query comes whole, then empty).
-    m_exhausted = m_rows.size() < m_chunk;
-    return true;
-}
+bool Recordset::standsOnRow() const { return m_onNewRow || (m_query && !m_query->atEnd()); }
 
 bool Recordset::moveFirst()
 {
     if (!m_query)
         return fail(QStringLiteral("Набор записей закрыт"));
+    // Moving away from a row writes its pending changes first, so nothing is lost.
     if (hasPendingChanges() && !update())
         return false;
-    m_adding = false;
-    m_lastKey = kBeforeFirstKey;
-    m_chunk = 0;
-    m_exhausted = false;
-    m_rows.clear();
-    const bool ok = fetchMore();
-    m_eof = m_rows.isEmpty();
-    return ok;
+    m_onNewRow = false;
+    m_writtenColumns.clear();
+    m_writtenValues.clear();
+    QString error;
+    if (!m_query->seek(kBeforeFirstKey, &error))
+        return fail(error);
+    return true;
 }
 
 bool Recordset::moveNext()
 {
     if (!m_query)
         return fail(QStringLiteral("Набор записей закрыт"));
-    if (m_eof)
+    if (eof())
         return fail(QStringLiteral("Текущая запись отсутствует"));
     if (hasPendingChanges() && !update())
         return false;
-    m_adding = false;
-    ++m_pos;
-    if (m_pos < m_rows.size())
-        return true;
-    if (m_exhausted) {
-        m_eof = true;
-        return true;
+    m_writtenColumns.clear();
+    m_writtenValues.clear();
+    if (m_onNewRow) {
+        // Back to the row after the one the scan stood on when the row was added.
+        m_onNewRow = false;
+        if (m_query->atEnd())
+            return true;
     }
-    const bool ok = fetchMore();
-    m_eof = m_rows.isEmpty();
-    return ok;
+    QString error;
+    if (!m_query->next(&error))
+        return fail(error);
+    return true;
 }
 
-bool Recordset::eof() const { return m_eof && !m_adding; }
+bool Recordset::eof() const { return !m_adding && !standsOnRow(); }
 
-int Recordset::columnIndex(const QString& name) const { return m_index.value(name.toLower(), -1); }
+int Recordset::columnIndex(const QString& name) const
+{
+    const auto it = m_exact.constFind(name);
+    if (it != m_exact.constEnd())
+        return *it;
+    return m_index.value(name.toLower(), -1);
+}
 
 bool Recordset::hasField(const QString& name) const { return columnIndex(name) >= 0; }
 
@@ -183,16 +171,17 @@ QStringList Recordset::fieldNames() const
 Value Recordset::field(const QString& name) const
 {
     const int c = columnIndex(name);
-    if (c < 0)
+    if (c < 0 || !m_query)
         return {};
-    const int pending = m_changedColumns.indexOf(c);
-    if (pending >= 0)
+    if (const int pending = m_changedColumns.indexOf(c); pending >= 0)
         return m_changedValues[pending];
     if (m_adding)
-        return m_newRow.values.value(c);
-    if (m_eof || m_pos >= m_rows.size())
         return {};
-    return m_rows[m_pos].values.value(c);
+    if (m_onNewRow)
+        return m_newRowValues.value(c);
+    if (const int written = m_writtenColumns.indexOf(c); written >= 0)
+        return m_writtenValues[written];
+    return m_query->value(c);
 }
 
 bool Recordset::setField(const QString& name, const Value& value)
@@ -202,14 +191,13 @@ bool Recordset::setField(const QString& name, const Value& value)
     const int c = columnIndex(name);
     if (c < 0)
         return fail(QStringLiteral("Поле не найдено: %1").arg(name));
-    if (!m_adding && (m_eof || m_pos >= m_rows.size()))
+    if (!m_adding && !standsOnRow())
         return fail(QStringLiteral("Текущая запись отсутствует"));
     Value converted;
     QString error;
     if (!convertForField(m_query->columns()[c].type, value, &converted, &error))
         return fail(QStringLiteral("%1 (поле %2)").arg(error, m_query->columns()[c].name));
-    const int pending = m_changedColumns.indexOf(c);
-    if (pending >= 0) {
+    if (const int pending = m_changedColumns.indexOf(c); pending >= 0) {
         m_changedValues[pending] = converted;
     } else {
         m_changedColumns.push_back(c);
@@ -224,8 +212,6 @@ void Recordset::addNew()
         return;
     cancelUpdate();
     m_adding = true;
-    m_newRow = Row();
-    m_newRow.values.resize(m_query->columns().size());
 }
 
 bool Recordset::hasPendingChanges() const { return m_adding || !m_changedColumns.isEmpty(); }
@@ -246,30 +232,37 @@ bool Recordset::update()
         qint64 key = 0;
         if (!m_query->insert(m_changedColumns, m_changedValues, &key, &error))
             return fail(error);
-        for (int i = 0; i < m_changedColumns.size(); ++i)
-            m_newRow.values[m_changedColumns[i]] = m_changedValues[i];
-        m_newRow.key = key;
-        // The new row becomes the current row; the scan goes on after it.
-        if (m_eof) {
-            m_rows.push_back(m_newRow);
-            m_pos = m_rows.size() - 1;
-            m_eof = false;
-            m_exhausted = true;
-        } else {
-            m_rows.insert(++m_pos, m_newRow);
-        }
+        // The new row becomes the current row, with the values the store gave it (column
+        // defaults included).
+        QVector<Value> stored;
+        if (!m_query->readRow(key, &stored, &error))
+            return fail(error);
+        m_newRowValues = stored;
+        m_newRowKey = key;
+        m_onNewRow = true;
+        m_writtenColumns.clear();
+        m_writtenValues.clear();
         cancelUpdate();
         return true;
     }
     if (m_changedColumns.isEmpty())
         return true;
-    if (m_eof || m_pos >= m_rows.size())
+    if (!standsOnRow())
         return fail(QStringLiteral("Текущая запись отсутствует"));
-    Row& row = m_rows[m_pos];
-    if (!m_query->update(row.key, m_changedColumns, m_changedValues, &error))
+    const qint64 key = m_onNewRow ? m_newRowKey : m_query->key();
+    if (!m_query->update(key, m_changedColumns, m_changedValues, &error))
         return fail(error);
-    for (int i = 0; i < m_changedColumns.size(); ++i)
-        row.values[m_changedColumns[i]] = m_changedValues[i];
+    for (int i = 0; i < m_changedColumns.size(); ++i) {
+        const int c = m_changedColumns[i];
+        if (m_onNewRow) {
+            m_newRowValues[c] = m_changedValues[i];
+        } else if (const int w = m_writtenColumns.indexOf(c); w >= 0) {
+            m_writtenValues[w] = m_changedValues[i];
+        } else {
+            m_writtenColumns.push_back(c);
+            m_writtenValues.push_back(m_changedValues[i]);
+        }
+    }
     cancelUpdate();
     return true;
 }
@@ -278,8 +271,7 @@ void Recordset::close()
 {
     m_query.reset();
     m_connection.reset();
-    m_rows.clear();
-    m_eof = true;
+    m_onNewRow = false;
     cancelUpdate();
 }
 

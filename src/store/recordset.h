@@ -48,22 +48,23 @@ public:
 
 private:
     Recordset() = default;
-    bool fetchMore();
     int columnIndex(const QString& name) const;
     bool fail(const QString& message);
+    bool standsOnRow() const;
 
     ConnectionPtr m_connection;
     std::unique_ptr<Query> m_query;
-    QHash<QString, int> m_index; // lower-case name -> column
-    QVector<Row> m_rows;         // the piece read last
-    int m_pos = 0;               // position in m_rows
-    bool m_exhausted = false;    // no rows after m_rows
-    bool m_eof = true;
-    qint64 m_lastKey = 0;        // key of the last row read
-    int m_chunk = 0;
+    QHash<QString, int> m_exact;  // names as the engine gives them
+    QHash<QString, int> m_index;  // lower-case names
+    // A row added through this recordset is current until the next move.
+    bool m_onNewRow = false;
+    QVector<Value> m_newRowValues;
+    qint64 m_newRowKey = 0;
+    // Values written to the current row, shown until the next move.
+    QVector<int> m_writtenColumns;
+    QVector<Value> m_writtenValues;
     // Pending changes of the current row, or the fields of a new row.
     bool m_adding = false;
-    Row m_newRow;
     QVector<int> m_changedColumns;
     QVector<Value> m_changedValues;
     QString m_error;

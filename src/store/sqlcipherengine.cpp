@@ -134,40 +134,49 @@ ParsedSelect parseSelect(const QString& sql)
     return p;
 }
 
+// Every open query of the process. A query reads straight from its engine statement, which
+// holds a read lock while it stands on a row; before anything writes, every query is parked:
+// it keeps a copy of its current row, lets the statement go, and later goes on after that row's
+// key. So no cursor ever blocks a writer, and later reads see what was written.
+class SqlCipherQuery;
+QSet<SqlCipherQuery*>& liveQueries()
+{
+    static QSet<SqlCipherQuery*> q;
+    return q;
+}
+void parkAll();
+
 class SqlCipherQuery final : public Query {
 public:
-    SqlCipherQuery(std::shared_ptr<sqlite3> db, QString sql) : m_db(std::move(db)), m_sql(std::move(sql)) {}
+    SqlCipherQuery(std::shared_ptr<sqlite3> db, QString sql) : m_db(std::move(db)), m_sql(std::move(sql))
+    {
+        liveQueries().insert(this);
+    }
+    ~SqlCipherQuery() override { liveQueries().remove(this); }
 
     bool prepare(QString* error)
     {
         const ParsedSelect p = parseSelect(m_sql);
-        QString probeSql = m_sql;
         if (p.simple) {
             m_table = p.table;
-            m_ordered = !p.orderBy.isEmpty();
-            const QString where = p.where.isEmpty() ? QString() : QStringLiteral("(%1) AND ").arg(p.where);
-            if (m_ordered) {
+            m_whole = !p.orderBy.isEmpty();
+            if (m_whole) {
                 m_fetchSql = QStringLiteral("SELECT _rowid_, %1 FROM %2%3 ORDER BY %4")
                                  .arg(p.columns, p.table,
                                       p.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + p.where,
                                       p.orderBy);
             } else {
-                m_fetchSql = QStringLiteral("SELECT _rowid_, %1 FROM %2 WHERE %3_rowid_ > ?1 ORDER BY _rowid_ LIMIT ?2")
+                const QString where = p.where.isEmpty() ? QString() : QStringLiteral("(%1) AND ").arg(p.where);
+                m_fetchSql = QStringLiteral("SELECT _rowid_, %1 FROM %2 WHERE %3_rowid_ > ?1 ORDER BY _rowid_")
                                  .arg(p.columns, p.table, where);
             }
             m_keyed = true;
-        } else {
-            m_fetchSql = m_sql;
-            m_ordered = true;
-            m_keyed = false;
         }
-        if (!m_fetch.prepare(m_db.get(), m_fetchSql, error)) {
-            if (!p.simple)
-                return false;
-            // Not every text fits the pieces (a column named rowid, say): read it whole instead.
+        if (!p.simple || !m_fetch.prepare(m_db.get(), m_fetchSql, nullptr)) {
+            // Anything else is read whole and cannot be written back.
             m_table.clear();
-            m_fetchSql = probeSql;
-            m_ordered = true;
+            m_fetchSql = m_sql;
+            m_whole = true;
             m_keyed = false;
             if (!m_fetch.prepare(m_db.get(), m_fetchSql, error))
                 return false;
@@ -177,9 +186,9 @@ public:
                 *error = QStringLiteral("Допускаются только запросы на выборку: %1").arg(m_sql);
             return false;
         }
-        const int first = m_keyed ? 1 : 0;
+        m_first = m_keyed ? 1 : 0;
         const int n = sqlite3_column_count(m_fetch.get());
-        for (int i = first; i < n; ++i) {
+        for (int i = m_first; i < n; ++i) {
             const char* decl = sqlite3_column_decltype(m_fetch.get(), i);
             m_columns.push_back({QString::fromUtf8(sqlite3_column_name(m_fetch.get(), i)),
                                  fieldTypeFromDeclared(decl ? QString::fromUtf8(decl) : QString())});
@@ -188,39 +197,66 @@ public:
     }
 
     const QVector<Column>& columns() const override { return m_columns; }
+    QString table() const override { return m_table; }
 
-    bool fetch(qint64 afterKey, int limit, QVector<Row>* rows, QString* error) override
+    bool seek(qint64 afterKey, QString* error) override
     {
-        rows->clear();
+        m_parked = false;
+        m_atEnd = false;
         sqlite3_stmt* st = m_fetch.get();
         sqlite3_reset(st);
-        const bool whole = m_ordered;
-        if (whole && afterKey != kBeforeFirstKey) {
-            return true; // an ordered query is read whole on the first fetch
-        }
-        if (!whole) {
-            sqlite3_bind_int64(st, 1, afterKey);
-            sqlite3_bind_int(st, 2, limit);
-        }
-        const int first = m_keyed ? 1 : 0;
-        qint64 serial = 0;
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            Row row;
-            row.key = m_keyed ? sqlite3_column_int64(st, 0) : ++serial;
-            row.values.reserve(m_columns.size());
-            for (int i = 0; i < m_columns.size(); ++i)
-                row.values.push_back(columnValue(st, i + first, m_columns[i].type));
-            rows->push_back(std::move(row));
-        }
-        const bool ok = rc == SQLITE_DONE;
-        if (!ok && error)
-            *error = sqliteError(m_db.get());
-        sqlite3_reset(st);
-        return ok;
+        if (m_whole)
+            return readWhole(error); // read afresh, from the first row
+        sqlite3_bind_int64(st, 1, afterKey);
+        return step(error);
     }
 
-    QString table() const override { return m_table; }
+    bool next(QString* error) override
+    {
+        if (m_atEnd)
+            return true;
+        if (m_whole) {
+            ++m_pos;
+            m_atEnd = m_pos >= m_rows.size();
+            return true;
+        }
+        if (m_parked)
+            return seek(m_key, error);
+        return step(error);
+    }
+
+    bool atEnd() const override { return m_atEnd; }
+    qint64 key() const override { return m_key; }
+
+    Value value(int column) const override
+    {
+        if (m_atEnd || column < 0 || column >= m_columns.size())
+            return {};
+        if (m_whole)
+            return m_rows[m_pos].values[column];
+        if (m_parked)
+            return m_parkedRow[column];
+        return columnValue(m_fetch.get(), column + m_first, m_columns[column].type);
+    }
+
+    bool readRow(qint64 key, QVector<Value>* values, QString* error) override
+    {
+        if (m_table.isEmpty())
+            return readOnly(error);
+        Statement st;
+        if (!st.prepare(m_db.get(), QStringLiteral("SELECT * FROM \"%1\" WHERE _rowid_ = ?").arg(m_table), error))
+            return false;
+        sqlite3_bind_int64(st.get(), 1, key);
+        values->fill(Value(), m_columns.size());
+        if (sqlite3_step(st.get()) != SQLITE_ROW)
+            return true;
+        const int n = sqlite3_column_count(st.get());
+        for (int c = 0; c < m_columns.size(); ++c)
+            for (int i = 0; i < n; ++i)
+                if (m_columns[c].name.compare(QString::fromUtf8(sqlite3_column_name(st.get(), i)), Qt::CaseInsensitive) == 0)
+                    (*values)[c] = columnValue(st.get(), i, m_columns[c].type);
+        return true;
+    }
 
     bool update(qint64 key, const QVector<int>& cols, const QVector<Value>& values, QString* error) override
     {
@@ -231,6 +267,7 @@ public:
         QStringList sets;
         for (int c : cols)
             sets << QStringLiteral("\"%1\" = ?").arg(m_columns[c].name);
+        parkAll();
         Statement st;
         if (!st.prepare(m_db.get(),
                         QStringLiteral("UPDATE \"%1\" SET %2 WHERE _rowid_ = ?").arg(m_table, sets.join(", ")),
@@ -258,6 +295,7 @@ public:
             sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
                       .arg(m_table, names.join(", "), marks.join(", "));
         }
+        parkAll();
         Statement st;
         if (!st.prepare(m_db.get(), sql, error))
             return false;
@@ -269,7 +307,66 @@ public:
         return true;
     }
 
+    // Keeps the current row, lets the statement go.
+    void park()
+    {
+        if (m_whole || m_parked || m_atEnd)
+            return;
+        m_parkedRow.resize(m_columns.size());
+        for (int c = 0; c < m_columns.size(); ++c)
+            m_parkedRow[c] = columnValue(m_fetch.get(), c + m_first, m_columns[c].type);
+        sqlite3_reset(m_fetch.get());
+        m_parked = true;
+    }
+
 private:
+    bool step(QString* error)
+    {
+        const int rc = sqlite3_step(m_fetch.get());
+        if (rc == SQLITE_ROW) {
+            m_key = sqlite3_column_int64(m_fetch.get(), 0);
+            return true;
+        }
+        m_atEnd = true;
+        sqlite3_reset(m_fetch.get());
+        if (rc == SQLITE_DONE)
+            return true;
+        if (error)
+            *error = sqliteError(m_db.get());
+        return false;
+    }
+
+    bool readWhole(QString* error)
+    {
+        // Ordered and other statements are small: read whole at the first row.
+        {
+            m_rows.clear();
+            sqlite3_stmt* st = m_fetch.get();
+            qint64 serial = 0;
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                Row row;
+                row.key = m_keyed ? sqlite3_column_int64(st, 0) : ++serial;
+                row.values.reserve(m_columns.size());
+                for (int i = 0; i < m_columns.size(); ++i)
+                    row.values.push_back(columnValue(st, i + m_first, m_columns[i].type));
+                m_rows.push_back(std::move(row));
+            }
+            sqlite3_reset(st);
+            if (rc != SQLITE_DONE) {
+                if (error)
+                    *error = sqliteError(m_db.get());
+                m_atEnd = true;
+                return false;
+            }
+        }
+        m_pos = 0;
+        m_atEnd = m_pos >= m_rows.size();
+        if (!m_atEnd)
+            m_key = m_rows[m_pos].key;
+        return true;
+    }
+
     bool readOnly(QString* error)
     {
         if (error)
@@ -290,11 +387,25 @@ private:
     QString m_sql;
     QString m_fetchSql;
     QString m_table;
-    bool m_ordered = false;
+    bool m_whole = false;
     bool m_keyed = false;
+    int m_first = 0;
     Statement m_fetch;
     QVector<Column> m_columns;
+    // Position.
+    bool m_atEnd = true;
+    bool m_parked = false;
+    qint64 m_key = 0;
+    QVector<Value> m_parkedRow;
+    QVector<Row> m_rows; // statements read whole
+    int m_pos = 0;
 };
+
+void parkAll()
+{
+    for (SqlCipherQuery* q : std::as_const(liveQueries()))
+        q->park();
+}
 
 class SqlCipherConnection final : public Connection {
 public:
@@ -340,6 +451,7 @@ public:
     bool inTransaction() const override { return m_inTransaction; }
     bool execute(const QString& sql, QString* error) override
     {
+        parkAll();
         char* msg = nullptr;
         if (sqlite3_exec(m_db.get(), sql.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
             if (error)

@@ -63,6 +63,7 @@ private slots:
     void secondConnectionSeesChangesAfterMoveFirst();
     void writesSucceedWhileAnotherCursorIsOpen();
     void longScanCrossesPieces();
+    void scanThatWritesVisitsEachRowOnce();
     void encryptedFileNeedsItsPassword_data();
     void encryptedFileNeedsItsPassword();
     void missingFileIsAnErrorAndNotCreated();
@@ -174,6 +175,9 @@ void TestStore::newRowIsWrittenAndSeen()
     QVERIFY2(rs->update(), qPrintable(rs->lastError()));
     // The new row is current, and the unassigned field has the column default.
     QCOMPARE(rs->field(QStringLiteral("NumZach")), Value(512));
+    QCOMPARE(rs->field(QStringLiteral("TiminDis")), Value(0));
+    rs->moveNext();
+    QVERIFY(rs->eof());
     auto other = openOrFail(f.connect(), QStringLiteral("Select * from StaDis"));
     QVERIFY(other && !other->eof());
     QCOMPARE(other->field(QStringLiteral("Mark")).toText(), QStringLiteral("0"));
@@ -286,6 +290,35 @@ void TestStore::longScanCrossesPieces()
     // An ordered statement over the same rows comes back in its order.
     auto desc = openOrFail(f.connect(), QStringLiteral("Select * from ResTst Order by NumPor DESC"));
     QCOMPARE(desc->field(QStringLiteral("NumPor")), Value(5000));
+}
+
+void TestStore::scanThatWritesVisitsEachRowOnce()
+{
+    // Every write lets the open cursors go; each goes on after the row it stood on, through
+    // its own connection's writes and another connection's alike.
+    QString sql;
+    for (int i = 1; i <= 300; ++i)
+        sql += QStringLiteral("INSERT INTO ResTst (NumPor, Prav) VALUES (%1, 0);").arg(i);
+    StoreFixture f(false, sql);
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    ConnectionPtr c = f.connect();
+    auto rs = openOrFail(c, QStringLiteral("Select * from ResTst"));
+    auto other = openOrFail(f.connect(), QStringLiteral("Select * from StaTst"));
+    int visited = 0;
+    for (; !rs->eof(); rs->moveNext()) {
+        ++visited;
+        QVERIFY(rs->setField(QStringLiteral("Prav"), Value(1)));
+        QVERIFY2(rs->update(), qPrintable(rs->lastError()));
+        QCOMPARE(rs->field(QStringLiteral("Prav")), Value(1));
+        if (visited % 100 == 0) {
+            other->addNew();
+            QVERIFY(other->setField(QStringLiteral("TR"), Value(visited)));
+            QVERIFY2(other->update(), qPrintable(other->lastError()));
+        }
+    }
+    QCOMPARE(visited, 300);
+    QCOMPARE(rowCount(f.connect(), QStringLiteral("Select * from ResTst where Prav = 1")), 300);
+    QCOMPARE(rowCount(f.connect(), QStringLiteral("Select * from StaTst")), 3);
 }
 
 void TestStore::encryptedFileNeedsItsPassword_data()
