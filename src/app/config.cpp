@@ -30,6 +30,13 @@ QStringList Config::searchPath()
     return places;
 }
 
+QString Config::resolvedStorePath() const
+{
+    if (file.isEmpty() || QFileInfo(storePath).isAbsolute())
+        return storePath;
+    return QDir::cleanPath(QFileInfo(file).absoluteDir().absoluteFilePath(storePath));
+}
+
 Config Config::load(const QString& explicitFile)
 {
     Config c;

@@ -14,6 +14,10 @@ struct Config {
     QString password;
     QString adminCodeHash;
 
+    // The store file: a relative path counts from the folder of the file that names it (the
+    // current directory when the file was found there, or when there is no file).
+    QString resolvedStorePath() const;
+
     // The places looked at, in order.
     static QStringList searchPath();
     // Reads `explicitFile`, or the first file of searchPath() that exists. Without a file the

@@ -3,12 +3,15 @@
 #include "app/frmtitm.h"
 #include "app/session.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace tavix {
 
 FrmTitM* startProgram(const Config& config)
 {
     resetApp();
-    app().connection.path = config.storePath;
+    app().connection.path = config.resolvedStorePath();
     app().connection.password = config.password;
     app().adminCodeHash = config.adminCodeHash;
     DataStore::setSettings(app().connection);

@@ -72,11 +72,8 @@ bool loadConfig(const QString& explicitFile, Config* config, QString* error)
     return true;
 }
 
-// A relative store path counts from the configuration file's folder.
-QString storePathOf(const Config& config)
-{
-    return QDir::cleanPath(QFileInfo(config.file).absoluteDir().absoluteFilePath(config.storePath));
-}
+// A relative store path counts from the configuration file's folder, as in the program.
+QString storePathOf(const Config& config) { return config.resolvedStorePath(); }
 
 ConnectionPtr openStore(const Config& config, const QString& password, QString* error)
 {
