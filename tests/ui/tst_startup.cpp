@@ -42,6 +42,7 @@ private slots:
     void showingAnOpenWindowBringsItToFront();
     void exitEndsTheProgramAndWritesNothing();
     void noPlainSqliteInTheProcess();
+    void laterWindowReportsAFailedConnectionOnce();
 
 private:
     Config configFor(const StoreFixture& f) const
@@ -236,6 +237,24 @@ void TestStartup::noPlainSqliteInTheProcess()
     const QString all = QString::fromLatin1(maps.readAll());
     QVERIFY(all.contains(QStringLiteral("libsqlcipher")));
     QVERIFY2(!all.contains(QStringLiteral("libsqlite3")), "libsqlite3 is mapped into the process");
+}
+
+void TestStartup::laterWindowReportsAFailedConnectionOnce()
+{
+    StoreFixture f(true);
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    startProgram(configFor(f));
+    QVERIFY(m_shown.isEmpty());
+    // The store goes away after the start: the next window to connect says so, naming the file.
+    ConnectionSettings gone = DataStore::settings();
+    gone.path = f.dir() + QStringLiteral("/moved.db");
+    DataStore::setSettings(gone);
+    ui::Form window(QStringLiteral("frmProbe"));
+    QVERIFY(!window.openConnection());
+    QCOMPARE(m_shown.size(), 1);
+    QCOMPARE(m_shown[0].icon, ui::Icon::Critical);
+    QCOMPARE(m_shown[0].text, QStringLiteral("Проверьте наличие базы данных moved.db!"));
+    QVERIFY(DataStore::slot()); // the slot keeps what it had
 }
 
 QTEST_MAIN(TestStartup)
