@@ -63,3 +63,19 @@ INSERT INTO SemDisc (NumFacult, NumNaprav, NumSem, NamDis) VALUES (1, 2, 5, 'М�
 INSERT INTO SemDisc (NumFacult, NumNaprav, NumSem, NamDis) VALUES (1, 2, 4, 'Теория вероятностей');
 INSERT INTO SemDisc (NumFacult, NumNaprav, NumSem, NamDis) VALUES (2, 3, 3, 'Теория вероятностей');
 INSERT INTO SemDisc (NumFacult, NumNaprav, NumSem, NamDis) VALUES (2, 3, 4, 'Математическая статистика');
+
+-- Sections of «Теория вероятностей»: the entry test (NumRazd 0), four study sections and the exit
+-- test. The first section's deadline has passed; the others lie ahead. Each study section has its
+-- four documents in the discipline's working folder.
+INSERT INTO Razd (NumDis, NumRazd, NamRazd, EndDate, Uch, Pri, MU, Lit, Diagn)
+    VALUES (1, 0, 'Входной тест', '2027-06-30', NULL, NULL, NULL, NULL, 0);
+INSERT INTO Razd (NumDis, NumRazd, NamRazd, EndDate, Uch, Pri, MU, Lit, Diagn)
+    VALUES (1, 1, 'Случайные события', '2026-10-15', 'tv1_uch.rtf', 'tv1_pri.rtf', 'tv1_mu.rtf', 'tv1_lit.rtf', 1);
+INSERT INTO Razd (NumDis, NumRazd, NamRazd, EndDate, Uch, Pri, MU, Lit, Diagn)
+    VALUES (1, 2, 'Случайные величины', '2027-03-01', 'tv2_uch.rtf', 'tv2_pri.rtf', 'tv2_mu.rtf', 'tv2_lit.rtf', 0);
+INSERT INTO Razd (NumDis, NumRazd, NamRazd, EndDate, Uch, Pri, MU, Lit, Diagn)
+    VALUES (1, 3, 'Законы распределения', '2027-04-01', 'tv3_uch.rtf', 'tv3_pri.rtf', 'tv3_mu.rtf', 'tv3_lit.rtf', 0);
+INSERT INTO Razd (NumDis, NumRazd, NamRazd, EndDate, Uch, Pri, MU, Lit, Diagn)
+    VALUES (1, 4, 'Предельные теоремы', '2027-05-01', 'tv4_uch.rtf', 'tv4_pri.rtf', 'tv4_mu.rtf', 'tv4_lit.rtf', 0);
+INSERT INTO Razd (NumDis, NumRazd, NamRazd, EndDate, Uch, Pri, MU, Lit, Diagn)
+    VALUES (1, 5, 'Выходной тест', '2027-06-30', NULL, NULL, NULL, NULL, 0);
