@@ -2,6 +2,7 @@
 
 #include "app/session.h"
 #include "app/startup.h"
+#include "registration/frmregfac.h"
 #include "ui/messagebox.h"
 #include "ui/surface.h"
 
@@ -92,7 +93,8 @@ void FrmTitM::drawTitle()
 
 void FrmTitM::onMnuFileTriggered()
 {
-    // The registration chain opens from here.
+    ui::Forms::show<reg::FrmRegFac>();
+    DataStore::clearSlot();
 }
 
 void FrmTitM::onMnuExitTriggered() { ui::Forms::endProgram(); }

@@ -51,6 +51,7 @@ struct AppState {
     SessionContext session;
     AppOptions options;
     LevelWeight levels;
+    Value startMode; // the options row's NumRezh, kept apart from the session's current mode
     ConnectionSettings connection;
     QString adminCodeHash; // salted slow hash of the administrator access code
 };

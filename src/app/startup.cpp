@@ -34,6 +34,7 @@ StartupResult runStartup(AppState& state)
     while (!options->eof()) {
         if (sameNumber(options->field(QStringLiteral("yn")), 1)) {
             state.session.NumRezh = options->field(QStringLiteral("NumRezh"));
+            state.startMode = state.session.NumRezh;
             state.options.Norm3 = options->field(QStringLiteral("Norm3"));
             state.options.Norm4 = options->field(QStringLiteral("Norm4"));
             state.options.Norm5 = options->field(QStringLiteral("Norm5"));

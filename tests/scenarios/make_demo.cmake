@@ -1,10 +1,16 @@
-# cmake -DADMIN=tavix-admin -DDIR=folder -P make_demo.cmake
-# A fresh demo store for the scenarios: the folder is emptied, then tavix-admin fills it.
+# cmake -DADMIN=tavix-admin -DDIR=folder -DFIXTURE=fixture.sql -P make_demo.cmake
+# The store every scenario starts from: the demo, and the rows the scenarios need beside it.
 if(NOT ADMIN OR NOT DIR)
   message(FATAL_ERROR "make_demo.cmake: ADMIN and DIR must be set")
 endif()
 file(REMOVE_RECURSE "${DIR}")
-execute_process(COMMAND "${ADMIN}" init-demo "${DIR}" RESULT_VARIABLE status)
+execute_process(COMMAND "${ADMIN}" init-demo "${DIR}" RESULT_VARIABLE status OUTPUT_QUIET)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "tavix-admin init-demo ${DIR} ended with ${status}")
+endif()
+if(FIXTURE)
+  execute_process(COMMAND "${ADMIN}" run-sql --config "${DIR}/tavix.ini" "${FIXTURE}" RESULT_VARIABLE status OUTPUT_QUIET)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "tavix-admin run-sql ${FIXTURE} ended with ${status}")
+  endif()
 endif()

@@ -225,6 +225,8 @@ private slots:
     void setAdminCodeRecordsTheCodesHash();
     void setAdminCodeRefusesAnythingButFourDigits_data();
     void setAdminCodeRefusesAnythingButFourDigits();
+    void runSqlAppliesAllOrNothing_data();
+    void runSqlAppliesAllOrNothing();
 };
 
 // ---------------------------------------------------------------- init-demo
@@ -627,6 +629,36 @@ void TestAdmin::setAdminCodeRefusesAnythingButFourDigits()
     QCOMPARE(r.exitCode, exitCode);
     QVERIFY(!r.err.isEmpty());
     QCOMPARE(readBytes(demo.ini()), before);
+}
+
+// ---------------------------------------------------------------- run-sql
+
+void TestAdmin::runSqlAppliesAllOrNothing_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("a good script is applied") << "UPDATE Options SET Norm3 = 55;" << 0 << true;
+    QTest::newRow("a failing statement undoes the ones before it")
+        << "UPDATE Options SET Norm3 = 55; INSERT INTO NoSuchTable VALUES (1);" << 1 << false;
+}
+
+void TestAdmin::runSqlAppliesAllOrNothing()
+{
+    QFETCH(QString, script);
+    QFETCH(int, exitCode);
+    QFETCH(bool, changed);
+    Demo demo;
+    REQUIRE_DEMO(demo);
+    const QStringList before = demo.content();
+    const QString file = demo.elsewhere() + QStringLiteral("/change.sql");
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(script.toUtf8());
+    out.close();
+    const Result r = demo.run(demo.withConfig(QStringLiteral("run-sql"), {file}));
+    QCOMPARE(r.exitCode, exitCode);
+    QCOMPARE(demo.content() != before, changed);
 }
 
 QTEST_GUILESS_MAIN(TestAdmin)

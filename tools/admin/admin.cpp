@@ -5,6 +5,7 @@
 
 #include "app/config.h"
 #include "store/datastore.h"
+#include "store/schema.h"
 #include "store/sqlcipherengine.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -292,6 +293,26 @@ int importPlain(const QString& configFile, const QString& inPath)
         return fail(error + QStringLiteral("\nБаза данных не изменена."));
     printOut(QStringLiteral("Таблицы и строки базы данных %1 заменены содержимым файла %2\n")
                  .arg(storePathOf(opened.config), in.absoluteFilePath()));
+    return Success;
+}
+
+} // namespace tavix::admin
+
+namespace tavix::admin {
+
+int runSql(const QString& configFile, const QString& scriptPath)
+{
+    QFile file(scriptPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("Файл не найден: %1").arg(scriptPath));
+    const QString script = QString::fromUtf8(file.readAll());
+    Opened opened;
+    QString error;
+    if (!openConfigured(configFile, &opened, &error))
+        return fail(error);
+    if (!runScript(*opened.connection, script, &error))
+        return fail(error + QStringLiteral("\nБаза данных не изменена."));
+    printOut(QStringLiteral("Сценарий %1 выполнен над базой данных %2\n").arg(scriptPath, storePathOf(opened.config)));
     return Success;
 }
 

@@ -25,5 +25,7 @@ int setAdminCode(const QString& configFile, const QString& code);
 int rekey(const QString& configFile, const QString& newPassword);
 int exportPlain(const QString& configFile, const QString& outPath);
 int importPlain(const QString& configFile, const QString& inPath);
+// Runs an SQL script on the store, all in one transaction.
+int runSql(const QString& configFile, const QString& scriptPath);
 
 } // namespace tavix::admin

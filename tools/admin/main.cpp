@@ -36,6 +36,9 @@ QString usage()
                "      Заменяет таблицы и строки базы данных таблицами и строками обычного файла SQLite\n"
                "      ВХОД, в одной транзакции. Файл, который не является базой данных SQLite или в\n"
                "      котором нет какой-либо таблицы схемы, отвергается; база остаётся прежней.\n"
+               "  run-sql [--config ФАЙЛ] СЦЕНАРИЙ\n"
+               "      Выполняет SQL-сценарий из файла над базой данных в одной транзакции: либо все\n"
+               "      его команды, либо ни одной.\n"
                "  --help\n"
                "      Печатает эту справку.\n"
                "\n"
@@ -117,6 +120,7 @@ constexpr CommandShape kCommands[] = {
     {u"rekey", 0, 1, true},
     {u"export-plain", 1, 1, true},
     {u"import-plain", 1, 1, true},
+    {u"run-sql", 1, 1, true},
 };
 
 int run(const QStringList& args)
@@ -159,6 +163,8 @@ int run(const QStringList& args)
         return rekey(call.configFile, operand);
     if (call.command == u"export-plain")
         return exportPlain(call.configFile, operand);
+    if (call.command == u"run-sql")
+        return runSql(call.configFile, operand);
     return importPlain(call.configFile, operand);
 }
 

@@ -867,7 +867,11 @@ int Runner::stepStart(const Step& step)
 
 int Runner::stepMenu(const Step& step)
 {
-    ui::Form* window = frontWindow(step);
+    // NAME is an item of the window in front; WINDOW.NAME one of another open window.
+    QStringList parts = splitOutsideParens(step.args[0].trimmed());
+    if (parts.size() != 2 || !ui::Forms::byName(parts[0]))
+        parts = QStringList{step.args[0].trimmed()}; // a caption may hold a dot
+    ui::Form* window = parts.size() == 2 ? windowNamed(step, parts[0]) : frontWindow(step);
     if (!window)
         return Failed;
     auto* bar = qobject_cast<QMenuBar*>(window->menuWidget());
@@ -877,7 +881,7 @@ int Runner::stepMenu(const Step& step)
         return fail(step, QStringLiteral("у окна %1 нет меню").arg(window->objectName()));
     QList<QPair<QAction*, bool>> items;
     collectActions(bar->actions(), bar->isEnabled(), &items);
-    const QString wanted = step.args[0].trimmed();
+    const QString wanted = parts.size() == 2 ? parts[1] : step.args[0].trimmed();
     for (const auto& [action, usable] : items) {
         if (action->objectName() != wanted && stripMnemonic(action->text()) != wanted)
             continue;

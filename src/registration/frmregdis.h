@@ -1,0 +1,34 @@
+#pragma once
+// Choose the discipline, or a psychological test, or the portrait.
+
+#include "registration/regface.h"
+#include "store/recordset.h"
+
+namespace tavix::ui {
+class ClickLabel;
+}
+
+namespace tavix::reg {
+
+class FrmRegDis : public RegForm {
+    Q_OBJECT
+public:
+    FrmRegDis();
+    void load() override;
+
+private:
+    void onCmdNextClicked();
+    void onCmdBackClicked();
+
+    ui::ClickLabel* lblKei = nullptr;
+    ui::ClickLabel* lblMeh = nullptr;
+    ui::ClickLabel* lblAiz = nullptr;
+    ui::ClickLabel* lblSpi = nullptr;
+    ui::ClickLabel* lblPsyPp = nullptr;
+    QString m_curriculumSql;
+    std::unique_ptr<Recordset> m_curriculum;
+    std::unique_ptr<Recordset> m_disc;
+    std::unique_ptr<Recordset> m_staDis;
+};
+
+} // namespace tavix::reg

@@ -1,0 +1,54 @@
+#include "registration/frmregfac.h"
+
+#include "app/frmtitm.h"
+#include "app/session.h"
+#include "registration/frmregnapr.h"
+#include "registration/registration.h"
+#include "store/statements.h"
+
+#include <QPushButton>
+
+namespace tavix::reg {
+
+FrmRegFac::FrmRegFac()
+    : RegForm(QStringLiteral("frmRegFac"), QStringLiteral("Выбор факультета"), ui::twipsRect(45, 90, 11535, 5340),
+              QStringLiteral("Укажите факультет"))
+{
+    List1->setSortedAsText(true);
+    connect(cmdNext, &QPushButton::clicked, this, &FrmRegFac::onCmdNextClicked);
+    connect(List1, &RegList::enterPressed, this, &FrmRegFac::onCmdNextClicked);
+    connect(cmdBack, &QPushButton::clicked, this, &FrmRegFac::onCmdBackClicked);
+}
+
+void FrmRegFac::load()
+{
+    setWindowTitle(QStringLiteral("Укажите свой факультет"));
+    ConnectionPtr c = openConnection();
+    if (!c)
+        return;
+    QString error;
+    m_fac = Recordset::open(c, sql::faculties(), &error);
+    if (!m_fac) {
+        reportStoreError();
+        return;
+    }
+    List1->clear();
+    for (; !m_fac->eof(); m_fac->moveNext())
+        List1->addEntry(m_fac->field(QStringLiteral("NamFacult")).toText());
+    List1->selectFirst();
+}
+
+void FrmRegFac::onCmdNextClicked()
+{
+    if (!m_fac || !List1->hasEntries())
+        return;
+    chooseFaculty(*m_fac, List1->selectedText(), app().session);
+    moveTo<FrmRegNapr>();
+}
+
+void FrmRegFac::onCmdBackClicked()
+{
+    moveTo<FrmTitM>();
+}
+
+} // namespace tavix::reg

@@ -1,0 +1,52 @@
+#include "registration/frmregnapr.h"
+
+#include "app/session.h"
+#include "registration/frmregfac.h"
+#include "registration/frmregstu.h"
+#include "registration/registration.h"
+#include "store/statements.h"
+
+#include <QPushButton>
+
+namespace tavix::reg {
+
+FrmRegNapr::FrmRegNapr()
+    : RegForm(QStringLiteral("frmRegNapr"), QStringLiteral("Выбор направления подготовки"),
+              ui::twipsRect(45, 90, 11535, 5340), QStringLiteral("Укажите направление подготовки"))
+{
+    List1->setSortedAsText(true);
+    connect(cmdNext, &QPushButton::clicked, this, &FrmRegNapr::onCmdNextClicked);
+    connect(List1, &RegList::enterPressed, this, &FrmRegNapr::onCmdNextClicked);
+    connect(cmdBack, &QPushButton::clicked, this, &FrmRegNapr::onCmdBackClicked);
+}
+
+void FrmRegNapr::load()
+{
+    setWindowTitle(QStringLiteral("Укажите направление подготовки"));
+    ConnectionPtr c = openConnection();
+    if (!c)
+        return;
+    QString error;
+    m_naprav = Recordset::open(c, sql::directions(app().session.NumFacult), &error);
+    if (!m_naprav) {
+        reportStoreError();
+        return;
+    }
+    List1->clear();
+    for (; !m_naprav->eof(); m_naprav->moveNext())
+        List1->addEntry(directionEntry(m_naprav->field(QStringLiteral("NumNaprav")),
+                                       m_naprav->field(QStringLiteral("NamNaprav"))));
+    List1->selectFirst();
+}
+
+void FrmRegNapr::onCmdNextClicked()
+{
+    if (!m_naprav || !List1->hasEntries())
+        return;
+    chooseDirection(*m_naprav, List1->selectedText(), app().session);
+    moveTo<FrmRegStu>();
+}
+
+void FrmRegNapr::onCmdBackClicked() { moveTo<FrmRegFac>(); }
+
+} // namespace tavix::reg

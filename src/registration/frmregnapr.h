@@ -1,0 +1,21 @@
+#pragma once
+// Choose the study direction of the chosen faculty.
+
+#include "registration/regface.h"
+#include "store/recordset.h"
+
+namespace tavix::reg {
+
+class FrmRegNapr : public RegForm {
+    Q_OBJECT
+public:
+    FrmRegNapr();
+    void load() override;
+
+private:
+    void onCmdNextClicked();
+    void onCmdBackClicked();
+    std::unique_ptr<Recordset> m_naprav;
+};
+
+} // namespace tavix::reg

@@ -1,0 +1,98 @@
+#include "registration/frmregrazd.h"
+
+#include "app/session.h"
+#include "registration/frmregdis.h"
+#include "registration/registration.h"
+#include "section/frmr.h"
+#include "store/statements.h"
+#include "testing/frmtst.h"
+#include "ui/messagebox.h"
+#include "ui/services.h"
+
+#include <QPushButton>
+
+namespace tavix::reg {
+
+FrmRegRazd::FrmRegRazd()
+    : RegForm(QStringLiteral("frmRegRazd"), QStringLiteral("Выбирите раздел дисциплины или тест"),
+              ui::twipsRect(45, 90, 11535, 5340), QStringLiteral("Укажите раздел или тест"))
+{
+    connect(cmdNext, &QPushButton::clicked, this, &FrmRegRazd::onCmdNextClicked);
+    connect(List1, &RegList::enterPressed, this, &FrmRegRazd::onCmdNextClicked);
+    connect(cmdBack, &QPushButton::clicked, this, &FrmRegRazd::onCmdBackClicked);
+}
+
+void FrmRegRazd::load()
+{
+    ConnectionPtr c = openConnection();
+    if (!c)
+        return;
+    QString error;
+    m_staRaz = Recordset::open(c, sql::sectionResults(), &error);
+    m_razd = Recordset::open(c, sql::sections(app().session.NumDis), &error);
+    if (!m_staRaz || !m_razd) {
+        reportStoreError();
+        return;
+    }
+    List1->clear();
+    for (; !m_razd->eof(); m_razd->moveNext())
+        List1->addEntry(sectionEntry(m_razd->field(QStringLiteral("NamRazd"))));
+    List1->selectFirst();
+}
+
+void FrmRegRazd::onCmdNextClicked()
+{
+    if (!m_razd || !m_staRaz || !List1->hasEntries())
+        return;
+    SessionContext& s = app().session;
+    if (!chooseSection(*m_razd, List1->selectedText(), s))
+        return; // an entry without a name of its own: nothing to open
+    switch (sectionKind(s.NamRazd.toText())) {
+    case SectionKind::EntryTest: startTest(QStringLiteral("Входной тест"), Value(0)); break;
+    case SectionKind::ExitTest: startTest(QStringLiteral("Выходной тест"), s.NumRazd); break;
+    case SectionKind::Study: openSection(); break;
+    }
+}
+
+// The entry and the exit test: asked first, then the test's result row, then the testing window.
+void FrmRegRazd::startTest(const QString& testName, const Value& numRazd)
+{
+    if (ui::MessageBox::show(this, QStringLiteral("Хотите пройти тест? Его результат сохранится в базе данных!"), testName,
+                             ui::Icon::None, ui::Buttons::YesNo) != ui::Answer::Yes)
+        return;
+    SessionContext& s = app().session;
+    QString error;
+    if (!ensureSectionResult(*m_staRaz, numRazd, false, s, &error)) {
+        reportStoreError();
+        return;
+    }
+    if (testName == QStringLiteral("Входной тест")) {
+        s.NumRezh = Value(2);
+        s.NumRazd = Value(0);
+    } else {
+        s.NumRezh = exitTestMode(app().startMode);
+    }
+    auto* test = ui::Forms::show<testing::FrmTst>();
+    test->setWindowTitle(testingCaption(s, testName));
+    close();
+}
+
+void FrmRegRazd::openSection()
+{
+    SessionContext& s = app().session;
+    s.SectionSeconds = 0;
+    s.ExerciseRightCount = 0;
+    QString error;
+    if (!ensureSectionResult(*m_staRaz, s.NumRazd, true, s, &error)) {
+        reportStoreError();
+        return;
+    }
+    auto* section = ui::Forms::show<section::FrmR>();
+    section->setWindowTitle(sectionCaption(s));
+    section->showDocument(s.WrkDir.toText() + s.MU.toText().trimmed());
+    close();
+}
+
+void FrmRegRazd::onCmdBackClicked() { moveTo<FrmRegDis>(); }
+
+} // namespace tavix::reg

@@ -1,0 +1,25 @@
+#pragma once
+// Choose a section of the discipline, or its entry or exit test.
+
+#include "registration/regface.h"
+#include "store/recordset.h"
+
+namespace tavix::reg {
+
+class FrmRegRazd : public RegForm {
+    Q_OBJECT
+public:
+    FrmRegRazd();
+    void load() override;
+
+private:
+    void onCmdNextClicked();
+    void onCmdBackClicked();
+    void startTest(const QString& testName, const Value& numRazd);
+    void openSection();
+
+    std::unique_ptr<Recordset> m_staRaz;
+    std::unique_ptr<Recordset> m_razd;
+};
+
+} // namespace tavix::reg

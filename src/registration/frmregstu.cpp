@@ -1,0 +1,97 @@
+#include "registration/frmregstu.h"
+
+#include "app/session.h"
+#include "registration/frmregdis.h"
+#include "registration/frmregnapr.h"
+#include "registration/registration.h"
+#include "store/statements.h"
+#include "ui/messagebox.h"
+#include "ui/services.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tavix::reg {
+
+FrmRegStu::FrmRegStu()
+    : RegForm(QStringLiteral("frmRegStu"), QStringLiteral("Найдите себя"), ui::twipsRect(45, 90, 11535, 5340),
+              QStringLiteral("Найдите себя"))
+{
+    List1->setSortedAsText(true);
+
+    lblParole = new QLabel(QStringLiteral("Код доступа:"), face());
+    lblParole->setObjectName(QStringLiteral("lblParole"));
+    lblParole->setGeometry(ui::twipsRect(120, 6000, 1950, 300));
+    lblParole->setFont(regFont());
+    lblParole->setStyleSheet(QStringLiteral("color: rgb(128, 255, 128); background: transparent;"));
+
+    txtParole = new QLineEdit(face());
+    txtParole->setObjectName(QStringLiteral("txtParole"));
+    txtParole->setGeometry(ui::twipsRect(2040, 5880, 2655, 570));
+    txtParole->setEchoMode(QLineEdit::Password);
+    txtParole->setMaxLength(25);
+    QFont big = regFont(36);
+    big.setBold(true);
+    big.setItalic(true);
+    txtParole->setFont(big);
+    lblParole->hide();
+    txtParole->hide();
+    txtParole->setEnabled(false);
+
+    connect(cmdNext, &QPushButton::clicked, this, &FrmRegStu::onCmdNextClicked);
+    connect(List1, &RegList::enterPressed, this, &FrmRegStu::onCmdNextClicked);
+    connect(cmdBack, &QPushButton::clicked, this, &FrmRegStu::onCmdBackClicked);
+    connect(txtParole, &QLineEdit::returnPressed, this, &FrmRegStu::onTxtParoleEnter);
+}
+
+void FrmRegStu::load()
+{
+    lblParole->hide();
+    txtParole->hide();
+    ConnectionPtr c = openConnection();
+    if (!c)
+        return;
+    QString error;
+    const SessionContext& s = app().session;
+    m_students = Recordset::open(c, sql::students(s.NumFacult, s.NumNaprav), &error);
+    if (!m_students) {
+        reportStoreError();
+        return;
+    }
+    List1->clear();
+    for (; !m_students->eof(); m_students->moveNext())
+        List1->addEntry(studentEntry(m_students->field(QStringLiteral("Grup")), m_students->field(QStringLiteral("Famil"))));
+    cmdNext->setEnabled(true);
+    List1->selectFirst();
+}
+
+// Into code entry: the list stays usable, the code is tested against the entry selected then.
+void FrmRegStu::onCmdNextClicked()
+{
+    if (!m_students || !List1->hasEntries())
+        return;
+    setWindowTitle(QStringLiteral("Укажите код доступа  и нажмите Enter"));
+    lblParole->show();
+    txtParole->show();
+    txtParole->clear();
+    txtParole->setEnabled(true);
+    txtParole->setFocus();
+    cmdNext->setEnabled(false);
+}
+
+void FrmRegStu::onTxtParoleEnter()
+{
+    if (m_students && logIn(*m_students, List1->selectedText(), txtParole->text(), app().session) == Login::Accepted) {
+        moveTo<FrmRegDis>();
+        return;
+    }
+    ui::MessageBox::show(this, QStringLiteral("Неверный код доступа! Пробуем ещё раз."), QStringLiteral("Забыли пароль?"),
+                         ui::Icon::Critical, ui::Buttons::Ok);
+    txtParole->clear();
+    txtParole->setFocus();
+}
+
+void FrmRegStu::onCmdBackClicked() { moveTo<FrmRegNapr>(); }
+
+} // namespace tavix::reg

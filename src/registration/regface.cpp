@@ -1,0 +1,105 @@
+#include "registration/regface.h"
+
+#include "ui/messagebox.h"
+#include "ui/services.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace tavix::reg {
+
+namespace {
+class TextItem : public QListWidgetItem {
+public:
+    using QListWidgetItem::QListWidgetItem;
+    bool operator<(const QListWidgetItem& other) const override
+    {
+        const int c = text().compare(other.text(), Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : text() < other.text();
+    }
+};
+} // namespace
+
+QFont regFont(double points)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(points);
+    return f;
+}
+
+void RegList::addEntry(const QString& text)
+{
+    auto* item = new TextItem(text);
+    addItem(item);
+    if (m_sorted)
+        sortItems();
+}
+
+void RegList::selectFirst()
+{
+    if (count() > 0)
+        setCurrentRow(0);
+}
+
+QString RegList::selectedText() const
+{
+    const QListWidgetItem* item = currentItem();
+    return item ? item->text() : QString();
+}
+
+void RegList::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        emit enterPressed();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+RegForm::RegForm(const QString& name, const QString& designCaption, const QRect& listTwips, const QString& listTip)
+    : Form(name)
+{
+    setWindowTitle(designCaption);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    m_face = new QWidget(this);
+    m_face->setObjectName(name);
+    m_face->setAutoFillBackground(true);
+    QPalette p = m_face->palette();
+    p.setColor(QPalette::Window, QColor(0, 64, 0));
+    m_face->setPalette(p);
+    setCentralWidget(m_face);
+
+    List1 = new RegList(m_face);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setGeometry(listTwips);
+    List1->setFont(regFont());
+    List1->setToolTip(listTip);
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    auto button = [this](const char* objName, const QString& caption, QRect place) {
+        auto* b = new QPushButton(caption, m_face);
+        b->setObjectName(QString::fromLatin1(objName));
+        b->setGeometry(place);
+        b->setFont(regFont());
+        return b;
+    };
+    cmdBack = button("cmdBack", QStringLiteral("Назад"), ui::twipsRect(7320, 6000, 1455, 495));
+    cmdNext = button("cmdNext", QStringLiteral("Дальше"), ui::twipsRect(8880, 6000, 1455, 495));
+    cmdExit = button("cmdExit", QStringLiteral("Выход"), ui::twipsRect(10440, 6000, 1110, 480));
+    connect(cmdExit, &QPushButton::clicked, this, &RegForm::exitProgram);
+    setDesignSize(11685, 6510);
+}
+
+void RegForm::exitProgram()
+{
+    close();
+    DataStore::clearSlot();
+    ui::Forms::endProgram();
+}
+
+void RegForm::reportStoreError()
+{
+    ui::MessageBox::show(this, ui::connectionFailureMessage(), QString(), ui::Icon::Critical);
+}
+
+} // namespace tavix::reg

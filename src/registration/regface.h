@@ -1,0 +1,68 @@
+#pragma once
+// The face the registration and selection windows share: dark green, 11685 × 6510 twips, one
+// list, and the buttons "Назад", "Дальше", "Выход" at the bottom right.
+
+#include "ui/form.h"
+#include "ui/services.h"
+
+#include <QListWidget>
+
+class QPushButton;
+
+namespace tavix::reg {
+
+// A list box whose Enter key does what the window's "Дальше" does.
+class RegList : public QListWidget {
+    Q_OBJECT
+public:
+    using QListWidget::QListWidget;
+    // Sorted lists order their entries as text, letter case aside.
+    void setSortedAsText(bool sorted) { m_sorted = sorted; }
+    void addEntry(const QString& text);
+    void selectFirst();
+    // The selected entry's text; empty when the list is empty.
+    QString selectedText() const;
+    bool hasEntries() const { return count() > 0; }
+
+signals:
+    void enterPressed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool m_sorted = false;
+};
+
+class RegForm : public ui::Form {
+    Q_OBJECT
+public:
+    RegForm(const QString& name, const QString& designCaption, const QRect& listTwips, const QString& listTip);
+
+protected:
+    QWidget* face() const { return m_face; }
+    RegList* List1 = nullptr;
+    QPushButton* cmdBack = nullptr;
+    QPushButton* cmdNext = nullptr;
+    QPushButton* cmdExit = nullptr;
+
+    // "Выход": closes the window, empties the shared slot and ends the program.
+    void exitProgram();
+    // Shows the next window, closes this one and empties the shared slot.
+    template <class W> W* moveTo()
+    {
+        W* next = ui::Forms::show<W>();
+        close();
+        DataStore::clearSlot();
+        return next;
+    }
+    // One message naming the store file, for a write the store refused.
+    void reportStoreError();
+
+private:
+    QWidget* m_face = nullptr;
+};
+
+QFont regFont(double points = 14.25);
+
+} // namespace tavix::reg

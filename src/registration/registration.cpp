@@ -1,0 +1,260 @@
+#include "registration/registration.h"
+
+#include "app/numbers.h"
+
+namespace tavix::reg {
+
+namespace {
+const QString kTwo = QStringLiteral("  ");
+
+Value field(const Recordset& rs, const char* name) { return rs.field(QString::fromLatin1(name)); }
+
+QString trimmedText(const Value& v) { return v.toText().trimmed(); }
+
+bool sameText(const Value& v, const QString& text) { return !v.isNull() && trimmedText(v) == text; }
+
+double asSingle(const Value& v) { return double(float(v.numberOr(0))); }
+
+QString numberText(const Value& v)
+{
+    const auto n = v.toNumber();
+    return v.isNull() || !n ? QString() : SignedNumberText(*n);
+}
+
+bool matchesStudent(const Recordset& rs, const Value& numDis, const Value& numRazd, const SessionContext& s)
+{
+    return sameValue(field(rs, "NumDis"), numDis) && sameValue(field(rs, "NumZach"), s.NumZach) &&
+           sameValue(field(rs, "NumRazd"), numRazd);
+}
+} // namespace
+
+QString directionEntry(const Value& numNaprav, const Value& namNaprav)
+{
+    return numberText(numNaprav) + kTwo + namNaprav.toText();
+}
+
+QString studentEntry(const Value& grup, const Value& famil) { return grup.toText() + kTwo + famil.toText(); }
+
+QString sectionEntry(const Value& namRazd)
+{
+    const QString name = namRazd.toText();
+    const bool test = sectionKind(name.trimmed()) != SectionKind::Study;
+    return QString(test ? 6 : 3, QLatin1Char(' ')) + name;
+}
+
+bool chooseFaculty(Recordset& fac, const QString& entry, SessionContext& s)
+{
+    const QString wanted = entry.trimmed();
+    bool found = false;
+    for (fac.moveFirst(); !fac.eof(); fac.moveNext()) {
+        if (sameText(field(fac, "NamFacult"), wanted)) {
+            s.NumFacult = field(fac, "NumFacult");
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool chooseDirection(Recordset& naprav, const QString& entry, SessionContext& s)
+{
+    const QString wanted = entry.trimmed();
+    bool found = false;
+    for (naprav.moveFirst(); !naprav.eof(); naprav.moveNext()) {
+        const Value num = field(naprav, "NumNaprav");
+        const Value name = field(naprav, "NamNaprav");
+        if (num.isNull() || name.isNull())
+            continue;
+        if (numberText(num).trimmed() + kTwo + trimmedText(name) == wanted) {
+            s.NumNaprav = num;
+            found = true;
+        }
+    }
+    return found;
+}
+
+Login logIn(Recordset& students, const QString& entry, const QString& typedCode, SessionContext& s)
+{
+    const QString wanted = entry.trimmed();
+    const double code = ParseNumber(typedCode);
+    for (students.moveFirst(); !students.eof(); students.moveNext()) {
+        const Value grup = field(students, "Grup");
+        const Value famil = field(students, "Famil");
+        if (grup.isNull() || famil.isNull() || trimmedText(grup) + kTwo + trimmedText(famil) != wanted)
+            continue;
+        if (!sameValue(field(students, "NumZach"), Value(code)))
+            return Login::Refused;
+        s.Famil = famil;
+        s.NumZach = field(students, "NumZach");
+        s.mf = field(students, "mf");
+        s.Grup = grup;
+        s.KeE = field(students, "KeE");
+        s.kei = field(students, "kei");
+        s.KeS = field(students, "KeS");
+        s.KeN = field(students, "KeN");
+        s.KeT = field(students, "KeT");
+        s.KeF = field(students, "KeF");
+        s.KeJ = field(students, "KeJ");
+        s.KeP = field(students, "KeP");
+        s.meh = field(students, "meh");
+        s.AzE = field(students, "AzE");
+        s.AzN = field(students, "AzN");
+        s.sps = field(students, "sps");
+        const Value spl = field(students, "SpL");
+        s.SpL = spl.isNull() ? spl : Value(asSingle(spl));
+        return Login::Accepted;
+    }
+    return Login::Refused;
+}
+
+Choice chooseDiscipline(Recordset& disc, Recordset& staDis, const QString& entry, SessionContext& s, QString* error)
+{
+    const QString wanted = entry.trimmed();
+    bool named = false;
+    Value numDis, namDis, wrkDir;
+    for (disc.moveFirst(); !disc.eof(); disc.moveNext()) {
+        if (sameText(field(disc, "NamDis"), wanted)) {
+            namDis = field(disc, "NamDis");
+            numDis = field(disc, "NumDis");
+            wrkDir = field(disc, "WrkDir");
+            named = true;
+        }
+    }
+    if (!named)
+        return Choice::NoContent;
+    s.NamDis = namDis;
+    s.NumDis = numDis;
+    s.WrkDir = wrkDir;
+
+    auto matches = [&] { return sameValue(field(staDis, "NumZach"), s.NumZach) && sameValue(field(staDis, "NumDis"), s.NumDis); };
+    bool found = false;
+    for (staDis.moveFirst(); !staDis.eof(); staDis.moveNext())
+        found = found || matches();
+    if (!found) {
+        staDis.addNew();
+        const bool ok = staDis.setField(QStringLiteral("NumFacult"), s.NumFacult) &&
+                        staDis.setField(QStringLiteral("NumNaprav"), s.NumNaprav) &&
+                        staDis.setField(QStringLiteral("NumDis"), s.NumDis) &&
+                        staDis.setField(QStringLiteral("NumZach"), s.NumZach) &&
+                        staDis.setField(QStringLiteral("KolPpDis"), Value(0)) &&
+                        staDis.setField(QStringLiteral("KolUpDis"), Value(0)) &&
+                        staDis.setField(QStringLiteral("Res"), Value(0)) &&
+                        staDis.setField(QStringLiteral("Mark"), Value(QStringLiteral("0"))) &&
+                        staDis.setField(QStringLiteral("Met"), Value(0)) && staDis.update();
+        if (!ok) {
+            if (error)
+                *error = staDis.lastError();
+            staDis.cancelUpdate();
+            return Choice::StoreError;
+        }
+        s.KolPpDis = Value(0);
+        s.Res = Value(0);
+        s.Mark = Value(QStringLiteral("0"));
+        return Choice::Done;
+    }
+    for (staDis.moveFirst(); !staDis.eof(); staDis.moveNext()) {
+        if (matches()) {
+            s.KolPpDis = field(staDis, "KolPpDis");
+            break;
+        }
+    }
+    return Choice::Done;
+}
+
+SectionKind sectionKind(const QString& trimmedName)
+{
+    if (trimmedName == QStringLiteral("Входной тест"))
+        return SectionKind::EntryTest;
+    if (trimmedName == QStringLiteral("Выходной тест"))
+        return SectionKind::ExitTest;
+    return SectionKind::Study;
+}
+
+bool chooseSection(Recordset& razd, const QString& entry, SessionContext& s)
+{
+    const QString wanted = entry.trimmed();
+    bool found = false;
+    for (razd.moveFirst(); !razd.eof(); razd.moveNext()) {
+        if (!sameText(field(razd, "NamRazd"), wanted))
+            continue;
+        found = true;
+        s.NamRazd = Value(wanted);
+        s.NumRazd = field(razd, "NumRazd");
+        s.EndDate = field(razd, "EndDate");
+        s.Uch = field(razd, "Uch");
+        s.Pri = field(razd, "Pri");
+        s.MU = field(razd, "MU");
+        s.Lit = field(razd, "Lit");
+        s.Diagn = field(razd, "Diagn");
+    }
+    return found;
+}
+
+bool ensureSectionResult(Recordset& staRaz, const Value& numRazd, bool studySection, SessionContext& s,
+                         QString* error)
+{
+    bool found = false;
+    for (staRaz.moveFirst(); !staRaz.eof(); staRaz.moveNext()) {
+        if (matchesStudent(staRaz, s.NumDis, numRazd, s)) {
+            found = true;
+            s.NumPpRazd = field(staRaz, "NumPpRazd");
+        }
+    }
+    if (!found) {
+        staRaz.addNew();
+        const bool ok = staRaz.setField(QStringLiteral("NumFacult"), s.NumFacult) &&
+                        staRaz.setField(QStringLiteral("NumNaprav"), s.NumNaprav) &&
+                        staRaz.setField(QStringLiteral("NumDis"), s.NumDis) &&
+                        staRaz.setField(QStringLiteral("NumZach"), s.NumZach) &&
+                        staRaz.setField(QStringLiteral("NumRazd"), numRazd) &&
+                        staRaz.setField(QStringLiteral("NumPpRazd"), Value(0)) &&
+                        staRaz.setField(QStringLiteral("KolUpRazd"), Value(0)) &&
+                        staRaz.setField(QStringLiteral("TiminRazd"), Value(0)) &&
+                        staRaz.setField(QStringLiteral("Res"), Value(0)) &&
+                        staRaz.setField(QStringLiteral("Probl"), Value(QString())) &&
+                        staRaz.setField(QStringLiteral("Met"), Value(0)) && staRaz.update();
+        if (!ok) {
+            if (error)
+                *error = staRaz.lastError();
+            staRaz.cancelUpdate();
+            return false;
+        }
+        s.NumPpRazd = Value(0);
+        s.KolUpRazd = Value(0);
+        s.TiminRazd = Value(0);
+        s.Res = Value(0);
+        return true;
+    }
+    if (studySection) {
+        for (staRaz.moveFirst(); !staRaz.eof(); staRaz.moveNext()) {
+            if (matchesStudent(staRaz, s.NumDis, numRazd, s)) {
+                s.NumPpRazd = field(staRaz, "NumPpRazd");
+                const Value res = field(staRaz, "Res");
+                s.Res = res.isNull() ? res : Value(asSingle(res));
+                s.KolUpRazd = field(staRaz, "KolUpRazd");
+                s.TiminRazd = field(staRaz, "TiminRazd");
+            }
+        }
+    }
+    return true;
+}
+
+Value exitTestMode(const Value& startMode)
+{
+    for (int storing : {1, 2, 5})
+        if (sameValue(startMode, Value(storing)))
+            return startMode;
+    return Value(2);
+}
+
+QString testingCaption(const SessionContext& s, const QString& testName)
+{
+    return QStringLiteral("Тестирование       Ст. ") + s.Famil.toText().trimmed() + QStringLiteral("   Гр.  ") +
+           s.Grup.toText() + QStringLiteral("   ") + testName + QStringLiteral(" ");
+}
+
+QString sectionCaption(const SessionContext& s)
+{
+    return QStringLiteral("Раздел ") + numberText(s.NumRazd) + QStringLiteral(": ") + s.NamRazd.toText();
+}
+
+} // namespace tavix::reg

@@ -1,0 +1,14 @@
+#include "ui/clicklabel.h"
+
+#include <QMouseEvent>
+
+namespace tavix::ui {
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+} // namespace tavix::ui

@@ -1,0 +1,20 @@
+#pragma once
+// A label that answers a click, as the windows' link-like labels do.
+
+#include <QLabel>
+
+namespace tavix::ui {
+
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+} // namespace tavix::ui

@@ -1,0 +1,23 @@
+-- Rows the scenarios need beside the demo's: a faculty whose directions sort as text (10 before 2),
+-- students who share a group and surname, a student whose code is 0, a curriculum name without
+-- content, and an exit test whose name begins with a blank.
+INSERT INTO Fac (NumFacult, NamFacult) VALUES (9, 'Испытательный факультет');
+INSERT INTO Naprav (NumFacult, NumNaprav, NamNaprav) VALUES (9, 2, 'Второе направление');
+INSERT INTO Naprav (NumFacult, NumNaprav, NamNaprav) VALUES (9, 10, 'Десятое направление');
+INSERT INTO Student (NumFacult, NumNaprav, NumZach, Famil, Grup, mf, KeE, kei, KeS, KeN, KeT, KeF, KeJ, KeP, meh, AzE, AzN, sps, SpL)
+    VALUES (9, 2, 900001, 'Двойников Д.Д.', 'И-1', 'М', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO Student (NumFacult, NumNaprav, NumZach, Famil, Grup, mf, KeE, kei, KeS, KeN, KeT, KeF, KeJ, KeP, meh, AzE, AzN, sps, SpL)
+    VALUES (9, 2, 900002, 'Двойников Д.Д.', 'И-1', 'М', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO Student (NumFacult, NumNaprav, NumZach, Famil, Grup, mf, KeE, kei, KeS, KeN, KeT, KeF, KeJ, KeP, meh, AzE, AzN, sps, SpL)
+    VALUES (9, 2, 0, 'Нулёв Н.Н.', 'И-1', 'Ж', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.1);
+INSERT INTO Student (NumFacult, NumNaprav, NumZach, Famil, Grup, mf, KeE, kei, KeS, KeN, KeT, KeF, KeJ, KeP, meh, AzE, AzN, sps, SpL)
+    VALUES (9, 2, 123, 'Кодов К.К.', 'И-2', 'Ж', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO SemDisc (NumFacult, NumNaprav, NumSem, NamDis) VALUES (9, 2, 1, 'Испытательная дисциплина');
+INSERT INTO SemDisc (NumFacult, NumNaprav, NumSem, NamDis) VALUES (9, 2, 2, 'Дисциплина без материалов');
+INSERT INTO Disc (NumDis, NamDis, WrkDir) VALUES (3, 'Испытательная дисциплина', '/nonexistent/');
+INSERT INTO Razd (NumDis, NumRazd, NamRazd, EndDate, Uch, Pri, MU, Lit, Diagn)
+    VALUES (3, 0, 'Входной тест', '2027-06-30', NULL, NULL, NULL, NULL, 0);
+INSERT INTO Razd (NumDis, NumRazd, NamRazd, EndDate, Uch, Pri, MU, Lit, Diagn)
+    VALUES (3, 7, 'Испытательный раздел', '2027-06-30', 'u.rtf', 'p.rtf', 'mu.rtf', 'l.rtf', 0);
+INSERT INTO Razd (NumDis, NumRazd, NamRazd, EndDate, Uch, Pri, MU, Lit, Diagn)
+    VALUES (3, 8, ' Выходной тест', '2027-06-30', NULL, NULL, NULL, NULL, 0);
