@@ -30,6 +30,7 @@ FrmRegStu::FrmRegStu()
     txtParole->setObjectName(QStringLiteral("txtParole"));
     txtParole->setGeometry(ui::twipsRect(2040, 5880, 2655, 570));
     txtParole->setEchoMode(QLineEdit::Password);
+    txtParole->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // '*'
     txtParole->setMaxLength(25);
     QFont big = regFont(36);
     big.setBold(true);
