@@ -79,3 +79,28 @@ INSERT INTO Razd (NumDis, NumRazd, NamRazd, EndDate, Uch, Pri, MU, Lit, Diagn)
     VALUES (1, 4, 'Предельные теоремы', '2027-05-01', 'tv4_uch.rtf', 'tv4_pri.rtf', 'tv4_mu.rtf', 'tv4_lit.rtf', 0);
 INSERT INTO Razd (NumDis, NumRazd, NamRazd, EndDate, Uch, Pri, MU, Lit, Diagn)
     VALUES (1, 5, 'Выходной тест', '2027-06-30', NULL, NULL, NULL, NULL, 0);
+
+-- Glossary of «Теория вероятностей», by section.
+INSERT INTO Glos (NumDis, NumRazd, Term, Descr) VALUES (1, 1, 'Случайное событие', 'Событие, которое в данном опыте может произойти или не произойти.');
+INSERT INTO Glos (NumDis, NumRazd, Term, Descr) VALUES (1, 1, 'Достоверное событие', 'Событие, которое в данном опыте обязательно происходит; его вероятность равна единице.');
+INSERT INTO Glos (NumDis, NumRazd, Term, Descr) VALUES (1, 1, 'Невозможное событие', 'Событие, которое в данном опыте произойти не может; его вероятность равна нулю.');
+INSERT INTO Glos (NumDis, NumRazd, Term, Descr) VALUES (1, 1, 'Несовместные события', 'События, которые не могут произойти вместе в одном опыте: P(AB) = 0.');
+INSERT INTO Glos (NumDis, NumRazd, Term, Descr) VALUES (1, 1, 'Классическое определение вероятности', 'Отношение числа исходов, благоприятствующих событию, к числу всех равновозможных исходов опыта: P(A) = m/n.');
+INSERT INTO Glos (NumDis, NumRazd, Term, Descr) VALUES (1, 1, 'Условная вероятность', 'Вероятность события A при условии, что произошло событие B: P(A|B) = P(AB)/P(B), P(B) > 0.');
+INSERT INTO Glos (NumDis, NumRazd, Term, Descr) VALUES (1, 1, 'Формула полной вероятности', 'P(A) = P(H1)P(A|H1) + ... + P(Hn)P(A|Hn), где гипотезы H1, ..., Hn образуют полную группу несовместных событий.');
+INSERT INTO Glos (NumDis, NumRazd, Term, Descr) VALUES (1, 2, 'Случайная величина', 'Величина, которая в результате опыта принимает одно из возможных значений, заранее неизвестно какое.');
+INSERT INTO Glos (NumDis, NumRazd, Term, Descr) VALUES (1, 2, 'Дискретная случайная величина', 'Случайная величина с конечным или счётным множеством возможных значений.');
+INSERT INTO Glos (NumDis, NumRazd, Term, Descr) VALUES (1, 2, 'Функция распределения', 'F(x) = P(X < x): вероятность того, что случайная величина примет значение, меньшее x.');
+INSERT INTO Glos (NumDis, NumRazd, Term, Descr) VALUES (1, 2, 'Плотность распределения', 'Производная функции распределения непрерывной случайной величины: f(x) = F''(x).');
+INSERT INTO Glos (NumDis, NumRazd, Term, Descr) VALUES (1, 2, 'Математическое ожидание', 'Среднее значение случайной величины: M(X) = x1p1 + ... + xnpn для дискретной величины.');
+INSERT INTO Glos (NumDis, NumRazd, Term, Descr) VALUES (1, 2, 'Дисперсия', 'Математическое ожидание квадрата отклонения величины от её среднего: D(X) = M(X - M(X))².');
+INSERT INTO Glos (NumDis, NumRazd, Term, Descr) VALUES (1, 3, 'Биномиальный закон', 'Распределение числа успехов в n независимых испытаниях с вероятностью успеха p: P(X = k) = C(n,k) p^k q^(n-k).');
+INSERT INTO Glos (NumDis, NumRazd, Term, Descr) VALUES (1, 3, 'Закон Пуассона', 'P(X = k) = λ^k e^(-λ) / k!; предельный случай биномиального закона при большом n и малом p.');
+INSERT INTO Glos (NumDis, NumRazd, Term, Descr) VALUES (1, 3, 'Равномерный закон', 'Непрерывное распределение с постоянной плотностью 1/(b - a) на отрезке [a, b].');
+INSERT INTO Glos (NumDis, NumRazd, Term, Descr) VALUES (1, 3, 'Показательный закон', 'Плотность f(x) = λe^(-λx) при x ≥ 0; описывает время безотказной работы.');
+INSERT INTO Glos (NumDis, NumRazd, Term, Descr) VALUES (1, 3, 'Нормальный закон', 'Плотность f(x) = exp(-(x - a)²/(2σ²)) / (σ√(2π)); параметры a и σ — среднее и стандартное отклонение.');
+INSERT INTO Glos (NumDis, NumRazd, Term, Descr) VALUES (1, 4, 'Неравенство Чебышёва', 'P(|X - M(X)| ≥ ε) ≤ D(X)/ε² для любого ε > 0.');
+INSERT INTO Glos (NumDis, NumRazd, Term, Descr) VALUES (1, 4, 'Закон больших чисел', 'Среднее арифметическое большого числа независимых одинаково распределённых величин сходится по вероятности к их математическому ожиданию.');
+INSERT INTO Glos (NumDis, NumRazd, Term, Descr) VALUES (1, 4, 'Теорема Бернулли', 'Относительная частота события в n независимых испытаниях сходится по вероятности к его вероятности p.');
+INSERT INTO Glos (NumDis, NumRazd, Term, Descr) VALUES (1, 4, 'Центральная предельная теорема', 'Сумма большого числа независимых слагаемых с конечной дисперсией распределена приближённо нормально.');
+INSERT INTO Glos (NumDis, NumRazd, Term, Descr) VALUES (1, 4, 'Теорема Муавра — Лапласа', 'Число успехов в схеме Бернулли при большом n приближённо нормально с параметрами np и √(npq).');

@@ -3,6 +3,7 @@
 #include "app/session.h"
 #include "app/startup.h"
 #include "registration/frmregfac.h"
+#include "section/frmshhelp.h"
 #include "ui/messagebox.h"
 #include "ui/surface.h"
 
@@ -39,6 +40,7 @@ FrmTitM::FrmTitM() : Form(QStringLiteral("frmTitM"))
     mnuStat = addItem("mnuStat", QStringLiteral("Статистика"));
     mnuExit = addItem("mnuExit", QStringLiteral("Выход"));
     connect(mnuFile, &QAction::triggered, this, &FrmTitM::onMnuFileTriggered);
+    connect(mnuHelp, &QAction::triggered, this, [] { ui::Forms::show<section::FrmShHelp>(); });
     connect(mnuExit, &QAction::triggered, this, &FrmTitM::onMnuExitTriggered);
 }
 

@@ -1,9 +1,223 @@
 #include "section/frmr.h"
 
+#include "app/session.h"
+#include "registration/frmregrazd.h"
+#include "section/frmprobl.h"
+#include "section/frmstatrazd.h"
+#include "section/sectionrules.h"
+#include "store/statements.h"
+#include "testing/frmtst.h"
+#include "ui/clicklabel.h"
+#include "ui/messagebox.h"
+#include "ui/services.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTextBrowser>
+
 namespace tavix::section {
 
-FrmR::FrmR() : Form(QStringLiteral("frmR")) { setDesignSize(11880, 8490); }
+namespace {
+QFont boxFont()
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(11.25);
+    f.setBold(true);
+    return f;
+}
 
-void FrmR::showDocument(const QString& path) { m_document = path; }
+ui::ClickTextEdit* glossaryBox(QWidget* parent, const char* name, const QString& designText, const QColor& colour,
+                               const QRect& place)
+{
+    auto* box = new ui::ClickTextEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setReadOnly(true);
+    box->setFrameShape(QFrame::NoFrame);
+    box->setFont(boxFont());
+    box->setTextColor(colour);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Text, colour);
+    box->setPalette(p);
+    box->setGeometry(place);
+    box->setPlainText(designText);
+    return box;
+}
+} // namespace
+
+FrmR::FrmR() : Form(QStringLiteral("frmR"))
+{
+    setWindowTitle(QStringLiteral("Раздел"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto* face = new QWidget(this);
+    face->setObjectName(QStringLiteral("frmR"));
+    setCentralWidget(face);
+
+    RTB1 = new QTextBrowser(face);
+    RTB1->setObjectName(QStringLiteral("RTB1"));
+    RTB1->setGeometry(ui::twipsRect(120, 0, 15105, 9015));
+    txtTerm = glossaryBox(face, "txtTerm", QStringLiteral("Termin\n"), Qt::red, ui::twipsRect(180, 9120, 2910, 1560));
+    txtTerm->viewport()->setCursor(Qt::PointingHandCursor);
+    txtDescr = glossaryBox(face, "txtDescr", QStringLiteral("Описание\n"), Qt::blue, ui::twipsRect(3285, 9120, 11910, 1560));
+    TmrRazd = new ui::SecondTimer(QStringLiteral("TmrRazd"), this);
+
+    auto item = [this](QMenu* menu, const char* name, const QString& caption) {
+        QAction* a = menu ? menu->addAction(caption) : menuBar()->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    QAction* mnuStat = item(nullptr, "mnuStat", QStringLiteral("Статистика"));
+    QMenu* tests = menuBar()->addMenu(QStringLiteral("Тестирование"));
+    tests->menuAction()->setObjectName(QStringLiteral("mnuTst"));
+    QAction* mnuTstProb = item(tests, "mnuTstProb", QStringLiteral("Пробное"));
+    QAction* mnuTstVyh = item(tests, "mnuTstVyh", QStringLiteral("Зачётное"));
+    QAction* mnuMU = item(nullptr, "mnuMU", QStringLiteral("Методические указания"));
+    QAction* mnuUch = item(nullptr, "mnuUch", QStringLiteral("Учебник"));
+    QMenu* exercises = menuBar()->addMenu(QStringLiteral("Упражнения"));
+    exercises->menuAction()->setObjectName(QStringLiteral("mnuZad"));
+    QAction* mnuPri = item(exercises, "mnuPri", QStringLiteral("Примеры выполнения"));
+    QAction* mnuUpr = item(exercises, "mnuUpr", QStringLiteral("Задания"));
+    QAction* mnuLit = item(nullptr, "mnuLit", QStringLiteral("Литература"));
+    QAction* mnuProbl = item(nullptr, "mnuProbl", QStringLiteral("Проблемы"));
+    QAction* mnuExit = item(nullptr, "mnuExit", QStringLiteral("Выход"));
+
+    const SessionContext& s = app().session;
+    connect(mnuStat, &QAction::triggered, this, &FrmR::onMnuStatTriggered);
+    connect(mnuTstProb, &QAction::triggered, this, &FrmR::onMnuTstProbTriggered);
+    connect(mnuTstVyh, &QAction::triggered, this, &FrmR::onMnuTstVyhTriggered);
+    connect(mnuMU, &QAction::triggered, this, [this, &s] { showSectionDocument(s.MU); });
+    connect(mnuUch, &QAction::triggered, this, &FrmR::onMnuUchTriggered);
+    connect(mnuPri, &QAction::triggered, this, [this, &s] { showSectionDocument(s.Pri); });
+    connect(mnuUpr, &QAction::triggered, this, &FrmR::onMnuUprTriggered);
+    connect(mnuLit, &QAction::triggered, this, [this, &s] { showSectionDocument(s.Lit); });
+    connect(mnuProbl, &QAction::triggered, this, &FrmR::onMnuProblTriggered);
+    connect(mnuExit, &QAction::triggered, this, &FrmR::onMnuExitTriggered);
+    connect(txtTerm, &ui::ClickTextEdit::clicked, this, &FrmR::onTxtTermClicked);
+    connect(TmrRazd, &ui::SecondTimer::tick, this, &FrmR::onTmrRazdTick);
+}
+
+void FrmR::load()
+{
+    const SessionContext& s = app().session;
+    m_connection = openConnection();
+    QString error;
+    if (m_connection)
+        m_staDis = Recordset::open(m_connection, sql::disciplineResults(), &error);
+    showSectionDocument(s.MU);
+    TmrRazd->start();
+    if (m_connection)
+        m_glossary = Recordset::open(m_connection, sql::glossary(s.NumDis, s.NumRazd), &error);
+    m_glossaryCount = 0;
+    if (m_glossary)
+        for (m_glossary->moveFirst(); !m_glossary->eof(); m_glossary->moveNext())
+            ++m_glossaryCount;
+    if (m_glossary)
+        m_glossary->moveFirst();
+    m_glossaryPosition = 1;
+    showGlossaryEntry();
+    showMaximized();
+}
+
+void FrmR::showDocument(const QString& path)
+{
+    m_document = path;
+    RTB1->setPlainText(QStringLiteral("Документ не найден: %1").arg(path));
+}
+
+void FrmR::showSectionDocument(const Value& fileName)
+{
+    showDocument(section::documentPath(app().session.WrkDir, fileName));
+}
+
+// A section without entries shows empty boxes.
+void FrmR::showGlossaryEntry()
+{
+    const bool entry = m_glossary && !m_glossary->eof();
+    txtTerm->setPlainText(entry ? m_glossary->field(QStringLiteral("Term")).toText().trimmed() : QString());
+    txtDescr->setPlainText(entry ? m_glossary->field(QStringLiteral("Descr")).toText().trimmed() : QString());
+}
+
+// Each click shows the next entry in term order, wrapping from the last to the first.
+void FrmR::onTxtTermClicked()
+{
+    if (!m_glossary || m_glossaryCount == 0)
+        return;
+    if (m_glossaryPosition >= m_glossaryCount) {
+        m_glossaryPosition = 1;
+        m_glossary->moveFirst();
+    } else {
+        m_glossary->moveNext();
+        ++m_glossaryPosition;
+    }
+    showGlossaryEntry();
+}
+
+void FrmR::onTmrRazdTick() { ++app().session.SectionSeconds; }
+
+void FrmR::onMnuStatTriggered() { ui::Forms::show<FrmStatRazd>(); }
+
+void FrmR::openTest(int mode)
+{
+    app().session.NumRezh = Value(mode);
+    ui::Forms::show<testing::FrmTst>();
+    close();
+}
+
+void FrmR::onMnuTstProbTriggered() { openTest(4); }
+
+void FrmR::onMnuTstVyhTriggered()
+{
+    const SessionContext& s = app().session;
+    if (deadlinePassed(ui::Clock::today(), s.EndDate)) {
+        ui::MessageBox::show(this, QStringLiteral("Срок прохождения этого теста истек."), QStringLiteral("Выходной тест"),
+                             ui::Icon::Critical, ui::Buttons::Ok);
+        return;
+    }
+    if (ui::MessageBox::show(this, QStringLiteral("Хотите пройти тест? Его результат сохранится в базе данных!"),
+                             QStringLiteral("Выходной тест раздела"), ui::Icon::None, ui::Buttons::YesNo) == ui::Answer::Yes)
+        openTest(2);
+    else
+        showSectionDocument(s.MU);
+}
+
+void FrmR::onMnuUchTriggered()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    showSectionDocument(app().session.Uch);
+    QApplication::restoreOverrideCursor();
+}
+
+void FrmR::onMnuUprTriggered()
+{
+    // The exercise window opens from here.
+}
+
+void FrmR::onMnuProblTriggered() { ui::Forms::show<FrmProbl>(); }
+
+void FrmR::onMnuExitTriggered()
+{
+    TmrRazd->stop();
+    const SessionContext& s = app().session;
+    ConnectionPtr c = DataStore::slot() ? DataStore::slot() : m_connection;
+    QString error;
+    bool ok = c && m_staDis;
+    if (ok) {
+        // Both rows or neither: a failed write leaves the visit to be written again.
+        Transaction t(c);
+        auto staRaz = Recordset::open(c, sql::sectionResultOnExit(s.NumDis, s.NumRazd, s.NumZach), &error);
+        ok = staRaz && t.begin(&error) && addVisit(*staRaz, *m_staDis, s, &error) && t.commit(&error);
+    }
+    if (!ok) {
+        ui::MessageBox::show(this, ui::connectionFailureMessage(), QString(), ui::Icon::Critical);
+        TmrRazd->start();
+        return;
+    }
+    m_staDis.reset();
+    m_glossary.reset();
+    ui::Forms::show<reg::FrmRegRazd>();
+    close();
+    DataStore::clearSlot();
+}
 
 } // namespace tavix::section

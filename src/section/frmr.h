@@ -1,7 +1,18 @@
 #pragma once
-// The section window: the section's documents, glossary, exercises and tests.
+// The section window: the section's documents, its glossary stepped by clicks, the time spent,
+// and the menu to the statistics, tests, exercises and problems.
 
+#include "store/recordset.h"
 #include "ui/form.h"
+
+class QAction;
+class QTextBrowser;
+class QTextEdit;
+
+namespace tavix::ui {
+class ClickTextEdit;
+class SecondTimer;
+} // namespace tavix::ui
 
 namespace tavix::section {
 
@@ -9,12 +20,35 @@ class FrmR : public ui::Form {
     Q_OBJECT
 public:
     FrmR();
-    // The document the viewer shows.
+    void load() override;
+    // Makes the viewer show the document at `path`, replacing what it showed.
     void showDocument(const QString& path);
     const QString& documentPath() const { return m_document; }
 
 private:
+    void showSectionDocument(const Value& fileName);
+    void showGlossaryEntry();
+    void onTxtTermClicked();
+    void onTmrRazdTick();
+    void onMnuStatTriggered();
+    void onMnuTstProbTriggered();
+    void onMnuTstVyhTriggered();
+    void onMnuUchTriggered();
+    void onMnuUprTriggered();
+    void onMnuProblTriggered();
+    void onMnuExitTriggered();
+    void openTest(int mode);
+
+    QTextBrowser* RTB1 = nullptr;
+    ui::ClickTextEdit* txtTerm = nullptr;
+    QTextEdit* txtDescr = nullptr;
+    ui::SecondTimer* TmrRazd = nullptr;
     QString m_document;
+    ConnectionPtr m_connection;
+    std::unique_ptr<Recordset> m_glossary;
+    int m_glossaryCount = 0;
+    int m_glossaryPosition = 0;
+    std::unique_ptr<Recordset> m_staDis;
 };
 
 } // namespace tavix::section

@@ -12,3 +12,14 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
 }
 
 } // namespace tavix::ui
+
+namespace tavix::ui {
+
+void ClickTextEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTextEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit clicked();
+}
+
+} // namespace tavix::ui

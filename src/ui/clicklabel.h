@@ -18,3 +18,22 @@ protected:
 };
 
 } // namespace tavix::ui
+
+#include <QTextEdit>
+
+namespace tavix::ui {
+
+// A read-only text box that answers a click on its text.
+class ClickTextEdit : public QTextEdit {
+    Q_OBJECT
+public:
+    using QTextEdit::QTextEdit;
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+} // namespace tavix::ui

@@ -21,3 +21,15 @@ INSERT INTO Razd (NumDis, NumRazd, NamRazd, EndDate, Uch, Pri, MU, Lit, Diagn)
     VALUES (3, 7, 'Испытательный раздел', '2027-06-30', 'u.rtf', 'p.rtf', 'mu.rtf', 'l.rtf', 0);
 INSERT INTO Razd (NumDis, NumRazd, NamRazd, EndDate, Uch, Pri, MU, Lit, Diagn)
     VALUES (3, 8, ' Выходной тест', '2027-06-30', NULL, NULL, NULL, NULL, 0);
+-- The fixture section has three glossary entries; a second section has one and a third none.
+INSERT INTO Glos (NumDis, NumRazd, Term, Descr) VALUES (3, 7, 'Бета', 'Второй термин');
+INSERT INTO Glos (NumDis, NumRazd, Term, Descr) VALUES (3, 7, ' Альфа ', ' Первый термин ');
+INSERT INTO Glos (NumDis, NumRazd, Term, Descr) VALUES (3, 7, 'Гамма', 'Третий термин');
+INSERT INTO Glos (NumDis, NumRazd, Term, Descr) VALUES (3, 9, 'Единственный', 'Один термин на весь раздел');
+INSERT INTO Razd (NumDis, NumRazd, NamRazd, EndDate, Uch, Pri, MU, Lit, Diagn)
+    VALUES (3, 9, 'Раздел с одним термином', NULL, 'u.rtf', 'p.rtf', 'mu.rtf', 'l.rtf', 0);
+INSERT INTO Razd (NumDis, NumRazd, NamRazd, EndDate, Uch, Pri, MU, Lit, Diagn)
+    VALUES (3, 10, 'Раздел без терминов', '2020-01-01', 'u.rtf', 'p.rtf', 'mu.rtf', 'l.rtf', 0);
+-- Кодов has spent 10 minutes and solved 3 exercises in the fixture section.
+INSERT INTO StaRaz (NumFacult, NumNaprav, NumDis, NumZach, NumRazd, NumPpRazd, KolUpRazd, TiminRazd, Res, Probl, Met)
+    VALUES (9, 2, 3, 123, 7, 2, 3, 10, 75.5, 'Бета, ', 0);

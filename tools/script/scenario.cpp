@@ -4,6 +4,7 @@
 #include "app/program.h"
 #include "app/session.h"
 #include "app/sound.h"
+#include "calculator/calcpanel.h"
 #include "ui/form.h"
 #include "ui/messagebox.h"
 #include "ui/services.h"
@@ -12,6 +13,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,7 +50,7 @@ namespace {
 enum class Shape {
     None,     // start
     Text,     // config PATH, menu NAME
-    Word,     // today, seed, click, press, release, answer, show
+    Word,     // today, seed, click, press, release, answer, show, calc
     WordText, // select NAME TEXT, type NAME TEXT, key NAME KEY
     Tick,     // tick NAME [N]
     Expect,   // expect TARGET = TEXT
@@ -66,6 +68,7 @@ const QHash<QString, Shape>& stepShapes()
         {QStringLiteral("key"), Shape::WordText},   {QStringLiteral("answer"), Shape::Word},
         {QStringLiteral("tick"), Shape::Tick},      {QStringLiteral("show"), Shape::Word},
         {QStringLiteral("expect"), Shape::Expect},  {QStringLiteral("grab"), Shape::Grab},
+        {QStringLiteral("calc"), Shape::Word},
     };
     return shapes;
 }
@@ -156,6 +159,8 @@ QString checkArguments(const Step& step)
         return QStringLiteral("неизвестная клавиша %1 (Enter, Escape, Tab, Backspace, Delete, Up, Down, Left, "
                               "Right или один символ)")
             .arg(a[1]);
+    if (w == QLatin1String("calc") && !calc::settingsForWindow(a[0]))
+        return QStringLiteral("калькулятор какого окна — frmUp или frmTst: %1").arg(a[0]);
     if (w == QLatin1String("tick") && a.size() > 1) {
         bool ok = false;
         const int n = a[1].toInt(&ok);
@@ -540,6 +545,7 @@ int Runner::perform(const Step& step)
         {QStringLiteral("key"), &Runner::stepKey},       {QStringLiteral("answer"), &Runner::stepAnswer},
         {QStringLiteral("tick"), &Runner::stepTick},     {QStringLiteral("show"), &Runner::stepShow},
         {QStringLiteral("expect"), &Runner::stepExpect}, {QStringLiteral("grab"), &Runner::stepGrab},
+        {QStringLiteral("calc"), &Runner::stepCalc},
     };
     return (this->*handlers.value(step.word))(step);
 }
@@ -940,6 +946,9 @@ int Runner::stepMouse(const Step& step)
     QWidget* widget = usableWidget(step, step.args[0]);
     if (!widget)
         return Failed;
+    // A click on a text box or a list lands on the area that shows its content.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
+        widget = area->viewport();
     const QPoint centre = clickPoint(widget);
     if (step.word == QLatin1String("click"))
         QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, centre);
@@ -1100,6 +1109,20 @@ int Runner::stepGrab(const Step& step)
     const QString file = QFileInfo(step.args.last()).absoluteFilePath();
     if (!window->grab().save(file, "PNG"))
         return fail(step, QStringLiteral("не удалось сохранить снимок окна %1 в %2").arg(window->objectName(), file));
+    return Passed;
+}
+
+// The calculator panel of window WINDOW (frmUp or frmTst) alone in a window "calc" of its own, in
+// front, so that its keys can be tried without a task; a calc window opened before is closed.
+int Runner::stepCalc(const Step& step)
+{
+    if (ui::Form* earlier = ui::Forms::byName(QStringLiteral("calc")))
+        earlier->close();
+    auto* window = new ui::Form(QStringLiteral("calc"));
+    window->setWindowTitle(QStringLiteral("Калькулятор (%1)").arg(step.args[0]));
+    window->setCentralWidget(new calc::CalcPanel(*calc::settingsForWindow(step.args[0]), window));
+    window->setDesignSize(calc::CalcPanel::kDesignWidth, calc::CalcPanel::kDesignHeight);
+    ui::Forms::present(window);
     return Passed;
 }
 

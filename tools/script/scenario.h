@@ -100,6 +100,7 @@ private:
     int stepShow(const Step& step);
     int stepExpect(const Step& step);
     int stepGrab(const Step& step);
+    int stepCalc(const Step& step);
 
     QTextStream& m_out;
     QString m_baseDir;

@@ -1,0 +1,993 @@
+// The RTF parser: tokens (lexer.h) into the document model (model.h).
+//
+// Group state (character and paragraph properties, the destination, \uc) is saved at "{" and
+// restored at "}". Text of the body is gathered into runs of one formatting; a paragraph is
+// placed at \par (or \cell, \row ...) into the body or into the open cell of its table level
+// (\intbl, \itap), with the paragraph properties in force at its end. Row definitions (\trowd,
+// \cellx ...) belong to a table level, not to a group, and are taken when the row ends.
+
+#include "rtf/codepage.h"
+#include "rtf/lexer.h"
+#include "rtf/parser.h"
+#include "rtf/picture.h"
+#include "rtf/reader.h"
+
+#include <string_view>
+#include <unordered_map>
+
+namespace tavix::rtf::detail {
+
+namespace {
+
+constexpr int kMaxGroupDepth = 400;
+constexpr int kMaxTableDepth = 16;
+constexpr int kMaxTwips = 31680 * 4;   // lengths beyond ±88 inches are nonsense
+constexpr int kMaxCellsPerRow = 63;    // the most a Word row holds
+constexpr int kMaxTabs = 64;
+constexpr qsizetype kMaxPictureBytes = 64 * 1024 * 1024;
+
+enum class Dest : std::uint8_t { Body, Skip, FontTable, ColorTable, Pict, Upr };
+
+struct State {
+    CharProps chr;
+    ParaProps para;
+    Dest dest = Dest::Body;
+    Dest beforeUpr = Dest::Body;
+    int uc = 1;
+    bool nestProps = false; // inside \*\nesttableprops: row definitions are for a nested table
+};
+
+enum class K : std::uint16_t {
+    Unknown,
+    // destinations
+    DestSkip, FontTbl, ColorTbl, Pict, Upr, Ud, Shppict, NestTableProps, BodyDest,
+    // document
+    Ansi, Mac, Pc, Pca, AnsiCpg, Deff, DefTab, PaperW, MargL, MargR,
+    // font table
+    F, FCharset, Cpg, FNil, FRoman, FSwiss, FModern, FScript, FDecor, FTech,
+    // colour table
+    Red, Green, Blue,
+    // characters
+    Plain, B, I, Ul, UlNone, UlD, UlDb, UlDash, UlWave, UlW, Strike, Super, Sub, NoSuperSub, Up, Dn, Caps,
+    SCaps, V, Fs, Cf, Cb, Highlight,
+    // paragraphs
+    Pard, Ql, Qr, Qc, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, Tx, Tqr, Tqc, Tqdec, InTbl, Itap, Cbpat, PageBB,
+    // tables
+    Trowd, TrLeft, TrGaph, TrQl, TrQc, TrQr, TrPaddL, TrPaddT, TrPaddR, TrPaddB, CellX, ClMgf, ClMrg, ClVmgf,
+    ClVmrg, ClBrdrT, ClBrdrL, ClBrdrB, ClBrdrR, TrBrdrT, TrBrdrL, TrBrdrB, TrBrdrR, TrBrdrH, TrBrdrV, ParaBrdr,
+    BrdrS, BrdrTh, BrdrDb, BrdrDot, BrdrDash, BrdrNone, BrdrW, BrdrCf, ClCbpat, ClCfpat, ClShdng, ClVertT,
+    ClVertC, ClVertB,
+    // breaks and special characters
+    Par, Sect, Page, Line, Tab, Cell, NestCell, Row, NestRow, U, Uc, Char,
+    // pictures
+    PngBlip, JpegBlip, EmfBlip, WMetafile, DiBitmap, WBitmap, PicW, PicH, PicWGoal, PicHGoal, PicScaleX,
+    PicScaleY, PicBpp, PicWbpl, Bin,
+};
+
+struct KeywordEntry {
+    K kind;
+    char16_t ch = 0; // K::Char: the character
+};
+
+const std::unordered_map<std::string_view, KeywordEntry>& keywords()
+{
+    static const std::unordered_map<std::string_view, KeywordEntry> table = [] {
+        std::unordered_map<std::string_view, KeywordEntry> t;
+        for (const char* w :
+             {"stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
+              "footerf", "footnote", "annotation", "objdata", "fldinst", "shpinst", "nonshppict", "pn", "pntxta",
+              "pntxtb", "nonesttables", "xe", "tc", "txe", "rxe", "bkmkstart", "bkmkend", "listtable",
+              "listoverridetable", "revtbl", "rsidtbl", "filetbl", "generator", "pgdsctbl", "themedata",
+              "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "mmathPr", "docvar", "userprops",
+              "template", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn", "private", "comment",
+              "atnid", "atnauthor", "atrfstart", "atrfend", "atndate", "atnref", "objclass", "objname",
+              "objalias", "objsect", "objtime", "falt", "panose", "fname", "blipuid", "picprop", "fontemb",
+              "fontfile", "pnseclvl", "background", "title", "author", "operator", "keywords", "subject",
+              "doccomm", "company", "category", "manager", "buptim", "creatim", "printim", "revtim", "hlinkbase",
+              "formfield", "datafield", "fldtype", "passwordhash", "wgrffmtfilter", "listpicture", "sp", "sn",
+              "sv", "shptxt", "do", "mmath", "oleclsid", "fchars", "lchars", "ebcstart", "ebcend", "pxe",
+              "docinfo", "protusertbl", "trackchange", "tcn", "cs", "ds", "ts", "xmlopen", "xmlclose",
+              "xmlattrname", "xmlattrvalue", "mhtmltag", "htmltag", "factoidname", "gridtbl", "bookmarks"})
+            t.emplace(w, KeywordEntry{K::DestSkip});
+        for (const char* w : {"field", "fldrslt", "object", "result", "shp", "shprslt", "pntext", "listtext"})
+            t.emplace(w, KeywordEntry{K::BodyDest});
+        const std::pair<const char*, K> words[] = {
+            {"fonttbl", K::FontTbl}, {"colortbl", K::ColorTbl}, {"pict", K::Pict}, {"upr", K::Upr},
+            {"ud", K::Ud}, {"shppict", K::Shppict}, {"nesttableprops", K::NestTableProps},
+            {"ansi", K::Ansi}, {"mac", K::Mac}, {"pc", K::Pc}, {"pca", K::Pca}, {"ansicpg", K::AnsiCpg},
+            {"deff", K::Deff}, {"deftab", K::DefTab}, {"paperw", K::PaperW}, {"margl", K::MargL},
+            {"margr", K::MargR}, {"f", K::F}, {"fcharset", K::FCharset}, {"cpg", K::Cpg}, {"fnil", K::FNil},
+            {"froman", K::FRoman}, {"fswiss", K::FSwiss}, {"fmodern", K::FModern}, {"fscript", K::FScript},
+            {"fdecor", K::FDecor}, {"ftech", K::FTech}, {"fbidi", K::FNil}, {"red", K::Red},
+            {"green", K::Green}, {"blue", K::Blue}, {"plain", K::Plain}, {"b", K::B}, {"i", K::I},
+            {"ul", K::Ul}, {"ulnone", K::UlNone}, {"uld", K::UlD}, {"uldb", K::UlDb}, {"uldash", K::UlDash},
+            {"uldashd", K::UlDash}, {"uldashdd", K::UlDash}, {"ulldash", K::UlDash}, {"ulth", K::Ul},
+            {"ulthd", K::UlD}, {"ulthdash", K::UlDash}, {"ulthldash", K::UlDash}, {"ulthdashd", K::UlDash},
+            {"ulthdashdd", K::UlDash}, {"ulwave", K::UlWave}, {"ulhwave", K::UlWave},
+            {"ululdbwave", K::UlWave}, {"ulw", K::UlW}, {"strike", K::Strike}, {"striked", K::Strike},
+            {"super", K::Super}, {"sub", K::Sub}, {"nosupersub", K::NoSuperSub}, {"up", K::Up},
+            {"dn", K::Dn}, {"caps", K::Caps}, {"scaps", K::SCaps}, {"v", K::V}, {"fs", K::Fs},
+            {"cf", K::Cf}, {"cb", K::Cb}, {"chcbpat", K::Cb}, {"highlight", K::Highlight},
+            {"pard", K::Pard}, {"ql", K::Ql}, {"qr", K::Qr}, {"qc", K::Qc}, {"qj", K::Qj}, {"qd", K::Qj},
+            {"li", K::Li}, {"lin", K::Li}, {"ri", K::Ri}, {"rin", K::Ri}, {"fi", K::Fi}, {"sb", K::Sb},
+            {"sa", K::Sa}, {"sl", K::Sl}, {"slmult", K::SlMult}, {"tx", K::Tx}, {"tqr", K::Tqr},
+            {"tqc", K::Tqc}, {"tqdec", K::Tqdec}, {"intbl", K::InTbl}, {"itap", K::Itap},
+            {"cbpat", K::Cbpat}, {"pagebb", K::PageBB}, {"trowd", K::Trowd}, {"trleft", K::TrLeft},
+            {"trgaph", K::TrGaph}, {"trql", K::TrQl}, {"trqc", K::TrQc}, {"trqr", K::TrQr},
+            {"trpaddl", K::TrPaddL}, {"trpaddt", K::TrPaddT}, {"trpaddr", K::TrPaddR},
+            {"trpaddb", K::TrPaddB}, {"cellx", K::CellX}, {"clmgf", K::ClMgf}, {"clmrg", K::ClMrg},
+            {"clvmgf", K::ClVmgf}, {"clvmrg", K::ClVmrg}, {"clbrdrt", K::ClBrdrT}, {"clbrdrl", K::ClBrdrL},
+            {"clbrdrb", K::ClBrdrB}, {"clbrdrr", K::ClBrdrR}, {"trbrdrt", K::TrBrdrT},
+            {"trbrdrl", K::TrBrdrL}, {"trbrdrb", K::TrBrdrB}, {"trbrdrr", K::TrBrdrR},
+            {"trbrdrh", K::TrBrdrH}, {"trbrdrv", K::TrBrdrV}, {"brdrt", K::ParaBrdr},
+            {"brdrl", K::ParaBrdr}, {"brdrb", K::ParaBrdr}, {"brdrr", K::ParaBrdr}, {"box", K::ParaBrdr},
+            {"brdrbtw", K::ParaBrdr}, {"brdrbar", K::ParaBrdr}, {"brdrs", K::BrdrS}, {"brdrth", K::BrdrTh},
+            {"brdrdb", K::BrdrDb}, {"brdrdot", K::BrdrDot}, {"brdrdash", K::BrdrDash},
+            {"brdrdashsm", K::BrdrDash}, {"brdrhair", K::BrdrS}, {"brdrsh", K::BrdrS},
+            {"brdrtriple", K::BrdrDb}, {"brdrnone", K::BrdrNone}, {"brdrnil", K::BrdrNone},
+            {"brdrtbl", K::BrdrNone}, {"brdrw", K::BrdrW}, {"brdrcf", K::BrdrCf}, {"clcbpat", K::ClCbpat},
+            {"clcbpatraw", K::ClCbpat}, {"clcfpat", K::ClCfpat}, {"clcfpatraw", K::ClCfpat},
+            {"clshdng", K::ClShdng}, {"clshdngraw", K::ClShdng}, {"clvertalt", K::ClVertT},
+            {"clvertalc", K::ClVertC}, {"clvertalb", K::ClVertB}, {"par", K::Par}, {"sect", K::Sect},
+            {"column", K::Par}, {"page", K::Page}, {"line", K::Line}, {"softline", K::Line}, {"lbr", K::Line},
+            {"tab", K::Tab}, {"cell", K::Cell}, {"nestcell", K::NestCell}, {"row", K::Row},
+            {"nestrow", K::NestRow}, {"u", K::U}, {"uc", K::Uc}, {"pngblip", K::PngBlip},
+            {"jpegblip", K::JpegBlip}, {"emfblip", K::EmfBlip}, {"wmetafile", K::WMetafile},
+            {"dibitmap", K::DiBitmap}, {"wbitmap", K::WBitmap}, {"picw", K::PicW}, {"pich", K::PicH},
+            {"picwgoal", K::PicWGoal}, {"pichgoal", K::PicHGoal}, {"picscalex", K::PicScaleX},
+            {"picscaley", K::PicScaleY}, {"picbpp", K::PicBpp}, {"picwbpl", K::PicWbpl}, {"bin", K::Bin},
+        };
+        for (const auto& [w, k] : words)
+            t.emplace(w, KeywordEntry{k});
+        const std::pair<const char*, char16_t> chars[] = {
+            {"emdash", 0x2014}, {"endash", 0x2013}, {"emspace", 0x2003}, {"enspace", 0x2002},
+            {"qmspace", 0x2005}, {"bullet", 0x2022}, {"lquote", 0x2018}, {"rquote", 0x2019},
+            {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"zwj", 0x200D}, {"zwnj", 0x200C},
+            {"ltrmark", 0x200E}, {"rtlmark", 0x200F}, {"zwbo", 0x200B},
+        };
+        for (const auto& [w, c] : chars)
+            t.emplace(w, KeywordEntry{K::Char, c});
+        return t;
+    }();
+    return table;
+}
+
+int clampTwips(int v) { return qBound(-kMaxTwips, v, kMaxTwips); }
+
+class Parser {
+public:
+    explicit Parser(QByteArrayView data) : lexer_(data) {}
+    Document run();
+
+private:
+    State& st() { return stack_.back(); }
+    void groupOpen();
+    void groupClose();
+    void word(const Token& t);
+    void symbol(char c);
+    void text(QByteArrayView bytes);
+    void hexByte(unsigned char b);
+    void binary(QByteArrayView bytes);
+
+    // Body text
+    int codePageOf(int font) const;
+    SymbolFont symbolFontOf(int font) const;
+    void appendChar(char32_t c);
+    void appendBytes(QByteArrayView bytes);
+    void flushBytes();
+    void flushRun();
+    bool consumeSkip();
+
+    // Paragraphs and tables
+    int paraDepth() const;
+    std::vector<Block>& blocksAt(int depth);
+    void setDepth(int depth);
+    void closeLevel();
+    void endParagraph(int depth, bool always);
+    void endCell(int level);
+    void endRow(int level);
+    RowDef& rowDef();
+    Border* borderTarget_ = nullptr;
+
+    // Tables of the header
+    void fontTableText(QByteArrayView bytes);
+    void colourTableText(QByteArrayView bytes);
+
+    // Pictures
+    void pictText(QByteArrayView bytes);
+    void finishPicture();
+
+    Lexer lexer_;
+    Document doc_;
+    std::vector<State> stack_;
+    int overDepth_ = 0;          // groups opened past kMaxGroupDepth
+    bool ignorableNext_ = false; // a \* came: the next word names a destination to skip unless known
+    int skip_ = 0;               // characters still to skip after \uN
+    int docCodePage_ = 1252;
+
+    // the run and paragraph in the making
+    QString run_;
+    CharProps runProps_;
+    Paragraph para_;
+    bool paraHasContent_ = false;
+    QByteArray pendingBytes_;
+    int pendingCodePage_ = 0;
+
+    // font and colour tables
+    int fontEntry_ = -1;
+    QString fontName_;
+    int red_ = -1, green_ = -1, blue_ = -1;
+
+    // table levels: levels_[0] is the table at \itap1
+    struct Level {
+        Table table;
+        Row row;
+        Cell cell;
+    };
+    std::vector<Level> levels_;
+    RowDef rowDefs_[kMaxTableDepth + 1];
+    Border spareBorder_;
+
+    // the picture in the making
+    PictureData pict_;
+    int pictNibble_ = -1;
+    std::uint8_t pendingTabKind_ = 0; // \tqr, \tqc, \tqdec before the \tx they qualify
+    bool nextPageBreak_ = false;        // a \page came: the next paragraph starts a page
+};
+
+Document Parser::run()
+{
+    stack_.reserve(64);
+    stack_.push_back(State{});
+    for (;;) {
+        const Token t = lexer_.next();
+        if (t.kind == Token::End)
+            break;
+        if (t.kind != Token::Text && t.kind != Token::Hex)
+            flushBytes();
+        switch (t.kind) {
+        case Token::GroupOpen: groupOpen(); break;
+        case Token::GroupClose: groupClose(); break;
+        case Token::Word: word(t); break;
+        case Token::Symbol: symbol(t.symbol); break;
+        case Token::Hex: hexByte(t.byte); break;
+        case Token::Text: text(t.word); break;
+        case Token::Binary: binary(t.word); break;
+        case Token::End: break;
+        }
+    }
+    flushBytes();
+    // A truncated file: close what is open, keeping the picture being read.
+    while (stack_.size() > 1)
+        groupClose();
+    if (st().dest == Dest::Pict)
+        finishPicture();
+    endParagraph(paraDepth(), false);
+    setDepth(0);
+    return std::move(doc_);
+}
+
+// ---- groups ---------------------------------------------------------------------------------
+
+void Parser::groupOpen()
+{
+    skip_ = 0;
+    if (int(stack_.size()) >= kMaxGroupDepth) {
+        ++overDepth_;
+        return;
+    }
+    stack_.push_back(stack_.back());
+    ignorableNext_ = false;
+}
+
+void Parser::groupClose()
+{
+    skip_ = 0;
+    ignorableNext_ = false;
+    if (overDepth_ > 0) {
+        --overDepth_;
+        return;
+    }
+    if (stack_.size() <= 1)
+        return; // an extra "}": go on with what follows
+    const Dest closing = st().dest;
+    stack_.pop_back();
+    if (closing == Dest::Pict && st().dest != Dest::Pict)
+        finishPicture();
+    if (closing == Dest::FontTable && st().dest != Dest::FontTable)
+        fontEntry_ = -1;
+}
+
+// ---- control words --------------------------------------------------------------------------
+
+void Parser::word(const Token& t)
+{
+    const std::string_view name(t.word.data(), size_t(t.word.size()));
+    const auto& table = keywords();
+    const auto found = table.find(name);
+    const KeywordEntry entry = found == table.end() ? KeywordEntry{K::Unknown} : found->second;
+    const bool ignorable = ignorableNext_;
+    ignorableNext_ = false;
+    State& s = st();
+    const int p = t.param;
+    const bool on = !t.hasParam || p != 0;
+
+    if (ignorable && entry.kind != K::Shppict && entry.kind != K::NestTableProps && entry.kind != K::Ud
+        && entry.kind != K::Pict) {
+        s.dest = Dest::Skip;
+        return;
+    }
+    if (s.dest == Dest::Skip)
+        return;
+    if (s.dest == Dest::Upr && entry.kind != K::Ud)
+        return;
+    if (skip_ > 0 && s.dest == Dest::Body && entry.kind != K::Bin) {
+        --skip_;
+        return;
+    }
+
+    switch (entry.kind) {
+    case K::Unknown: return;
+    case K::DestSkip: s.dest = Dest::Skip; return;
+    case K::BodyDest:
+        if (s.dest == Dest::Body || s.dest == Dest::FontTable)
+            s.dest = Dest::Body;
+        return;
+    case K::FontTbl: s.dest = Dest::FontTable; return;
+    case K::ColorTbl:
+        s.dest = Dest::ColorTable;
+        red_ = green_ = blue_ = -1;
+        return;
+    case K::Pict:
+        if (s.dest == Dest::Pict) {
+            s.dest = Dest::Skip;
+            return;
+        }
+        flushRun();
+        s.dest = Dest::Pict;
+        pict_ = PictureData{};
+        pictNibble_ = -1;
+        return;
+    case K::Upr:
+        s.beforeUpr = s.dest;
+        s.dest = Dest::Upr;
+        return;
+    case K::Ud:
+        if (s.dest == Dest::Upr)
+            s.dest = s.beforeUpr;
+        return;
+    case K::Shppict: s.dest = Dest::Body; return;
+    case K::NestTableProps:
+        s.dest = Dest::Body;
+        s.nestProps = true;
+        return;
+    default: break;
+    }
+
+    if (s.dest == Dest::FontTable) {
+        if (entry.kind == K::F) {
+            if (doc_.fonts.size() >= 4096 && !doc_.fonts.contains(p)) {
+                fontEntry_ = -1;
+                return;
+            }
+            fontEntry_ = p;
+            fontName_.clear();
+            doc_.fonts[p] = Font{};
+            return;
+        }
+        if (fontEntry_ < 0)
+            return;
+        Font& f = doc_.fonts[fontEntry_];
+        switch (entry.kind) {
+        case K::FCharset: f.charset = p; return;
+        case K::Cpg: f.cpg = p; return;
+        case K::FNil: f.family = 0; return;
+        case K::FRoman: f.family = 1; return;
+        case K::FSwiss: f.family = 2; return;
+        case K::FModern: f.family = 3; return;
+        case K::FScript: f.family = 4; return;
+        case K::FDecor: f.family = 5; return;
+        case K::FTech: f.family = 6; return;
+        default: return;
+        }
+    }
+    if (s.dest == Dest::ColorTable) {
+        switch (entry.kind) {
+        case K::Red: red_ = qBound(0, p, 255); return;
+        case K::Green: green_ = qBound(0, p, 255); return;
+        case K::Blue: blue_ = qBound(0, p, 255); return;
+        default: return;
+        }
+    }
+    if (s.dest == Dest::Pict) {
+        switch (entry.kind) {
+        case K::PngBlip: pict_.format = PictureFormat::Png; return;
+        case K::JpegBlip: pict_.format = PictureFormat::Jpeg; return;
+        case K::EmfBlip: pict_.format = PictureFormat::Emf; return;
+        case K::WMetafile: pict_.format = PictureFormat::Wmf; return;
+        case K::DiBitmap: pict_.format = PictureFormat::Dib; return;
+        case K::WBitmap: pict_.format = PictureFormat::Ddb; return;
+        case K::PicW: pict_.picw = p; return;
+        case K::PicH: pict_.pich = p; return;
+        case K::PicWGoal: pict_.goalw = p; return;
+        case K::PicHGoal: pict_.goalh = p; return;
+        case K::PicScaleX: pict_.scalex = p; return;
+        case K::PicScaleY: pict_.scaley = p; return;
+        case K::PicBpp: pict_.bitsPerPixel = p; return;
+        case K::PicWbpl: pict_.bytesPerLine = p; return;
+        default: return;
+        }
+    }
+    if (s.dest != Dest::Body)
+        return;
+
+    CharProps& c = s.chr;
+    ParaProps& para = s.para;
+    switch (entry.kind) {
+    // document
+    case K::Ansi: docCodePage_ = 1252; return;
+    case K::Mac: docCodePage_ = 10000; return;
+    case K::Pc: docCodePage_ = 437; return;
+    case K::Pca: docCodePage_ = 850; return;
+    case K::AnsiCpg:
+        if (p > 0)
+            docCodePage_ = p;
+        return;
+    case K::Deff:
+        doc_.defaultFont = p;
+        c.font = p;
+        return;
+    case K::DefTab:
+        if (p > 0)
+            doc_.defaultTab = qMin(p, kMaxTwips);
+        return;
+    case K::PaperW:
+        if (p > 1440)
+            doc_.paperWidth = qMin(p, kMaxTwips);
+        return;
+    case K::MargL: doc_.margLeft = qBound(0, p, kMaxTwips); return;
+    case K::MargR: doc_.margRight = qBound(0, p, kMaxTwips); return;
+    // characters
+    case K::F: c.font = p; return;
+    case K::Plain:
+        c = CharProps{};
+        c.font = doc_.defaultFont;
+        return;
+    case K::B: c.bold = on; return;
+    case K::I: c.italic = on; return;
+    case K::Ul: c.underline = on ? UlSingle : UlNone; return;
+    case K::UlNone: c.underline = UlNone; return;
+    case K::UlD: c.underline = on ? UlDotted : UlNone; return;
+    case K::UlDb: c.underline = on ? UlDouble : UlNone; return;
+    case K::UlDash: c.underline = on ? UlDash : UlNone; return;
+    case K::UlWave: c.underline = on ? UlWave : UlNone; return;
+    case K::UlW: c.underline = on ? UlWords : UlNone; return;
+    case K::Strike: c.strike = on; return;
+    case K::Super: c.vpos = on ? 1 : 0; return;
+    case K::Sub: c.vpos = on ? -1 : 0; return;
+    case K::NoSuperSub: c.vpos = 0; c.raise = 0; return;
+    case K::Up: c.raise = qBound(0, t.hasParam ? p : 6, 400); return;
+    case K::Dn: c.raise = -qBound(0, t.hasParam ? p : 6, 400); return;
+    case K::Caps: c.caps = on; return;
+    case K::SCaps: c.smallCaps = on; return;
+    case K::V: c.hidden = on; return;
+    case K::Fs: c.halfPoints = t.hasParam ? qBound(2, p, 3276) : 24; return;
+    case K::Cf: c.fg = qMax(-1, p); return;
+    case K::Cb:
+    case K::Highlight: c.bg = p > 0 ? p : -1; return;
+    // paragraphs
+    case K::Pard: para = ParaProps{}; return;
+    case K::Ql: para.align = AlignLeft; return;
+    case K::Qr: para.align = AlignRight; return;
+    case K::Qc: para.align = AlignCentre; return;
+    case K::Qj: para.align = AlignJustify; return;
+    case K::Li: para.li = clampTwips(p); return;
+    case K::Ri: para.ri = clampTwips(p); return;
+    case K::Fi: para.fi = clampTwips(p); return;
+    case K::Sb: para.sb = qBound(0, p, kMaxTwips); return;
+    case K::Sa: para.sa = qBound(0, p, kMaxTwips); return;
+    case K::Sl: para.sl = clampTwips(p); return;
+    case K::SlMult: para.slMult = on; return;
+    case K::Tx:
+    case K::Tqr:
+    case K::Tqc:
+    case K::Tqdec:
+        if (entry.kind == K::Tx) {
+            if (para.tabs.size() < kMaxTabs) {
+                TabStop tab{qBound(0, p, kMaxTwips), pendingTabKind_};
+                para.tabs.append(tab);
+            }
+            pendingTabKind_ = 0;
+        } else {
+            pendingTabKind_ = entry.kind == K::Tqc ? 1 : entry.kind == K::Tqr ? 2 : 3;
+        }
+        return;
+    case K::InTbl: para.intbl = on; return;
+    case K::Itap: para.itap = qBound(0, p, kMaxTableDepth); return;
+    case K::Cbpat: para.shading = p > 0 ? p : -1; return;
+    case K::PageBB: para.pageBreakBefore = on; return;
+    // tables
+    case K::Trowd: rowDef() = RowDef{}; borderTarget_ = nullptr; return;
+    case K::TrLeft: rowDef().left = clampTwips(p); return;
+    case K::TrGaph: rowDef().gap = qBound(0, p, kMaxTwips); return;
+    case K::TrQl: rowDef().align = 0; return;
+    case K::TrQc: rowDef().align = 1; return;
+    case K::TrQr: rowDef().align = 2; return;
+    case K::TrPaddL: rowDef().pad[Left] = qBound(0, p, kMaxTwips); return;
+    case K::TrPaddT: rowDef().pad[Top] = qBound(0, p, kMaxTwips); return;
+    case K::TrPaddR: rowDef().pad[Right] = qBound(0, p, kMaxTwips); return;
+    case K::TrPaddB: rowDef().pad[Bottom] = qBound(0, p, kMaxTwips); return;
+    case K::CellX: {
+        RowDef& r = rowDef();
+        r.pending.right = clampTwips(p);
+        if (int(r.cells.size()) < kMaxCellsPerRow)
+            r.cells.push_back(r.pending);
+        r.pending = CellDef{};
+        borderTarget_ = nullptr;
+        return;
+    }
+    case K::ClMgf: rowDef().pending.hMergeFirst = true; return;
+    case K::ClMrg: rowDef().pending.hMerged = true; return;
+    case K::ClVmgf: rowDef().pending.vMergeFirst = true; return;
+    case K::ClVmrg: rowDef().pending.vMerged = true; return;
+    case K::ClBrdrT: borderTarget_ = &rowDef().pending.border[Top]; *borderTarget_ = Border{0, 0, -1, true}; return;
+    case K::ClBrdrL: borderTarget_ = &rowDef().pending.border[Left]; *borderTarget_ = Border{0, 0, -1, true}; return;
+    case K::ClBrdrB: borderTarget_ = &rowDef().pending.border[Bottom]; *borderTarget_ = Border{0, 0, -1, true}; return;
+    case K::ClBrdrR: borderTarget_ = &rowDef().pending.border[Right]; *borderTarget_ = Border{0, 0, -1, true}; return;
+    case K::TrBrdrT: borderTarget_ = &rowDef().border[Top]; *borderTarget_ = Border{0, 0, -1, true}; return;
+    case K::TrBrdrL: borderTarget_ = &rowDef().border[Left]; *borderTarget_ = Border{0, 0, -1, true}; return;
+    case K::TrBrdrB: borderTarget_ = &rowDef().border[Bottom]; *borderTarget_ = Border{0, 0, -1, true}; return;
+    case K::TrBrdrR: borderTarget_ = &rowDef().border[Right]; *borderTarget_ = Border{0, 0, -1, true}; return;
+    case K::TrBrdrH: borderTarget_ = &rowDef().border[InsideH]; *borderTarget_ = Border{0, 0, -1, true}; return;
+    case K::TrBrdrV: borderTarget_ = &rowDef().border[InsideV]; *borderTarget_ = Border{0, 0, -1, true}; return;
+    case K::ParaBrdr: borderTarget_ = &spareBorder_; return;
+    case K::BrdrS:
+    case K::BrdrTh:
+    case K::BrdrDb:
+    case K::BrdrDot:
+    case K::BrdrDash:
+    case K::BrdrNone:
+        if (borderTarget_) {
+            borderTarget_->style = entry.kind == K::BrdrS      ? 1
+                                   : entry.kind == K::BrdrDb   ? 2
+                                   : entry.kind == K::BrdrDot  ? 3
+                                   : entry.kind == K::BrdrDash ? 4
+                                   : entry.kind == K::BrdrTh   ? 5
+                                                               : 0;
+        }
+        return;
+    case K::BrdrW:
+        if (borderTarget_)
+            borderTarget_->width = qBound(0, p, 1440);
+        return;
+    case K::BrdrCf:
+        if (borderTarget_)
+            borderTarget_->colour = p;
+        return;
+    case K::ClCbpat: rowDef().pending.background = p; return;
+    case K::ClCfpat: rowDef().pending.pattern = p; return;
+    case K::ClShdng: rowDef().pending.shading = qBound(0, p, 10000); return;
+    case K::ClVertT: rowDef().pending.valign = 0; return;
+    case K::ClVertC: rowDef().pending.valign = 1; return;
+    case K::ClVertB: rowDef().pending.valign = 2; return;
+    // breaks
+    case K::Par:
+    case K::Sect: endParagraph(paraDepth(), true); return;
+    case K::Page:
+        endParagraph(paraDepth(), true);
+        nextPageBreak_ = true;
+        return;
+    case K::Line: appendChar(0x2028); return;
+    case K::Tab: appendChar('\t'); return;
+    case K::Cell: endCell(1); return;
+    case K::NestCell: endCell(qMax(2, paraDepth())); return;
+    case K::Row: endRow(1); return;
+    case K::NestRow: endRow(qMax(2, paraDepth())); return;
+    case K::Char: appendChar(entry.ch); return;
+    case K::U: {
+        int code = p;
+        if (code < 0)
+            code += 65536;
+        if (code < 0 || code > 0x10FFFF)
+            code = 0xFFFD;
+        if (code >= 0xF020 && code <= 0xF0FF && symbolFontOf(c.font) != SymbolFont::None)
+            code = symbolChar(symbolFontOf(c.font), static_cast<unsigned char>(code & 0xFF));
+        appendChar(char32_t(code));
+        skip_ = s.uc;
+        return;
+    }
+    case K::Uc: s.uc = qBound(0, p, 10); return;
+    default: return;
+    }
+}
+
+void Parser::symbol(char c)
+{
+    State& s = st();
+    if (c == '*') {
+        ignorableNext_ = true;
+        return;
+    }
+    ignorableNext_ = false;
+    if (s.dest == Dest::Skip || s.dest == Dest::Upr)
+        return;
+    if (s.dest == Dest::FontTable || s.dest == Dest::ColorTable || s.dest == Dest::Pict) {
+        if (c == '\\' || c == '{' || c == '}') {
+            const char b = c;
+            text(QByteArrayView(&b, 1));
+        }
+        return;
+    }
+    if (skip_ > 0) {
+        --skip_;
+        return;
+    }
+    switch (c) {
+    case '\\':
+    case '{':
+    case '}': {
+        const char b = c;
+        appendBytes(QByteArrayView(&b, 1));
+        return;
+    }
+    case '~': appendChar(0x00A0); return;
+    case '-': appendChar(0x00AD); return;
+    case '_': appendChar(0x2011); return;
+    case '\t': appendChar('\t'); return;
+    case '\n':
+    case '\r': endParagraph(paraDepth(), true); return;
+    default: return; // \: \| and others carry nothing to show
+    }
+}
+
+void Parser::hexByte(unsigned char b)
+{
+    State& s = st();
+    ignorableNext_ = false;
+    switch (s.dest) {
+    case Dest::Body:
+        if (skip_ > 0) {
+            --skip_;
+            return;
+        }
+        {
+            const char c = char(b);
+            appendBytes(QByteArrayView(&c, 1));
+        }
+        return;
+    case Dest::FontTable: {
+        const char c = char(b);
+        fontTableText(QByteArrayView(&c, 1));
+        return;
+    }
+    default: return;
+    }
+}
+
+void Parser::text(QByteArrayView bytes)
+{
+    State& s = st();
+    if (!bytes.isEmpty())
+        ignorableNext_ = false;
+    switch (s.dest) {
+    case Dest::Body: {
+        qsizetype i = 0;
+        while (skip_ > 0 && i < bytes.size()) {
+            const char b = bytes[i++];
+            if (b != '\r' && b != '\n')
+                --skip_;
+        }
+        appendBytes(bytes.sliced(i));
+        return;
+    }
+    case Dest::FontTable: fontTableText(bytes); return;
+    case Dest::ColorTable: colourTableText(bytes); return;
+    case Dest::Pict: pictText(bytes); return;
+    default: return;
+    }
+}
+
+void Parser::binary(QByteArrayView bytes)
+{
+    if (st().dest == Dest::Pict) {
+        if (pict_.bytes.size() + bytes.size() <= kMaxPictureBytes)
+            pict_.bytes.append(bytes);
+        pictNibble_ = -1;
+    } else if (skip_ > 0) {
+        --skip_;
+    }
+}
+
+// ---- body text ------------------------------------------------------------------------------
+
+int Parser::codePageOf(int font) const
+{
+    const auto it = doc_.fonts.constFind(font);
+    if (it == doc_.fonts.constEnd())
+        return docCodePage_;
+    if (it->cpg > 0)
+        return it->cpg;
+    if (it->charset >= 0) {
+        const int cp = codePageForCharset(it->charset);
+        if (cp == kSymbolCodePage && rtf::symbolFontOf(it->name) == SymbolFont::None)
+            return 1252;
+        return cp != 0 ? cp : docCodePage_;
+    }
+    return docCodePage_;
+}
+
+SymbolFont Parser::symbolFontOf(int font) const
+{
+    const auto it = doc_.fonts.constFind(font);
+    if (it == doc_.fonts.constEnd())
+        return SymbolFont::None;
+    return rtf::symbolFontOf(it->name);
+}
+
+void Parser::appendChar(char32_t c)
+{
+    flushBytes();
+    const CharProps& props = st().chr;
+    if (props.hidden)
+        return;
+    if (!run_.isEmpty() && !(runProps_ == props))
+        flushRun();
+    runProps_ = props;
+    if (c > 0xFFFF) {
+        run_.append(QChar::highSurrogate(c));
+        run_.append(QChar::lowSurrogate(c));
+    } else {
+        run_.append(QChar(char16_t(c)));
+    }
+    paraHasContent_ = true;
+}
+
+void Parser::appendBytes(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    const CharProps& props = st().chr;
+    if (props.hidden)
+        return;
+    const int cp = codePageOf(props.font);
+    if (!pendingBytes_.isEmpty() && pendingCodePage_ != cp)
+        flushBytes();
+    if (!run_.isEmpty() && !(runProps_ == props)) {
+        flushBytes();
+        flushRun();
+    }
+    runProps_ = props;
+    pendingCodePage_ = cp;
+    for (char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        if (u == '\r' || u == '\n' || u == 0)
+            continue;
+        pendingBytes_.append(u < 0x20 && u != '\t' ? ' ' : b);
+    }
+    if (isSingleByte(cp) || cp == kSymbolCodePage)
+        flushBytes();
+}
+
+void Parser::flushBytes()
+{
+    if (pendingBytes_.isEmpty())
+        return;
+    const SymbolFont sym = symbolFontOf(runProps_.font);
+    if (sym != SymbolFont::None) {
+        for (char b : pendingBytes_)
+            run_.append(QChar(b == '\t' ? char16_t('\t') : symbolChar(sym, static_cast<unsigned char>(b))));
+    } else {
+        appendDecoded(run_, pendingBytes_, pendingCodePage_);
+    }
+    pendingBytes_.clear();
+    paraHasContent_ = true;
+}
+
+void Parser::flushRun()
+{
+    flushBytes();
+    if (run_.isEmpty())
+        return;
+    // Unpaired surrogates (a broken \uN pair) become the replacement character.
+    for (qsizetype i = 0; i < run_.size(); ++i) {
+        const QChar ch = run_.at(i);
+        if (ch.isHighSurrogate() && i + 1 < run_.size() && run_.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (ch.isSurrogate())
+            run_[i] = QChar(0xFFFD);
+    }
+    Inline in;
+    in.text = std::move(run_);
+    in.chr = runProps_;
+    para_.inlines.append(std::move(in));
+    run_ = QString();
+}
+
+// ---- paragraphs and tables ------------------------------------------------------------------
+
+int Parser::paraDepth() const
+{
+    const ParaProps& p = stack_.back().para;
+    if (p.intbl)
+        return qMax(1, p.itap);
+    return p.itap;
+}
+
+RowDef& Parser::rowDef()
+{
+    const int level = st().nestProps ? qBound(2, paraDepth(), kMaxTableDepth) : 1;
+    return rowDefs_[level];
+}
+
+void Parser::setDepth(int depth)
+{
+    depth = qBound(0, depth, kMaxTableDepth);
+    while (int(levels_.size()) > depth)
+        closeLevel();
+    while (int(levels_.size()) < depth)
+        levels_.emplace_back();
+}
+
+std::vector<Block>& Parser::blocksAt(int depth)
+{
+    setDepth(depth);
+    return levels_.empty() ? doc_.body : levels_.back().cell.blocks;
+}
+
+void Parser::closeLevel()
+{
+    const int level = int(levels_.size());
+    Level l = std::move(levels_.back());
+    levels_.pop_back();
+    if (!l.cell.blocks.empty())
+        l.row.cells.push_back(std::move(l.cell));
+    if (!l.row.cells.empty()) {
+        l.row.def = rowDefs_[level];
+        l.table.rows.push_back(std::move(l.row));
+    }
+    if (l.table.rows.empty())
+        return;
+    Block b;
+    b.table = std::make_unique<Table>(std::move(l.table));
+    (levels_.empty() ? doc_.body : levels_.back().cell.blocks).push_back(std::move(b));
+}
+
+void Parser::endParagraph(int depth, bool always)
+{
+    flushRun();
+    if (!always && !paraHasContent_ && para_.inlines.isEmpty())
+        return;
+    para_.para = st().para;
+    para_.mark = st().chr;
+    if (nextPageBreak_) {
+        para_.para.pageBreakBefore = true;
+        nextPageBreak_ = false;
+    }
+    Block b;
+    b.paragraph = std::move(para_);
+    blocksAt(depth).push_back(std::move(b));
+    para_ = Paragraph{};
+    paraHasContent_ = false;
+}
+
+void Parser::endCell(int level)
+{
+    level = qBound(1, level, kMaxTableDepth);
+    endParagraph(qMax(level, paraDepth()), true);
+    setDepth(level);
+    Level& l = levels_.back();
+    l.row.cells.push_back(std::move(l.cell));
+    l.cell = Cell{};
+}
+
+void Parser::endRow(int level)
+{
+    level = qBound(1, level, kMaxTableDepth);
+    if (paraHasContent_ || !para_.inlines.isEmpty())
+        endCell(level);
+    setDepth(level);
+    Level& l = levels_.back();
+    if (!l.cell.blocks.empty()) {
+        l.row.cells.push_back(std::move(l.cell));
+        l.cell = Cell{};
+    }
+    if (l.row.cells.empty())
+        return;
+    l.row.def = rowDefs_[level];
+    l.table.rows.push_back(std::move(l.row));
+    l.row = Row{};
+}
+
+// ---- font and colour tables -----------------------------------------------------------------
+
+void Parser::fontTableText(QByteArrayView bytes)
+{
+    if (fontEntry_ < 0)
+        return;
+    Font& f = doc_.fonts[fontEntry_];
+    int cp = f.cpg > 0 ? f.cpg : f.charset >= 0 ? codePageForCharset(f.charset) : 0;
+    if (cp <= 0)
+        cp = docCodePage_;
+    for (char b : bytes) {
+        if (b == ';') {
+            f.name = fontName_.trimmed();
+            fontName_.clear();
+            continue;
+        }
+        if (b == '\r' || b == '\n')
+            continue;
+        appendDecoded(fontName_, QByteArrayView(&b, 1), cp == kSymbolCodePage ? 1252 : cp);
+    }
+    if (f.name.isEmpty() && !fontName_.trimmed().isEmpty())
+        f.name = fontName_.trimmed(); // a name not closed by ";"
+}
+
+void Parser::colourTableText(QByteArrayView bytes)
+{
+    for (char b : bytes) {
+        if (b != ';')
+            continue;
+        if (red_ < 0 && green_ < 0 && blue_ < 0)
+            doc_.colours.append(QColor());
+        else
+            doc_.colours.append(QColor(qMax(0, red_), qMax(0, green_), qMax(0, blue_)));
+        red_ = green_ = blue_ = -1;
+        if (doc_.colours.size() > 4096)
+            doc_.colours.removeLast();
+    }
+}
+
+// ---- pictures -------------------------------------------------------------------------------
+
+void Parser::pictText(QByteArrayView bytes)
+{
+    QByteArray& out = pict_.bytes;
+    if (out.size() >= kMaxPictureBytes)
+        return;
+    out.reserve(out.size() + bytes.size() / 2 + 1);
+    int nibble = pictNibble_;
+    for (char c : bytes) {
+        int v;
+        if (c >= '0' && c <= '9')
+            v = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            v = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            v = c - 'A' + 10;
+        else
+            continue;
+        if (nibble < 0) {
+            nibble = v;
+        } else {
+            out.append(char(nibble * 16 + v));
+            nibble = -1;
+        }
+    }
+    pictNibble_ = nibble;
+}
+
+void Parser::finishPicture()
+{
+    Picture picture = decodePicture(pict_, kPixelsPerTwip);
+    pict_ = PictureData{};
+    if (st().dest != Dest::Body || st().chr.hidden)
+        return;
+    flushRun();
+    doc_.pictures.push_back(std::move(picture));
+    Inline in;
+    in.chr = st().chr;
+    in.image = int(doc_.pictures.size()) - 1;
+    para_.inlines.append(std::move(in));
+    paraHasContent_ = true;
+}
+
+} // namespace
+
+Document parse(QByteArrayView rtf)
+{
+    return Parser(rtf).run();
+}
+
+} // namespace tavix::rtf::detail

@@ -1,0 +1,35 @@
+#pragma once
+// The pictures of \pict groups: PNG, JPEG, device-independent and device-dependent bitmaps,
+// Windows metafiles and enhanced metafiles, decoded into an image at the size they take on the
+// page.
+
+#include "rtf/model.h"
+
+#include <QByteArray>
+
+namespace tavix::rtf {
+
+enum class PictureFormat { Unknown, Png, Jpeg, Emf, Wmf, Dib, Ddb };
+
+struct PictureData {
+    PictureFormat format = PictureFormat::Unknown;
+    QByteArray bytes;
+    int picw = 0, pich = 0;          // \picw \pich: pixels, or for metafiles hundredths of a millimetre
+    int goalw = 0, goalh = 0;        // \picwgoal \pichgoal: twips
+    int scalex = 100, scaley = 100;  // \picscalex \picscaley: percent
+    int bitsPerPixel = 1;            // \picbpp (device-dependent bitmaps)
+    int bytesPerLine = 0;            // \picwbpl (device-dependent bitmaps)
+};
+
+// The size the picture takes on the page, in twips, from the goal size and the scale, or from the
+// picture's own size where no goal is given. Always within 1 .. 31680 twips (22 inches) a side.
+QSizeF pictureSize(const PictureData& data, QSize naturalPixels);
+
+// Decodes the picture; metafiles are drawn at `pixelsPerTwip` (1/15 on a 96 dpi screen). The
+// image is null when the data is no picture of its kind; the size is set all the same.
+detail::Picture decodePicture(const PictureData& data, double pixelsPerTwip);
+
+// A packed device-independent bitmap (a BITMAPINFO and the bits) as an image; null if corrupt.
+QImage imageFromDib(QByteArrayView dib);
+
+} // namespace tavix::rtf

@@ -1,0 +1,27 @@
+#pragma once
+// The RTF reader: the bytes of an RTF file in, a QTextDocument out. It never fails: a truncated or
+// malformed file gives what could be read of it. Headers, footers, footnotes and the other
+// destinations that are not the body's text are not shown.
+
+#include <QByteArrayView>
+#include <QString>
+#include <QTextDocument>
+
+#include <memory>
+
+namespace tavix::rtf {
+
+struct PageInfo {
+    double textWidth = 0; // the width between the page margins, in layout pixels (96 per inch)
+};
+
+// Fills `document` (cleared first) with the document the RTF data holds. Undo is switched off.
+void read(QByteArrayView rtf, QTextDocument& document, PageInfo* page = nullptr);
+
+// The same into a new document.
+std::unique_ptr<QTextDocument> readDocument(QByteArrayView rtf, PageInfo* page = nullptr);
+
+// Layout pixels (96 per inch) per twip.
+inline constexpr double kPixelsPerTwip = 96.0 / 1440.0;
+
+} // namespace tavix::rtf

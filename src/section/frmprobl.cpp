@@ -1,0 +1,40 @@
+#include "section/frmprobl.h"
+
+#include "app/session.h"
+#include "ui/services.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace tavix::section {
+
+FrmProbl::FrmProbl() : Form(QStringLiteral("frmProbl"))
+{
+    setWindowTitle(QStringLiteral("Проблемы, выявленные тестированием"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto* face = new QWidget(this);
+    face->setObjectName(QStringLiteral("frmProbl"));
+    setCentralWidget(face);
+    txtProbl = new QPlainTextEdit(face);
+    txtProbl->setObjectName(QStringLiteral("txtProbl"));
+    txtProbl->setGeometry(ui::twipsRect(0, 0, 11775, 6135));
+    txtProbl->setFrameShape(QFrame::NoFrame);
+    txtProbl->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont f(QStringLiteral("Arial"), 12);
+    f.setBold(true);
+    f.setItalic(true);
+    txtProbl->setFont(f);
+    auto* close = new QPushButton(QStringLiteral("Закрыть"), face);
+    close->setObjectName(QStringLiteral("Command1"));
+    close->setGeometry(ui::twipsRect(9960, 6240, 1815, 375));
+    QFont b(QStringLiteral("Arial"), 12);
+    b.setBold(true);
+    close->setFont(b);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    setDesignSize(11805, 6615);
+}
+
+// What the student types into the box is not kept: the next opening shows the problems again.
+void FrmProbl::load() { txtProbl->setPlainText(app().session.Probl.toText()); }
+
+} // namespace tavix::section

@@ -1,0 +1,43 @@
+#include "section/frmshhelp.h"
+
+#include "ui/services.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTextBrowser>
+
+namespace tavix::section {
+
+FrmShHelp::FrmShHelp() : Form(QStringLiteral("frmShHelp"))
+{
+    setWindowTitle(QStringLiteral("Немного пояснений"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto* face = new QWidget(this);
+    face->setObjectName(QStringLiteral("frmShHelp"));
+    face->setAutoFillBackground(true);
+    QPalette p = face->palette();
+    p.setColor(QPalette::Window, p.color(QPalette::Light));
+    face->setPalette(p);
+    setCentralWidget(face);
+    RTB1 = new QTextBrowser(face);
+    RTB1->setObjectName(QStringLiteral("RTB1"));
+    RTB1->setGeometry(ui::twipsRect(45, 45, 10455, 4320));
+    auto* cmdExit = new QPushButton(QStringLiteral("Выход"), face);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    cmdExit->setGeometry(ui::twipsRect(9270, 4440, 1215, 375));
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(11.25);
+    f.setBold(true);
+    f.setItalic(true);
+    cmdExit->setFont(f);
+    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    setDesignSize(10515, 4890);
+}
+
+void FrmShHelp::load()
+{
+    m_document = QDir::current().filePath(QStringLiteral("Помощь.rtf"));
+    RTB1->setPlainText(QStringLiteral("Документ не найден: %1").arg(QStringLiteral("Помощь.rtf")));
+}
+
+} // namespace tavix::section

@@ -1,0 +1,22 @@
+#pragma once
+// The help window: "Помощь.rtf" from the current directory.
+
+#include "ui/form.h"
+
+class QTextBrowser;
+
+namespace tavix::section {
+
+class FrmShHelp : public ui::Form {
+    Q_OBJECT
+public:
+    FrmShHelp();
+    void load() override;
+    const QString& documentPath() const { return m_document; }
+
+private:
+    QTextBrowser* RTB1 = nullptr;
+    QString m_document;
+};
+
+} // namespace tavix::section

@@ -1,0 +1,96 @@
+// The section window's rules: the graded test's deadline, the document paths, and the time and
+// exercises a visit adds at "Выход".
+
+#include "fixture.h"
+#include "section/sectionrules.h"
+#include "store/statements.h"
+
+#include <QtTest>
+
+using namespace tavix;
+using tavix::test::StoreFixture;
+
+class TestSectionRules : public QObject {
+    Q_OBJECT
+private slots:
+    void deadline_data();
+    void deadline();
+    void documentPathJoinsPrefixAndTrimmedName();
+    void visitAddsMinutesAndExercises_data();
+    void visitAddsMinutesAndExercises();
+};
+
+void TestSectionRules::deadline_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<Value>("endDate");
+    QTest::addColumn<bool>("passed");
+    QTest::newRow("on the day of the deadline the test is allowed") << QDate(2027, 4, 1) << Value(QDate(2027, 4, 1)) << false;
+    QTest::newRow("the day after, it is not") << QDate(2027, 4, 2) << Value(QDate(2027, 4, 2).addDays(-1)) << true;
+    QTest::newRow("before it, it is") << QDate(2026, 12, 31) << Value(QDate(2027, 4, 1)) << false;
+    QTest::newRow("no deadline without a date") << QDate(2099, 1, 1) << Value() << false;
+}
+
+void TestSectionRules::deadline()
+{
+    QFETCH(QDate, today);
+    QFETCH(Value, endDate);
+    QFETCH(bool, passed);
+    QCOMPARE(section::deadlinePassed(today, endDate), passed);
+}
+
+void TestSectionRules::documentPathJoinsPrefixAndTrimmedName()
+{
+    QCOMPARE(section::documentPath(Value("/w/tv/"), Value(" tv1_mu.rtf ")), QStringLiteral("/w/tv/tv1_mu.rtf"));
+    QCOMPARE(section::documentPath(Value("/w/tv/"), Value()), QStringLiteral("/w/tv/"));
+}
+
+void TestSectionRules::visitAddsMinutesAndExercises_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<int>("exercises");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("discipline");
+    QTest::newRow("150 seconds and 2 exercises on 10 minutes and 3") << 150 << 2 << "12.5 5" << "3.5 3";
+    QTest::newRow("a visit without exercises leaves the counts") << 45 << 0 << "10.75 3" << "1.75 1";
+}
+
+void TestSectionRules::visitAddsMinutesAndExercises()
+{
+    QFETCH(int, seconds);
+    QFETCH(int, exercises);
+    QFETCH(QString, section);
+    QFETCH(QString, discipline);
+    StoreFixture f(false, QStringLiteral(
+        "INSERT INTO StaRaz (NumZach, NumDis, NumRazd, TiminRazd, KolUpRazd) VALUES (512, 7, 3, 10, 3);"
+        "INSERT INTO StaRaz (NumZach, NumDis, NumRazd, TiminRazd, KolUpRazd) VALUES (512, 7, 4, 10, 3);"
+        "INSERT INTO StaDis (NumZach, NumDis, TiminDis, KolUpDis) VALUES (512, 7, 1, 1);"
+        "INSERT INTO StaDis (NumZach, NumDis, TiminDis, KolUpDis) VALUES (513, 7, 1, 1);"));
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    SessionContext s;
+    s.NumZach = Value(512);
+    s.NumDis = Value(7);
+    s.NumRazd = Value(3);
+    s.SectionSeconds = seconds;
+    s.ExerciseRightCount = exercises;
+    ConnectionPtr c = f.connect();
+    QString error;
+    auto staRaz = Recordset::open(c, sql::sectionResultOnExit(s.NumDis, s.NumRazd, s.NumZach), &error);
+    auto staDis = Recordset::open(c, sql::disciplineResults(), &error);
+    QVERIFY2(staRaz && staDis, qPrintable(error));
+    QVERIFY2(section::addVisit(*staRaz, *staDis, s, &error), qPrintable(error));
+
+    auto text = [&](const QString& sql, const char* a, const char* b) {
+        auto rs = Recordset::open(f.connect(), sql, &error);
+        QStringList out;
+        for (; !rs->eof(); rs->moveNext())
+            out << rs->field(QString::fromLatin1(a)).debugText() + ' ' + rs->field(QString::fromLatin1(b)).debugText();
+        return out;
+    };
+    // Only this section's row and this student's discipline row change.
+    QCOMPARE(text(QStringLiteral("Select * from StaRaz"), "TiminRazd", "KolUpRazd"), (QStringList{section, "10 3"}));
+    QCOMPARE(text(QStringLiteral("Select * from StaDis"), "TiminDis", "KolUpDis"), (QStringList{discipline, "1 1"}));
+}
+
+QTEST_GUILESS_MAIN(TestSectionRules)
+#include "tst_sectionrules.moc"
