@@ -2,8 +2,6 @@
 
 #include "app/numbers.h"
 
-#include <QHash>
-
 #include <cmath>
 #include <functional>
 

@@ -59,8 +59,10 @@ public:
     explicit CalcEngine(const CalcSettings& settings, CalcOutside* outside = nullptr);
 
     // ---- Keys. A key that reads a number outside the range of a double from the register or
-    // the memory, or whose result lies outside it, shows the overflow box ("Переполнение",
-    // "Число вне допустимого диапазона!") and changes nothing else.
+    // the memory (the sign key, the operators, equals, MR, M+, every function key), or whose
+    // result lies outside it, shows the overflow box ("Переполнение", "Число вне допустимого
+    // диапазона!") and changes nothing else. The table keys need no such check: degrees of
+    // freedom above 25 are taken as 25, a level out of the columns is an input error.
 
     // Entry: N0..N9, Dp, cmdInv (+/-), CancelEntry (CE), Cancel (C).
     void digit(int d);

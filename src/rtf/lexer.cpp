@@ -59,8 +59,8 @@ Token Lexer::next()
     // A backslash.
     ++pos_;
     if (pos_ >= n) {
-        t.kind = Token::Symbol;
-        t.symbol = '\\';
+        t.kind = Token::Symbol; // a backslash that ends the data stands for nothing
+        t.symbol = 0;
         return t;
     }
     const char s = data_[pos_];

@@ -86,7 +86,7 @@ const std::unordered_map<std::string_view, KeywordEntry>& keywords()
               "doccomm", "company", "category", "manager", "buptim", "creatim", "printim", "revtim", "hlinkbase",
               "formfield", "datafield", "fldtype", "passwordhash", "wgrffmtfilter", "listpicture", "sp", "sn",
               "sv", "shptxt", "do", "mmath", "oleclsid", "fchars", "lchars", "ebcstart", "ebcend", "pxe",
-              "docinfo", "protusertbl", "trackchange", "tcn", "cs", "ds", "ts", "xmlopen", "xmlclose",
+              "docinfo", "protusertbl", "trackchange", "tcn", "xmlopen", "xmlclose",
               "xmlattrname", "xmlattrvalue", "mhtmltag", "htmltag", "factoidname", "gridtbl", "bookmarks"})
             t.emplace(w, KeywordEntry{K::DestSkip});
         for (const char* w : {"field", "fldrslt", "object", "result", "shp", "shprslt", "pntext", "listtext"})

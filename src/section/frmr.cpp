@@ -1,6 +1,7 @@
 #include "section/frmr.h"
 
 #include "app/session.h"
+#include "exercises/frmup.h"
 #include "registration/frmregrazd.h"
 #include "section/frmprobl.h"
 #include "section/frmstatrazd.h"
@@ -190,7 +191,8 @@ void FrmR::onMnuUchTriggered()
 
 void FrmR::onMnuUprTriggered()
 {
-    // The exercise window opens from here.
+    if (exercises::FrmUp::OpenExercises(this))
+        close();
 }
 
 void FrmR::onMnuProblTriggered() { ui::Forms::show<FrmProbl>(); }

@@ -1,14 +1,69 @@
 #pragma once
-// The testing window.
+// The testing window: one test from its load to its last answer, then the results.
 
+#include "testing/grading.h"
 #include "ui/form.h"
 
+#include <array>
+
+class QLabel;
+class QPushButton;
+
+namespace tavix::ui {
+class SecondTimer;
+class Surface;
+} // namespace tavix::ui
+
 namespace tavix::testing {
+
+class TaskArea;
 
 class FrmTst : public ui::Form {
     Q_OBJECT
 public:
     FrmTst();
+    ~FrmTst() override;
+    void load() override;
+
+    // The caption a run in mode `numRezh` gets at load.
+    static QString captionForMode(const SessionContext& s);
+
+private:
+    bool seekTask(qint64 numTZ);
+    void ShowTask();
+    void EnterAnswer();
+    void NextPosition();
+    void showPosition();
+    void finishRun();
+    void drawScoreBar();
+    void leaveWithoutTasks();
+    void onTmr1Tick();
+    void onTmrTstTick();
+    void onCmdExitClicked();
+
+    ui::Surface* m_surface = nullptr;
+    TaskArea* m_area = nullptr;
+    std::array<QLabel*, 51> lblTR{};
+    QLabel* lblTime = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdExit = nullptr;
+    QLabel *lbl2 = nullptr, *lbl3 = nullptr, *lbl4 = nullptr, *lbl5 = nullptr;
+    QLabel *lblZach = nullptr, *lblNezach = nullptr;
+    ui::SecondTimer* TmrTst = nullptr;
+    ui::SecondTimer* tmr1 = nullptr;
+
+    ConnectionPtr m_connection;
+    std::unique_ptr<Recordset> m_tasks;
+    StorageCursors m_storage;
+    Assembly m_assembly;
+    RunTally m_tally;
+    int m_position = 0;      // CurrentPosition, 1-based
+    int m_remaining = 0;     // RemainingSeconds
+    bool m_timed = false;
+    bool m_finished = false;
+    TaskRecord m_task;
+    AnswerLayout m_layout;
+    Value m_weight;
 };
 
 } // namespace tavix::testing

@@ -76,8 +76,13 @@ double Surface::heightTwips() const { return height() * twipsPerPixel(); }
 void Surface::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    if (!m_picture.isNull())
-        p.drawPixmap(rect(), m_picture);
+    if (!m_picture.isNull()) {
+        // At its own size from the top left; a picture larger than the surface is scaled down.
+        QSize size = m_picture.size();
+        if (size.width() > width() || size.height() > height())
+            size.scale(this->size(), Qt::KeepAspectRatio);
+        p.drawPixmap(QRect(QPoint(0, 0), size), m_picture);
+    }
     const double k = 1.0 / twipsPerPixel();
     for (const auto& item : m_items) {
         if (const auto* t = std::get_if<Text>(&item)) {

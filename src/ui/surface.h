@@ -19,7 +19,10 @@ public:
     const QFont& drawFont() const { return m_font; }
     void setForeColor(const QColor& color) { m_fore = color; }
     void setBackColor(const QColor& color);
-    void setBackPicture(const QString& file); // empty: none
+    // A picture behind the drawing, at its own size from the top left (scaled down to fit);
+    // an empty name or a file that cannot be read: none.
+    void setBackPicture(const QString& file);
+    bool hasBackPicture() const { return !m_picture.isNull(); }
     double currentX() const { return m_x; }
     double currentY() const { return m_y; }
     void setCurrentX(double x) { m_x = x; }

@@ -33,3 +33,20 @@ INSERT INTO Razd (NumDis, NumRazd, NamRazd, EndDate, Uch, Pri, MU, Lit, Diagn)
 -- Кодов has spent 10 minutes and solved 3 exercises in the fixture section.
 INSERT INTO StaRaz (NumFacult, NumNaprav, NumDis, NumZach, NumRazd, NumPpRazd, KolUpRazd, TiminRazd, Res, Probl, Met)
     VALUES (9, 2, 3, 123, 7, 2, 3, 10, 75.5, 'Бета, ', 0);
+-- Tasks of the fixture discipline: three in the section, two in the entry test, one in the exit
+-- test; a scenario of our own in force (the last row with yn 1 wins), three tasks a run.
+INSERT INTO Scena (yn, KolTZ) VALUES (1, 3);
+INSERT INTO Tasks (NumTZ, NumDis, NumRazd, Met, TypZ, Ques, Eta1, Eta2, Eta3, R1, R2, R3, Vrem, Lev, Pr1, Pr2, Term, N1, N2, N3, N4)
+    VALUES (7001, 3, 7, 1, 1, 'Вероятность достоверного события равна единице?', 'Да', 'Нет', NULL, 1, 0, 0, 60, 1, 1, 0, 'Достоверное событие', 8, 2, 2, 8);
+INSERT INTO Tasks (NumTZ, NumDis, NumRazd, Met, TypZ, Ques, Res, Vrem, Lev, Pr1, Pr2, Term, N1, N2, N3, N4)
+    VALUES (7002, 3, 7, 1, 5, 'Найдите математическое ожидание числа очков, выпавших на двух монетах (орёл = 1, решка = 0), умноженное на 2.', 2, NULL, 2, 0, 1, 'Математическое ожидание', 8, 2, 2, 8);
+INSERT INTO Tasks (NumTZ, NumDis, NumRazd, Met, TypZ, Ques, Eta1, Eta2, Vrem, Lev, Pr1, Pr2, Term, N1, N2, N3, N4)
+    VALUES (7003, 3, 7, 1, 3, 'Как называется событие, которое не может произойти?', 'Невозможное', 'невозможное событие', 30, 3, 1, 1, NULL, 8, 2, 2, 8);
+INSERT INTO Tasks (NumTZ, NumDis, NumRazd, Met, TypZ, Ques, Eta1, Eta2, R1, R2, Vrem, Lev, Term)
+    VALUES (7004, 3, 7, 0, 1, 'Задание не используется', 'Да', 'Нет', 1, 0, 60, 1, 'Не используется');
+INSERT INTO Tasks (NumTZ, NumDis, NumRazd, Met, TypZ, Ques, Eta1, Eta2, R1, R2, Vrem, Lev, Term)
+    VALUES (7101, 3, 0, 1, 1, 'Сумма вероятностей полной группы событий равна', '1', '0', 1, 0, 60, 1, 'Полная группа');
+INSERT INTO Tasks (NumTZ, NumDis, NumRazd, Met, TypZ, Ques, Eta1, Vrem, Lev, Term)
+    VALUES (7102, 3, 0, 1, 3, 'Вероятность невозможного события (числом)', '0', 60, 1, 'Невозможное событие');
+INSERT INTO Tasks (NumTZ, NumDis, NumRazd, Met, TypZ, Ques, Res, Vrem, Lev, Term)
+    VALUES (7201, 3, 8, 1, 5, 'Дисперсия числа 5 равна', 0, 60, 2, 'Дисперсия');

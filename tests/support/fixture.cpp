@@ -19,7 +19,10 @@ QString schemaSql() { return readSourceFile(QStringLiteral("src/store/schema.sql
 
 QString demoSql(const QString& workDir)
 {
-    QString sql = readSourceFile(QStringLiteral("content/demo/demo.sql"));
+    // The demo rows and, in files of their own, the demo's task bank and exercises.
+    QString sql = readSourceFile(QStringLiteral("content/demo/demo.sql")) + QStringLiteral("\n") +
+                  readSourceFile(QStringLiteral("content/demo/tasks.sql")) + QStringLiteral("\n") +
+                  readSourceFile(QStringLiteral("content/demo/exercises.sql"));
     sql.replace(QStringLiteral("@WRKDIR@"), QDir(workDir).absolutePath() + QLatin1Char('/'));
     return sql;
 }

@@ -443,9 +443,10 @@ void TestAdmin::rekeyMovesStoreAndIniToTheNewPassword()
     QVERIFY(after.password != oldPassword);
     QVERIFY(!opens(demo.store(), oldPassword));
     QCOMPARE(demo.content(), before);
-    // No half of the swap is left beside the configuration.
-    QCOMPARE(QDir(demo.dir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             (QStringList{QStringLiteral("BDR5.db"), QStringLiteral("tavix.ini"), QStringLiteral("work")}));
+    // No half of the swap is left beside the configuration (the help document stays).
+    QStringList entries = QDir(demo.dir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    entries.removeAll(QStringLiteral("Помощь.rtf"));
+    QCOMPARE(entries, (QStringList{QStringLiteral("BDR5.db"), QStringLiteral("tavix.ini"), QStringLiteral("work")}));
 }
 
 void TestAdmin::rekeyRefusesAPasswordTheIniCannotHold_data()

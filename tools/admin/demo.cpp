@@ -69,6 +69,10 @@ struct StudentCode {
     QString surname, group, number;
 };
 
+const QStringList kMoreRows = {QStringLiteral(":/demo/tasks.sql"), QStringLiteral(":/demo/exercises.sql")};
+const QString kHelpResource = QStringLiteral(":/demo/help/Помощь.rtf");
+const QString kHelpName = QStringLiteral("Помощь.rtf");
+
 int fail(const QString& message)
 {
     printErr(message + QLatin1Char('\n'));
@@ -115,7 +119,11 @@ int initDemo(const QString& dirArgument)
     const QFileInfo dirInfo(dir);
     if (dirInfo.exists() && !dirInfo.isDir())
         return fail(QStringLiteral("%1 не является папкой").arg(dir));
-    for (const QString& taken : {storePath, configPath}) {
+    const QString helpPath = dir + QLatin1Char('/') + kHelpName;
+    const bool withHelp = QFile::exists(kHelpResource);
+    for (const QString& taken : {storePath, configPath, helpPath}) {
+        if (taken == helpPath && !withHelp)
+            continue;
         if (QFileInfo::exists(taken) || QFileInfo(taken).isSymLink())
             return fail(QStringLiteral("Файл %1 уже существует; демонстрационная база не создана, ничего не изменено.")
                             .arg(taken));
@@ -129,9 +137,18 @@ int initDemo(const QString& dirArgument)
     }
     QString error;
     const QString schema = resourceText(QStringLiteral(":/store/schema.sql"), &error);
-    const QString demo = schema.isEmpty() ? QString() : resourceText(QStringLiteral(":/demo/demo.sql"), &error);
+    QString demo = schema.isEmpty() ? QString() : resourceText(QStringLiteral(":/demo/demo.sql"), &error);
     if (demo.isEmpty())
         return fail(error);
+    // The task bank and the exercises come in files of their own.
+    for (const QString& part : kMoreRows) {
+        if (!QFile::exists(part))
+            continue;
+        const QString rows = resourceText(part, &error);
+        if (rows.isEmpty())
+            return fail(error);
+        demo += QStringLiteral("\n") + rows;
+    }
     const QString password = randomPassword();
     const QString adminCode = randomAdminCode();
     if (password.isEmpty() || adminCode.isEmpty())
@@ -162,6 +179,16 @@ int initDemo(const QString& dirArgument)
         // Embedded files come out read-only; the working copies are the author's to edit.
         QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                           | QFileDevice::ReadOther);
+    }
+
+    // The help document stands in the folder the program runs in.
+    if (withHelp) {
+        undo.file(helpPath);
+        QFile help(kHelpResource);
+        if (!help.copy(helpPath))
+            return fail(QStringLiteral("Не удалось записать %1: %2").arg(helpPath, help.errorString()));
+        QFile::setPermissions(helpPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                            | QFileDevice::ReadOther);
     }
 
     // Every discipline's working folder exists, even one that has no files yet.

@@ -1,0 +1,233 @@
+#include "exercises/frmup.h"
+
+#include "app/numbers.h"
+#include "app/session.h"
+#include "app/sound.h"
+#include "calculator/calcengine.h"
+#include "registration/registration.h"
+#include "section/frmr.h"
+#include "section/frmukaz.h"
+#include "store/statements.h"
+#include "testing/taskarea.h"
+#include "ui/clicklabel.h"
+#include "ui/messagebox.h"
+#include "ui/services.h"
+#include "ui/surface.h"
+
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace tavix::exercises {
+
+namespace {
+const QColor kYellow(255, 255, 0), kGreen(0, 255, 0), kRed(255, 0, 0);
+
+void paint(QLabel* label, const QColor& colour)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::Window, colour);
+    label->setPalette(p);
+}
+
+QFont arial(double points, bool bold = true)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+} // namespace
+
+QStringList FrmUp::openingLines(int offered, int available)
+{
+    QString count = QStringLiteral("   Количество заданий, предлагаемых для выполнения - ") +
+                    SignedNumberText(double(offered)) + QStringLiteral(" .");
+    if (available > offered)
+        count += QStringLiteral(" (всего в разделе %1)").arg(available);
+    return {QString(),
+            count,
+            QStringLiteral("   При вводе текста регистр не имеет значения. "),
+            QStringLiteral("   Для решения задач используйте калькулятор. Его особенностью является "),
+            QStringLiteral("   требование нажимать клавишу [ = ] после выполнения каждого арифметического"),
+            QStringLiteral("   действия. Полученный Вами ответ должен находится в регистре."),
+            QStringLiteral("   Выбирите задание, кликнув один из квадратиков с цифрой сверху этого поля. "),
+            QStringLiteral("   Рекомендуется упражнения выполнять последовательно. "),
+            QStringLiteral("   Поупражняйтесь предварительно в работе с калькулятором. ")};
+}
+
+QStringList FrmUp::verdictLines(bool right, bool allRight)
+{
+    if (!right)
+        return {QStringLiteral("   Задание выполнено неверно."), QStringLiteral("   Попробуем ещё раз или выберем другое задание?")};
+    if (allRight)
+        return {QStringLiteral("   Все задания выполнены верно."), QStringLiteral("   Нажмите клавишу Выход")};
+    return {QStringLiteral("   Задание выполнено верно."),
+            QStringLiteral("   Попробуем ещё одно? Тогда нажмите другой квадратик.")};
+}
+
+FrmUp* FrmUp::OpenExercises(QWidget* section)
+{
+    const SessionContext& s = app().session;
+    QString error;
+    auto rs = Recordset::open(DataStore::slot(), sql::exercises(s.NumDis, s.NumRazd), &error);
+    QVector<Value> numbers;
+    int available = 0;
+    for (; rs && !rs->eof(); rs->moveNext()) {
+        ++available;
+        if (numbers.size() < kMaxExercises) // the first fifty in NumZU order
+            numbers << rs->field(QStringLiteral("NumZU"));
+    }
+    if (numbers.isEmpty()) {
+        ui::MessageBox::show(section, QStringLiteral("Заданий в разделе нет."), QString(), ui::Icon::Information);
+        return nullptr;
+    }
+    auto* up = new FrmUp(std::move(rs), numbers, available);
+    ui::Forms::present(up);
+    up->cmdHelp->setEnabled(false);
+    up->cmdOK->setEnabled(false);
+    return up;
+}
+
+FrmUp::FrmUp(std::unique_ptr<Recordset> exercises, QVector<Value> numbers, int available)
+    : Form(QStringLiteral("frmUp")), m_exercises(std::move(exercises)), m_numbers(std::move(numbers)),
+      m_available(available)
+{
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    m_surface = new ui::Surface(this);
+    m_surface->setObjectName(QStringLiteral("frmUp"));
+    m_surface->setBackColor(palette().color(QPalette::Window));
+    setCentralWidget(m_surface);
+    m_area = new testing::TaskArea(m_surface, calc::exerciseWindowSettings());
+    connect(m_area, &testing::TaskArea::enterPressed, this, &FrmUp::EnterExerciseAnswer);
+    for (int i = 1; i <= kMaxExercises; ++i) {
+        auto* l = new ui::ClickLabel(m_surface);
+        l->setObjectName(QStringLiteral("lblTR(%1)").arg(i));
+        l->setGeometry(ui::twipsRect(360 + (i - 1) * 210, 120, 195, 300));
+        l->setFrameShape(QFrame::Box);
+        l->setAlignment(Qt::AlignCenter);
+        l->setFont(arial(7, false));
+        l->setAutoFillBackground(true);
+        l->setCursor(Qt::PointingHandCursor);
+        l->hide();
+        connect(l, &ui::ClickLabel::clicked, this, [this, i] { ChooseExercise(i); });
+        lblTR[i] = l;
+    }
+    m_verdict.fill(-1);
+    auto button = [this](const char* name, const QString& text, const QRect& place) {
+        auto* b = new QPushButton(text, m_surface);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFont(arial(12));
+        b->setGeometry(place);
+        return b;
+    };
+    cmdOK = button("cmdOK", QStringLiteral("OK"), ui::twipsRect(11040, 6240, 960, 600));
+    cmdHelp = button("cmdHelp", QStringLiteral("Помощь"), ui::twipsRect(11040, 5400, 960, 495));
+    cmdExit = button("cmdExit", QStringLiteral("Выход"), ui::twipsRect(10800, 7560, 1200, 495));
+    connect(cmdOK, &QPushButton::clicked, this, &FrmUp::EnterExerciseAnswer);
+    connect(cmdHelp, &QPushButton::pressed, this, &FrmUp::onCmdHelpPressed);
+    connect(cmdHelp, &QPushButton::released, this, &FrmUp::onCmdHelpReleased);
+    connect(cmdExit, &QPushButton::clicked, this, &FrmUp::onCmdExitClicked);
+}
+
+void FrmUp::load()
+{
+    const SessionContext& s = app().session;
+    setWindowTitle(QStringLiteral("Упражнения     Ст. ") + s.Famil.toText() + QStringLiteral("   Гр.  ") + s.Grup.toText());
+    showMaximized();
+    m_area->showNotice();
+    ui::Surface* pic = m_area->picQ();
+    pic->setDrawFont(arial(12));
+    pic->setForeColor(QColor(0, 0, 255));
+    for (const QString& line : openingLines(m_numbers.size(), m_available))
+        pic->print(line);
+    m_area->showCalculatorOnly();
+    for (int i = 1; i <= kMaxExercises; ++i) {
+        lblTR[i]->setVisible(i <= m_numbers.size());
+        lblTR[i]->setText(SignedNumberText(double(i)));
+    }
+    m_rightCount = m_wrongCount = 0;
+}
+
+void FrmUp::ChooseExercise(int square)
+{
+    if (square < 1 || square > m_numbers.size())
+        return;
+    m_chosen = qRound(ParseNumber(lblTR[square]->text().trimmed()));
+    paint(lblTR[square], kYellow);
+    cmdOK->setEnabled(true);
+    cmdHelp->setEnabled(true);
+    cmdOK->show();
+    ShowExercise(m_chosen);
+}
+
+void FrmUp::ShowExercise(int square)
+{
+    m_onScreen = false;
+    if (!m_exercises || square < 1 || square > m_numbers.size())
+        return;
+    for (m_exercises->moveFirst(); !m_exercises->eof(); m_exercises->moveNext()) {
+        if (sameValue(m_exercises->field(QStringLiteral("NumZU")), m_numbers[square - 1])) {
+            m_onScreen = true;
+            break;
+        }
+    }
+    if (!m_onScreen)
+        return;
+    const SessionContext& s = app().session;
+    m_task = testing::readTask(*m_exercises, testing::Source::Exercise);
+    m_area->showQuestion(m_task, s.WrkDir.toText());
+    m_layout = testing::arrangeAnswers(m_task, [] { return ui::Random::next(); });
+    m_area->prepareAnswerArea(m_task, m_layout, s.WrkDir.toText());
+    if (!m_task.Snd.isNull() && !m_task.Snd.toText().trimmed().isEmpty())
+        playSound(s.WrkDir.toText() + m_task.Snd.toText().trimmed(), kSoundAsync);
+}
+
+void FrmUp::EnterExerciseAnswer()
+{
+    if (!m_onScreen || !cmdOK->isVisible() || !cmdOK->isEnabled())
+        return;
+    const bool right = testing::judge(m_task, m_layout, m_area->answerState());
+    (right ? m_rightCount : m_wrongCount) += 1;
+    m_area->showNotice();
+    cmdOK->hide();
+    m_area->hideAll();
+    m_verdict[m_chosen] = right ? 1 : 0;
+    paint(lblTR[m_chosen], right ? kGreen : kRed);
+    bool allRight = true;
+    for (int i = 1; i <= m_numbers.size(); ++i)
+        allRight = allRight && m_verdict[i] == 1;
+    const QStringList lines = verdictLines(right, allRight);
+    ui::Surface* pic = m_area->picQ();
+    pic->print(QString());
+    pic->print(lines[0]);
+    pic->print(QString());
+    pic->print(lines[1]);
+    m_area->clearCalculator();
+}
+
+void FrmUp::onCmdHelpPressed()
+{
+    auto* hint = ui::Forms::show<section::FrmUkaz>();
+    hint->move(ui::twips(1900), ui::twips(1500));
+    hint->textBox()->setPlainText(m_onScreen ? m_task.Ukazaniya.toText() : QString());
+}
+
+void FrmUp::onCmdHelpReleased()
+{
+    if (auto* hint = ui::Forms::find<section::FrmUkaz>()) {
+        hint->textBox()->clear();
+        hint->close();
+    }
+}
+
+void FrmUp::onCmdExitClicked()
+{
+    SessionContext& s = app().session;
+    s.ExerciseRightCount = m_rightCount;
+    auto* section = ui::Forms::show<section::FrmR>();
+    section->setWindowTitle(reg::sectionCaption(s));
+    m_exercises.reset();
+    close();
+}
+
+} // namespace tavix::exercises

@@ -1,0 +1,467 @@
+// The document model (model.h) into a QTextDocument: runs into character formats, paragraph
+// properties into block formats, tables onto one grid of columns with spans for merged cells,
+// pictures into image resources. Twips become layout pixels at 96 per inch.
+
+#include "rtf/codepage.h"
+#include "rtf/parser.h"
+#include "rtf/reader.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QUrl>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace tavix::rtf::detail {
+
+namespace {
+
+double px(int twips) { return twips * kPixelsPerTwip; }
+
+
+struct CharPropsHash {
+    size_t operator()(const CharProps& c) const noexcept
+    {
+        size_t h = size_t(c.font) * 1000003u;
+        h ^= size_t(c.halfPoints) * 7919u + size_t(c.raise + 500) * 31u;
+        h ^= size_t(c.fg + 1) * 131u + size_t(c.bg + 1) * 65599u;
+        h ^= size_t(c.vpos + 1) | size_t(c.underline) << 2 | size_t(c.bold) << 6 | size_t(c.italic) << 7
+             | size_t(c.strike) << 8 | size_t(c.caps) << 9 | size_t(c.smallCaps) << 10;
+        return h;
+    }
+};
+
+// "Times New Roman Cyr", "Arial CYR": the Cyrillic variants of old Windows are the same faces.
+QString cleanFamily(QString name)
+{
+    for (const char* suffix : {" CYR", " (W1)", " Cyr"}) {
+        if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive)) {
+            name.chop(qsizetype(qstrlen(suffix)));
+            break;
+        }
+    }
+    return name.trimmed();
+}
+
+class Builder {
+public:
+    Builder(const Document& model, QTextDocument& doc) : m_(model), d_(doc) {}
+    void run();
+
+private:
+    QColor colour(int index) const
+    {
+        return index >= 0 && index < m_.colours.size() ? m_.colours.at(index) : QColor();
+    }
+    const QTextCharFormat& charFormat(const CharProps& c);
+    QTextBlockFormat blockFormat(const ParaProps& p) const;
+    // `freeBlock`: the cursor stands in an empty block the first paragraph takes. In a cell's
+    // first block the character format is the cell's own and is left alone.
+    void emitBlocks(QTextCursor& cursor, const std::vector<Block>& blocks, bool freeBlock, bool cellStart = false);
+    void emitParagraph(QTextCursor& cursor, const Paragraph& p, bool freeBlock, bool cellStart);
+    void emitTable(QTextCursor& cursor, const Table& t);
+    QString imageName(int index);
+
+    const Document& m_;
+    QTextDocument& d_;
+    QString defaultFamily_;
+    std::unordered_map<CharProps, QTextCharFormat, CharPropsHash> formats_;
+    std::vector<QString> imageNames_;
+};
+
+void Builder::run()
+{
+    const auto deff = m_.fonts.constFind(m_.defaultFont);
+    defaultFamily_ = deff != m_.fonts.constEnd() && symbolFontOf(deff->name) == SymbolFont::None
+                             && !deff->name.isEmpty()
+                         ? cleanFamily(deff->name)
+                         : QStringLiteral("Times New Roman");
+    d_.setUndoRedoEnabled(false);
+    QFont font(defaultFamily_);
+    font.setPointSizeF(12);
+    d_.setDefaultFont(font);
+    QTextOption option = d_.defaultTextOption();
+    option.setTabStopDistance(px(m_.defaultTab));
+    d_.setDefaultTextOption(option);
+    imageNames_.resize(m_.pictures.size());
+
+    QTextCursor cursor(&d_);
+    cursor.beginEditBlock();
+    emitBlocks(cursor, m_.body, true);
+    cursor.endEditBlock();
+}
+
+const QTextCharFormat& Builder::charFormat(const CharProps& c)
+{
+    const auto found = formats_.find(c);
+    if (found != formats_.end())
+        return found->second;
+    QTextCharFormat f;
+    const auto font = m_.fonts.constFind(c.font);
+    QString family = defaultFamily_;
+    if (font != m_.fonts.constEnd() && !font->name.isEmpty() && symbolFontOf(font->name) == SymbolFont::None)
+        family = cleanFamily(font->name);
+    f.setFontFamilies(QStringList{family});
+    if (font != m_.fonts.constEnd()) {
+        switch (font->family) {
+        case 1: f.setFontStyleHint(QFont::Serif); break;
+        case 2: f.setFontStyleHint(QFont::SansSerif); break;
+        case 3: f.setFontStyleHint(QFont::TypeWriter); break;
+        case 4: f.setFontStyleHint(QFont::Cursive); break;
+        case 5: f.setFontStyleHint(QFont::Decorative); break;
+        default: break;
+        }
+    }
+    f.setFontPointSize(c.halfPoints / 2.0);
+    if (c.bold)
+        f.setFontWeight(QFont::Bold);
+    if (c.italic)
+        f.setFontItalic(true);
+    switch (c.underline) {
+    case UlNone: break;
+    case UlDotted: f.setUnderlineStyle(QTextCharFormat::DotLine); break;
+    case UlDash: f.setUnderlineStyle(QTextCharFormat::DashUnderline); break;
+    case UlWave: f.setUnderlineStyle(QTextCharFormat::WaveUnderline); break;
+    default: f.setUnderlineStyle(QTextCharFormat::SingleUnderline); break;
+    }
+    if (c.strike)
+        f.setFontStrikeOut(true);
+    if (c.caps)
+        f.setFontCapitalization(QFont::AllUppercase);
+    else if (c.smallCaps)
+        f.setFontCapitalization(QFont::SmallCaps);
+    if (c.vpos > 0)
+        f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    else if (c.vpos < 0)
+        f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    else if (c.raise != 0)
+        f.setBaselineOffset(100.0 * c.raise / c.halfPoints);
+    if (const QColor fg = colour(c.fg); fg.isValid())
+        f.setForeground(fg);
+    if (const QColor bg = colour(c.bg); bg.isValid())
+        f.setBackground(bg);
+    return formats_.emplace(c, f).first->second;
+}
+
+QTextBlockFormat Builder::blockFormat(const ParaProps& p) const
+{
+    QTextBlockFormat f;
+    switch (p.align) {
+    case AlignCentre: f.setAlignment(Qt::AlignHCenter); break;
+    case AlignRight: f.setAlignment(Qt::AlignRight); break;
+    case AlignJustify: f.setAlignment(Qt::AlignJustify); break;
+    default: f.setAlignment(Qt::AlignLeft); break;
+    }
+    const int left = qMax(0, p.li);
+    const int first = qMax(-left, p.fi);
+    if (left)
+        f.setLeftMargin(px(left));
+    if (p.ri > 0)
+        f.setRightMargin(px(p.ri));
+    if (first)
+        f.setTextIndent(px(first));
+    if (p.sb)
+        f.setTopMargin(px(p.sb));
+    if (p.sa)
+        f.setBottomMargin(px(p.sa));
+    if (p.sl > 0 && p.slMult)
+        f.setLineHeight(100.0 * p.sl / 240.0, QTextBlockFormat::ProportionalHeight);
+    else if (p.sl > 0)
+        f.setLineHeight(px(p.sl), QTextBlockFormat::MinimumHeight);
+    else if (p.sl < 0)
+        f.setLineHeight(px(-p.sl), QTextBlockFormat::FixedHeight);
+    // Qt counts tab positions from where the line starts, Word from the page margin: take the
+    // first line's start, where tabs are met most. A hanging first line also stops at the left
+    // indent, as in Word, so that list text after "1.\t" lines up with the lines below.
+    QList<QTextOption::Tab> tabs;
+    const int lineStart = left + first;
+    if (first < 0)
+        tabs.append(QTextOption::Tab(px(-first), QTextOption::LeftTab));
+    for (const TabStop& t : p.tabs) {
+        const double pos = px(t.pos - lineStart);
+        if (pos <= 0)
+            continue;
+        QTextOption::TabType type = QTextOption::LeftTab;
+        QChar delimiter;
+        if (t.kind == 1)
+            type = QTextOption::CenterTab;
+        else if (t.kind == 2)
+            type = QTextOption::RightTab;
+        else if (t.kind == 3) {
+            type = QTextOption::DelimiterTab;
+            delimiter = QLatin1Char(',');
+        }
+        tabs.append(QTextOption::Tab(pos, type, delimiter));
+    }
+    if (!tabs.isEmpty()) {
+        std::sort(tabs.begin(), tabs.end(), [](const auto& a, const auto& b) { return a.position < b.position; });
+        f.setTabPositions(tabs);
+    }
+    if (const QColor bg = colour(p.shading); bg.isValid())
+        f.setBackground(bg);
+    if (p.pageBreakBefore)
+        f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    return f;
+}
+
+QString Builder::imageName(int index)
+{
+    QString& name = imageNames_[size_t(index)];
+    if (!name.isEmpty())
+        return name;
+    name = QStringLiteral("rtf-picture:%1").arg(index);
+    const Picture& pic = m_.pictures[size_t(index)];
+    QImage image = pic.image;
+    if (image.isNull()) {
+        // A picture that could not be read keeps its place as an empty frame.
+        const QSize size(qBound(1, qRound(pic.size.width() * kPixelsPerTwip), 2000),
+                         qBound(1, qRound(pic.size.height() * kPixelsPerTwip), 2000));
+        image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setPen(QColor(0xB0, 0xB0, 0xB0));
+        painter.drawRect(0, 0, size.width() - 1, size.height() - 1);
+    }
+    d_.addResource(QTextDocument::ImageResource, QUrl(name), image);
+    return name;
+}
+
+void Builder::emitParagraph(QTextCursor& cursor, const Paragraph& p, bool freeBlock, bool cellStart)
+{
+    const QTextBlockFormat bf = blockFormat(p.para);
+    const QTextCharFormat& mark = charFormat(p.mark);
+    if (freeBlock) {
+        cursor.setBlockFormat(bf);
+        if (!cellStart)
+            cursor.setBlockCharFormat(mark);
+    } else {
+        cursor.insertBlock(bf, mark);
+    }
+    for (const Inline& in : p.inlines) {
+        if (in.image >= 0) {
+            const Picture& pic = m_.pictures[size_t(in.image)];
+            QTextImageFormat f;
+            f.setName(imageName(in.image));
+            f.setWidth(pic.size.width() * kPixelsPerTwip);
+            f.setHeight(pic.size.height() * kPixelsPerTwip);
+            cursor.insertImage(f);
+        } else {
+            cursor.insertText(in.text, charFormat(in.chr));
+        }
+    }
+}
+
+void Builder::emitBlocks(QTextCursor& cursor, const std::vector<Block>& blocks, bool freeBlock, bool cellStart)
+{
+    for (const Block& b : blocks) {
+        if (b.table) {
+            emitTable(cursor, *b.table);
+            freeBlock = true;
+        } else {
+            emitParagraph(cursor, b.paragraph, freeBlock, cellStart);
+            freeBlock = false;
+        }
+        cellStart = false;
+    }
+}
+
+// ---- tables ---------------------------------------------------------------------------------
+
+struct PlacedCell {
+    const Cell* cell;
+    const CellDef* def;
+    const RowDef* row;
+    int rowIndex, col, colSpan, rowSpan;
+};
+
+void Builder::emitTable(QTextCursor& cursor, const Table& t)
+{
+    // Every row's cell boundaries, in twips.
+    std::vector<std::vector<int>> bounds(t.rows.size());
+    std::vector<int> all;
+    for (size_t r = 0; r < t.rows.size(); ++r) {
+        const Row& row = t.rows[r];
+        const size_t n = std::max(row.cells.size(), row.def.cells.size());
+        std::vector<int>& b = bounds[r];
+        b.push_back(row.def.left);
+        for (size_t c = 0; c < n; ++c) {
+            const int prev = b.back();
+            int right = c < row.def.cells.size() ? row.def.cells[c].right : prev + 1440;
+            if (right <= prev)
+                right = prev + 30;
+            b.push_back(right);
+        }
+        all.insert(all.end(), b.begin(), b.end());
+    }
+    // One grid for the table; boundaries within a pixel or so of each other are one.
+    std::sort(all.begin(), all.end());
+    std::vector<int> grid;
+    for (int x : all)
+        if (grid.empty() || x - grid.back() > 20)
+            grid.push_back(x);
+    if (grid.size() < 2)
+        grid.push_back(grid.empty() ? 1440 : grid.back() + 1440);
+    const auto column = [&grid](int x) {
+        const auto it = std::lower_bound(grid.begin(), grid.end(), x - 20);
+        return int(std::min<ptrdiff_t>(it - grid.begin(), ptrdiff_t(grid.size()) - 1));
+    };
+    const int cols = int(grid.size()) - 1;
+    const int rows = int(t.rows.size());
+
+    // Place the cells, following horizontal and vertical merges.
+    std::vector<PlacedCell> placed;
+    std::vector<int> openVertical(size_t(cols), -1); // per column: the placed cell a \clvmrg joins
+    for (int r = 0; r < rows; ++r) {
+        const Row& row = t.rows[size_t(r)];
+        const std::vector<int>& b = bounds[size_t(r)];
+        static const CellDef kNoDef;
+        int lastFirst = -1;
+        std::vector<bool> touched(size_t(cols), false);
+        for (size_t c = 0; c + 1 < b.size(); ++c) {
+            const CellDef* def = c < row.def.cells.size() ? &row.def.cells[c] : &kNoDef;
+            const Cell* cell = c < row.cells.size() ? &row.cells[c] : nullptr;
+            const int col = column(b[c]);
+            const int end = std::max(col + 1, column(b[c + 1]));
+            if (col >= cols)
+                break;
+            if (def->hMerged && lastFirst >= 0) {
+                PlacedCell& first = placed[size_t(lastFirst)];
+                first.colSpan = std::min(end, cols) - first.col;
+                continue;
+            }
+            if (def->vMerged && openVertical[size_t(col)] >= 0) {
+                PlacedCell& top = placed[size_t(openVertical[size_t(col)])];
+                if (top.colSpan == std::min(end, cols) - col && top.rowIndex + top.rowSpan == r) {
+                    ++top.rowSpan;
+                    for (int k = col; k < std::min(end, cols); ++k)
+                        touched[size_t(k)] = true;
+                    continue;
+                }
+            }
+            placed.push_back(PlacedCell{cell, def, &row.def, r, col, std::min(end, cols) - col, 1});
+            const int index = int(placed.size()) - 1;
+            lastFirst = def->hMergeFirst ? index : -1;
+            for (int k = col; k < std::min(end, cols); ++k) {
+                openVertical[size_t(k)] = def->vMergeFirst ? index : -1;
+                touched[size_t(k)] = true;
+            }
+        }
+        for (int k = 0; k < cols; ++k)
+            if (!touched[size_t(k)])
+                openVertical[size_t(k)] = -1;
+    }
+
+    QTextTableFormat tf;
+    tf.setBorder(0);
+    tf.setBorderCollapse(true);
+    tf.setCellSpacing(0);
+    tf.setCellPadding(0);
+    tf.setMargin(0);
+    tf.setLeftMargin(std::max(0.0, px(grid.front())));
+    QList<QTextLength> widths;
+    for (int c = 0; c < cols; ++c)
+        widths.append(QTextLength(QTextLength::FixedLength, px(grid[size_t(c) + 1] - grid[size_t(c)])));
+    tf.setColumnWidthConstraints(widths);
+    const std::uint8_t align = t.rows.front().def.align;
+    tf.setAlignment(align == 1 ? Qt::AlignHCenter : align == 2 ? Qt::AlignRight : Qt::AlignLeft);
+
+    QTextTable* table = cursor.insertTable(rows, cols, tf);
+    for (const PlacedCell& pc : placed) {
+        if (pc.rowSpan > 1 || pc.colSpan > 1)
+            table->mergeCells(pc.rowIndex, pc.col, pc.rowSpan, pc.colSpan);
+    }
+    for (const PlacedCell& pc : placed) {
+        QTextTableCell cell = table->cellAt(pc.rowIndex, pc.col);
+        QTextTableCellFormat cf;
+        const RowDef& rd = *pc.row;
+        const double gap = px(rd.gap);
+        cf.setLeftPadding(rd.pad[Left] >= 0 ? px(rd.pad[Left]) : gap);
+        cf.setRightPadding(rd.pad[Right] >= 0 ? px(rd.pad[Right]) : gap);
+        cf.setTopPadding(rd.pad[Top] >= 0 ? px(rd.pad[Top]) : 0);
+        cf.setBottomPadding(rd.pad[Bottom] >= 0 ? px(rd.pad[Bottom]) : 0);
+        const bool firstRow = pc.rowIndex == 0;
+        const bool lastRow = pc.rowIndex + pc.rowSpan == rows;
+        const bool firstCol = pc.col == 0;
+        const bool lastCol = pc.col + pc.colSpan == cols;
+        const Border* sides[4] = {
+            &rd.border[firstRow ? Top : InsideH], &rd.border[firstCol ? Left : InsideV],
+            &rd.border[lastRow ? Bottom : InsideH], &rd.border[lastCol ? Right : InsideV]};
+        for (int s = 0; s < 4; ++s) {
+            const Border& b = pc.def->border[s].set ? pc.def->border[s] : *sides[s];
+            double width = 0;
+            QTextFrameFormat::BorderStyle style = QTextFrameFormat::BorderStyle_None;
+            if (b.set && b.style != 0) {
+                width = std::max(1.0, px(b.width) * (b.style == 5 ? 2 : 1));
+                style = b.style == 2   ? QTextFrameFormat::BorderStyle_Double
+                        : b.style == 3 ? QTextFrameFormat::BorderStyle_Dotted
+                        : b.style == 4 ? QTextFrameFormat::BorderStyle_Dashed
+                                       : QTextFrameFormat::BorderStyle_Solid;
+                if (style == QTextFrameFormat::BorderStyle_Double)
+                    width = std::max(width * 3, 3.0);
+            }
+            QColor c = colour(b.colour);
+            if (!c.isValid())
+                c = Qt::black;
+            switch (s) {
+            case Top: cf.setTopBorder(width); cf.setTopBorderStyle(style); cf.setTopBorderBrush(c); break;
+            case Left: cf.setLeftBorder(width); cf.setLeftBorderStyle(style); cf.setLeftBorderBrush(c); break;
+            case Bottom:
+                cf.setBottomBorder(width);
+                cf.setBottomBorderStyle(style);
+                cf.setBottomBorderBrush(c);
+                break;
+            default: cf.setRightBorder(width); cf.setRightBorderStyle(style); cf.setRightBorderBrush(c); break;
+            }
+        }
+        const CellDef& def = *pc.def;
+        if (def.background >= 0 || def.shading > 0) {
+            QColor back = colour(def.background);
+            if (!back.isValid())
+                back = Qt::white;
+            if (def.shading > 0) {
+                QColor fore = colour(def.pattern);
+                if (!fore.isValid())
+                    fore = Qt::black;
+                const double s = def.shading / 10000.0;
+                const auto mix = [s](int b, int f) { return qRound(b * (1 - s) + f * s); };
+                back = QColor(mix(back.red(), fore.red()), mix(back.green(), fore.green()),
+                              mix(back.blue(), fore.blue()));
+            }
+            cf.setBackground(back);
+        }
+        if (def.valign == 1)
+            cf.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+        else if (def.valign == 2)
+            cf.setVerticalAlignment(QTextCharFormat::AlignBottom);
+        // The cell's format lives in its first block's character format: fill the cell first,
+        // then give the format, carrying the first paragraph mark's font.
+        if (pc.cell) {
+            QTextCursor inCell = cell.firstCursorPosition();
+            emitBlocks(inCell, pc.cell->blocks, true, true);
+            const std::vector<Block>& blocks = pc.cell->blocks;
+            if (!blocks.empty() && !blocks.front().table) {
+                QTextTableCellFormat merged;
+                merged.merge(charFormat(blocks.front().paragraph.mark));
+                merged.merge(cf);
+                cf = merged;
+            }
+        }
+        cell.setFormat(cf);
+    }
+    cursor = table->lastCursorPosition();
+    cursor.movePosition(QTextCursor::NextBlock);
+}
+
+} // namespace
+
+void build(const Document& model, QTextDocument& document)
+{
+    Builder(model, document).run();
+}
+
+} // namespace tavix::rtf::detail

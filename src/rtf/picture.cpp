@@ -1,0 +1,169 @@
+#include "rtf/picture.h"
+
+#include "rtf/metafile.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QtEndian>
+
+namespace tavix::rtf {
+
+namespace {
+
+constexpr double kMaxTwipsSide = 31680;
+constexpr int kMaxPixelsSide = 4000;
+constexpr qint64 kMaxPixels = 12'000'000;
+
+quint32 le32(QByteArrayView d, qsizetype at) { return qFromLittleEndian<quint32>(d.data() + at); }
+quint16 le16(QByteArrayView d, qsizetype at) { return qFromLittleEndian<quint16>(d.data() + at); }
+
+QImage readImage(QByteArrayView bytes, const char* format)
+{
+    QByteArray copy = bytes.toByteArray();
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > 20000 || size.height() > 20000
+                           || qint64(size.width()) * size.height() > 50'000'000))
+        return {};
+    return reader.read();
+}
+
+// A device-dependent bitmap (\wbitmap): rows of `bytesPerLine` bytes, top row first.
+QImage imageFromDdb(const PictureData& d)
+{
+    const int w = d.picw, h = d.pich;
+    if (w <= 0 || h <= 0 || w > 20000 || h > 20000 || qint64(w) * h > 50'000'000)
+        return {};
+    const int bpp = d.bitsPerPixel;
+    const qint64 minLine = (qint64(w) * bpp + 7) / 8;
+    const qint64 line = d.bytesPerLine > 0 ? d.bytesPerLine : (minLine + 1) / 2 * 2;
+    if (line < minLine || line * h > d.bytes.size())
+        return {};
+    QImage image;
+    if (bpp == 1) {
+        image = QImage(w, h, QImage::Format_Mono);
+        image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    } else if (bpp == 24 || bpp == 32) {
+        image = QImage(w, h, QImage::Format_RGB32);
+    } else {
+        return {};
+    }
+    if (image.isNull())
+        return {};
+    for (int y = 0; y < h; ++y) {
+        const auto* src = reinterpret_cast<const uchar*>(d.bytes.constData() + line * y);
+        if (bpp == 1) {
+            memcpy(image.scanLine(y), src, size_t(minLine));
+        } else {
+            auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+            const int step = bpp / 8;
+            for (int x = 0; x < w; ++x)
+                out[x] = qRgb(src[x * step + 2], src[x * step + 1], src[x * step]);
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+QImage imageFromDib(QByteArrayView dib)
+{
+    if (dib.size() < 12)
+        return {};
+    const quint32 headerSize = le32(dib, 0);
+    qint64 palette = 0;
+    if (headerSize == 12) {
+        const int bits = le16(dib, 10);
+        if (bits <= 8)
+            palette = qint64(3) << bits;
+    } else if (headerSize >= 40 && dib.size() >= 40) {
+        const int width = int(le32(dib, 4));
+        const int height = int(le32(dib, 8));
+        if (width <= 0 || width > 20000 || height == 0 || height > 20000 || height < -20000)
+            return {};
+        const int bits = le16(dib, 14);
+        const quint32 compression = le32(dib, 16);
+        const quint32 used = le32(dib, 32);
+        if (bits <= 8)
+            palette = 4 * qint64(used ? qMin<quint32>(used, 256) : (1u << bits));
+        if (headerSize == 40 && (compression == 3 || compression == 6))
+            palette += compression == 3 ? 12 : 16;
+    } else {
+        return {};
+    }
+    const qint64 offset = 14 + qint64(headerSize) + palette;
+    if (offset - 14 > dib.size())
+        return {};
+    QByteArray file;
+    file.reserve(dib.size() + 14);
+    file.append("BM", 2);
+    char word[4];
+    qToLittleEndian<quint32>(quint32(dib.size() + 14), word);
+    file.append(word, 4);
+    qToLittleEndian<quint32>(0, word);
+    file.append(word, 4);
+    qToLittleEndian<quint32>(quint32(offset), word);
+    file.append(word, 4);
+    file.append(dib.data(), dib.size());
+    return readImage(file, "BMP");
+}
+
+QSizeF pictureSize(const PictureData& d, QSize natural)
+{
+    const bool metafile = d.format == PictureFormat::Wmf || d.format == PictureFormat::Emf;
+    QSizeF own;
+    if (d.format == PictureFormat::Wmf)
+        own = wmfSize(d.bytes);
+    else if (d.format == PictureFormat::Emf)
+        own = emfSize(d.bytes);
+    const auto side = [&](int goal, int pic, double ownTwips, int naturalPx, int scale) {
+        double t;
+        if (goal > 0)
+            t = goal;
+        else if (metafile && pic > 0)
+            t = pic * 1440.0 / 2540.0;
+        else if (ownTwips > 0)
+            t = ownTwips;
+        else if (naturalPx > 0)
+            t = naturalPx * 15.0;
+        else if (pic > 0)
+            t = pic * 15.0;
+        else
+            t = 1440;
+        if (scale > 0)
+            t = t * scale / 100.0;
+        return qBound(1.0, t, kMaxTwipsSide);
+    };
+    return {side(d.goalw, d.picw, own.width(), natural.width(), d.scalex),
+            side(d.goalh, d.pich, own.height(), natural.height(), d.scaley)};
+}
+
+detail::Picture decodePicture(const PictureData& d, double pixelsPerTwip)
+{
+    detail::Picture picture;
+    QImage image;
+    switch (d.format) {
+    case PictureFormat::Png: image = readImage(d.bytes, "PNG"); break;
+    case PictureFormat::Jpeg: image = readImage(d.bytes, "JPEG"); break;
+    case PictureFormat::Dib: image = imageFromDib(d.bytes); break;
+    case PictureFormat::Ddb: image = imageFromDdb(d); break;
+    case PictureFormat::Unknown: image = readImage(d.bytes, nullptr); break;
+    case PictureFormat::Wmf:
+    case PictureFormat::Emf: break;
+    }
+    picture.size = pictureSize(d, image.size());
+    if (d.format == PictureFormat::Wmf || d.format == PictureFormat::Emf) {
+        QSize target(qMax(1, qRound(picture.size.width() * pixelsPerTwip)),
+                     qMax(1, qRound(picture.size.height() * pixelsPerTwip)));
+        target = target.boundedTo(QSize(kMaxPixelsSide, kMaxPixelsSide));
+        if (qint64(target.width()) * target.height() > kMaxPixels)
+            target.scale(2000, 2000, Qt::KeepAspectRatio);
+        image = d.format == PictureFormat::Wmf ? renderWmf(d.bytes, target) : renderEmf(d.bytes, target);
+    }
+    picture.image = std::move(image);
+    return picture;
+}
+
+} // namespace tavix::rtf

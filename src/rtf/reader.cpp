@@ -1,0 +1,27 @@
+#include "rtf/reader.h"
+
+#include "rtf/parser.h"
+
+namespace tavix::rtf {
+
+void read(QByteArrayView rtf, QTextDocument& document, PageInfo* page)
+{
+    document.clear();
+    // Bytes before the "{\rtf" that starts the file (a stray byte, a byte-order mark) are dropped.
+    const qsizetype start = rtf.first(qMin<qsizetype>(rtf.size(), 1024)).indexOf(QByteArrayView("{\\rtf"));
+    if (start > 0)
+        rtf = rtf.sliced(start);
+    const detail::Document model = detail::parse(rtf);
+    detail::build(model, document);
+    if (page)
+        page->textWidth = qMax(1440, model.paperWidth - model.margLeft - model.margRight) * kPixelsPerTwip;
+}
+
+std::unique_ptr<QTextDocument> readDocument(QByteArrayView rtf, PageInfo* page)
+{
+    auto document = std::make_unique<QTextDocument>();
+    read(rtf, *document, page);
+    return document;
+}
+
+} // namespace tavix::rtf

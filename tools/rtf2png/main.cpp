@@ -1,0 +1,49 @@
+// tavix-rtf2png IN.rtf OUT.png [WIDTH]: lays the document out at the width between its page
+// margins (or WIDTH pixels) at 96 dpi and saves it as one tall PNG on white, with the page's
+// left and right margins around the text.
+
+#include "rtf/reader.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTextStream>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    QTextStream err(stderr);
+    if (args.size() < 3) {
+        err << "usage: tavix-rtf2png IN.rtf OUT.png [WIDTH]\n";
+        return 2;
+    }
+    QFile in(args.at(1));
+    if (!in.open(QIODevice::ReadOnly)) {
+        err << "cannot read " << args.at(1) << "\n";
+        return 1;
+    }
+    tavix::rtf::PageInfo page;
+    const auto document = tavix::rtf::readDocument(in.readAll(), &page);
+    const double width = args.size() > 3 ? args.at(3).toDouble() : page.textWidth;
+    const int margin = 48;
+    document->setDocumentMargin(0);
+    document->setTextWidth(width);
+    const QSizeF size = document->documentLayout()->documentSize();
+    QImage image(QSize(int(width) + 2 * margin, qMin(60000, int(size.height()) + 2 * margin)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(margin, margin);
+    document->drawContents(&painter);
+    painter.end();
+    if (!image.save(args.at(2), "PNG")) {
+        err << "cannot write " << args.at(2) << "\n";
+        return 1;
+    }
+    return 0;
+}
