@@ -123,6 +123,8 @@ FrmUp::FrmUp(std::unique_ptr<Recordset> exercises, QVector<Value> numbers, int a
     cmdOK = button("cmdOK", QStringLiteral("OK"), ui::twipsRect(11040, 6240, 960, 600));
     cmdHelp = button("cmdHelp", QStringLiteral("Помощь"), ui::twipsRect(11040, 5400, 960, 495));
     cmdExit = button("cmdExit", QStringLiteral("Выход"), ui::twipsRect(10800, 7560, 1200, 495));
+    // Held down while the hint shows: with the focus it would be let go as the hint appears.
+    cmdHelp->setFocusPolicy(Qt::NoFocus);
     connect(cmdOK, &QPushButton::clicked, this, &FrmUp::EnterExerciseAnswer);
     connect(cmdHelp, &QPushButton::pressed, this, &FrmUp::onCmdHelpPressed);
     connect(cmdHelp, &QPushButton::released, this, &FrmUp::onCmdHelpReleased);

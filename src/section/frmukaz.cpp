@@ -7,7 +7,9 @@ namespace tavix::section {
 FrmUkaz::FrmUkaz() : Form(QStringLiteral("frmUkaz"))
 {
     setWindowTitle(QStringLiteral("Подсказка"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // Shown while a button is held: taking the focus would release the button at once.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     txtUkaz = new QTextEdit(this);
     txtUkaz->setObjectName(QStringLiteral("txtUkaz"));
     txtUkaz->setReadOnly(true);

@@ -28,8 +28,9 @@ using BlockReader = std::function<QVector<Value>(int k)>;
 // Reads the lists with sql::block(k) on `connection`; a list that cannot be read is empty.
 BlockReader storeBlocks(ConnectionPtr connection);
 
-// The whole assembly over the candidate cursor and the Scena cursor. A Blocks value that is Null
-// or names no candidate keeps the random draw at its position.
+// The whole assembly over the candidate cursor and the Scena cursor (closed when read). A Blocks
+// value that is Null or names no candidate keeps the random draw at its position. No Scena row
+// in force, a KolTZ of 0 or no candidate give kolTZ 0 and no tasks.
 Assembly TestAssembly(Recordset& candidates, Recordset& scena, const BlockReader& blocks, const Uniform& rnd);
 
 } // namespace tavix::testing

@@ -14,7 +14,7 @@ struct AnswerState {
     QString result;           // the calculator register
 };
 
-// The verdict by the rules of the task's kind.
+// The verdict by the rules of the task's kind; a type outside the table is wrong.
 bool judge(const TaskRecord& task, const AnswerLayout& layout, const AnswerState& state);
 
 struct AnswerRecord {
@@ -46,9 +46,10 @@ struct RunTally {
     Diagnosis diagnosis;
 };
 
-// Judges the answer to the task at `position` (1-based), adds to the tally, fills its record,
-// appends the task's term to `probl` when wrong (a task without a term adds nothing), and takes a
-// diagnosis step when `diagnosisOn`.
+// Judges the answer to the task at `position` (1-based), adds to the tally, fills its record
+// (records grow to `position` when shorter), appends the task's term and ", " to `probl` when
+// wrong (a task whose term is Null or blank adds nothing), and takes a diagnosis step with the
+// task's N1..N4 when `diagnosisOn`. A type outside the table counts as a wrong answer of kind 0.
 void EvaluateAnswer(RunTally& tally, int position, const TaskRecord& task, const Value& weight,
                     const AnswerLayout& layout, const AnswerState& state, bool diagnosisOn, Value& probl);
 

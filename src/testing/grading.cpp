@@ -1,6 +1,7 @@
 #include "testing/grading.h"
 
 #include "app/numbers.h"
+#include "store/statements.h"
 
 #include <cmath>
 #include <vector>
@@ -160,7 +161,7 @@ bool StoreResults(ConnectionPtr connection, StorageCursors& cursors, SessionCont
             *error = message;
         return false;
     };
-    if (!cursors.staDis || !cursors.staRaz || !cursors.staTst || !cursors.resTst)
+    if (!cursors.staDis || !cursors.staTst || !cursors.resTst)
         return fail(QStringLiteral("Таблицы результатов не открыты"));
 
     const double timinTst = double(s.TestSeconds) / 60;
@@ -191,7 +192,13 @@ bool StoreResults(ConnectionPtr connection, StorageCursors& cursors, SessionCont
     if (!disOk)
         return fail(why);
 
-    Recordset& staRaz = *cursors.staRaz;
+    // The student's section rows come through the statement that selects them (by the index on
+    // the student, discipline and section): the same rows in the same order as a walk of all of
+    // StaRaz, which on a store of many students would cost more than the whole of the rest.
+    auto sectionRows = Recordset::open(connection, sql::sectionResultOnExit(s.NumDis, numRazd, s.NumZach), &why);
+    if (!sectionRows)
+        return fail(kStaRaz + QStringLiteral(": ") + why);
+    Recordset& staRaz = *sectionRows;
     const bool razOk = walkRows(staRaz, kStaRaz, &why, [&] {
         if (!sameValue(staRaz.field(QStringLiteral("NumZach")), s.NumZach) ||
             !sameValue(staRaz.field(QStringLiteral("NumDis")), s.NumDis) ||

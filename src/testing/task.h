@@ -60,7 +60,7 @@ QVector<int> RandomPermutation(int n, const Uniform& rnd);
 
 // How the reference answers stand on screen.
 struct AnswerLayout {
-    AnswerKind kind = AnswerKind::Single;
+    AnswerKind kind = AnswerKind::Single; // Single for a type outside the table: see answerKindOf
     int referenceCount = 0;
     Five<int> displayPosition{0, 1, 2, 3, 4, 5}; // answer i is shown at displayPosition[i]
     Five<Value> rightByPosition;                 // R of the answer shown at each position; 0 beyond n

@@ -89,7 +89,8 @@ void Forms::raise(Form* form)
         stack().prepend(form);
     form->show();
     form->raise();
-    form->activateWindow();
+    if (!form->testAttribute(Qt::WA_ShowWithoutActivating))
+        form->activateWindow();
 }
 
 void Forms::present(Form* form)

@@ -50,3 +50,10 @@ INSERT INTO Tasks (NumTZ, NumDis, NumRazd, Met, TypZ, Ques, Eta1, Vrem, Lev, Ter
     VALUES (7102, 3, 0, 1, 3, 'Вероятность невозможного события (числом)', '0', 60, 1, 'Невозможное событие');
 INSERT INTO Tasks (NumTZ, NumDis, NumRazd, Met, TypZ, Ques, Res, Vrem, Lev, Term)
     VALUES (7201, 3, 8, 1, 5, 'Дисперсия числа 5 равна', 0, 60, 2, 'Дисперсия');
+-- Two exercises in the fixture section (one without a hint, one not in use); none elsewhere.
+INSERT INTO Upr (NumZU, NumDis, NumRazd, Met, TypZ, Ques, Eta1, Eta2, Eta3, Eta4, Eta5, R1, R2, R3, R4, R5, Ukazaniya)
+    VALUES (701, 3, 7, 1, 1, 'Может ли вероятность быть равной единице?', 'Да', 'Нет', '-', '-', '-', 1, 0, 0, 0, 0, 'Вспомните достоверное событие.');
+INSERT INTO Upr (NumZU, NumDis, NumRazd, Met, TypZ, Ques, Eta1, Eta2, Eta3, Eta4, Eta5, R1, R2, R3, R4, R5, Ukazaniya)
+    VALUES (702, 3, 7, 1, 3, 'Вероятность невозможного события (словом)', 'ноль', '-', '-', '-', '-', 0, 0, 0, 0, 0, NULL);
+INSERT INTO Upr (NumZU, NumDis, NumRazd, Met, TypZ, Ques, Eta1, Eta2, Eta3, Eta4, Eta5, R1, R2, R3, R4, R5, Ukazaniya)
+    VALUES (703, 3, 7, 0, 3, 'Не используется', 'x', '-', '-', '-', '-', 0, 0, 0, 0, 0, NULL);

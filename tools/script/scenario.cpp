@@ -946,6 +946,7 @@ int Runner::stepMouse(const Step& step)
     QWidget* widget = usableWidget(step, step.args[0]);
     if (!widget)
         return Failed;
+    settle(); // what the last step set off is done before the mouse acts
     // A click on a text box or a list lands on the area that shows its content.
     if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
         widget = area->viewport();

@@ -27,7 +27,7 @@ import matplotlib
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
 import numpy as np  # noqa: E402
-from matplotlib.patches import Circle, FancyBboxPatch, Rectangle  # noqa: E402
+from matplotlib.patches import Circle, Rectangle  # noqa: E402
 from PIL import Image, ImageDraw, ImageFont  # noqa: E402
 
 OUT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "work", "tv"))
@@ -133,10 +133,6 @@ def density_pic(name, xs, ys, ylim=(0, 1.1), yticks=(0, 0.5, 1), xlim=(-0.5, 5.5
 def seg(a, b, f, n=200):
     x = np.linspace(a, b, n)
     return x, f(x)
-
-
-def const(c):
-    return lambda x: np.full_like(x, c, dtype=float)
 
 
 def cdf_pic(name, pieces, ylim=(-0.1, 1.35), yticks=(0, 0.5, 1), xlim=(-0.5, 3.5), xticks=range(0, 4), dots=()):
@@ -787,10 +783,10 @@ def sounds():
     parts = []
     for i, (freq, dur) in enumerate((("660", "0.18"), ("880", "0.32"))):
         part = os.path.join(OUT, "tone.part%d.wav" % i)
-        subprocess.run([sox, "-n", "-r", "11025", "-b", "16", "-c", "1", part, "synth", dur, "sine", freq,
+        subprocess.run([sox, "-R", "-n", "-r", "11025", "-b", "16", "-c", "1", part, "synth", dur, "sine", freq,
                         "fade", "q", "0.01", dur, "0.08", "vol", "0.5"], check=True)
         parts.append(part)
-    subprocess.run([sox] + parts + [tone], check=True)
+    subprocess.run([sox, "-R"] + parts + [tone], check=True)
     for part in parts:
         os.remove(part)
     written.append("tone.wav")
@@ -800,7 +796,7 @@ def sounds():
     raw = os.path.join(OUT, "snd_mc.tmp.wav")
     subprocess.run([espeak, "-v", "ru", "-s", "150", "-w", raw,
                     "Чему равно математическое ожидание постоянной величины?"], check=True)
-    subprocess.run([sox, raw, "-r", "11025", "-b", "16", "-c", "1", os.path.join(OUT, "snd_mc.wav"),
+    subprocess.run([sox, "-R", raw, "-r", "11025", "-b", "16", "-c", "1", os.path.join(OUT, "snd_mc.wav"),
                     "silence", "1", "0.05", "0.5%", "reverse", "silence", "1", "0.05", "0.5%", "reverse",
                     "norm", "-3"], check=True)
     os.remove(raw)

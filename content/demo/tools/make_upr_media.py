@@ -223,7 +223,7 @@ def sound():
     with tempfile.TemporaryDirectory() as tmp:
         raw = os.path.join(tmp, "speech.wav")
         subprocess.run(["espeak-ng", "-v", "ru", "-s", "150", "-w", raw, SPEECH], check=True)
-        subprocess.run(["sox", raw, "-r", "8000", "-c", "1", "-b", "8", "-e", "unsigned-integer",
+        subprocess.run(["sox", "-R", "-D", raw, "-r", "8000", "-c", "1", "-b", "8", "-e", "unsigned-integer",
                         os.path.join(OUT, name), "norm", "-1"], check=True)
     print(f"{name}: {os.path.getsize(os.path.join(OUT, name))} байт")
 

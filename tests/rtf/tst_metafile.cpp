@@ -1,0 +1,237 @@
+// The WMF and EMF player: what lands on the image.
+
+#include "metafiles.h"
+#include "rtf/metafile.h"
+
+#include <QImage>
+#include <QtTest>
+
+using namespace tavix::rtf;
+using test::Emf;
+using test::Wmf;
+
+namespace {
+
+constexpr quint32 kRed = 0x000000FF; // COLORREF: 0x00BBGGRR
+constexpr quint32 kGreen = 0x0000FF00;
+constexpr quint32 kBlue = 0x00FF0000;
+
+QColor at(const QImage& image, int x, int y) { return QColor::fromRgba(image.pixel(x, y)); }
+
+bool transparent(const QImage& image, int x, int y) { return qAlpha(image.pixel(x, y)) == 0; }
+
+// A filled rectangle with no outline, in the brush given.
+Wmf& filled(Wmf& w, quint32 colour)
+{
+    return w.nullPen().select(0).solidBrush(colour).select(1);
+}
+
+} // namespace
+
+class TestMetafile : public QObject {
+    Q_OBJECT
+private slots:
+    void wmfWindowFillsTheImage_data();
+    void wmfWindowFillsTheImage();
+    void wmfFreedObjectSlotIsReused();
+    void wmfZeroWidthPenDrawsAPixel();
+    void wmfWithoutWindowUsesWhatItDraws();
+    void wmfPlaceableHeaderGivesTheSize();
+    void wmfText();
+    void emfFrameFillsTheImage();
+    void emfWorldTransform();
+    void emfStockObjects();
+    void notAMetafile_data();
+    void notAMetafile();
+    void truncatedRecordEndsPlayback();
+};
+
+void TestMetafile::wmfWindowFillsTheImage_data()
+{
+    QTest::addColumn<QByteArray>("wmf");
+    QTest::addColumn<QPoint>("inside");
+    QTest::addColumn<QPoint>("outside");
+    Wmf right;
+    filled(right.window(0, 0, 100, 100), kRed).rectangle(50, 0, 100, 100);
+    QTest::newRow("the window's right half is the image's right half")
+        << right.bytes() << QPoint(75, 50) << QPoint(25, 50);
+    Wmf origin;
+    filled(origin.window(1000, 2000, 100, 100), kRed).rectangle(1000, 2000, 1050, 2100);
+    QTest::newRow("the window origin is the image's corner") << origin.bytes() << QPoint(25, 50) << QPoint(75, 50);
+    Wmf flipped;
+    filled(flipped.window(0, 100, 100, -100), kRed).rectangle(0, 0, 100, 50);
+    QTest::newRow("a negative extent turns the picture over")
+        << flipped.bytes() << QPoint(50, 75) << QPoint(50, 25);
+    Wmf anisotropic;
+    filled(anisotropic.window(0, 0, 400, 100), kRed).rectangle(0, 0, 200, 100);
+    QTest::newRow("each axis scales on its own") << anisotropic.bytes() << QPoint(40, 50) << QPoint(60, 50);
+    Wmf scaled;
+    filled(scaled.window(0, 0, 50, 50).record(0x0410, {1, 2, 1, 2}), kRed).rectangle(0, 0, 50, 50);
+    QTest::newRow("ScaleWindowExt doubles the window") << scaled.bytes() << QPoint(25, 25) << QPoint(75, 75);
+}
+
+void TestMetafile::wmfWindowFillsTheImage()
+{
+    QFETCH(QByteArray, wmf);
+    QFETCH(QPoint, inside);
+    QFETCH(QPoint, outside);
+    const QImage image = renderWmf(wmf, QSize(100, 100));
+    QCOMPARE(image.size(), QSize(100, 100));
+    QCOMPARE(at(image, inside.x(), inside.y()), QColor(255, 0, 0));
+    QVERIFY(transparent(image, outside.x(), outside.y()));
+}
+
+void TestMetafile::wmfFreedObjectSlotIsReused()
+{
+    // Objects take the lowest free slot: after deleting slot 0 the green brush is object 0.
+    Wmf w;
+    w.window(0, 0, 10, 10).nullPen().select(0).solidBrush(kBlue).remove(0).solidBrush(kGreen);
+    w.select(0).rectangle(0, 0, 10, 10);
+    const QImage image = renderWmf(w.bytes(), QSize(20, 20));
+    QCOMPARE(at(image, 10, 10), QColor(0, 255, 0));
+}
+
+void TestMetafile::wmfZeroWidthPenDrawsAPixel()
+{
+    Wmf w;
+    // a line through the middle of pixel row 50
+    w.window(0, 0, 1000, 1000).pen(0, kBlue).select(0).line(0, 505, 1000, 505);
+    const QImage image = renderWmf(w.bytes(), QSize(100, 100));
+    int inked = 0;
+    for (int y = 45; y < 55; ++y)
+        inked += qAlpha(image.pixel(50, y)) > 0;
+    QCOMPARE(inked, 1);
+    QCOMPARE(at(image, 50, 50), QColor(0, 0, 255));
+}
+
+void TestMetafile::wmfWithoutWindowUsesWhatItDraws()
+{
+    Wmf w;
+    filled(w, kRed).rectangle(100, 100, 200, 200);
+    const QImage image = renderWmf(w.bytes(), QSize(50, 50));
+    QCOMPARE(at(image, 25, 25), QColor(255, 0, 0));
+    QCOMPARE(at(image, 2, 2), QColor(255, 0, 0));
+}
+
+void TestMetafile::wmfPlaceableHeaderGivesTheSize()
+{
+    QByteArray placeable;
+    test::putU32(placeable, 0x9AC6CDD7);
+    test::putU16(placeable, 0);
+    for (qint16 v : {0, 0, 1440, 720})
+        test::putU16(placeable, quint16(v));
+    test::putU16(placeable, 1440); // units per inch
+    test::putU32(placeable, 0);
+    test::putU16(placeable, 0);
+    QCOMPARE(wmfSize(placeable + Wmf().bytes()), QSizeF(1440, 720));
+    QCOMPARE(wmfSize(Wmf().bytes()), QSizeF());
+}
+
+void TestMetafile::wmfText()
+{
+    // TEXTOUT in a font of 50 logical units on a 100-unit window: glyphs fill about half the
+    // height above the baseline; nothing is drawn right of the short text.
+    QByteArray font;
+    for (qint16 v : {-50, 0, 0, 0, 700})
+        test::putU16(font, quint16(v));
+    font.append("\x00\x00\x00\xcc\x00\x00\x00\x00", 8); // charset 204
+    font.append(QByteArray("Arial").leftJustified(32, '\0'));
+    const QByteArray text = "\xc0\xc1"; // «АБ» in code page 1251
+    QByteArray tail;
+    test::putU16(tail, 60); // y
+    test::putU16(tail, 0);  // x
+    Wmf w;
+    w.window(0, 0, 200, 100).record(0x012E, {24}).record(0x0102, {1}).record(0x02FB, {}, font).select(0);
+    w.record(0x0521, {2}, text + tail);
+    const QImage image = renderWmf(w.bytes(), QSize(200, 100));
+    int inked = 0, beyond = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (qAlpha(image.pixel(x, y)) > 128)
+                (x < 90 && y > 10 && y <= 62 ? inked : beyond) += 1;
+    QVERIFY2(inked > 200, qPrintable(QString::number(inked)));
+    QCOMPARE(beyond, 0);
+}
+
+void TestMetafile::emfFrameFillsTheImage()
+{
+    // Frame 25.4 × 25.4 mm = 100 × 100 device pixels; a rectangle over device pixels 50..100.
+    Emf e;
+    e.record(39, {1, 0, qint32(kRed), 0}).record(37, {1}).record(37, {qint32(0x80000008)});
+    e.record(43, {50, 0, 100, 100});
+    const QImage image = renderEmf(e.bytes(), QSize(40, 40));
+    QCOMPARE(at(image, 30, 20), QColor(255, 0, 0));
+    QVERIFY(transparent(image, 10, 20));
+    QCOMPARE(emfSize(e.bytes()), QSizeF(1440, 1440));
+}
+
+void TestMetafile::emfWorldTransform()
+{
+    Emf e;
+    const auto f = [](float v) {
+        qint32 i;
+        memcpy(&i, &v, 4);
+        return i;
+    };
+    // scale by one half, then a rectangle over 0..200: it covers the whole frame
+    e.record(35, {f(0.5f), f(0), f(0), f(0.5f), f(0), f(0)});
+    e.record(39, {1, 0, qint32(kBlue), 0}).record(37, {1}).record(37, {qint32(0x80000008)});
+    e.record(43, {0, 0, 200, 100});
+    const QImage image = renderEmf(e.bytes(), QSize(100, 100));
+    QCOMPARE(at(image, 90, 25), QColor(0, 0, 255));
+    QVERIFY(transparent(image, 50, 75));
+}
+
+void TestMetafile::emfStockObjects()
+{
+    // BLACK_BRUSH and NULL_PEN from the stock: the high bit marks them.
+    Emf e;
+    e.record(37, {qint32(0x80000004)}).record(37, {qint32(0x80000008)}).record(42, {0, 0, 100, 100});
+    const QImage image = renderEmf(e.bytes(), QSize(100, 100));
+    QCOMPARE(at(image, 50, 50), QColor(0, 0, 0));
+    QVERIFY(transparent(image, 2, 2));
+}
+
+void TestMetafile::notAMetafile_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("emf");
+    QTest::newRow("empty as WMF") << QByteArray() << false;
+    QTest::newRow("empty as EMF") << QByteArray() << true;
+    QTest::newRow("PNG bytes as WMF") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\0", 12) << false;
+    QTest::newRow("a WMF header that is not 9 words") << QByteArray("\x01\x00\x08\x00\x00\x03", 6) << false;
+    QTest::newRow("an EMF without its signature") << QByteArray(100, '\x01') << true;
+}
+
+void TestMetafile::notAMetafile()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, emf);
+    QVERIFY((emf ? renderEmf(data, QSize(10, 10)) : renderWmf(data, QSize(10, 10))).isNull());
+}
+
+void TestMetafile::truncatedRecordEndsPlayback()
+{
+    // What came before the broken record is drawn; the broken record and all after it are not.
+    Wmf w;
+    filled(w.window(0, 0, 100, 100), kRed).rectangle(0, 0, 50, 100);
+    QByteArray data = w.bytes();
+    data.chop(6); // the end record
+    QByteArray broken;
+    test::putU32(broken, 1000); // a record claiming 2000 bytes
+    test::putU16(broken, 0x041B);
+    data += broken;
+    const QImage image = renderWmf(data, QSize(100, 100));
+    QCOMPARE(at(image, 25, 50), QColor(255, 0, 0));
+    QVERIFY(transparent(image, 75, 50));
+
+    QByteArray emf = Emf().record(37, {qint32(0x80000004)}).record(37, {qint32(0x80000008)}).bytes();
+    emf.chop(20);
+    test::putU32(emf, 43);
+    test::putU32(emf, 4000);
+    emf += QByteArray(16, '\0');
+    QVERIFY(!renderEmf(emf, QSize(10, 10)).isNull());
+}
+
+QTEST_MAIN(TestMetafile)
+#include "tst_metafile.moc"

@@ -1,0 +1,710 @@
+// The RTF reader: small RTF snippets against the document they must give.
+
+#include "metafiles.h"
+#include "rtf/reader.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QtTest>
+
+using namespace tavix::rtf;
+
+namespace {
+
+// A document head as a Russian Windows word processor writes it, then the body.
+QByteArray rtf(const QByteArray& body)
+{
+    return "{\\rtf1\\ansi\\ansicpg1251\\deff0"
+           "{\\fonttbl{\\f0\\froman\\fcharset204 Times New Roman;}{\\f1\\fswiss\\fcharset204 Arial CYR;}"
+           "{\\f2\\froman\\fcharset2 Symbol;}{\\f3\\fnil\\fcharset2 Wingdings;}{\\f4\\fswiss\\fcharset0 Arial;}"
+           "{\\f5\\fswiss Tahoma;}{\\f6\\fcharset238 Times New Roman CE;}}"
+           "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;\\red255\\green255\\blue0;}"
+           + body + "}";
+}
+
+std::unique_ptr<QTextDocument> read(const QByteArray& data) { return readDocument(data); }
+
+// The document's text, blocks joined by "\n", table cells included in document order.
+QString text(const QTextDocument& doc) { return doc.toPlainText(); }
+
+// The text of the top-level blocks only (tables left out), joined by "\n".
+QString bodyText(const QTextDocument& doc)
+{
+    QStringList parts;
+    for (auto it = doc.rootFrame()->begin(); !it.atEnd(); ++it)
+        if (!it.currentFrame())
+            parts << it.currentBlock().text();
+    while (!parts.isEmpty() && parts.last().isEmpty())
+        parts.removeLast();
+    return parts.join(QLatin1Char('\n'));
+}
+
+QList<QTextTable*> tables(const QTextDocument& doc)
+{
+    QList<QTextTable*> out;
+    QList<QTextFrame*> frames{doc.rootFrame()};
+    while (!frames.isEmpty()) {
+        QTextFrame* f = frames.takeFirst();
+        for (QTextFrame* child : f->childFrames()) {
+            if (auto* t = qobject_cast<QTextTable*>(child))
+                out << t;
+            frames << child;
+        }
+    }
+    return out;
+}
+
+// The character format of the first character of `marker` in the document.
+QTextCharFormat formatOf(const QTextDocument& doc, const QString& marker)
+{
+    const QTextCursor found = doc.find(marker, 0, QTextDocument::FindCaseSensitively);
+    if (found.isNull())
+        return {};
+    QTextCursor c(const_cast<QTextDocument*>(&doc));
+    c.setPosition(found.selectionStart() + 1);
+    return c.charFormat();
+}
+
+// A table as text: rows split by " / ", cells by " "; a cell's spans as ":cN" and ":rN".
+QString describe(QTextTable* t)
+{
+    QStringList rows;
+    for (int r = 0; r < t->rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < t->columns(); ++c) {
+            const QTextTableCell cell = t->cellAt(r, c);
+            if (cell.row() != r || cell.column() != c)
+                continue;
+            QTextCursor cur = cell.firstCursorPosition();
+            cur.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            QString s = cur.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('|'));
+            if (s.isEmpty())
+                s = QStringLiteral("_");
+            if (cell.columnSpan() > 1)
+                s += QStringLiteral(":c%1").arg(cell.columnSpan());
+            if (cell.rowSpan() > 1)
+                s += QStringLiteral(":r%1").arg(cell.rowSpan());
+            cells << s;
+        }
+        rows << cells.join(QLatin1Char(' '));
+    }
+    return rows.join(QStringLiteral(" / "));
+}
+
+QList<QTextImageFormat> images(const QTextDocument& doc)
+{
+    QList<QTextImageFormat> out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                out << it.fragment().charFormat().toImageFormat();
+    // blocks inside tables are in the same block list, so nothing is missed
+    return out;
+}
+
+QImage imageOf(const QTextDocument& doc, const QTextImageFormat& f)
+{
+    return doc.resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
+}
+
+QByteArray hex(const QByteArray& data) { return data.toHex(); }
+
+QByteArray pngBytes(int w, int h, QColor colour)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return out;
+}
+
+// A packed 24-bit DIB of 2 × 1 pixels: blue, then red.
+QByteArray dibBytes()
+{
+    QByteArray d;
+    test::putU32(d, 40);
+    test::putU32(d, 2);
+    test::putU32(d, 1);
+    test::putU16(d, 1);
+    test::putU16(d, 24);
+    for (int i = 0; i < 6; ++i)
+        test::putU32(d, 0);
+    d.append("\xff\x00\x00\x00\x00\xff\x00\x00", 8); // BGR BGR and padding to 4 bytes
+    return d;
+}
+
+QString corpusDir() { return QStringLiteral(TAVIX_SOURCE_DIR "/../shared/corpus/rtf"); }
+
+} // namespace
+
+class TestRtfReader : public QObject {
+    Q_OBJECT
+private slots:
+    void text_data();
+    void text();
+    void characterFormat_data();
+    void characterFormat();
+    void paragraphFormat_data();
+    void paragraphFormat();
+    void tableShape_data();
+    void tableShape();
+    void nestedTable();
+    void cellFormat();
+    void pictures_data();
+    void pictures();
+    void pictureContent();
+    void malformed_data();
+    void malformed();
+    void deepNestingIsQuick();
+    void corpusFiles();
+    void demoDocuments();
+};
+
+void TestRtfReader::text_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("\\'hh reads in the document's code page 1251")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8}") << QStringLiteral("При");
+    QTest::newRow("a font's \\fcharset204 overrides \\ansi 1252")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0 \\'e0\\'e1}") << QStringLiteral("аб");
+    QTest::newRow("\\fcharset0 reads 1252 inside a 1251 document") << rtf("\\f4 \\'e9") << QStringLiteral("é");
+    QTest::newRow("a font without \\fcharset takes the document's code page")
+        << rtf("\\f5 \\'e9") << QStringLiteral("й");
+    QTest::newRow("\\fcharset238 is code page 1250") << rtf("\\f6 \\'9a\\'e8") << QStringLiteral("šč");
+    QTest::newRow("a double-byte code page joins the lead and the trail byte")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0}") << QStringLiteral("あ");
+    QTest::newRow("a font switch between runs changes the code page")
+        << rtf("\\f0 \\'e9{\\f4 \\'e9}\\'e9") << QStringLiteral("йéй");
+    QTest::newRow("\\uN skips its one fallback character") << rtf("\\u1071\\'3f\\u1103?") << QStringLiteral("Яя");
+    QTest::newRow("\\uc0 leaves nothing to skip") << rtf("\\uc0\\u1071 A") << QStringLiteral("ЯA");
+    QTest::newRow("\\uc2 skips two fallback characters") << rtf("\\uc2\\u1071 ??B") << QStringLiteral("ЯB");
+    QTest::newRow("\\ucN is restored at the end of the group")
+        << rtf("{\\uc2\\u1071 ??}\\u1071 ?B") << QStringLiteral("ЯЯB");
+    QTest::newRow("a group end stops the fallback skip") << rtf("{\\u1071}B") << QStringLiteral("ЯB");
+    QTest::newRow("negative \\uN pairs make a character beyond the BMP")
+        << rtf("\\u-10179?\\u-9047?") << QString::fromUcs4(U"\U0001F4A9");
+    QTest::newRow("an unpaired surrogate becomes the replacement character")
+        << rtf("\\u-10179?x") << QStringLiteral("\uFFFDx");
+    QTest::newRow("control symbols for spaces and hyphens")
+        << rtf("a\\~b\\-c\\_d") << QStringLiteral("a\u00A0b\u00ADc\u2011d");
+    QTest::newRow("named special characters")
+        << rtf("\\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote")
+        << QStringLiteral("—–•‘’“”");
+    QTest::newRow("escaped braces and backslash") << rtf("\\{\\}\\\\") << QStringLiteral("{}\\");
+    QTest::newRow("an unknown control word is skipped, its text kept") << rtf("\\foo12 x\\bar y")
+                                                                        << QStringLiteral("xy");
+    QTest::newRow("an unknown \\* destination is skipped whole")
+        << rtf("A{\\*\\foo secret{\\b more}}B") << QStringLiteral("AB");
+    QTest::newRow("info, stylesheet, headers, footers and footnotes are not shown")
+        << rtf("{\\info{\\title T}}{\\stylesheet{\\s1 S;}}{\\header H}{\\footerl F}A{\\footnote N}B")
+        << QStringLiteral("AB");
+    QTest::newRow("\\bin data outside a picture is skipped") << rtf("A\\bin3 {}\\B") << QStringLiteral("AB");
+    QTest::newRow("hidden text is not shown") << rtf("A{\\v hidden}B") << QStringLiteral("AB");
+    QTest::newRow("a field shows its result, not its instruction")
+        << rtf("{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}") << QStringLiteral("link");
+    QTest::newRow("an object shows its result, not its data")
+        << rtf("{\\object\\objemb{\\*\\objclass Equation.3}{\\*\\objdata 0102}{\\result shown}}")
+        << QStringLiteral("shown");
+    QTest::newRow("\\upr takes the Unicode branch only")
+        << rtf("{\\upr{ansi}{\\*\\ud{uni}}}") << QStringLiteral("uni");
+    QTest::newRow("list text before the item is shown")
+        << rtf("{\\listtext 1.\\tab}Item\\par") << QStringLiteral("1.\tItem");
+    QTest::newRow("old-style list text is shown, its level definition not")
+        << rtf("{\\pntext\\f2 \\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb \\'b7}}Item\\par")
+        << QStringLiteral("•\tItem");
+    QTest::newRow("\\line breaks the line inside the paragraph")
+        << rtf("a\\line b") << QStringLiteral("a\u2028b");
+    QTest::newRow("\\par, \\page and \\sect end paragraphs")
+        << rtf("a\\par b\\page c\\sect d") << QStringLiteral("a\nb\nc\nd");
+    QTest::newRow("a last paragraph without \\par is kept") << rtf("a\\par b") << QStringLiteral("a\nb");
+    QTest::newRow("line ends in the file are no characters") << rtf("a\r\nb\nc") << QStringLiteral("abc");
+    QTest::newRow("a backslash before a line end is a paragraph end")
+        << rtf("a\\\nb") << QStringLiteral("a\nb");
+    QTest::newRow("Symbol font codes are Greek letters and signs")
+        << rtf("{\\f2 \\'61\\'b3\\'a5\\'53}") << QStringLiteral("α≥∞Σ");
+    QTest::newRow("Symbol characters written as private-use \\uN")
+        << rtf("{\\f2 \\u61623\\'b7}") << QStringLiteral("•");
+    QTest::newRow("a Wingdings bullet") << rtf("{\\f3 \\'a7}") << QStringLiteral("▪");
+    QTest::newRow("bytes before {\\rtf are dropped") << QByteArray("/{\\rtf1 A}") << QStringLiteral("A");
+    QTest::newRow("plain text that is no RTF is shown") << QByteArray("just text") << QStringLiteral("just text");
+}
+
+void TestRtfReader::text()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, expected);
+    const auto doc = read(data);
+    QCOMPARE(bodyText(*doc), expected);
+}
+
+void TestRtfReader::characterFormat_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("property");
+    QTest::addColumn<QVariant>("expected"); // invalid: the property must be absent
+
+    const int weight = QTextFormat::FontWeight;
+    QTest::newRow("\\b is bold") << QByteArray("{\\b X}") << weight << QVariant(int(QFont::Bold));
+    QTest::newRow("\\b0 ends bold") << QByteArray("\\b a\\b0 X") << weight << QVariant();
+    QTest::newRow("a group end restores the formatting") << QByteArray("{\\b a}X") << weight << QVariant();
+    QTest::newRow("\\plain resets the formatting") << QByteArray("\\b a\\plain X") << weight << QVariant();
+    QTest::newRow("\\i is italic") << QByteArray("{\\i X}") << int(QTextFormat::FontItalic) << QVariant(true);
+    QTest::newRow("\\ul underlines") << QByteArray("{\\ul X}") << int(QTextFormat::TextUnderlineStyle)
+                                    << QVariant(int(QTextCharFormat::SingleUnderline));
+    QTest::newRow("\\ulnone ends the underline")
+        << QByteArray("\\ul a\\ulnone X") << int(QTextFormat::TextUnderlineStyle) << QVariant();
+    QTest::newRow("\\ulwave is a wave") << QByteArray("{\\ulwave X}") << int(QTextFormat::TextUnderlineStyle)
+                                       << QVariant(int(QTextCharFormat::WaveUnderline));
+    QTest::newRow("\\strike strikes out") << QByteArray("{\\strike X}") << int(QTextFormat::FontStrikeOut)
+                                         << QVariant(true);
+    QTest::newRow("\\super raises") << QByteArray("x{\\super X}") << int(QTextFormat::TextVerticalAlignment)
+                                   << QVariant(int(QTextCharFormat::AlignSuperScript));
+    QTest::newRow("\\sub lowers") << QByteArray("x{\\sub X}") << int(QTextFormat::TextVerticalAlignment)
+                                 << QVariant(int(QTextCharFormat::AlignSubScript));
+    QTest::newRow("\\nosupersub ends both") << QByteArray("\\super a\\nosupersub X")
+                                           << int(QTextFormat::TextVerticalAlignment) << QVariant();
+    QTest::newRow("\\up raises by half-points without shrinking")
+        << QByteArray("\\fs24\\up6 X") << int(QTextFormat::TextBaselineOffset) << QVariant(25.0);
+    QTest::newRow("\\fs counts half-points") << QByteArray("{\\fs28 X}") << int(QTextFormat::FontPointSize)
+                                            << QVariant(14.0);
+    QTest::newRow("the default size is 12 points") << QByteArray("X") << int(QTextFormat::FontPointSize)
+                                                  << QVariant(12.0);
+    QTest::newRow("\\f picks the font; the CYR suffix is dropped")
+        << QByteArray("{\\f1 X}") << int(QTextFormat::FontFamilies) << QVariant(QStringList{"Arial"});
+    QTest::newRow("text in the Symbol font is shown in the document font")
+        << QByteArray("{\\f2 X}") << int(QTextFormat::FontFamilies) << QVariant(QStringList{"Times New Roman"});
+    // (the Symbol font's X is Ξ: characterFormat looks for that one in this row)
+    QTest::newRow("\\cf takes the colour table") << QByteArray("{\\cf1 X}") << int(QTextFormat::ForegroundBrush)
+                                                << QVariant(QBrush(QColor(255, 0, 0)));
+    QTest::newRow("\\cf0 is the automatic colour") << QByteArray("{\\cf1\\cf0 X}")
+                                                  << int(QTextFormat::ForegroundBrush) << QVariant();
+    QTest::newRow("\\highlight takes the colour table") << QByteArray("{\\highlight3 X}")
+                                                       << int(QTextFormat::BackgroundBrush)
+                                                       << QVariant(QBrush(QColor(255, 255, 0)));
+    QTest::newRow("\\chcbpat is a background too") << QByteArray("{\\chcbpat2 X}")
+                                                  << int(QTextFormat::BackgroundBrush)
+                                                  << QVariant(QBrush(QColor(0, 0, 255)));
+    QTest::newRow("\\caps shows capitals") << QByteArray("{\\caps X}") << int(QTextFormat::FontCapitalization)
+                                          << QVariant(int(QFont::AllUppercase));
+}
+
+void TestRtfReader::characterFormat()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, property);
+    QFETCH(QVariant, expected);
+    const auto doc = read(rtf(body));
+    const QString marker = body.contains("\\f2") ? QStringLiteral("Ξ") : QStringLiteral("X");
+    const QTextCharFormat f = formatOf(*doc, marker);
+    QVERIFY2(!f.isEmpty(), "the marker X is not in the document");
+    if (!expected.isValid()) {
+        QVERIFY2(!f.hasProperty(property) || f.property(property) == QVariant(int(QFont::Normal)),
+                 qPrintable(f.property(property).toString()));
+        return;
+    }
+    QCOMPARE(f.property(property), expected);
+}
+
+void TestRtfReader::paragraphFormat_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("property");
+    QTest::addColumn<QVariant>("expected");
+    const int align = QTextFormat::BlockAlignment;
+    QTest::newRow("\\qc centres") << QByteArray("\\qc X\\par") << align << QVariant(int(Qt::AlignHCenter));
+    QTest::newRow("\\qr aligns right") << QByteArray("\\qr X\\par") << align << QVariant(int(Qt::AlignRight));
+    QTest::newRow("\\qj justifies") << QByteArray("\\qj X\\par") << align << QVariant(int(Qt::AlignJustify));
+    QTest::newRow("\\pard resets the alignment") << QByteArray("\\qc a\\par\\pard X\\par") << align
+                                                << QVariant(int(Qt::AlignLeft));
+    QTest::newRow("the properties at the paragraph's end apply to it")
+        << QByteArray("X\\qr\\par") << align << QVariant(int(Qt::AlignRight));
+    QTest::newRow("\\li is the left indent, 15 twips a pixel")
+        << QByteArray("\\li720 X\\par") << int(QTextFormat::BlockLeftMargin) << QVariant(48.0);
+    QTest::newRow("\\ri is the right indent") << QByteArray("\\ri1440 X\\par")
+                                             << int(QTextFormat::BlockRightMargin) << QVariant(96.0);
+    QTest::newRow("\\fi is the first-line indent") << QByteArray("\\fi567 X\\par")
+                                                  << int(QTextFormat::TextIndent) << QVariant(37.8);
+    QTest::newRow("a hanging first line stops at the page margin")
+        << QByteArray("\\li300\\fi-900 X\\par") << int(QTextFormat::TextIndent) << QVariant(-20.0);
+    QTest::newRow("\\sb is the space before") << QByteArray("\\sb240 X\\par")
+                                             << int(QTextFormat::BlockTopMargin) << QVariant(16.0);
+    QTest::newRow("\\sa is the space after") << QByteArray("\\sa120 X\\par")
+                                            << int(QTextFormat::BlockBottomMargin) << QVariant(8.0);
+    QTest::newRow("\\sl with \\slmult1 is a multiple of single spacing")
+        << QByteArray("\\sl360\\slmult1 X\\par") << int(QTextFormat::LineHeight) << QVariant(150.0);
+    QTest::newRow("\\sl with \\slmult1 is proportional")
+        << QByteArray("\\sl360\\slmult1 X\\par") << int(QTextFormat::LineHeightType)
+        << QVariant(int(QTextBlockFormat::ProportionalHeight));
+    QTest::newRow("a positive \\sl alone is at least that much")
+        << QByteArray("\\sl300 X\\par") << int(QTextFormat::LineHeightType)
+        << QVariant(int(QTextBlockFormat::MinimumHeight));
+    QTest::newRow("a negative \\sl is exactly that much")
+        << QByteArray("\\sl-300 X\\par") << int(QTextFormat::LineHeight) << QVariant(20.0);
+    QTest::newRow("\\page makes the next paragraph start a page")
+        << QByteArray("a\\page X\\par") << int(QTextFormat::PageBreakPolicy)
+        << QVariant(int(QTextFormat::PageBreak_AlwaysBefore));
+    QTest::newRow("\\cbpat shades the paragraph") << QByteArray("\\cbpat3 X\\par")
+                                                 << int(QTextFormat::BackgroundBrush)
+                                                 << QVariant(QBrush(QColor(255, 255, 0)));
+}
+
+void TestRtfReader::paragraphFormat()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, property);
+    QFETCH(QVariant, expected);
+    const auto doc = read(rtf(body));
+    const QTextCursor found = doc->find(QStringLiteral("X"));
+    QVERIFY(!found.isNull());
+    const QVariant actual = found.blockFormat().property(property);
+    if (expected.typeId() == QMetaType::Double)
+        QVERIFY2(qAbs(actual.toDouble() - expected.toDouble()) < 0.01, qPrintable(actual.toString()));
+    else
+        QCOMPARE(actual, expected);
+}
+
+void TestRtfReader::tableShape_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("expected");
+    const QByteArray row2 = "\\trowd\\cellx2000\\cellx4000 ";
+    QTest::newRow("row definitions before the cells")
+        << QByteArray(row2 + "\\pard\\intbl A\\cell B\\cell\\row " + row2 + "\\pard\\intbl C\\cell D\\cell\\row")
+        << QStringLiteral("A B / C D");
+    QTest::newRow("row definitions after the cells, in a group before \\row")
+        << QByteArray("\\pard\\intbl A\\cell B\\cell{" + row2 + "\\row}\\pard\\intbl C\\cell D\\cell{" + row2
+                      + "\\row}")
+        << QStringLiteral("A B / C D");
+    QTest::newRow("\\clmgf and \\clmrg merge across")
+        << QByteArray("\\trowd\\clmgf\\cellx2000\\clmrg\\cellx4000\\pard\\intbl AB\\cell\\cell\\row " + row2
+                      + "\\pard\\intbl C\\cell D\\cell\\row")
+        << QStringLiteral("AB:c2 / C D");
+    QTest::newRow("\\clvmgf and \\clvmrg merge down")
+        << QByteArray("\\trowd\\clvmgf\\cellx2000\\cellx4000\\pard\\intbl A\\cell B\\cell\\row "
+                      "\\trowd\\clvmrg\\cellx2000\\cellx4000\\pard\\intbl\\cell D\\cell\\row")
+        << QStringLiteral("A:r2 B / D");
+    QTest::newRow("rows with different boundaries share one grid")
+        << QByteArray(row2 + "\\pard\\intbl A\\cell B\\cell\\row\\trowd\\cellx4000\\pard\\intbl C\\cell\\row")
+        << QStringLiteral("A B / C:c2");
+    QTest::newRow("boundaries a few twips apart are one")
+        << QByteArray(row2 + "\\pard\\intbl A\\cell B\\cell\\row\\trowd\\cellx2010\\cellx3995\\pard\\intbl C\\cell "
+                             "D\\cell\\row")
+        << QStringLiteral("A B / C D");
+    QTest::newRow("cells beyond the definitions are kept")
+        << QByteArray("\\trowd\\cellx2000\\pard\\intbl A\\cell B\\cell\\row") << QStringLiteral("A B");
+    QTest::newRow("a cell of several paragraphs")
+        << QByteArray("\\trowd\\cellx2000\\pard\\intbl a\\par b\\cell\\row") << QStringLiteral("a|b");
+}
+
+void TestRtfReader::tableShape()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, expected);
+    const auto doc = read(rtf(body + "\\pard after\\par"));
+    const QList<QTextTable*> found = tables(*doc);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(describe(found.first()), expected);
+    QCOMPARE(bodyText(*doc).split(QLatin1Char('\n')).last(), QStringLiteral("after"));
+}
+
+void TestRtfReader::nestedTable()
+{
+    // Word's nested table: the inner cells at \itap2 end with \nestcell, the inner row's
+    // definition comes in \*\nesttableprops.
+    const QByteArray body =
+        "\\trowd\\cellx3000\\cellx6000\\pard\\intbl\\itap1 outer\\cell"
+        "\\pard\\intbl\\itap2 i1\\nestcell i2\\nestcell"
+        "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}{\\nonesttables \\par}"
+        "\\pard\\intbl\\itap1 tail\\cell{\\trowd\\cellx3000\\cellx6000\\row}\\pard after\\par";
+    const auto doc = read(rtf(body));
+    const QList<QTextTable*> found = tables(*doc);
+    QCOMPARE(found.size(), 2);
+    QCOMPARE(found[0]->rows(), 1);
+    QCOMPARE(found[0]->columns(), 2);
+    QCOMPARE(describe(found[1]), QStringLiteral("i1 i2"));
+    // the inner table sits in the outer table's second cell, before "tail"
+    const QTextTableCell second = found[0]->cellAt(0, 1);
+    QVERIFY(found[1]->firstPosition() > second.firstPosition());
+    QVERIFY(found[1]->lastPosition() < second.lastPosition());
+    QVERIFY(doc->toPlainText().indexOf(QStringLiteral("i2")) < doc->toPlainText().indexOf(QStringLiteral("tail")));
+    const QList<QTextLength> widths = found[1]->format().columnWidthConstraints();
+    QCOMPARE(widths.size(), 2);
+    QCOMPARE(widths[0].rawValue(), 1000 / 15.0);
+}
+
+void TestRtfReader::cellFormat()
+{
+    const QByteArray body =
+        "\\trowd\\trgaph108\\trleft-108\\clbrdrt\\brdrs\\brdrw30\\brdrcf1\\clbrdrb\\brdrdb\\clcbpat3"
+        "\\clvertalc\\cellx1992\\clshdng2500\\cellx3492\\pard\\intbl A\\cell B\\cell\\row";
+    const auto doc = read(rtf(body));
+    QTextTable* t = tables(*doc).value(0);
+    QVERIFY(t);
+    const QTextTableCellFormat a = t->cellAt(0, 0).format().toTableCellFormat();
+    QCOMPARE(a.topBorderStyle(), QTextFrameFormat::BorderStyle_Solid);
+    QCOMPARE(a.topBorder(), 2.0);
+    QCOMPARE(a.topBorderBrush().color(), QColor(255, 0, 0));
+    QCOMPARE(a.bottomBorderStyle(), QTextFrameFormat::BorderStyle_Double);
+    QCOMPARE(a.leftBorderStyle(), QTextFrameFormat::BorderStyle_None);
+    QCOMPARE(a.background().color(), QColor(255, 255, 0));
+    QCOMPARE(a.verticalAlignment(), QTextCharFormat::AlignMiddle);
+    QCOMPARE(a.leftPadding(), 108 / 15.0);
+    // 25 % shading without colours: a quarter black on white
+    const QTextTableCellFormat b = t->cellAt(0, 1).format().toTableCellFormat();
+    QCOMPARE(b.background().color().rgb(), QColor(191, 191, 191).rgb());
+    QCOMPARE(b.topBorderStyle(), QTextFrameFormat::BorderStyle_None);
+    // the column widths come from \cellx, the first from \trleft
+    const QList<QTextLength> widths = t->format().columnWidthConstraints();
+    QCOMPARE(widths.size(), 2);
+    QCOMPARE(widths[0].type(), QTextLength::FixedLength);
+    QCOMPARE(widths[0].rawValue(), 2100 / 15.0);
+    QCOMPARE(widths[1].rawValue(), 1500 / 15.0);
+}
+
+void TestRtfReader::pictures_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QSizeF>("size"); // of the first picture, layout pixels
+    const QByteArray png = hex(pngBytes(40, 20, Qt::red));
+    QTest::newRow("PNG at its goal size") << QByteArray("{\\pict\\pngblip\\picw40\\pich20\\picwgoal1500\\pichgoal750 "
+                                                        + png + "}")
+                                          << 1 << QSizeF(100, 50);
+    QTest::newRow("PNG without a goal takes its pixels")
+        << QByteArray("{\\pict\\pngblip " + png + "}") << 1 << QSizeF(40, 20);
+    QTest::newRow("\\picscalex and \\picscaley scale the goal")
+        << QByteArray("{\\pict\\pngblip\\picwgoal1500\\pichgoal750\\picscalex50\\picscaley200 " + png + "}") << 1
+        << QSizeF(50, 100);
+    QTest::newRow("PNG as \\bin data") << QByteArray("{\\pict\\pngblip\\bin" + QByteArray::number(pngBytes(40, 20, Qt::red).size())
+                                                     + " " + pngBytes(40, 20, Qt::red) + "}")
+                                       << 1 << QSizeF(40, 20);
+    QTest::newRow("JPEG") << QByteArray("{\\pict\\jpegblip\\picwgoal600\\pichgoal300 " + [] {
+        QImage image(8, 4, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QByteArray out;
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG");
+        return out.toHex();
+    }() + "}") << 1 << QSizeF(40, 20);
+    QTest::newRow("device-independent bitmap") << QByteArray("{\\pict\\dibitmap0\\picw2\\pich1\\picwgoal300\\pichgoal150 "
+                                                             + hex(dibBytes()) + "}")
+                                               << 1 << QSizeF(20, 10);
+    QTest::newRow("WMF sized by \\picw and \\pich in hundredths of a millimetre")
+        << QByteArray("{\\pict\\wmetafile8\\picw2540\\pich1270 "
+                      + hex(test::Wmf().window(0, 0, 100, 50).rectangle(0, 0, 100, 50).bytes()) + "}")
+        << 1 << QSizeF(96, 48);
+    QTest::newRow("EMF sized by its own frame")
+        << QByteArray("{\\pict\\emfblip " + hex(test::Emf(2540, 1270).bytes()) + "}") << 1 << QSizeF(96, 48);
+    QTest::newRow("an equation object shows its WMF result")
+        << QByteArray("{\\object\\objemb{\\*\\objclass Equation.3}{\\*\\objdata 01050000}{\\result{\\pict\\wmetafile8"
+                      "\\picwgoal600\\pichgoal300 "
+                      + hex(test::Wmf().window(0, 0, 10, 5).bytes()) + "}}}")
+        << 1 << QSizeF(40, 20);
+    QTest::newRow("\\shppict is shown, \\nonshppict not")
+        << QByteArray("{\\*\\shppict{\\pict\\pngblip " + png + "}}{\\nonshppict{\\pict\\wmetafile8 0100}}") << 1
+        << QSizeF(40, 20);
+    QTest::newRow("a picture inside a shape's own data is not shown twice")
+        << QByteArray("{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " + png
+                      + "}}}}{\\shprslt{\\pict\\pngblip " + png + "}}}")
+        << 1 << QSizeF(40, 20);
+    QTest::newRow("a corrupt picture keeps its place")
+        << QByteArray("{\\pict\\pngblip\\picwgoal1500\\pichgoal750 89504e470d0a1a0a0000}") << 1 << QSizeF(100, 50);
+    QTest::newRow("a picture in a header is not shown")
+        << QByteArray("{\\header{\\pict\\pngblip " + png + "}}") << 0 << QSizeF();
+}
+
+void TestRtfReader::pictures()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, count);
+    QFETCH(QSizeF, size);
+    const auto doc = read(rtf("A" + body + "B"));
+    QCOMPARE(bodyText(*doc).remove(QChar::ObjectReplacementCharacter), QStringLiteral("AB"));
+    const QList<QTextImageFormat> found = images(*doc);
+    QCOMPARE(found.size(), count);
+    if (count == 0)
+        return;
+    QVERIFY2(qAbs(found[0].width() - size.width()) < 0.5, qPrintable(QString::number(found[0].width())));
+    QVERIFY2(qAbs(found[0].height() - size.height()) < 0.5, qPrintable(QString::number(found[0].height())));
+    QVERIFY(!imageOf(*doc, found[0]).isNull());
+}
+
+void TestRtfReader::pictureContent()
+{
+    // A bitmap's pixels arrive; a WMF is drawn at its size on the page.
+    const auto dib = read(rtf("{\\pict\\dibitmap0 " + hex(dibBytes()) + "}"));
+    const QImage bitmap = imageOf(*dib, images(*dib).value(0));
+    QCOMPARE(bitmap.size(), QSize(2, 1));
+    QCOMPARE(QColor(bitmap.pixel(0, 0)), QColor(0, 0, 255));
+    QCOMPARE(QColor(bitmap.pixel(1, 0)), QColor(255, 0, 0));
+
+    const QByteArray wmf = test::Wmf()
+                               .window(0, 0, 100, 100)
+                               .nullPen()
+                               .select(0)
+                               .solidBrush(0x000000FF) // red as a COLORREF
+                               .select(1)
+                               .rectangle(50, 0, 100, 100)
+                               .bytes();
+    const auto doc = read(rtf("{\\pict\\wmetafile8\\picwgoal1500\\pichgoal1500 " + hex(wmf) + "}"));
+    const QImage drawn = imageOf(*doc, images(*doc).value(0));
+    QCOMPARE(drawn.size(), QSize(100, 100));
+    QCOMPARE(qAlpha(drawn.pixel(20, 50)), 0);
+    QCOMPARE(QColor(drawn.pixel(80, 50)), QColor(255, 0, 0));
+}
+
+void TestRtfReader::malformed_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("expected"); // what can be read
+    QTest::newRow("empty data") << QByteArray() << QString();
+    QTest::newRow("closing braces missing") << QByteArray("{\\rtf1 {\\b bold") << QStringLiteral("bold");
+    QTest::newRow("an extra closing brace keeps what follows")
+        << QByteArray("{\\rtf1 A}}B}") << QStringLiteral("AB");
+    QTest::newRow("a backslash at the very end") << QByteArray("{\\rtf1 A\\") << QStringLiteral("A");
+    QTest::newRow("a control word cut off with its number") << QByteArray("{\\rtf1 A\\fs2") << QStringLiteral("A");
+    QTest::newRow("\\'h with one hex digit at the end") << QByteArray("{\\rtf1 A\\'4") << QStringLiteral("A ");
+    QTest::newRow("\\bin longer than the data") << QByteArray("{\\rtf1 A\\bin999999 xyz") << QStringLiteral("A");
+    QTest::newRow("negative \\bin") << QByteArray("{\\rtf1 A\\bin-5 B}") << QStringLiteral("AB");
+    QTest::newRow("huge numbers are clamped")
+        << QByteArray("{\\rtf1 \\fs99999999999999999\\li-99999999999\\sl999999999999\\u99999999999 ?A}")
+        << QStringLiteral("\uFFFDA");
+    QTest::newRow("an overlong control word")
+        << QByteArray("{\\rtf1 \\" + QByteArray(100000, 'a') + " A}") << QStringLiteral("A");
+    QTest::newRow("a picture cut off in its data")
+        << QByteArray("{\\rtf1 A{\\pict\\pngblip\\picwgoal100\\pichgoal100 89504e") << QStringLiteral("A\uFFFC");
+    QTest::newRow("a WMF whose record runs past the data")
+        << QByteArray("{\\rtf1 {\\pict\\wmetafile8 0100090000030f00000000000000ffff0000}}") << QStringLiteral("\uFFFC");
+    QTest::newRow("\\cell and \\row without a row definition")
+        << QByteArray("{\\rtf1 A\\cell B\\row}") << QStringLiteral("A\nB");
+    QTest::newRow("\\itap past the deepest table level")
+        << QByteArray("{\\rtf1 \\intbl\\itap1000 A\\nestcell\\nestrow B\\par}") << QStringLiteral("A\nB");
+    QTest::newRow("\\nestrow with nothing open") << QByteArray("{\\rtf1 \\nestrow\\row\\cell A}")
+                                                << QStringLiteral("A");
+    QTest::newRow("a second {\\rtf1 inside the document")
+        << QByteArray("{\\rtf1 A{\\rtf1 B}}C}") << QStringLiteral("ABC");
+    QTest::newRow("a font table entry without its closing semicolon")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial}}\\f0 \\'e0}") << QStringLiteral("а");
+    QTest::newRow("a colour index past the table") << QByteArray("{\\rtf1{\\colortbl;}\\cf99\\highlight-3 A}")
+                                                  << QStringLiteral("A");
+    QTest::newRow("NUL bytes in the text") << QByteArray("{\\rtf1 A\0B}", 11) << QStringLiteral("AB");
+    QTest::newRow("a table row cut off before \\row")
+        << QByteArray("{\\rtf1 \\trowd\\cellx2000\\cellx4000\\pard\\intbl A\\cell B") << QStringLiteral("A\nB");
+}
+
+void TestRtfReader::malformed()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, expected);
+    const auto doc = read(data);
+    doc->documentLayout()->documentSize(); // lays it out: pictures and tables must hold too
+    // Empty paragraphs aside (a table at the start of a frame brings one): what can be read.
+    const QString all = doc->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QLatin1Char('\n'));
+    QCOMPARE(all, expected);
+}
+
+void TestRtfReader::deepNestingIsQuick()
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QByteArray open(1'000'000, '{');
+    const auto doc = read("{\\rtf1 " + open + "deep" + QByteArray(1'000'000, '}') + " after}");
+    QCOMPARE(doc->toPlainText(), QStringLiteral("deep after"));
+    QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestRtfReader::corpusFiles()
+{
+    const QDir dir(corpusDir());
+    if (!dir.exists())
+        QSKIP("the corpus of RTF files written by other programs is not here");
+    // Every file reads and lays out in reasonable time; some say what they must show.
+    const QHash<QString, QString> expected{
+        {"ru_rtfpipe_phprtflite_utf8.rtf", "русский техт"},
+        {"cp_tika_testRTFWindowsCodepage1250.rtf", "zażółć gęślą jaźń"},
+        {"cp_tika_testRTFWordPadCzechCharacters.rtf", "Část svitku s textem Knihy Izajáš"},
+        {"uni_tika_testRTFUnicodeUCNControlWordCharacterDoubling.rtf", "0 年 abc 念"},
+        {"cp1251_tika_testRTFWithCurlyBraces.rtf", "{"},
+    };
+    const QStringList files = dir.entryList({"*.rtf"}, QDir::Files, QDir::Name);
+    QVERIFY(!files.isEmpty());
+    for (const QString& name : files) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QElapsedTimer timer;
+        timer.start();
+        const auto doc = read(file.readAll());
+        doc->setTextWidth(600);
+        doc->documentLayout()->documentSize();
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(name));
+        if (expected.contains(name))
+            QVERIFY2(doc->toPlainText().contains(expected.value(name)), qPrintable(name));
+    }
+    QFile headers(dir.filePath("hdr_rtfpipe_rtf2xml_headers_footers.rtf"));
+    if (headers.open(QIODevice::ReadOnly)) {
+        const auto doc = read(headers.readAll());
+        QVERIFY(doc->toPlainText().contains(QStringLiteral("Body Text")));
+        QVERIFY(!doc->toPlainText().contains(QStringLiteral("Header"), Qt::CaseInsensitive));
+    }
+    QFile pictures(dir.filePath("pict_rtfjs_wmf-and-emf.rtf"));
+    if (pictures.open(QIODevice::ReadOnly)) {
+        const auto doc = read(pictures.readAll());
+        const QList<QTextImageFormat> found = images(*doc);
+        QVERIFY(found.size() >= 2);
+        const QImage drawn = imageOf(*doc, found.first());
+        int painted = 0;
+        for (int y = 0; y < drawn.height(); y += 4)
+            for (int x = 0; x < drawn.width(); x += 4)
+                painted += qAlpha(drawn.pixel(x, y)) && qGray(drawn.pixel(x, y)) < 128;
+        QVERIFY2(painted > 50, "the EMF diagram has no dark strokes");
+    }
+}
+
+void TestRtfReader::demoDocuments()
+{
+    // Every document the demo sections name is there, in code page 1251 with Cyrillic fonts, and
+    // reads into Russian text; together they hold a table, a bitmap and a WMF formula.
+    QFile sql(QStringLiteral(TAVIX_SOURCE_DIR "/content/demo/demo.sql"));
+    QVERIFY(sql.open(QIODevice::ReadOnly));
+    const QString script = QString::fromUtf8(sql.readAll());
+    QStringList names;
+    const QRegularExpression name(QStringLiteral("'(tv\\d_(?:uch|pri|mu|lit)\\.rtf)'"));
+    for (auto it = name.globalMatch(script); it.hasNext();)
+        names << it.next().captured(1);
+    QCOMPARE(names.size(), 16);
+    names << QStringLiteral("../../help/Помощь.rtf");
+    bool table = false, bitmap = false, metafile = false;
+    for (const QString& n : names) {
+        QFile file(QStringLiteral(TAVIX_SOURCE_DIR "/content/demo/work/tv/") + n);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(n));
+        const QByteArray data = file.readAll();
+        QVERIFY2(data.startsWith("{\\rtf1\\ansi\\ansicpg1251"), qPrintable(n));
+        QVERIFY2(data.contains("\\fcharset204"), qPrintable(n));
+        metafile = metafile || data.contains("\\wmetafile");
+        bitmap = bitmap || data.contains("\\pngblip");
+        const auto doc = read(data);
+        QVERIFY2(doc->toPlainText().contains(QRegularExpression(QStringLiteral("[А-Яа-яЁё]{5}"))), qPrintable(n));
+        table = table || !tables(*doc).isEmpty();
+        for (const QTextImageFormat& f : images(*doc))
+            QVERIFY2(!imageOf(*doc, f).isNull(), qPrintable(n));
+    }
+    QVERIFY(table);
+    QVERIFY(bitmap);
+    QVERIFY(metafile);
+}
+
+QTEST_MAIN(TestRtfReader)
+#include "tst_rtfreader.moc"
