@@ -15,12 +15,12 @@ int wholeNumber(const Value& v) { return int(RoundHalfEven(v.numberOr(0), 0)); }
 bool blank(const Value& v) { return v.isNull() || v.toText().trimmed().isEmpty(); }
 
 // Whether reference answer `eta` counts: in a test when it holds something besides blanks, in
-// an exercise unless it is the absence mark "-".
+// an exercise unless it is the absence mark "-" (a Null one counts as that mark too).
 bool present(const Value& eta, Source source)
 {
     if (source == Source::Test)
         return !blank(eta);
-    return eta.toText().trimmed() != QStringLiteral("-");
+    return !eta.isNull() && eta.toText().trimmed() != QStringLiteral("-");
 }
 } // namespace
 

@@ -173,6 +173,8 @@ void TestTask::referenceCount_data()
     QTest::newRow("exercise: \"-\" within blanks is absent too") << exercise << QStringList{"a", "b", " - ", "-", "-"} << 2;
     QTest::newRow("exercise: only \"-\" marks an absent answer, a blank one counts")
         << exercise << QStringList{"a", " ", "-", "-", "-"} << 2;
+    QTest::newRow("exercise: a null answer counts as \"-\"")
+        << exercise << QStringList{"a", "b", "<null>", "<null>", "<null>"} << 2;
 }
 
 void TestTask::referenceCount()
