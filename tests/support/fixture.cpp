@@ -19,10 +19,10 @@ QString schemaSql() { return readSourceFile(QStringLiteral("src/store/schema.sql
 
 QString demoSql(const QString& workDir)
 {
-    // The demo rows and, in files of their own, the demo's task bank and exercises.
-    QString sql = readSourceFile(QStringLiteral("content/demo/demo.sql")) + QStringLiteral("\n") +
-                  readSourceFile(QStringLiteral("content/demo/tasks.sql")) + QStringLiteral("\n") +
-                  readSourceFile(QStringLiteral("content/demo/exercises.sql"));
+    // The demo rows and the rows kept in files of their own, in the order the admin tool runs them.
+    QString sql = readSourceFile(QStringLiteral("content/demo/demo.sql"));
+    for (const char* part : {"tasks", "exercises", "psych", "survey", "results"})
+        sql += QStringLiteral("\n") + readSourceFile(QStringLiteral("content/demo/%1.sql").arg(QString::fromLatin1(part)));
     sql.replace(QStringLiteral("@WRKDIR@"), QDir(workDir).absolutePath() + QLatin1Char('/'));
     return sql;
 }

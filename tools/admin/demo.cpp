@@ -69,7 +69,10 @@ struct StudentCode {
     QString surname, group, number;
 };
 
-const QStringList kMoreRows = {QStringLiteral(":/demo/tasks.sql"), QStringLiteral(":/demo/exercises.sql")};
+// Rows kept in files of their own, run after demo.sql in this order when present.
+const QStringList kMoreRows = {QStringLiteral(":/demo/tasks.sql"), QStringLiteral(":/demo/exercises.sql"),
+                               QStringLiteral(":/demo/psych.sql"), QStringLiteral(":/demo/survey.sql"),
+                               QStringLiteral(":/demo/results.sql")};
 const QString kHelpResource = QStringLiteral(":/demo/help/Помощь.rtf");
 const QString kHelpName = QStringLiteral("Помощь.rtf");
 
