@@ -8,6 +8,11 @@ execute_process(COMMAND "${ADMIN}" init-demo "${DIR}" RESULT_VARIABLE status OUT
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "tavix-admin init-demo ${DIR} ended with ${status}")
 endif()
+# The scenarios know the administrator's code.
+execute_process(COMMAND "${ADMIN}" set-admin-code --config "${DIR}/tavix.ini" 2468 RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "tavix-admin set-admin-code ended with ${status}")
+endif()
 if(FIXTURE)
   execute_process(COMMAND "${ADMIN}" run-sql --config "${DIR}/tavix.ini" "${FIXTURE}" RESULT_VARIABLE status OUTPUT_QUIET)
   if(NOT status EQUAL 0)
