@@ -23,6 +23,8 @@ namespace {
 
 double px(int twips) { return twips * kPixelsPerTwip; }
 
+constexpr size_t kMaxGridColumns = 64;
+
 
 struct CharPropsHash {
     size_t operator()(const CharProps& c) const noexcept
@@ -64,7 +66,7 @@ private:
     // first block the character format is the cell's own and is left alone.
     void emitBlocks(QTextCursor& cursor, const std::vector<Block>& blocks, bool freeBlock, bool cellStart = false);
     void emitParagraph(QTextCursor& cursor, const Paragraph& p, bool freeBlock, bool cellStart);
-    void emitTable(QTextCursor& cursor, const Table& t);
+    void emitTable(QTextCursor& cursor, const Table& t, bool freeBlock);
     QString imageName(int index);
 
     const Document& m_;
@@ -260,7 +262,7 @@ void Builder::emitBlocks(QTextCursor& cursor, const std::vector<Block>& blocks, 
 {
     for (const Block& b : blocks) {
         if (b.table) {
-            emitTable(cursor, *b.table);
+            emitTable(cursor, *b.table, freeBlock);
             freeBlock = true;
         } else {
             emitParagraph(cursor, b.paragraph, freeBlock, cellStart);
@@ -279,7 +281,7 @@ struct PlacedCell {
     int rowIndex, col, colSpan, rowSpan;
 };
 
-void Builder::emitTable(QTextCursor& cursor, const Table& t)
+void Builder::emitTable(QTextCursor& cursor, const Table& t, bool freeBlock)
 {
     // Every row's cell boundaries, in twips.
     std::vector<std::vector<int>> bounds(t.rows.size());
@@ -298,16 +300,24 @@ void Builder::emitTable(QTextCursor& cursor, const Table& t)
         }
         all.insert(all.end(), b.begin(), b.end());
     }
-    // One grid for the table; boundaries within a pixel or so of each other are one.
+    // One grid for the table; boundaries within a pixel or so of each other are one. Rows that
+    // disagree everywhere would make a grid of thousands of columns: it is coarsened instead.
     std::sort(all.begin(), all.end());
     std::vector<int> grid;
-    for (int x : all)
-        if (grid.empty() || x - grid.back() > 20)
-            grid.push_back(x);
+    int tolerance = 20;
+    for (;;) {
+        grid.clear();
+        for (int x : all)
+            if (grid.empty() || x - grid.back() > tolerance)
+                grid.push_back(x);
+        if (grid.size() <= kMaxGridColumns + 1)
+            break;
+        tolerance *= 2;
+    }
     if (grid.size() < 2)
         grid.push_back(grid.empty() ? 1440 : grid.back() + 1440);
-    const auto column = [&grid](int x) {
-        const auto it = std::lower_bound(grid.begin(), grid.end(), x - 20);
+    const auto column = [&grid, tolerance](int x) {
+        const auto it = std::lower_bound(grid.begin(), grid.end(), x - tolerance);
         return int(std::min<ptrdiff_t>(it - grid.begin(), ptrdiff_t(grid.size()) - 1));
     };
     const int cols = int(grid.size()) - 1;
@@ -370,6 +380,13 @@ void Builder::emitTable(QTextCursor& cursor, const Table& t)
     const std::uint8_t align = t.rows.front().def.align;
     tf.setAlignment(align == 1 ? Qt::AlignHCenter : align == 2 ? Qt::AlignRight : Qt::AlignLeft);
 
+    // Qt keeps a block before every table; one that holds nothing (the table is first in the
+    // document or the cell, or follows another table) takes no room.
+    if (freeBlock) {
+        QTextBlockFormat none;
+        none.setLineHeight(0, QTextBlockFormat::FixedHeight);
+        cursor.setBlockFormat(none);
+    }
     QTextTable* table = cursor.insertTable(rows, cols, tf);
     for (const PlacedCell& pc : placed) {
         if (pc.rowSpan > 1 || pc.colSpan > 1)

@@ -20,7 +20,7 @@ namespace tavix::rtf::detail {
 namespace {
 
 constexpr int kMaxGroupDepth = 400;
-constexpr int kMaxTableDepth = 16;
+constexpr int kMaxTableDepth = 6; // Qt lays nested tables out in time exponential in the depth
 constexpr int kMaxTwips = 31680 * 4;   // lengths beyond ±88 inches are nonsense
 constexpr int kMaxCellsPerRow = 63;    // the most a Word row holds
 constexpr int kMaxTabs = 64;

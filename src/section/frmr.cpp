@@ -3,6 +3,7 @@
 #include "app/session.h"
 #include "exercises/frmup.h"
 #include "registration/frmregrazd.h"
+#include "rtf/rtfviewer.h"
 #include "section/frmprobl.h"
 #include "section/frmstatrazd.h"
 #include "section/sectionrules.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTextBrowser>
 
 namespace tavix::section {
 
@@ -55,7 +55,7 @@ FrmR::FrmR() : Form(QStringLiteral("frmR"))
     face->setObjectName(QStringLiteral("frmR"));
     setCentralWidget(face);
 
-    RTB1 = new QTextBrowser(face);
+    RTB1 = new rtf::RtfViewer(face);
     RTB1->setObjectName(QStringLiteral("RTB1"));
     RTB1->setGeometry(ui::twipsRect(120, 0, 15105, 9015));
     txtTerm = glossaryBox(face, "txtTerm", QStringLiteral("Termin\n"), Qt::red, ui::twipsRect(180, 9120, 2910, 1560));
@@ -123,7 +123,7 @@ void FrmR::load()
 void FrmR::showDocument(const QString& path)
 {
     m_document = path;
-    RTB1->setPlainText(QStringLiteral("Документ не найден: %1").arg(path));
+    RTB1->showFile(path);
 }
 
 void FrmR::showSectionDocument(const Value& fileName)

@@ -6,8 +6,11 @@
 #include "ui/form.h"
 
 class QAction;
-class QTextBrowser;
 class QTextEdit;
+
+namespace tavix::rtf {
+class RtfViewer;
+}
 
 namespace tavix::ui {
 class ClickTextEdit;
@@ -39,7 +42,7 @@ private:
     void onMnuExitTriggered();
     void openTest(int mode);
 
-    QTextBrowser* RTB1 = nullptr;
+    rtf::RtfViewer* RTB1 = nullptr;
     ui::ClickTextEdit* txtTerm = nullptr;
     QTextEdit* txtDescr = nullptr;
     ui::SecondTimer* TmrRazd = nullptr;

@@ -1,10 +1,9 @@
 #include "section/frmshhelp.h"
 
+#include "rtf/rtfviewer.h"
 #include "ui/services.h"
 
-#include <QDir>
 #include <QPushButton>
-#include <QTextBrowser>
 
 namespace tavix::section {
 
@@ -19,7 +18,7 @@ FrmShHelp::FrmShHelp() : Form(QStringLiteral("frmShHelp"))
     p.setColor(QPalette::Window, p.color(QPalette::Light));
     face->setPalette(p);
     setCentralWidget(face);
-    RTB1 = new QTextBrowser(face);
+    RTB1 = new rtf::RtfViewer(face);
     RTB1->setObjectName(QStringLiteral("RTB1"));
     RTB1->setGeometry(ui::twipsRect(45, 45, 10455, 4320));
     auto* cmdExit = new QPushButton(QStringLiteral("Выход"), face);
@@ -36,8 +35,8 @@ FrmShHelp::FrmShHelp() : Form(QStringLiteral("frmShHelp"))
 
 void FrmShHelp::load()
 {
-    m_document = QDir::current().filePath(QStringLiteral("Помощь.rtf"));
-    RTB1->setPlainText(QStringLiteral("Документ не найден: %1").arg(QStringLiteral("Помощь.rtf")));
+    m_document = QStringLiteral("Помощь.rtf"); // in the current directory
+    RTB1->showFile(m_document);
 }
 
 } // namespace tavix::section

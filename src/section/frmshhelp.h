@@ -3,7 +3,9 @@
 
 #include "ui/form.h"
 
-class QTextBrowser;
+namespace tavix::rtf {
+class RtfViewer;
+}
 
 namespace tavix::section {
 
@@ -15,7 +17,7 @@ public:
     const QString& documentPath() const { return m_document; }
 
 private:
-    QTextBrowser* RTB1 = nullptr;
+    rtf::RtfViewer* RTB1 = nullptr;
     QString m_document;
 };
 

@@ -33,9 +33,6 @@ QByteArray rtf(const QByteArray& body)
 
 std::unique_ptr<QTextDocument> read(const QByteArray& data) { return readDocument(data); }
 
-// The document's text, blocks joined by "\n", table cells included in document order.
-QString text(const QTextDocument& doc) { return doc.toPlainText(); }
-
 // The text of the top-level blocks only (tables left out), joined by "\n".
 QString bodyText(const QTextDocument& doc)
 {
@@ -600,6 +597,13 @@ void TestRtfReader::malformed_data()
         << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial}}\\f0 \\'e0}") << QStringLiteral("а");
     QTest::newRow("a colour index past the table") << QByteArray("{\\rtf1{\\colortbl;}\\cf99\\highlight-3 A}")
                                                   << QStringLiteral("A");
+    {
+        QByteArray rows = "{\\rtf1 ";
+        for (int i = 0; i < 300; ++i)
+            rows += "\\trowd\\cellx" + QByteArray::number(100 + 7 * i) + "\\pard\\intbl A\\cell\\row";
+        QTest::newRow("rows that disagree on every boundary") << rows + "}"
+                                                            << QStringList(300, QStringLiteral("A")).join('\n');
+    }
     QTest::newRow("NUL bytes in the text") << QByteArray("{\\rtf1 A\0B}", 11) << QStringLiteral("AB");
     QTest::newRow("a table row cut off before \\row")
         << QByteArray("{\\rtf1 \\trowd\\cellx2000\\cellx4000\\pard\\intbl A\\cell B") << QStringLiteral("A\nB");
@@ -609,8 +613,11 @@ void TestRtfReader::malformed()
 {
     QFETCH(QByteArray, data);
     QFETCH(QString, expected);
+    QElapsedTimer timer;
+    timer.start();
     const auto doc = read(data);
     doc->documentLayout()->documentSize(); // lays it out: pictures and tables must hold too
+    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
     // Empty paragraphs aside (a table at the start of a frame brings one): what can be read.
     const QString all = doc->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QLatin1Char('\n'));
     QCOMPARE(all, expected);
