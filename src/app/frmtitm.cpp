@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "registration/frmregfac.h"
 #include "section/frmshhelp.h"
+#include "survey/frmank.h"
 #include "ui/messagebox.h"
 #include "ui/surface.h"
 
@@ -40,6 +41,7 @@ FrmTitM::FrmTitM() : Form(QStringLiteral("frmTitM"))
     mnuStat = addItem("mnuStat", QStringLiteral("Статистика"));
     mnuExit = addItem("mnuExit", QStringLiteral("Выход"));
     connect(mnuFile, &QAction::triggered, this, &FrmTitM::onMnuFileTriggered);
+    connect(mnuAnk, &QAction::triggered, this, [] { ui::Forms::show<survey::FrmAnk>(); });
     connect(mnuHelp, &QAction::triggered, this, [] { ui::Forms::show<section::FrmShHelp>(); });
     connect(mnuExit, &QAction::triggered, this, &FrmTitM::onMnuExitTriggered);
 }

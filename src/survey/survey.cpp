@@ -1,0 +1,130 @@
+#include "survey/survey.h"
+
+#include <cmath>
+
+namespace tavix::survey {
+
+namespace {
+const QString kNum = QStringLiteral("Num");
+const QString kResp = QStringLiteral("Resp");
+const QString kKolR = QStringLiteral("KolR");
+
+bool fail(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+bool isDash(const QString& text) { return text.trimmed() == QLatin1String("-"); }
+
+int questionPosition(int ib) { return 10 * (ib - 1); }
+} // namespace
+
+int questionCount(int rows) { return rows < 0 ? 0 : (rows + 1) / 10; }
+
+bool readSurvey(Recordset& ank, SurveyCopy& copy, QString* error)
+{
+    copy = SurveyCopy();
+    if (!ank.moveFirst())
+        return fail(error, ank.lastError());
+    int rows = 0;
+    for (; !ank.eof(); ++rows)
+        if (!ank.moveNext())
+            return fail(error, ank.lastError());
+
+    copy.rows = rows;
+    copy.KolAnk = questionCount(rows);
+    copy.NumAnk.fill(Value(), rows + 1);
+    copy.RAnk.fill(QString(), rows + 1);
+    copy.KolRAnk.fill(0, rows + 1);
+    if (!ank.moveFirst())
+        return fail(error, ank.lastError());
+    // A row added since the count has no position; a row gone leaves its position as the spare.
+    for (int p = 0; p < rows && !ank.eof(); ++p) {
+        copy.NumAnk[p] = ank.field(kNum);
+        copy.RAnk[p] = ank.field(kResp).toText();
+        copy.KolRAnk[p] = int(std::nearbyint(ank.field(kKolR).numberOr(0)));
+        if (!ank.moveNext())
+            return fail(error, ank.lastError());
+    }
+    return true;
+}
+
+QuestionView questionView(const SurveyCopy& copy, int ib)
+{
+    QuestionView v;
+    const int b = questionPosition(ib);
+    if (b < 0 || b >= copy.rows)
+        return v;
+    v.title = copy.RAnk[b];
+    v.checkBoxes = copy.KolRAnk[b] != 0;
+    v.caption = v.checkBoxes ? QStringLiteral("Анкетирование: Укажите любые варианты ответов")
+                             : QStringLiteral("Анкетирование: Укажите один из вариантов ответа");
+    for (int i = 1; i <= kSlots; ++i) {
+        // The ninth slot of a last block without its tenth row has no row behind it.
+        if (b + i >= copy.rows)
+            continue;
+        v.answer[i] = copy.RAnk[b + i].trimmed();
+        v.shown[i] = !isDash(v.answer[i]);
+    }
+    return v;
+}
+
+NextStep answerQuestion(SurveyRun& run, const Marks& marks)
+{
+    SurveyCopy& c = run.copy;
+    const int b = questionPosition(run.ib);
+    const int mode = b >= 0 && b < c.rows ? c.KolRAnk[b] : -1;
+    // Only positions with a row behind them are counted: the spare is never written back.
+    const auto count = [&](int i) {
+        if (b + i < c.rows)
+            ++c.KolRAnk[b + i];
+    };
+    if (mode == 0) {
+        int chosen = 0;
+        for (int i = 1; i <= kSlots && chosen == 0; ++i)
+            if (marks.option[i])
+                chosen = i;
+        if (chosen == 0)
+            return NextStep::AnswerRequired;
+        count(chosen);
+    } else if (mode == 1) {
+        for (int i = 1; i <= kSlots; ++i)
+            if (marks.checked[i])
+                count(i);
+    }
+    if (run.ib < c.KolAnk) {
+        ++run.ib;
+        return NextStep::NextQuestion;
+    }
+    return NextStep::Finished;
+}
+
+bool saveSurvey(Recordset& ank, const SurveyCopy& copy, QString* error)
+{
+    Transaction transaction(ank.connection());
+    QString why;
+    if (!transaction.begin(&why))
+        return fail(error, why);
+    // From here every early return rolls the transaction back (the destructor does it); the
+    // changes of a row the store refused are forgotten, so no later move writes them.
+    const auto refused = [&](const QString& message) {
+        ank.cancelUpdate();
+        return fail(error, message);
+    };
+    if (!ank.moveFirst())
+        return refused(ank.lastError());
+    for (int p = 0; p < copy.rows && !ank.eof(); ++p) {
+        if (!ank.setField(kNum, copy.NumAnk[p]) || !ank.setField(kResp, copy.RAnk[p]) ||
+            !ank.setField(kKolR, copy.KolRAnk[p]) || !ank.update())
+            return refused(QStringLiteral("Ank, строка %1: %2").arg(p + 1).arg(ank.lastError()));
+        if (!ank.moveNext())
+            return refused(ank.lastError());
+    }
+    if (!transaction.commit(&why))
+        return refused(why);
+    return true;
+}
+
+} // namespace tavix::survey
