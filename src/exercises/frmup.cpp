@@ -11,6 +11,7 @@
 #include "testing/taskarea.h"
 #include "ui/clicklabel.h"
 #include "ui/messagebox.h"
+#include "ui/look.h"
 #include "ui/services.h"
 #include "ui/surface.h"
 
@@ -22,20 +23,7 @@ namespace tavix::exercises {
 namespace {
 const QColor kYellow(255, 255, 0), kGreen(0, 255, 0), kRed(255, 0, 0);
 
-void paint(QLabel* label, const QColor& colour)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::Window, colour);
-    label->setPalette(p);
-}
 
-QFont arial(double points, bool bold = true)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
 } // namespace
 
 QStringList FrmUp::openingLines(int offered, int available)
@@ -105,7 +93,7 @@ FrmUp::FrmUp(std::unique_ptr<Recordset> exercises, QVector<Value> numbers, int a
         l->setGeometry(ui::twipsRect(360 + (i - 1) * 210, 120, 195, 300));
         l->setFrameShape(QFrame::Box);
         l->setAlignment(Qt::AlignCenter);
-        l->setFont(arial(7, false));
+        l->setFont(ui::arial(7, false));
         l->setAutoFillBackground(true);
         l->setCursor(Qt::PointingHandCursor);
         l->hide();
@@ -116,7 +104,7 @@ FrmUp::FrmUp(std::unique_ptr<Recordset> exercises, QVector<Value> numbers, int a
     auto button = [this](const char* name, const QString& text, const QRect& place) {
         auto* b = new QPushButton(text, m_surface);
         b->setObjectName(QString::fromLatin1(name));
-        b->setFont(arial(12));
+        b->setFont(ui::arial(12, true));
         b->setGeometry(place);
         return b;
     };
@@ -138,7 +126,7 @@ void FrmUp::load()
     showMaximized();
     m_area->showNotice();
     ui::Surface* pic = m_area->picQ();
-    pic->setDrawFont(arial(12));
+    pic->setDrawFont(ui::arial(12, true));
     pic->setForeColor(QColor(0, 0, 255));
     for (const QString& line : openingLines(m_numbers.size(), m_available))
         pic->print(line);
@@ -155,7 +143,7 @@ void FrmUp::ChooseExercise(int square)
     if (square < 1 || square > m_numbers.size())
         return;
     m_chosen = qRound(ParseNumber(lblTR[square]->text().trimmed()));
-    paint(lblTR[square], kYellow);
+    ui::paintBackground(lblTR[square], kYellow);
     cmdOK->setEnabled(true);
     cmdHelp->setEnabled(true);
     cmdOK->show();
@@ -194,7 +182,7 @@ void FrmUp::EnterExerciseAnswer()
     cmdOK->hide();
     m_area->hideAll();
     m_verdict[m_chosen] = right ? 1 : 0;
-    paint(lblTR[m_chosen], right ? kGreen : kRed);
+    ui::paintBackground(lblTR[m_chosen], right ? kGreen : kRed);
     bool allRight = true;
     for (int i = 1; i <= m_numbers.size(); ++i)
         allRight = allRight && m_verdict[i] == 1;

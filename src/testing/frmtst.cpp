@@ -10,6 +10,7 @@
 #include "store/statements.h"
 #include "testing/taskarea.h"
 #include "ui/messagebox.h"
+#include "ui/look.h"
 #include "ui/services.h"
 #include "ui/surface.h"
 
@@ -26,20 +27,7 @@ constexpr double kMarksLeft = kBarRight + 100;
 
 const QColor kYellow(255, 255, 0), kGreen(0, 255, 0), kRed(255, 0, 0);
 
-QFont arial(double points, bool bold = true)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
 
-void paint(QLabel* label, const QColor& colour)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::Window, colour);
-    label->setPalette(p);
-}
 
 double barY(double percent) { return kBarBottom - kBarHeight * percent / 100; }
 
@@ -68,7 +56,7 @@ FrmTst::FrmTst() : Form(QStringLiteral("frmTst"))
         l->setGeometry(ui::twipsRect(360 + (i - 1) * 210, 120, 195, 300));
         l->setFrameShape(QFrame::Box);
         l->setAlignment(Qt::AlignCenter);
-        l->setFont(arial(8, false));
+        l->setFont(ui::arial(8, false));
         l->setAutoFillBackground(true);
         l->hide();
         lblTR[i] = l;
@@ -76,21 +64,21 @@ FrmTst::FrmTst() : Form(QStringLiteral("frmTst"))
     lblTime = new QLabel(m_surface);
     lblTime->setObjectName(QStringLiteral("lblTime"));
     lblTime->setGeometry(ui::twipsRect(11000, 0, 1200, 600));
-    lblTime->setFont(arial(24));
+    lblTime->setFont(ui::arial(24, true));
     lblTime->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
     cmdOK = new QPushButton(QStringLiteral("OK"), m_surface);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setToolTip(QStringLiteral("Ввод ответа"));
-    cmdOK->setFont(arial(14));
+    cmdOK->setFont(ui::arial(14, true));
     cmdOK->setGeometry(ui::twipsRect(11040, 6240, 960, 600));
     cmdExit = new QPushButton(QStringLiteral("Выход"), m_surface);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    cmdExit->setFont(arial(12));
+    cmdExit->setFont(ui::arial(12, true));
     cmdExit->setGeometry(ui::twipsRect(10800, 7560, 1200, 495));
     auto mark = [this](const char* name, const QString& text) {
         auto* l = new QLabel(text, m_surface);
         l->setObjectName(QString::fromLatin1(name));
-        l->setFont(arial(14));
+        l->setFont(ui::arial(14, true));
         l->resize(ui::twips(360), ui::twips(360));
         l->hide();
         return l;
@@ -203,7 +191,7 @@ bool FrmTst::seekTask(qint64 numTZ)
 void FrmTst::showPosition()
 {
     while (m_position <= m_assembly.kolTZ && !seekTask(m_assembly.taskOrder[m_position - 1])) {
-        paint(lblTR[m_position], kRed);
+        ui::paintBackground(lblTR[m_position], kRed);
         ++m_position;
     }
     if (m_position > m_assembly.kolTZ) {
@@ -222,7 +210,7 @@ void FrmTst::ShowTask()
     m_timed = !m_task.Vrem.isNull() && vrem && *vrem > 0;
     m_remaining = m_timed ? int(*vrem) : 0;
     lblTime->clear();
-    paint(lblTR[m_position], kYellow);
+    ui::paintBackground(lblTR[m_position], kYellow);
     m_weight = levelWeight(app().levels, m_task.Lev);
     m_area->showQuestion(m_task, s.WrkDir.toText());
     m_layout = arrangeAnswers(m_task, processRandom());
@@ -252,7 +240,7 @@ void FrmTst::EnterAnswer()
     SessionContext& s = app().session;
     EvaluateAnswer(m_tally, m_position, m_task, m_weight, m_layout, m_area->answerState(),
                    sameValue(s.Diagn, Value(1)), s.Probl);
-    paint(lblTR[m_position], m_tally.lastVerdict == 1 ? kGreen : kRed);
+    ui::paintBackground(lblTR[m_position], m_tally.lastVerdict == 1 ? kGreen : kRed);
     drawScoreBar();
     NextPosition();
 }

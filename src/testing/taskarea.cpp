@@ -3,6 +3,7 @@
 #include "app/numbers.h"
 #include "calculator/calcpanel.h"
 #include "ui/clicklabel.h"
+#include "ui/look.h"
 #include "ui/services.h"
 #include "ui/surface.h"
 
@@ -19,13 +20,6 @@ namespace tavix::testing {
 namespace {
 constexpr double kFrameTop = 5160, kFrameHeight = 2880;
 
-QFont arial(double points, bool bold = false)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
 
 QString indexed(const char* name, int i) { return QStringLiteral("%1(%2)").arg(QString::fromLatin1(name)).arg(i); }
 } // namespace
@@ -44,7 +38,7 @@ TaskArea::TaskArea(ui::Surface* surface, const calc::CalcSettings& calc) : QObje
     txtQ = new QTextEdit(surface);
     txtQ->setObjectName(QStringLiteral("txtQ"));
     txtQ->setReadOnly(true);
-    txtQ->setFont(arial(14, true));
+    txtQ->setFont(ui::arial(14, true));
     txtQ->setGeometry(ui::twipsRect(kQuestionLeft, kQuestionTop, kQuestionWidth, kQuestionHeight));
     m_picQ = new ui::Surface(surface);
     m_picQ->setObjectName(QStringLiteral("picQ"));
@@ -54,14 +48,14 @@ TaskArea::TaskArea(ui::Surface* surface, const calc::CalcSettings& calc) : QObje
 
     fraEta = new QGroupBox(QStringLiteral("Эталоны ответов:"), surface);
     fraEta->setObjectName(QStringLiteral("fraEta"));
-    fraEta->setFont(arial(10, true));
+    fraEta->setFont(ui::arial(10, true));
     fraEta->setGeometry(ui::twipsRect(kQuestionLeft, kFrameTop, kQuestionWidth, kFrameHeight));
     auto* options = new QButtonGroup(this);
     for (int i = 1; i <= 5; ++i) {
         txtE[i] = new QTextEdit(fraEta);
         txtE[i]->setObjectName(indexed("txtE", i));
         txtE[i]->setReadOnly(true);
-        txtE[i]->setFont(arial(11));
+        txtE[i]->setFont(ui::arial(11));
         txtE[i]->setGeometry(ui::twipsRect(720, 270 + (i - 1) * 510, 9660, 450));
         imgE[i] = new ui::Surface(fraEta);
         imgE[i]->setObjectName(indexed("imgE", i));
@@ -74,7 +68,7 @@ TaskArea::TaskArea(ui::Surface* surface, const calc::CalcSettings& calc) : QObje
         chkR[i]->setObjectName(indexed("chkR", i));
         lblR[i] = new ui::ClickLabel(fraEta);
         lblR[i]->setObjectName(indexed("lblR", i));
-        lblR[i]->setFont(arial(12, true));
+        lblR[i]->setFont(ui::arial(12, true));
         lblR[i]->setAlignment(Qt::AlignCenter);
         lblR[i]->setFrameShape(QFrame::Box);
         lblR[i]->setCursor(Qt::PointingHandCursor);
@@ -84,14 +78,14 @@ TaskArea::TaskArea(ui::Surface* surface, const calc::CalcSettings& calc) : QObje
     }
     txtVvod = new QLineEdit(fraEta);
     txtVvod->setObjectName(QStringLiteral("txtVvod"));
-    txtVvod->setFont(arial(14, true));
+    txtVvod->setFont(ui::arial(14, true));
     txtVvod->setGeometry(ui::twipsRect(480, 1200, 9600, 540));
     txtVvod->installEventFilter(this);
     placeChoiceControls(false);
 
     fraRes = new QGroupBox(QStringLiteral("Получи ответ и нажми ОК"), surface);
     fraRes->setObjectName(QStringLiteral("fraRes"));
-    fraRes->setFont(arial(10, true));
+    fraRes->setFont(ui::arial(10, true));
     fraRes->setGeometry(ui::twipsRect(kQuestionLeft, kFrameTop, kQuestionWidth, kFrameHeight));
     m_calc = new calc::CalcPanel(calc, fraRes);
     m_calc->move(ui::twips(30), ui::twips(180));
