@@ -2,6 +2,7 @@
 
 #include "app/frmtitm.h"
 #include "store/statements.h"
+#include "ui/look.h"
 #include "ui/messagebox.h"
 #include "ui/services.h"
 
@@ -16,15 +17,6 @@ namespace tavix::survey {
 namespace {
 constexpr double kWidth = 10035, kHeight = 6435;
 constexpr double kRowTop = 1320, kRowStep = 480;
-
-QFont arial(double points, bool italic = false)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(points);
-    f.setBold(true);
-    f.setItalic(italic);
-    return f;
-}
 
 QString indexed(const char* name, int i) { return QStringLiteral("%1(%2)").arg(QString::fromLatin1(name)).arg(i); }
 } // namespace
@@ -42,7 +34,7 @@ FrmAnk::FrmAnk() : Form(QStringLiteral("frmAnk"))
     lblTit->setGeometry(ui::twipsRect(120, 120, kWidth - 240, 1035));
     lblTit->setAlignment(Qt::AlignCenter);
     lblTit->setWordWrap(true);
-    lblTit->setFont(arial(14, true));
+    lblTit->setFont(ui::arial(14, true, true));
     QPalette blue = lblTit->palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
     lblTit->setPalette(blue);
@@ -62,13 +54,13 @@ FrmAnk::FrmAnk() : Form(QStringLiteral("frmAnk"))
         lblA[i]->setObjectName(indexed("lblA", i));
         lblA[i]->setGeometry(ui::twipsRect(720, top, kWidth - 840, 435));
         lblA[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        lblA[i]->setFont(arial(12));
+        lblA[i]->setFont(ui::arial(12, true));
     }
 
     cmdNext = new QPushButton(QStringLiteral("Далее"), face);
     cmdNext->setObjectName(QStringLiteral("cmdNext"));
     cmdNext->setGeometry(ui::twipsRect(kWidth - 1635, kHeight - 675, 1515, 495));
-    cmdNext->setFont(arial(12));
+    cmdNext->setFont(ui::arial(12, true));
     connect(cmdNext, &QPushButton::clicked, this, &FrmAnk::onCmdNextClicked);
     setDesignSize(kWidth, kHeight);
 }
