@@ -1,6 +1,8 @@
 #include "registration/frmregdis.h"
 
 #include "app/session.h"
+#include "psych/frmpsy.h"
+#include "psych/frmpsypp.h"
 #include "registration/frmregrazd.h"
 #include "registration/frmregstu.h"
 #include "registration/registration.h"
@@ -54,6 +56,11 @@ FrmRegDis::FrmRegDis()
     connect(cmdNext, &QPushButton::clicked, this, &FrmRegDis::onCmdNextClicked);
     connect(List1, &RegList::enterPressed, this, &FrmRegDis::onCmdNextClicked);
     connect(cmdBack, &QPushButton::clicked, this, &FrmRegDis::onCmdBackClicked);
+    connect(lblKei, &ui::ClickLabel::clicked, this, &FrmRegDis::onLblKeiClicked);
+    connect(lblMeh, &ui::ClickLabel::clicked, this, &FrmRegDis::onLblMehClicked);
+    connect(lblAiz, &ui::ClickLabel::clicked, this, &FrmRegDis::onLblAizClicked);
+    connect(lblSpi, &ui::ClickLabel::clicked, this, &FrmRegDis::onLblSpiClicked);
+    connect(lblPsyPp, &ui::ClickLabel::clicked, this, &FrmRegDis::onLblPsyPpClicked);
 }
 
 void FrmRegDis::load()
@@ -98,5 +105,19 @@ void FrmRegDis::onCmdNextClicked()
 }
 
 void FrmRegDis::onCmdBackClicked() { moveTo<FrmRegStu>(); }
+
+void FrmRegDis::onLblKeiClicked() { startPsychTest(psych::kKeirseyMode); }
+void FrmRegDis::onLblMehClicked() { startPsychTest(psych::kMehrabianMode); }
+void FrmRegDis::onLblAizClicked() { startPsychTest(psych::kEysenckMode); }
+void FrmRegDis::onLblSpiClicked() { startPsychTest(psych::kSpielbergerMode); }
+
+void FrmRegDis::startPsychTest(int numRezh)
+{
+    if (psych::FrmPsy::StartTest(this, numRezh))
+        close();
+}
+
+// The portrait opens over this window, which stays.
+void FrmRegDis::onLblPsyPpClicked() { ui::Forms::show<psych::FrmPsyPp>(); }
 
 } // namespace tavix::reg

@@ -19,6 +19,13 @@ public:
 private:
     void onCmdNextClicked();
     void onCmdBackClicked();
+    void onLblKeiClicked();
+    void onLblMehClicked();
+    void onLblAizClicked();
+    void onLblSpiClicked();
+    void onLblPsyPpClicked();
+    // A test label: the runner opens, this window closes; a declined question keeps it.
+    void startPsychTest(int numRezh);
 
     ui::ClickLabel* lblKei = nullptr;
     ui::ClickLabel* lblMeh = nullptr;

@@ -1,0 +1,189 @@
+#include "psych/frmpsy.h"
+
+#include "app/session.h"
+#include "registration/frmregdis.h"
+#include "store/statements.h"
+#include "ui/clicklabel.h"
+#include "ui/messagebox.h"
+#include "ui/services.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace tavix::psych {
+
+namespace {
+QFont arialFont(double points, bool bold)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+QString text(const Recordset& rs, const QString& name) { return rs.field(name).toText(); }
+} // namespace
+
+FrmPsy::FrmPsy() : Form(QStringLiteral("frmPsy"))
+{
+    setWindowTitle(QStringLiteral("Отвечайте на вопросы, не задумываясь надолго (ответ должен быть интуитивным)"));
+    // No close box; the window is left through "Выход" only.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto* face = new QWidget(this);
+    face->setObjectName(QStringLiteral("frmPsy"));
+    setCentralWidget(face);
+
+    txtSent = new QTextEdit(face);
+    txtSent->setObjectName(QStringLiteral("txtSent"));
+    txtSent->setReadOnly(true);
+    txtSent->setFont(arialFont(12, true));
+    txtSent->setGeometry(ui::twipsRect(120, 120, 10260, 1695));
+
+    for (int i = 1; i <= 7; ++i) {
+        auto* l = new ui::ClickLabel(face);
+        l->setObjectName(QStringLiteral("lbl%1").arg(i));
+        l->setGeometry(ui::twipsRect(480, 1935 + (i - 1) * 465, 9900, 405));
+        l->setFont(arialFont(12, false));
+        l->setStyleSheet(QStringLiteral("QLabel { color: rgb(0, 0, 128); } QLabel:hover { color: rgb(192, 0, 0); }"));
+        l->setCursor(Qt::PointingHandCursor);
+        connect(l, &ui::ClickLabel::clicked, this, [this, i] { onLblClicked(i); });
+        lbl[i] = l;
+    }
+
+    txtTName = new QLineEdit(face);
+    txtTName->setObjectName(QStringLiteral("txtTName"));
+    txtTName->setReadOnly(true);
+    txtTName->setFocusPolicy(Qt::NoFocus);
+    txtTName->setFont(arialFont(10, false));
+    txtTName->setGeometry(ui::twipsRect(120, 5280, 8400, 375));
+
+    cmdExit = new QPushButton(QStringLiteral("Выход"), face);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    cmdExit->setFont(arialFont(12, false));
+    cmdExit->setGeometry(ui::twipsRect(8880, 5760, 1500, 495));
+    connect(cmdExit, &QPushButton::clicked, this, &FrmPsy::onCmdExitClicked);
+
+    setDesignSize(10500, 6375);
+}
+
+FrmPsy* FrmPsy::StartTest(QWidget* caller, int numRezh)
+{
+    SessionContext& s = app().session;
+    s.NumRezh = Value(numRezh);
+    if (testTaken(s, numRezh) && ui::MessageBox::show(caller, repeatQuestion(numRezh), testingTitle(), ui::Icon::None,
+                                                      ui::Buttons::OkCancel) != ui::Answer::Ok)
+        return nullptr;
+    ui::Forms::show<FrmPsy>();
+    return ui::Forms::find<FrmPsy>(); // none when the load gave up
+}
+
+void FrmPsy::load()
+{
+    centreOnScreen();
+    m_slotBefore = DataStore::slot();
+    ConnectionPtr c = openConnection();
+    if (!c) { // the message is shown
+        refuse(QString());
+        return;
+    }
+    cmdExit->setEnabled(true);
+    cmdExit->show();
+    const SessionContext& s = app().session;
+    QString error;
+    m_student = Recordset::open(c, sql::student(s.NumFacult, s.NumNaprav, s.NumZach), &error);
+    m_psy = Recordset::open(c, sql::psychStatements(), &error);
+    if (!m_student || !m_psy) {
+        refuse(ui::connectionFailureMessage());
+        return;
+    }
+
+    // Choose the test.
+    NumTest = chooseTest(s.NumRezh, s.mf);
+    if (NumTest == NoTest) {
+        refuse(sameValue(s.NumRezh, Value(kMehrabianMode)) ? noSexLetterMessage() : QString());
+        return;
+    }
+    const TestRange range = testRange(NumTest);
+    NumPsy = range.first;
+    NumPsyEnd = range.last;
+    MaxBal = maxBal(NumTest);
+    resetTally(m_tally, NumTest);
+
+    if (!showStatement())
+        refuse(noStatementsMessage(int(s.NumRezh.numberOr(0))));
+}
+
+void FrmPsy::refuse(const QString& message)
+{
+    if (!message.isEmpty())
+        ui::MessageBox::show(this, message, testingTitle(), ui::Icon::Warning);
+    m_student.reset();
+    m_psy.reset();
+    DataStore::setSlot(m_slotBefore);
+    close();
+}
+
+bool FrmPsy::showStatement()
+{
+    const int n = nextStatement(*m_psy, NumPsy, NumPsyEnd);
+    if (n == 0 || !seekStatement(*m_psy, n))
+        return false;
+    NumPsy = n;
+    txtSent->setPlainText(text(*m_psy, QStringLiteral("Sent")));
+    QStringList variants;
+    for (int i = 1; i <= 7; ++i)
+        variants << text(*m_psy, QStringLiteral("Var%1").arg(i));
+    const auto kolVar = m_psy->field(QStringLiteral("KolVar")).toNumber();
+    showVariants(m_labels, kolVar ? int(*kolVar) : 0, variants);
+    applyLabels();
+    txtTName->setText(text(*m_psy, QStringLiteral("TName")));
+    return true;
+}
+
+void FrmPsy::applyLabels()
+{
+    for (int i = 1; i <= 7; ++i) {
+        lbl[i]->setText(m_labels[i].caption);
+        lbl[i]->setEnabled(m_labels[i].enabled);
+    }
+}
+
+void FrmPsy::onLblClicked(int numVar)
+{
+    if (m_finished || !m_psy || !m_labels[numVar].enabled)
+        return;
+    NumVar = numVar;
+    const double points = m_psy->field(QStringLiteral("Bal%1").arg(NumVar)).numberOr(0);
+    accumulate(m_tally, NumPsy, NumVar, points);
+    ++NumPsy;
+    if (NumPsy > NumPsyEnd || !showStatement())
+        finishTest();
+}
+
+void FrmPsy::finishTest()
+{
+    m_finished = true;
+    for (int i = 1; i <= 7; ++i)
+        m_labels[i] = AnswerLabel{QString(), false};
+    applyLabels();
+    txtSent->clear();
+    const Outcome outcome = finish(m_tally, NumTest);
+    QString error;
+    if (!m_student || !storeOutcome(*m_student, outcome, &error))
+        ui::MessageBox::show(this, ui::connectionFailureMessage(), QString(), ui::Icon::Critical);
+    txtSent->setPlainText(outcome.text);
+    cmdExit->setEnabled(true);
+    cmdExit->show();
+}
+
+void FrmPsy::onCmdExitClicked()
+{
+    m_student.reset();
+    m_psy.reset();
+    ui::Forms::show<reg::FrmRegDis>();
+    close();
+    DataStore::clearSlot();
+}
+
+} // namespace tavix::psych
