@@ -2,6 +2,7 @@
 
 #include "app/session.h"
 #include "app/startup.h"
+#include "itemstats/frmdostup.h"
 #include "registration/frmregfac.h"
 #include "section/frmshhelp.h"
 #include "survey/frmank.h"
@@ -43,6 +44,7 @@ FrmTitM::FrmTitM() : Form(QStringLiteral("frmTitM"))
     connect(mnuFile, &QAction::triggered, this, &FrmTitM::onMnuFileTriggered);
     connect(mnuAnk, &QAction::triggered, this, [] { ui::Forms::show<survey::FrmAnk>(); });
     connect(mnuHelp, &QAction::triggered, this, [] { ui::Forms::show<section::FrmShHelp>(); });
+    connect(mnuStat, &QAction::triggered, this, [] { ui::Forms::show<itemstats::FrmDostup>(); });
     connect(mnuExit, &QAction::triggered, this, &FrmTitM::onMnuExitTriggered);
 }
 

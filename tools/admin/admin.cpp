@@ -169,6 +169,16 @@ bool schemaTables(QStringList* tables, QString* error)
 
 } // namespace
 
+bool openConfiguredStore(const QString& configFile, ConnectionPtr* connection, QString* storePath, QString* error)
+{
+    Opened opened;
+    if (!openConfigured(configFile, &opened, error))
+        return false;
+    *connection = opened.connection;
+    *storePath = storePathOf(opened.config);
+    return true;
+}
+
 int setAdminCode(const QString& configFile, const QString& givenCode)
 {
     QString code = givenCode;

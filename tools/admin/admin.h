@@ -2,6 +2,8 @@
 // The commands of tavix-admin. Each returns the process's exit status and writes its own
 // messages: results to standard output, errors to standard error.
 
+#include "store/datastore.h"
+
 #include <QString>
 
 namespace tavix::admin {
@@ -27,5 +29,11 @@ int exportPlain(const QString& configFile, const QString& outPath);
 int importPlain(const QString& configFile, const QString& inPath);
 // Runs an SQL script on the store, all in one transaction.
 int runSql(const QString& configFile, const QString& scriptPath);
+// The item analysis of the stored results, then the information measures of every task; a
+// progress bar on standard error when it is a terminal.
+int itemAnalysis(const QString& configFile);
+
+// A connection on the store of the configuration (as the commands find it) and that store's path.
+bool openConfiguredStore(const QString& configFile, ConnectionPtr* connection, QString* storePath, QString* error);
 
 } // namespace tavix::admin

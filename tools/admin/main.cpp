@@ -39,6 +39,12 @@ QString usage()
                "  run-sql [--config ФАЙЛ] СЦЕНАРИЙ\n"
                "      Выполняет SQL-сценарий из файла над базой данных в одной транзакции: либо все\n"
                "      его команды, либо ни одной.\n"
+               "  item-analysis [--config ФАЙЛ]\n"
+               "      Учитывает статистику тестовых заданий: ещё не учтённые попытки (StaTst, Met = 0) и\n"
+               "      их ответы (ResTst) добавляются к показателям заданий (Tasks), после чего\n"
+               "      вычисляются информационные меры всех заданий (Cod1, Cod2) — то же, что кнопки\n"
+               "      «Учесть статистику тестовых заданий» и «ЦДО» окна статистики. Каждая часть\n"
+               "      выполняется в одной транзакции: прерванный учёт не учитывает попытку дважды.\n"
                "  --help\n"
                "      Печатает эту справку.\n"
                "\n"
@@ -121,6 +127,7 @@ constexpr CommandShape kCommands[] = {
     {u"export-plain", 1, 1, true},
     {u"import-plain", 1, 1, true},
     {u"run-sql", 1, 1, true},
+    {u"item-analysis", 0, 0, true},
 };
 
 int run(const QStringList& args)
@@ -165,6 +172,8 @@ int run(const QStringList& args)
         return exportPlain(call.configFile, operand);
     if (call.command == u"run-sql")
         return runSql(call.configFile, operand);
+    if (call.command == u"item-analysis")
+        return itemAnalysis(call.configFile);
     return importPlain(call.configFile, operand);
 }
 

@@ -1,0 +1,270 @@
+#include "itemstats/itemanalysis.h"
+
+#include "app/numbers.h"
+#include "itemstats/storewalk.h"
+#include "store/statements.h"
+
+#include <cmath>
+#include <optional>
+#include <unordered_map>
+
+namespace tavix::itemstats {
+
+namespace {
+
+const QString kStaTst = QStringLiteral("StaTst"), kResTst = QStringLiteral("ResTst"), kTasks = QStringLiteral("Tasks");
+const QString kMet = QStringLiteral("Met"), kMark = QStringLiteral("Mark"), kNumZach = QStringLiteral("NumZach"),
+              kNumDis = QStringLiteral("NumDis"), kNumRazd = QStringLiteral("NumRazd"),
+              kNumPpRazd = QStringLiteral("NumPpRazd"), kNumTZ = QStringLiteral("NumTZ"),
+              kPrav = QStringLiteral("Prav"), kTypZ = QStringLiteral("TypZ"), kKolV = QStringLiteral("KolV");
+const std::array<QString, 6> kN = {QString(), QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("N3"),
+                                   QStringLiteral("N4"), QString()};
+const std::array<QString, 6> kS = {QString(), QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3"),
+                                   QStringLiteral("S4"), QStringLiteral("S5")};
+const std::array<QString, 6> kQ = {QString(), QStringLiteral("Q1"), QStringLiteral("Q2"), QStringLiteral("Q3"),
+                                   QStringLiteral("Q4"), QStringLiteral("Q5")};
+
+bool isChoiceAnswer(const Value& typZ) { return sameValue(typZ, Value(1)) || sameValue(typZ, Value(2)); }
+
+qint64 counterOf(const Recordset& rs, const QString& field)
+{
+    return qint64(std::llround(rs.field(field).numberOr(0)));
+}
+
+// Two rows are of one attempt (of one task) when each key field holds the same number in both.
+struct Key {
+    std::array<double, 4> part{};
+    bool operator==(const Key& other) const = default;
+};
+struct KeyHash {
+    size_t operator()(const Key& k) const
+    {
+        size_t h = 0;
+        for (double d : k.part)
+            h = h * 1000003u ^ std::hash<double>()(d);
+        return h;
+    }
+};
+
+// The number a key field holds; none for no value or a text that is no number (such a field
+// matches nothing, as a null never does).
+std::optional<double> keyNumber(const Value& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    const auto n = v.toNumber();
+    if (!n || !std::isfinite(*n))
+        return std::nullopt;
+    return *n + 0.0; // -0 and 0 are one key
+}
+
+std::optional<Key> keyOf(const Recordset& rs, std::initializer_list<const QString*> fields)
+{
+    Key k;
+    int i = 0;
+    for (const QString* f : fields) {
+        const auto n = keyNumber(rs.field(*f));
+        if (!n)
+            return std::nullopt;
+        k.part[i++] = *n;
+    }
+    return k;
+}
+
+std::optional<Key> attemptKey(const Recordset& rs) { return keyOf(rs, {&kNumZach, &kNumDis, &kNumRazd, &kNumPpRazd}); }
+
+// Uncounted attempts of one key: how many passed and how many failed, and the row number in
+// StaTst of the last of them (for the progress).
+struct Outcomes {
+    qint64 passed = 0, failed = 0;
+    qint64 row = 0;
+};
+
+} // namespace
+
+bool attemptFailed(const Value& mark)
+{
+    const QString m = mark.toText().trimmed();
+    return m == u"2" || m == u"-" || m == u"=";
+}
+
+double itemRatio(double numerator, double divisor)
+{
+    if (divisor == 0)
+        return 0;
+    return RoundHalfEven(numerator / divisor, 2);
+}
+
+ItemRatios itemRatios(const ItemCounters& c)
+{
+    const double n1 = double(c.N[1]), n2 = double(c.N[2]), n3 = double(c.N[3]), n4 = double(c.N[4]);
+    const double kolV = double(c.KolV);
+    return {itemRatio(n1 + n3, kolV), itemRatio(n2, n2 + n4), itemRatio(n3, n1 + n3), itemRatio(n1 + n4, kolV)};
+}
+
+void countAnswer(ItemCounters& c, const Value& prav, const Value& typZ, const std::array<Value, 6>& q, bool failed,
+                 qint64 times)
+{
+    if (times == 0)
+        return;
+    c.KolV += times;
+    const bool right = sameValue(prav, Value(1));
+    if (right || sameValue(prav, Value(0)))
+        c.N[right ? (failed ? 3 : 1) : (failed ? 4 : 2)] += times;
+    if (!isChoiceAnswer(typZ))
+        return;
+    for (int j = 1; j <= 5; ++j) {
+        const auto mark = q[j].toNumber();
+        if (!q[j].isNull() && mark && *mark != 0)
+            c.S[j] += times;
+    }
+}
+
+ItemCounters readCounters(const Recordset& tasks)
+{
+    ItemCounters c;
+    c.KolV = counterOf(tasks, kKolV);
+    for (int i = 1; i <= 4; ++i)
+        c.N[i] = counterOf(tasks, kN[i]);
+    for (int j = 1; j <= 5; ++j)
+        c.S[j] = counterOf(tasks, kS[j]);
+    return c;
+}
+
+namespace {
+
+using Attempts = std::unordered_map<Key, Outcomes, KeyHash>;
+using Sums = std::unordered_map<Key, ItemCounters, KeyHash>; // by NumDis and NumTZ
+
+// StaTst: the attempts to count, by key; every row not yet marked is marked.
+bool gatherAttempts(const ConnectionPtr& connection, const Progress& progress, AnalysisResult& r,
+                    Attempts* attempts, QString* why)
+{
+    auto staTst = Recordset::open(connection, sql::testRuns(), why);
+    if (!staTst || !countRows(*staTst, &r.attempts, why)) {
+        *why = kStaTst + QStringLiteral(": ") + *why;
+        return false;
+    }
+    if (progress && r.attempts > 0)
+        progress(0, r.attempts);
+    qint64 row = 0;
+    return walkRows(*staTst, kStaTst, why, [&] {
+        ++row;
+        const Value met = staTst->field(kMet);
+        if (sameValue(met, Value(0))) {
+            ++r.counted;
+            if (const auto key = attemptKey(*staTst)) {
+                Outcomes& o = (*attempts)[*key];
+                ++(attemptFailed(staTst->field(kMark)) ? o.failed : o.passed);
+                o.row = row;
+            }
+        }
+        if (!sameValue(met, Value(1)) && !(staTst->setField(kMet, Value(1)) && staTst->update())) {
+            *why = kStaTst + QStringLiteral(": ") + staTst->lastError();
+            return false;
+        }
+        return true;
+    });
+}
+
+// ResTst: each answer of an attempt to count adds to its task's sums, once for each attempt of
+// its key.
+bool foldAnswers(const ConnectionPtr& connection, const Progress& progress, const Attempts& attempts,
+                 AnalysisResult& r, Sums* sums, QString* why)
+{
+    auto resTst = Recordset::open(connection, sql::testAnswers(), why);
+    if (!resTst) {
+        *why = kResTst + QStringLiteral(": ") + *why;
+        return false;
+    }
+    qint64 shown = 0;
+    std::array<Value, 6> q;
+    return walkRows(*resTst, kResTst, why, [&] {
+        const auto key = attemptKey(*resTst);
+        if (!key)
+            return true;
+        const auto found = attempts.find(*key);
+        if (found == attempts.end())
+            return true;
+        const Outcomes& o = found->second;
+        r.answers += o.passed + o.failed;
+        // The answers lie in the order of their attempts, as the testing window stores them.
+        if (progress && o.row > shown)
+            progress(shown = o.row, r.attempts);
+        const auto numTZ = keyNumber(resTst->field(kNumTZ));
+        if (!numTZ)
+            return true;
+        const Value prav = resTst->field(kPrav);
+        const Value typZ = resTst->field(kTypZ);
+        if (isChoiceAnswer(typZ))
+            for (int j = 1; j <= 5; ++j)
+                q[j] = resTst->field(kQ[j]);
+        ItemCounters& c = (*sums)[Key{{key->part[1], *numTZ, 0, 0}}];
+        countAnswer(c, prav, typZ, q, false, o.passed);
+        countAnswer(c, prav, typZ, q, true, o.failed);
+        return true;
+    });
+}
+
+// Tasks: every row of a task that received answers (a task may stand in more than one row) gets
+// the counters that grew and the four ratios.
+bool writeTasks(const ConnectionPtr& connection, const Sums& sums, AnalysisResult& r, QString* why)
+{
+    auto tasks = Recordset::open(connection, sql::allTasks(), why);
+    if (!tasks) {
+        *why = kTasks + QStringLiteral(": ") + *why;
+        return false;
+    }
+    return walkRows(*tasks, kTasks, why, [&] {
+        const auto key = keyOf(*tasks, {&kNumDis, &kNumTZ});
+        if (!key)
+            return true;
+        const auto found = sums.find(*key);
+        if (found == sums.end())
+            return true;
+        const ItemCounters& add = found->second;
+        ItemCounters c = readCounters(*tasks);
+        bool ok = tasks->setField(kKolV, Value(c.KolV += add.KolV));
+        // A counter that received nothing keeps its value, even none.
+        for (int i = 1; i <= 4; ++i)
+            if (add.N[i] != 0)
+                ok = ok && tasks->setField(kN[i], Value(c.N[i] += add.N[i]));
+        for (int j = 1; j <= 5; ++j)
+            if (add.S[j] != 0)
+                ok = ok && tasks->setField(kS[j], Value(c.S[j] += add.S[j]));
+        const ItemRatios k = itemRatios(c);
+        ok = ok && tasks->setField(QStringLiteral("Kre"), Value(k.Kre)) &&
+             tasks->setField(QStringLiteral("Ktr"), Value(k.Ktr)) && tasks->setField(QStringLiteral("Kin"), Value(k.Kin)) &&
+             tasks->setField(QStringLiteral("Kds"), Value(k.Kds)) && tasks->update();
+        if (!ok) {
+            *why = kTasks + QStringLiteral(": ") + tasks->lastError();
+            tasks->cancelUpdate();
+            return false;
+        }
+        ++r.tasksChanged;
+        return true;
+    });
+}
+
+} // namespace
+
+bool RunItemAnalysis(ConnectionPtr connection, const Progress& progress, AnalysisResult* result, QString* error)
+{
+    AnalysisResult r;
+    Attempts attempts;
+    Sums sums;
+    QString why;
+    Transaction transaction(connection);
+    const bool ok = transaction.begin(&why) && gatherAttempts(connection, progress, r, &attempts, &why) &&
+                    (attempts.empty() || foldAnswers(connection, progress, attempts, r, &sums, &why)) &&
+                    (sums.empty() || writeTasks(connection, sums, r, &why)) && transaction.commit(&why);
+    if (!ok)
+        return failWith(error, why); // the transaction rolls back as it goes out of scope
+    if (progress && r.attempts > 0)
+        progress(r.attempts, r.attempts);
+    if (result)
+        *result = r;
+    return true;
+}
+
+} // namespace tavix::itemstats

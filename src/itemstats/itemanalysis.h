@@ -1,0 +1,74 @@
+#pragma once
+// The item analysis: folds the test attempts not yet counted (StaTst rows with Met 0) and their
+// answers (ResTst) into the per-task statistics of the task bank (Tasks), and marks every attempt
+// counted. Plain functions over the store; no widgets.
+
+#include "store/datastore.h"
+#include "store/recordset.h"
+
+#include <QString>
+#include <array>
+#include <functional>
+
+namespace tavix::itemstats {
+
+// True when an attempt with this mark counts as failed: its text without blanks at either end
+// is "2", "-" or "=". Any other mark, an empty one or none, counts as passed.
+bool attemptFailed(const Value& mark);
+
+// A ratio of the item statistics: numerator / divisor to two decimals, halves to the even
+// digit; 0 when the divisor is 0.
+double itemRatio(double numerator, double divisor);
+
+// The two-by-two table of a task and how often each answer option was marked. Index 1..4 of
+// N and 1..5 of S are used.
+struct ItemCounters {
+    qint64 KolV = 0;
+    std::array<qint64, 5> N{};
+    std::array<qint64, 6> S{};
+};
+
+struct ItemRatios {
+    double Kre = 0; // (N1 + N3) / KolV: solvability
+    double Ktr = 0; // N2 / (N2 + N4): errors of the first kind
+    double Kin = 0; // N3 / (N1 + N3): errors of the second kind
+    double Kds = 0; // (N1 + N4) / KolV: discrimination
+};
+ItemRatios itemRatios(const ItemCounters& c);
+
+// Adds `times` presentations of one answer to `c`: KolV, then N1 (right, passed), N2 (wrong,
+// passed), N3 (right, failed) or N4 (wrong, failed) as `prav` is 1 or 0 (any other value adds to
+// none), and, for a choice answer (`typZ` 1 or 2), S1..S5 for each of `q[1..5]` that is marked:
+// a value that reads as a number other than 0.
+void countAnswer(ItemCounters& c, const Value& prav, const Value& typZ, const std::array<Value, 6>& q, bool failed,
+                 qint64 times = 1);
+
+// The counters of the current Tasks row; a counter with no value counts as 0.
+ItemCounters readCounters(const Recordset& tasks);
+
+// Called first with (0, maximum) when there is anything to go through (maximum > 0), then with
+// how far the run has got, never less than before, and last with (maximum, maximum) when it is
+// done.
+using Progress = std::function<void(qint64 value, qint64 maximum)>;
+
+struct AnalysisResult {
+    qint64 attempts = 0;     // StaTst rows
+    qint64 counted = 0;      // of them newly counted (Met was 0)
+    qint64 answers = 0;      // ResTst rows folded in (once per counted attempt they belong to)
+    qint64 tasksChanged = 0; // Tasks rows written
+};
+
+// The item analysis over the store behind `connection` (the cursors sql::testRuns, testAnswers
+// and allTasks on it). An attempt's answers are the ResTst rows with its NumZach, NumDis, NumRazd
+// and NumPpRazd (a key field without a number matches nothing); an answer's task rows are the
+// Tasks rows with the attempt's NumDis and the answer's NumTZ. Each table is read once: the
+// attempts to count are gathered from StaTst, their answers folded from ResTst into per-task
+// sums, and only the Tasks rows that receive something are written: the counters that grew and
+// the four ratios (itemRatios). Every StaTst row whose Met is not 1 gets Met 1.
+// The whole run is one transaction: on any failure nothing is changed and false comes back with
+// the message, so no attempt is ever counted twice. Progress is counted in StaTst rows: the row
+// of the attempt whose answers are being folded (answers lie in the order of their attempts), and
+// all of them once the run is committed.
+bool RunItemAnalysis(ConnectionPtr connection, const Progress& progress, AnalysisResult* result, QString* error);
+
+} // namespace tavix::itemstats
