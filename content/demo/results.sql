@@ -11,7 +11,7 @@
 -- and 2, the answer kind), the ranks given for ordering (4), «0» otherwise; VvTxt the text typed
 -- (kind 3), VvOtv the number given (kind 5); PD1 and Ent the diagnosis of section 1. The percentage
 -- (Res) weighs the tasks by their Taxon points and the thresholds are those of Options (50/70/85 %).
--- The section counters (StaRaz, StaDis) are not part of these rows.
+-- The result rows (StaRaz, StaDis) that agree with these attempts are made at the end.
 
 -- The tasks of section 1 come with a two-by-two table N1..N4 from earlier counted attempts, but with
 -- KolV 0; KolV is the number of those presentations, so that the ratios computed when the attempts
@@ -472,3 +472,21 @@ INSERT INTO ResTst (NumFacult, NumNaprav, NumZach, NumDis, NumRazd, NumPpRazd, N
     (2, 3, 221302, 1, 5, 1, 8, 1, 1512, 3, 0, 4, '1', '3', '4', '2', '0', '', NULL, NULL, 0),
     (2, 3, 221302, 1, 5, 1, 9, 1, 1513, 1, 1, 3, '0', '0', '0', '0', '0', 'гистограмма', NULL, NULL, 0),
     (2, 3, 221302, 1, 5, 1, 10, 1, 1515, 4, 0, 1, '0', '0', '0', '1', '0', '', NULL, NULL, 0);
+
+-- The students' result rows agree with the attempts above: each section's row holds the number of
+-- its attempts, their minutes and the last result; each discipline's row the number of attempts
+-- and the last mark. New attempts then go on with the next attempt number.
+INSERT INTO StaRaz (NumFacult, NumNaprav, NumDis, NumZach, NumRazd, NumPpRazd, KolUpRazd, TiminRazd, Res, Probl, Met)
+    SELECT t.NumFacult, t.NumNaprav, t.NumDis, t.NumZach, t.NumRazd, MAX(t.NumPpRazd), 0, SUM(t.TiminTst),
+           (SELECT l.Res FROM StaTst l WHERE l.NumZach = t.NumZach AND l.NumDis = t.NumDis AND l.NumRazd = t.NumRazd
+            ORDER BY l.NumPpRazd DESC LIMIT 1),
+           '', 0
+    FROM StaTst t GROUP BY t.NumFacult, t.NumNaprav, t.NumDis, t.NumZach, t.NumRazd;
+INSERT INTO StaDis (NumFacult, NumNaprav, NumDis, NumZach, KolPpDis, KolUpDis, Res, Mark, Met)
+    SELECT t.NumFacult, t.NumNaprav, t.NumDis, t.NumZach, COUNT(*), 0,
+           COALESCE((SELECT e.Res FROM StaTst e WHERE e.NumZach = t.NumZach AND e.NumDis = t.NumDis AND e.NumRazd = 5
+                     ORDER BY e.NumPpRazd DESC LIMIT 1), 0),
+           (SELECT l.Mark FROM StaTst l WHERE l.NumZach = t.NumZach AND l.NumDis = t.NumDis
+            ORDER BY l.Datt DESC, l._rowid_ DESC LIMIT 1),
+           0
+    FROM StaTst t GROUP BY t.NumFacult, t.NumNaprav, t.NumDis, t.NumZach;

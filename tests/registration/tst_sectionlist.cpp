@@ -35,14 +35,17 @@ void TestSectionList::declinedTestWritesNothing()
     s.NumZach = Value(201101);
     s.NumDis = Value(1);
 
+    // The student's rows for the discipline's entry test.
     auto countRows = [&] {
         QString error;
-        auto rs = Recordset::open(f.connect(), QStringLiteral("Select * from StaRaz"), &error);
+        auto rs = Recordset::open(f.connect(), QStringLiteral("Select * from StaRaz where NumZach = 201101 and NumDis = 1 and NumRazd = 0"), &error);
         int n = 0;
         for (; rs && !rs->eof(); rs->moveNext())
             ++n;
         return n;
     };
+    QString error;
+    f.connect()->execute(QStringLiteral("DELETE FROM StaRaz WHERE NumZach = 201101"), &error);
     auto* list = ui::Forms::show<reg::FrmRegRazd>();
     auto* next = list->findChild<QPushButton*>(QStringLiteral("cmdNext"));
     QVERIFY(next);
