@@ -17,24 +17,6 @@ const QString kStudents = QStringLiteral(
     "INSERT INTO Student (NumFacult, NumNaprav, NumZach, Famil, Grup, mf) VALUES (1, 1, 0, 'Нулёв Н.Н.', NULL, 'Ж');"
     "INSERT INTO Student (NumFacult, NumNaprav, NumZach, Famil, Grup, mf) VALUES (1, 1, 0, 'Нулёв Н.Н.', 'ПМ-202', 'Ж');");
 
-std::unique_ptr<Recordset> open(ConnectionPtr c, const QString& sql)
-{
-    QString error;
-    auto rs = Recordset::open(std::move(c), sql, &error);
-    if (!rs)
-        qWarning("%s", qPrintable(error));
-    return rs;
-}
-
-int rows(const StoreFixture& f, const QString& sql)
-{
-    auto rs = open(f.connect(), sql);
-    int n = 0;
-    for (; rs && !rs->eof(); rs->moveNext())
-        ++n;
-    return n;
-}
-
 SessionContext student()
 {
     SessionContext s;
@@ -86,7 +68,7 @@ void TestRegistration::login()
     QFETCH(QString, numZach);
     StoreFixture f(false, kStudents);
     QVERIFY2(f.ok(), qPrintable(f.error()));
-    auto rs = open(f.connect(), sql::students(Value(1), Value(1)));
+    auto rs = tavix::test::openRows(f.connect(), sql::students(Value(1), Value(1)));
     SessionContext s;
     QCOMPARE(reg::logIn(*rs, entry, code, s) == reg::Login::Accepted, accepted);
     QCOMPARE(s.NumZach.debugText(), numZach);
@@ -120,15 +102,15 @@ void TestRegistration::disciplineRowIsMadeOnceWithZeros()
     StoreFixture f(false, QStringLiteral("INSERT INTO Disc VALUES (7, 'Теория вероятностей', '/w/');"));
     QVERIFY2(f.ok(), qPrintable(f.error()));
     ConnectionPtr c = f.connect();
-    auto disc = open(c, sql::disciplines());
-    auto staDis = open(c, sql::disciplineResults());
+    auto disc = tavix::test::openRows(c, sql::disciplines());
+    auto staDis = tavix::test::openRows(c, sql::disciplineResults());
     SessionContext s = student();
     QString error;
     QCOMPARE(reg::chooseDiscipline(*disc, *staDis, QStringLiteral(" Теория вероятностей "), s, &error), reg::Choice::Done);
     QCOMPARE(s.NumDis, Value(7));
     QCOMPARE(s.WrkDir.toText(), QStringLiteral("/w/"));
     QCOMPARE(s.Mark.toText(), QStringLiteral("0"));
-    auto back = open(f.connect(), sql::disciplineResults());
+    auto back = tavix::test::openRows(f.connect(), sql::disciplineResults());
     QStringList values;
     for (const char* name : {"NumFacult", "NumNaprav", "NumDis", "NumZach", "KolPpDis", "KolUpDis", "TiminDis", "Res", "Mark", "Met"})
         values << back->field(QString::fromLatin1(name)).debugText();
@@ -138,7 +120,7 @@ void TestRegistration::disciplineRowIsMadeOnceWithZeros()
     f.connect()->execute(QStringLiteral("UPDATE StaDis SET KolPpDis = 4"), &error);
     QCOMPARE(reg::chooseDiscipline(*disc, *staDis, QStringLiteral("Теория вероятностей"), s, &error), reg::Choice::Done);
     QCOMPARE(s.KolPpDis, Value(4));
-    QCOMPARE(rows(f, sql::disciplineResults()), 1);
+    QCOMPARE(tavix::test::countRows(f.connect(), sql::disciplineResults()), 1);
 }
 
 void TestRegistration::rowWithNullKeyIsNeverFound()
@@ -147,13 +129,13 @@ void TestRegistration::rowWithNullKeyIsNeverFound()
                                          "INSERT INTO StaDis (NumZach, NumDis, KolPpDis) VALUES (NULL, 7, 9);"));
     QVERIFY2(f.ok(), qPrintable(f.error()));
     ConnectionPtr c = f.connect();
-    auto disc = open(c, sql::disciplines());
-    auto staDis = open(c, sql::disciplineResults());
+    auto disc = tavix::test::openRows(c, sql::disciplines());
+    auto staDis = tavix::test::openRows(c, sql::disciplineResults());
     SessionContext s = student();
     QString error;
     QCOMPARE(reg::chooseDiscipline(*disc, *staDis, QStringLiteral("ТВ"), s, &error), reg::Choice::Done);
     QCOMPARE(s.KolPpDis, Value(0));
-    QCOMPARE(rows(f, sql::disciplineResults()), 2);
+    QCOMPARE(tavix::test::countRows(f.connect(), sql::disciplineResults()), 2);
 }
 
 void TestRegistration::disciplineWithoutContentChangesNothing()
@@ -161,8 +143,8 @@ void TestRegistration::disciplineWithoutContentChangesNothing()
     StoreFixture f(false, QStringLiteral("INSERT INTO Disc VALUES (7, 'ТВ', '/w/');"));
     QVERIFY2(f.ok(), qPrintable(f.error()));
     ConnectionPtr c = f.connect();
-    auto disc = open(c, sql::disciplines());
-    auto staDis = open(c, sql::disciplineResults());
+    auto disc = tavix::test::openRows(c, sql::disciplines());
+    auto staDis = tavix::test::openRows(c, sql::disciplineResults());
     SessionContext s = student();
     s.NumDis = Value(5);
     s.WrkDir = Value("/old/");
@@ -170,7 +152,7 @@ void TestRegistration::disciplineWithoutContentChangesNothing()
     QCOMPARE(reg::chooseDiscipline(*disc, *staDis, QStringLiteral("Статистика"), s, &error), reg::Choice::NoContent);
     QCOMPARE(s.NumDis, Value(5));
     QCOMPARE(s.WrkDir.toText(), QStringLiteral("/old/"));
-    QCOMPARE(rows(f, sql::disciplineResults()), 0);
+    QCOMPARE(tavix::test::countRows(f.connect(), sql::disciplineResults()), 0);
 }
 
 void TestRegistration::sectionRowsPerSectionAndTest()
@@ -178,7 +160,7 @@ void TestRegistration::sectionRowsPerSectionAndTest()
     StoreFixture f;
     QVERIFY2(f.ok(), qPrintable(f.error()));
     ConnectionPtr c = f.connect();
-    auto staRaz = open(c, sql::sectionResults());
+    auto staRaz = tavix::test::openRows(c, sql::sectionResults());
     SessionContext s = student();
     s.NumDis = Value(7);
     QString error;
@@ -187,7 +169,7 @@ void TestRegistration::sectionRowsPerSectionAndTest()
         QVERIFY(reg::ensureSectionResult(*staRaz, Value(3), true, s, &error));
         QVERIFY(reg::ensureSectionResult(*staRaz, Value(5), false, s, &error));
     }
-    auto back = open(f.connect(), QStringLiteral("Select * from StaRaz Order by NumRazd"));
+    auto back = tavix::test::openRows(f.connect(), QStringLiteral("Select * from StaRaz Order by NumRazd"));
     QStringList made;
     for (; !back->eof(); back->moveNext()) {
         QStringList v;
@@ -205,7 +187,7 @@ void TestRegistration::studySectionTakesTheStoredCounters()
         "INSERT INTO StaRaz (NumZach, NumDis, NumRazd, NumPpRazd, KolUpRazd, TiminRazd, Res) VALUES (201101, 7, 3, 2, 5, 12.5, 66.7);"
         "INSERT INTO StaRaz (NumZach, NumDis, NumRazd, NumPpRazd, KolUpRazd, TiminRazd, Res) VALUES (201101, 8, 3, 9, 9, 9, 9);"));
     QVERIFY2(f.ok(), qPrintable(f.error()));
-    auto staRaz = open(f.connect(), sql::sectionResults());
+    auto staRaz = tavix::test::openRows(f.connect(), sql::sectionResults());
     SessionContext s = student();
     s.NumDis = Value(7);
     QString error;
@@ -215,7 +197,7 @@ void TestRegistration::studySectionTakesTheStoredCounters()
     QCOMPARE(s.KolUpRazd, Value(5));
     QCOMPARE(s.TiminRazd, Value(12.5));
     QCOMPARE(s.Res, Value(double(66.7f)));
-    QCOMPARE(rows(f, sql::sectionResults()), 3);
+    QCOMPARE(tavix::test::countRows(f.connect(), sql::sectionResults()), 3);
 }
 
 void TestRegistration::exitTestMode_data()

@@ -19,15 +19,6 @@ const QString kRows = QStringLiteral(
     "INSERT INTO StaDis (NumZach, NumDis, KolPpDis, Mark) VALUES (NULL, 7, 2, '4');"
     "INSERT INTO StaDis (NumZach, NumDis, KolPpDis, Mark) VALUES (512, 8, 3, '5');");
 
-std::unique_ptr<Recordset> openOrFail(ConnectionPtr c, const QString& sql)
-{
-    QString error;
-    auto rs = Recordset::open(std::move(c), sql, &error);
-    if (!rs)
-        qWarning("%s", qPrintable(error));
-    return rs;
-}
-
 // The rows a scan finds for NumZach and NumDis, comparing in code as the windows do.
 int countMatches(Recordset& rs, const Value& zach, const Value& dis)
 {
@@ -38,14 +29,6 @@ int countMatches(Recordset& rs, const Value& zach, const Value& dis)
     return found;
 }
 
-int rowCount(ConnectionPtr c, const QString& sql)
-{
-    auto rs = openOrFail(std::move(c), sql);
-    int n = 0;
-    for (; rs && !rs->eof(); rs->moveNext())
-        ++n;
-    return n;
-}
 } // namespace
 
 class TestStore : public QObject {
@@ -99,7 +82,7 @@ void TestStore::lookupSkipsRowsWithNullKey()
 {
     StoreFixture f(false, kRows);
     QVERIFY2(f.ok(), qPrintable(f.error()));
-    auto rs = openOrFail(f.connect(), QStringLiteral("Select * from StaDis"));
+    auto rs = tavix::test::openRows(f.connect(), QStringLiteral("Select * from StaDis"));
     QVERIFY(rs);
     QCOMPARE(countMatches(*rs, Value(512), Value(7)), 1);
     QCOMPARE(countMatches(*rs, Value(), Value(7)), 0);
@@ -110,7 +93,7 @@ void TestStore::fieldNamesIgnoreCase()
     StoreFixture f(false, QStringLiteral("INSERT INTO Student (NumFacult, NumNaprav, NumZach, Famil) VALUES (1, 2, 3, 'Иванов');"));
     QVERIFY2(f.ok(), qPrintable(f.error()));
     // The statement names the column NumNapRav; the table's column is NumNaprav.
-    auto rs = openOrFail(f.connect(), QStringLiteral("Select * from Student where NumFacult =  1 and NumNapRav =  2"));
+    auto rs = tavix::test::openRows(f.connect(), QStringLiteral("Select * from Student where NumFacult =  1 and NumNapRav =  2"));
     QVERIFY(rs);
     QVERIFY(!rs->eof());
     QCOMPARE(rs->field(QStringLiteral("FAMIL")).toText(), QStringLiteral("Иванов"));
@@ -148,13 +131,13 @@ void TestStore::valuesAreConvertedToTheFieldType()
     QFETCH(Value, stored);
     StoreFixture f;
     QVERIFY2(f.ok(), qPrintable(f.error()));
-    auto rs = openOrFail(f.connect(), QStringLiteral("Select * from StaTst"));
+    auto rs = tavix::test::openRows(f.connect(), QStringLiteral("Select * from StaTst"));
     QVERIFY(rs);
     rs->addNew();
     QCOMPARE(rs->setField(field, given), accepted);
     QVERIFY(rs->setField(QStringLiteral("Met"), Value(0)));
     QVERIFY2(rs->update(), qPrintable(rs->lastError()));
-    auto back = openOrFail(f.connect(), QStringLiteral("Select * from StaTst"));
+    auto back = tavix::test::openRows(f.connect(), QStringLiteral("Select * from StaTst"));
     QVERIFY(back && !back->eof());
     if (accepted)
         QCOMPARE(back->field(field), stored);
@@ -166,7 +149,7 @@ void TestStore::newRowIsWrittenAndSeen()
 {
     StoreFixture f;
     QVERIFY2(f.ok(), qPrintable(f.error()));
-    auto rs = openOrFail(f.connect(), QStringLiteral("Select * from StaDis"));
+    auto rs = tavix::test::openRows(f.connect(), QStringLiteral("Select * from StaDis"));
     QVERIFY(rs && rs->eof());
     rs->addNew();
     QVERIFY(!rs->eof());
@@ -178,7 +161,7 @@ void TestStore::newRowIsWrittenAndSeen()
     QCOMPARE(rs->field(QStringLiteral("TiminDis")), Value(0));
     rs->moveNext();
     QVERIFY(rs->eof());
-    auto other = openOrFail(f.connect(), QStringLiteral("Select * from StaDis"));
+    auto other = tavix::test::openRows(f.connect(), QStringLiteral("Select * from StaDis"));
     QVERIFY(other && !other->eof());
     QCOMPARE(other->field(QStringLiteral("Mark")).toText(), QStringLiteral("0"));
     QCOMPARE(other->field(QStringLiteral("TiminDis")), Value(0));
@@ -190,8 +173,8 @@ void TestStore::rolledBackTransactionLeavesNothing()
     StoreFixture f(false, kRows);
     QVERIFY2(f.ok(), qPrintable(f.error()));
     ConnectionPtr c = f.connect();
-    auto dis = openOrFail(c, QStringLiteral("Select * from StaDis"));
-    auto tst = openOrFail(c, QStringLiteral("Select * from StaTst"));
+    auto dis = tavix::test::openRows(c, QStringLiteral("Select * from StaDis"));
+    auto tst = tavix::test::openRows(c, QStringLiteral("Select * from StaTst"));
     QVERIFY(dis && tst);
     QString error;
     QVERIFY(c->begin(&error));
@@ -203,8 +186,8 @@ void TestStore::rolledBackTransactionLeavesNothing()
         QVERIFY(tst->update());
     }
     QVERIFY(c->rollback(&error));
-    QCOMPARE(rowCount(f.connect(), QStringLiteral("Select * from StaTst")), 0);
-    auto back = openOrFail(f.connect(), QStringLiteral("Select * from StaDis"));
+    QCOMPARE(tavix::test::countRows(f.connect(), QStringLiteral("Select * from StaTst")), 0);
+    auto back = tavix::test::openRows(f.connect(), QStringLiteral("Select * from StaDis"));
     QCOMPARE(back->field(QStringLiteral("Mark")).toText(), QStringLiteral("3"));
 }
 
@@ -217,14 +200,14 @@ void TestStore::transactionObjectRollsBackUnlessCommitted()
     for (bool commit : {false, true}) {
         Transaction t(c);
         QVERIFY(t.begin(&error));
-        auto rs = openOrFail(c, QStringLiteral("Select * from ResTst"));
+        auto rs = tavix::test::openRows(c, QStringLiteral("Select * from ResTst"));
         rs->addNew();
         rs->setField(QStringLiteral("NumPor"), Value(commit ? 2 : 1));
         QVERIFY(rs->update());
         if (commit)
             QVERIFY(t.commit(&error));
     }
-    auto back = openOrFail(f.connect(), QStringLiteral("Select * from ResTst"));
+    auto back = tavix::test::openRows(f.connect(), QStringLiteral("Select * from ResTst"));
     QVERIFY(!back->eof());
     QCOMPARE(back->field(QStringLiteral("NumPor")), Value(2));
     back->moveNext();
@@ -236,8 +219,8 @@ void TestStore::secondConnectionSeesChangesAfterMoveFirst()
 {
     StoreFixture f(false, kRows);
     QVERIFY2(f.ok(), qPrintable(f.error()));
-    auto reader = openOrFail(f.connect(), QStringLiteral("Select * from StaDis"));
-    auto writer = openOrFail(f.connect(), QStringLiteral("Select * from StaDis"));
+    auto reader = tavix::test::openRows(f.connect(), QStringLiteral("Select * from StaDis"));
+    auto writer = tavix::test::openRows(f.connect(), QStringLiteral("Select * from StaDis"));
     QVERIFY(reader && writer);
     QCOMPARE(reader->field(QStringLiteral("Mark")).toText(), QStringLiteral("3"));
     QVERIFY(writer->setField(QStringLiteral("Mark"), Value("5")));
@@ -260,8 +243,8 @@ void TestStore::writesSucceedWhileAnotherCursorIsOpen()
     // the cursor's own connection can write afterwards.
     StoreFixture f(false, kRows);
     QVERIFY2(f.ok(), qPrintable(f.error()));
-    auto a = openOrFail(f.connect(), QStringLiteral("Select * from StaDis"));
-    auto b = openOrFail(f.connect(), QStringLiteral("Select * from StaDis"));
+    auto a = tavix::test::openRows(f.connect(), QStringLiteral("Select * from StaDis"));
+    auto b = tavix::test::openRows(f.connect(), QStringLiteral("Select * from StaDis"));
     a->moveNext();
     QVERIFY(b->setField(QStringLiteral("KolPpDis"), Value(10)));
     QVERIFY2(b->update(), qPrintable(b->lastError()));
@@ -280,7 +263,7 @@ void TestStore::longScanCrossesPieces()
         sql += QStringLiteral("INSERT INTO ResTst (NumPor) VALUES (%1);").arg(i);
     StoreFixture f(false, sql);
     QVERIFY2(f.ok(), qPrintable(f.error()));
-    auto rs = openOrFail(f.connect(), QStringLiteral("Select * from ResTst"));
+    auto rs = tavix::test::openRows(f.connect(), QStringLiteral("Select * from ResTst"));
     int expected = 1;
     bool inOrder = true;
     for (; !rs->eof(); rs->moveNext())
@@ -288,7 +271,7 @@ void TestStore::longScanCrossesPieces()
     QVERIFY(inOrder);
     QCOMPARE(expected, 5001);
     // An ordered statement over the same rows comes back in its order.
-    auto desc = openOrFail(f.connect(), QStringLiteral("Select * from ResTst Order by NumPor DESC"));
+    auto desc = tavix::test::openRows(f.connect(), QStringLiteral("Select * from ResTst Order by NumPor DESC"));
     QCOMPARE(desc->field(QStringLiteral("NumPor")), Value(5000));
 }
 
@@ -302,8 +285,8 @@ void TestStore::scanThatWritesVisitsEachRowOnce()
     StoreFixture f(false, sql);
     QVERIFY2(f.ok(), qPrintable(f.error()));
     ConnectionPtr c = f.connect();
-    auto rs = openOrFail(c, QStringLiteral("Select * from ResTst"));
-    auto other = openOrFail(f.connect(), QStringLiteral("Select * from StaTst"));
+    auto rs = tavix::test::openRows(c, QStringLiteral("Select * from ResTst"));
+    auto other = tavix::test::openRows(f.connect(), QStringLiteral("Select * from StaTst"));
     int visited = 0;
     for (; !rs->eof(); rs->moveNext()) {
         ++visited;
@@ -317,8 +300,8 @@ void TestStore::scanThatWritesVisitsEachRowOnce()
         }
     }
     QCOMPARE(visited, 300);
-    QCOMPARE(rowCount(f.connect(), QStringLiteral("Select * from ResTst where Prav = 1")), 300);
-    QCOMPARE(rowCount(f.connect(), QStringLiteral("Select * from StaTst")), 3);
+    QCOMPARE(tavix::test::countRows(f.connect(), QStringLiteral("Select * from ResTst where Prav = 1")), 300);
+    QCOMPARE(tavix::test::countRows(f.connect(), QStringLiteral("Select * from StaTst")), 3);
 }
 
 void TestStore::encryptedFileNeedsItsPassword_data()
@@ -372,7 +355,7 @@ void TestStore::onlySelectsAreAccepted()
     QVERIFY(!Recordset::open(f.connect(), QStringLiteral("Delete from StaDis"), &error));
     QVERIFY(!Recordset::open(f.connect(), QStringLiteral("Select * from NoSuchTable"), &error));
     QVERIFY(!Recordset::open(nullptr, QStringLiteral("Select * from StaDis"), &error));
-    QCOMPARE(rowCount(f.connect(), QStringLiteral("Select * from StaDis")), 3);
+    QCOMPARE(tavix::test::countRows(f.connect(), QStringLiteral("Select * from StaDis")), 3);
 }
 
 QTEST_GUILESS_MAIN(TestStore)

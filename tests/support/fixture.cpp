@@ -27,6 +27,37 @@ QString demoSql(const QString& workDir)
     return sql;
 }
 
+std::unique_ptr<Recordset> openRows(ConnectionPtr connection, const QString& sql)
+{
+    QString error;
+    auto rs = Recordset::open(std::move(connection), sql, &error);
+    if (!rs)
+        qWarning("%s: %s", qPrintable(sql), qPrintable(error));
+    return rs;
+}
+
+QStringList rowTexts(ConnectionPtr connection, const QString& sql, const QStringList& fields)
+{
+    QStringList out;
+    auto rs = openRows(std::move(connection), sql);
+    for (; rs && !rs->eof(); rs->moveNext()) {
+        QStringList v;
+        for (const QString& f : fields)
+            v << rs->field(f).debugText();
+        out << v.join(',');
+    }
+    return out;
+}
+
+int countRows(ConnectionPtr connection, const QString& sql)
+{
+    auto rs = openRows(std::move(connection), sql);
+    int n = 0;
+    for (; rs && !rs->eof(); rs->moveNext())
+        ++n;
+    return n;
+}
+
 StoreFixture::StoreFixture(bool withDemo, const QString& extraSql)
 {
     m_settings.path = m_dir.filePath(QStringLiteral("test.db"));

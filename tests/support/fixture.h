@@ -1,7 +1,7 @@
 #pragma once
 // Fresh stores for tests, built in a temporary folder from the project's schema.
 
-#include "store/datastore.h"
+#include "store/recordset.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -11,6 +11,12 @@ namespace tavix::test {
 QString readSourceFile(const QString& relativePath);
 QString schemaSql();
 QString demoSql(const QString& workDir);
+
+// A recordset on `sql`, or null with a warning that names the statement.
+std::unique_ptr<Recordset> openRows(ConnectionPtr connection, const QString& sql);
+// The rows of `sql`, each as the listed fields' values joined by commas.
+QStringList rowTexts(ConnectionPtr connection, const QString& sql, const QStringList& fields);
+int countRows(ConnectionPtr connection, const QString& sql);
 
 // A new encrypted store in its own temporary folder; the folder goes when the fixture does.
 class StoreFixture {

@@ -26,37 +26,14 @@ AppOptions norms()
     return o;
 }
 
-std::unique_ptr<Recordset> open(ConnectionPtr c, const QString& sql)
-{
-    QString error;
-    auto rs = Recordset::open(std::move(c), sql, &error);
-    if (!rs)
-        qWarning("%s: %s", qPrintable(sql), qPrintable(error));
-    return rs;
-}
-
-// The rows of `sql`, each as the listed fields' values joined by commas.
-QStringList rows(ConnectionPtr c, const QString& sql, const QStringList& fields)
-{
-    QStringList out;
-    auto rs = open(std::move(c), sql);
-    for (; rs && !rs->eof(); rs->moveNext()) {
-        QStringList v;
-        for (const QString& f : fields)
-            v << rs->field(f).debugText();
-        out << v.join(',');
-    }
-    return out;
-}
-
 // Every field of every row of the four result tables.
 QStringList dump(ConnectionPtr c)
 {
     QStringList out;
     for (const char* table : {"StaDis", "StaRaz", "StaTst", "ResTst"}) {
-        auto rs = open(c, QStringLiteral("Select * from %1").arg(QString::fromLatin1(table)));
+        auto rs = tavix::test::openRows(c, QStringLiteral("Select * from %1").arg(QString::fromLatin1(table)));
         const QStringList fields = rs ? rs->fieldNames() : QStringList();
-        for (const QString& row : rows(c, QStringLiteral("Select * from %1").arg(QString::fromLatin1(table)), fields))
+        for (const QString& row : tavix::test::rowTexts(c, QStringLiteral("Select * from %1").arg(QString::fromLatin1(table)), fields))
             out << QString::fromLatin1(table) + QStringLiteral(": ") + row;
     }
     return out;
@@ -120,23 +97,23 @@ void TestStorage::storesTheRunFieldByField()
     ConnectionPtr c = f.connect();
 
     // The student's discipline row: run count and mark; Res only for the exit test.
-    QCOMPARE(rows(c, sql::disciplineResults(),
+    QCOMPARE(tavix::test::rowTexts(c, sql::disciplineResults(),
                   {"NumFacult", "NumNaprav", "NumDis", "NumZach", "KolPpDis", "KolUpDis", "TiminDis", "Res", "Mark", "Met"}),
              (QStringList{"1,2,3,5001,3,5,10,44,+,0", "1,2,3,5002,7,1,3,81,5,0", "1,2,4,5001,1,0,0,0,2,0"}));
 
     // The section row: run count, result, time plus 1.5 minutes and the problems of this run.
-    auto raz = open(c, sql::sectionResults());
+    auto raz = tavix::test::openRows(c, sql::sectionResults());
     QCOMPARE(raz->field("NumPpRazd"), Value(3));
     QCOMPARE(raz->field("Res"), kPercent);
     QCOMPARE(raz->field("TiminRazd"), Value(11.75));
     QCOMPARE(raz->field("Probl"), Value("Тема 3, Тема 6, Тема 9, Тема 12, "));
-    QCOMPARE(rows(c, sql::sectionResults(), {"NumFacult", "NumNaprav", "NumDis", "NumZach", "NumRazd", "KolUpRazd", "Met"}),
+    QCOMPARE(tavix::test::rowTexts(c, sql::sectionResults(), {"NumFacult", "NumNaprav", "NumDis", "NumZach", "NumRazd", "KolUpRazd", "Met"}),
              (QStringList{"1,2,3,5001,4,1,0", "1,2,3,5001,0,0,0", "1,2,3,5002,4,2,0"}));
-    QCOMPARE(rows(c, sql::sectionResults(), {"NumPpRazd", "Res", "TiminRazd", "Probl"}).mid(1),
+    QCOMPARE(tavix::test::rowTexts(c, sql::sectionResults(), {"NumPpRazd", "Res", "TiminRazd", "Probl"}).mid(1),
              (QStringList{"1,20,3,вход", "6,90,8,"}));
 
     // One run row.
-    auto tst = open(c, sql::testRuns());
+    auto tst = tavix::test::openRows(c, sql::testRuns());
     QVERIFY(!tst->eof());
     const QList<QPair<const char*, Value>> run{
         {"NumFacult", Value(1)}, {"NumNaprav", Value(2)}, {"NumZach", Value(5001)}, {"NumDis", Value(3)},
@@ -152,9 +129,9 @@ void TestStorage::storesTheRunFieldByField()
     QVERIFY(tst->eof());
 
     // Twelve task rows of the run, in position order.
-    QCOMPARE(rows(c, sql::testAnswers(), {"NumFacult", "NumNaprav", "NumZach", "NumDis", "NumRazd", "NumPpRazd", "NRezh", "PD1", "Ent"}),
+    QCOMPARE(tavix::test::rowTexts(c, sql::testAnswers(), {"NumFacult", "NumNaprav", "NumZach", "NumDis", "NumRazd", "NumPpRazd", "NRezh", "PD1", "Ent"}),
              QStringList(12, QStringLiteral("1,2,5001,3,4,3,2,Null,0")));
-    QCOMPARE(rows(c, sql::testAnswers(), {"NumPor", "NumTZ", "lvl", "Prav", "TypZ", "Q1", "Q2", "Q3", "Q4", "Q5", "VvTxt", "VvOtv"}),
+    QCOMPARE(tavix::test::rowTexts(c, sql::testAnswers(), {"NumPor", "NumTZ", "lvl", "Prav", "TypZ", "Q1", "Q2", "Q3", "Q4", "Q5", "VvTxt", "VvOtv"}),
              (QStringList{"1,1001,1,1,1,0,1,0,0,0,,Null",
                           "2,1002,2,1,2,1,0,1,0,0,,Null",
                           "3,1003,3,0,3,0,0,0,0,0,медиана,Null",
@@ -203,11 +180,11 @@ void TestStorage::rowsByKindOfTest()
     QVERIFY2(r.ok, qPrintable(r.error));
     ConnectionPtr c = f.connect();
     // Mark and run count after every stored run; Res only after the exit test.
-    QCOMPARE(rows(c, sql::disciplineResults(), {"KolPpDis", "Mark", "Res"}).first(), "3,+," + disRes);
-    QCOMPARE(rows(c, sql::sectionResults(), {"NumRazd", "NumPpRazd"}).mid(0, 2), sections);
+    QCOMPARE(tavix::test::rowTexts(c, sql::disciplineResults(), {"KolPpDis", "Mark", "Res"}).first(), "3,+," + disRes);
+    QCOMPARE(tavix::test::rowTexts(c, sql::sectionResults(), {"NumRazd", "NumPpRazd"}).mid(0, 2), sections);
     const QString run = QStringLiteral("%1,%2").arg(numRazd).arg(numPpRazd + 1);
-    QCOMPARE(rows(c, sql::testRuns(), {"NumRazd", "NumPpRazd"}), QStringList{run});
-    QCOMPARE(rows(c, sql::testAnswers(), {"NumRazd", "NumPpRazd"}), QStringList(12, run));
+    QCOMPARE(tavix::test::rowTexts(c, sql::testRuns(), {"NumRazd", "NumPpRazd"}), QStringList{run});
+    QCOMPARE(tavix::test::rowTexts(c, sql::testAnswers(), {"NumRazd", "NumPpRazd"}), QStringList(12, run));
 }
 
 void TestStorage::diagnosisFigures_data()
@@ -233,8 +210,8 @@ void TestStorage::diagnosisFigures()
                                        figures(0.9412, 0.3227f), figures(0.9846, 0.1148f)}));
     }
     ConnectionPtr c = f.connect();
-    QCOMPARE(rows(c, sql::testAnswers(), {"PD1", "Ent"}), perTask);
-    QCOMPARE(rows(c, sql::testRuns(), {"PD1", "Ent"}), QStringList{perTask.last()});
+    QCOMPARE(tavix::test::rowTexts(c, sql::testAnswers(), {"PD1", "Ent"}), perTask);
+    QCOMPARE(tavix::test::rowTexts(c, sql::testRuns(), {"PD1", "Ent"}), QStringList{perTask.last()});
 }
 
 void TestStorage::everyMatchingRowCounts()
@@ -245,7 +222,7 @@ void TestStorage::everyMatchingRowCounts()
     const Stored r = storeSample(f, 2, false);
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.session.KolPpDis, Value(4));
-    QCOMPARE(rows(f.connect(), sql::disciplineResults(), {"NumZach", "NumDis", "KolPpDis"}),
+    QCOMPARE(tavix::test::rowTexts(f.connect(), sql::disciplineResults(), {"NumZach", "NumDis", "KolPpDis"}),
              (QStringList{"5001,3,3", "5002,3,7", "5001,4,1", "5001,3,4"}));
 }
 
@@ -334,7 +311,7 @@ void TestStorage::killedWhileStoringLeavesWholeRunsOnly()
 
         // Whole runs only: each stored run has its StaTst row, 25 ResTst rows and its counts.
         ConnectionPtr c = f.connect();
-        const QStringList runs = rows(c, sql::testRuns(), {"NumPpRazd"});
+        const QStringList runs = tavix::test::rowTexts(c, sql::testRuns(), {"NumPpRazd"});
         const int stored = int(runs.size());
         QVERIFY2(stored >= storedSoFar + printed && stored <= storedSoFar + printed + 1,
                  qPrintable(QStringLiteral("%1 runs in the store, %2 before, %3 reported").arg(stored).arg(storedSoFar).arg(printed)));
@@ -342,12 +319,12 @@ void TestStorage::killedWhileStoringLeavesWholeRunsOnly()
         for (int n = 1; n <= stored; ++n)
             expectedRuns << QString::number(2 + n);
         QCOMPARE(runs, expectedRuns);
-        const QStringList answers = rows(c, sql::testAnswers(), {"NumPpRazd"});
+        const QStringList answers = tavix::test::rowTexts(c, sql::testAnswers(), {"NumPpRazd"});
         QCOMPARE(answers.size(), 25 * stored);
         for (int n = 0; n < stored; ++n)
             QCOMPARE(answers.mid(25 * n, 25), QStringList(25, expectedRuns[n]));
-        QCOMPARE(rows(c, sql::disciplineResults(), {"KolPpDis"}).first(), QString::number(2 + stored));
-        QCOMPARE(rows(c, sql::sectionResults(), {"NumPpRazd", "TiminRazd"}).first(),
+        QCOMPARE(tavix::test::rowTexts(c, sql::disciplineResults(), {"KolPpDis"}).first(), QString::number(2 + stored));
+        QCOMPARE(tavix::test::rowTexts(c, sql::sectionResults(), {"NumPpRazd", "TiminRazd"}).first(),
                  QStringLiteral("%1,%2").arg(2 + stored).arg(Value(10.25 + 1.5 * stored).debugText()));
         storedSoFar = stored;
     }
