@@ -7,6 +7,7 @@
 // tavix.ini beside it). Without it, $TAVIX_BENCH_STORE, then the current folder.
 // $TAVIX_BENCH_PASSWORD, when set, overrides the password of tavix.ini.
 
+#include "benchcommon.h"
 #include "app/config.h"
 #include "store/datastore.h"
 #include "store/recordset.h"
@@ -31,21 +32,9 @@
 #include <vector>
 
 using namespace tavix;
+using namespace tavix::bench;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-[[noreturn]] void die(const QString& message)
-{
-    std::fprintf(stderr, "tavix-bench: %s\n", qPrintable(message));
-    std::exit(1);
-}
 
 // Peak and current resident size in MB.
 struct Memory {
@@ -73,27 +62,6 @@ Memory memoryNow()
     return m;
 }
 
-struct Stats {
-    std::vector<double> ms;
-    double first() const { return ms.empty() ? 0 : ms.front(); }
-    double median() const
-    {
-        if (ms.empty())
-            return 0;
-        std::vector<double> s = ms;
-        std::sort(s.begin(), s.end());
-        return s.size() % 2 ? s[s.size() / 2] : (s[s.size() / 2 - 1] + s[s.size() / 2]) / 2;
-    }
-    double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
-};
-
-struct Line {
-    std::string name;
-    Stats stats;
-    double targetMs = 0; // 0: no target
-    std::string note;
-};
-
 struct MemoryLine {
     std::string name;
     Memory mem;
@@ -106,15 +74,6 @@ ConnectionPtr openConnection(const ConnectionSettings& settings)
     if (!c)
         die(error);
     return c;
-}
-
-std::unique_ptr<Recordset> openRecordset(const ConnectionPtr& c, const QString& sql)
-{
-    QString error;
-    auto rs = Recordset::open(c, sql, &error);
-    if (!rs)
-        die(QStringLiteral("%1: %2").arg(sql, error));
-    return rs;
 }
 
 // Reads every field of the current row by name, as a window's load does; returns a checksum.
@@ -148,63 +107,15 @@ ScanResult scan(const ConnectionPtr& c, const QString& sql, const QStringList& f
     return r;
 }
 
-QString locateIni(QString arg)
-{
-    if (arg.isEmpty())
-        arg = qEnvironmentVariable("TAVIX_BENCH_STORE");
-    if (arg.isEmpty())
-        arg = QDir::currentPath();
-    const QFileInfo info(arg);
-    if (info.isDir())
-        return QDir(arg).absoluteFilePath(QStringLiteral("tavix.ini"));
-    if (info.suffix().compare(u"ini", Qt::CaseInsensitive) == 0)
-        return info.absoluteFilePath();
-    return info.absoluteDir().absoluteFilePath(QStringLiteral("tavix.ini"));
-}
-
-std::string fmtMs(double ms)
-{
-    char buf[32];
-    if (ms >= 100)
-        std::snprintf(buf, sizeof buf, "%.0f", ms);
-    else if (ms >= 1)
-        std::snprintf(buf, sizeof buf, "%.2f", ms);
-    else
-        std::snprintf(buf, sizeof buf, "%.3f", ms);
-    return buf;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    int repeat = 3;
-    QString storeArg;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == u"--repeat" && i + 1 < args.size()) {
-            repeat = std::max(1, args[++i].toInt());
-        } else if (args[i].startsWith(u'-')) {
-            std::fprintf(stderr, "usage: tavix-bench [--repeat N] [STORE-DIR | tavix.ini | BDR5.db]\n");
-            return 2;
-        } else {
-            storeArg = args[i];
-        }
-    }
-
-    const QString iniPath = locateIni(storeArg);
-    if (!QFileInfo(iniPath).isFile())
-        die(QStringLiteral("no configuration file %1 (make a store with tavix-bench-gen DIR)").arg(iniPath));
-    const Config config = Config::load(iniPath);
-    ConnectionSettings settings;
-    settings.path = QFileInfo(config.storePath).isAbsolute()
-                        ? config.storePath
-                        : QFileInfo(iniPath).absoluteDir().absoluteFilePath(config.storePath);
-    settings.password = qEnvironmentVariableIsSet("TAVIX_BENCH_PASSWORD") ? qEnvironmentVariable("TAVIX_BENCH_PASSWORD")
-                                                                        : config.password;
-    if (!QFileInfo(settings.path).isFile())
-        die(QStringLiteral("no store file %1").arg(settings.path));
+    QCoreApplication::setApplicationName(QStringLiteral("tavix-bench"));
+    const bench::BenchCall call = bench::parseCall(app.arguments(), 3, "tavix-bench [--repeat N] [STORE-DIR | tavix.ini | BDR5.db]");
+    const int repeat = call.repeat;
+    const ConnectionSettings& settings = call.settings;
 
     std::printf("store      %s (%.1f MB)\n", qPrintable(settings.path),
                 double(QFileInfo(settings.path).size()) / 1048576.0);

@@ -8,6 +8,7 @@
 // tavix.ini beside it). Without it, $TAVIX_BENCH_STORE, then the current folder.
 // Each stored run is taken out again afterwards (untimed), so the store keeps its figures.
 
+#include "../benchcommon.h"
 #include "app/config.h"
 #include "app/session.h"
 #include "store/statements.h"
@@ -27,63 +28,10 @@
 #include <vector>
 
 using namespace tavix;
+using namespace tavix::bench;
 using namespace tavix::testing;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
-
-[[noreturn]] void die(const QString& message)
-{
-    std::fprintf(stderr, "tavix-bench-testing: %s\n", qPrintable(message));
-    std::exit(1);
-}
-
-struct Stats {
-    std::vector<double> ms;
-    double first() const { return ms.empty() ? 0 : ms.front(); }
-    double median() const
-    {
-        if (ms.empty())
-            return 0;
-        std::vector<double> s = ms;
-        std::sort(s.begin(), s.end());
-        return s.size() % 2 ? s[s.size() / 2] : (s[s.size() / 2 - 1] + s[s.size() / 2]) / 2;
-    }
-    double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
-};
-
-struct Line {
-    std::string name;
-    Stats stats;
-    double targetMs = 0; // 0: none
-    std::string note;
-};
-
-QString locateIni(QString arg)
-{
-    if (arg.isEmpty())
-        arg = qEnvironmentVariable("TAVIX_BENCH_STORE");
-    if (arg.isEmpty())
-        arg = QDir::currentPath();
-    const QFileInfo info(arg);
-    if (info.isDir())
-        return QDir(arg).absoluteFilePath(QStringLiteral("tavix.ini"));
-    if (info.suffix().compare(u"ini", Qt::CaseInsensitive) == 0)
-        return info.absoluteFilePath();
-    return info.absoluteDir().absoluteFilePath(QStringLiteral("tavix.ini"));
-}
-
-std::unique_ptr<Recordset> openRecordset(const ConnectionPtr& c, const QString& sql)
-{
-    QString error;
-    auto rs = Recordset::open(c, sql, &error);
-    if (!rs)
-        die(QStringLiteral("%1: %2").arg(sql, error));
-    return rs;
-}
 
 bool seekTask(Recordset& tasks, qint64 numTZ)
 {
@@ -146,13 +94,6 @@ LevelWeight readLevels(const ConnectionPtr& c)
     return w;
 }
 
-std::string fmtMs(double ms)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, ms >= 100 ? "%.0f" : ms >= 1 ? "%.2f" : "%.3f", ms);
-    return buf;
-}
-
 QString n(const Value& v) { return sql::numberPiece(v); }
 
 } // namespace
@@ -160,29 +101,10 @@ QString n(const Value& v) { return sql::numberPiece(v); }
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    int repeat = 5;
-    QString storeArg;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == u"--repeat" && i + 1 < args.size()) {
-            repeat = std::max(1, args[++i].toInt());
-        } else if (args[i].startsWith(u'-')) {
-            std::fprintf(stderr, "usage: tavix-bench-testing [--repeat N] [STORE-DIR | tavix.ini | BDR5.db]\n");
-            return 2;
-        } else {
-            storeArg = args[i];
-        }
-    }
-    const QString iniPath = locateIni(storeArg);
-    if (!QFileInfo(iniPath).isFile())
-        die(QStringLiteral("no configuration file %1 (make a store with tavix-bench-gen DIR)").arg(iniPath));
-    const Config config = Config::load(iniPath);
-    ConnectionSettings settings;
-    settings.path = QFileInfo(config.storePath).isAbsolute()
-                        ? config.storePath
-                        : QFileInfo(iniPath).absoluteDir().absoluteFilePath(config.storePath);
-    settings.password = qEnvironmentVariableIsSet("TAVIX_BENCH_PASSWORD") ? qEnvironmentVariable("TAVIX_BENCH_PASSWORD")
-                                                                        : config.password;
+    QCoreApplication::setApplicationName(QStringLiteral("tavix-bench-testing"));
+    const bench::BenchCall call = bench::parseCall(app.arguments(), 5, "tavix-bench-testing [--repeat N] [STORE-DIR | tavix.ini | BDR5.db]");
+    const int repeat = call.repeat;
+    const ConnectionSettings& settings = call.settings;
     std::printf("store      %s (%.1f MB); repeats %d\n", qPrintable(settings.path),
                 double(QFileInfo(settings.path).size()) / 1048576.0, repeat);
 

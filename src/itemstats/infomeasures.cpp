@@ -1,7 +1,7 @@
 #include "itemstats/infomeasures.h"
 
 #include "app/numbers.h"
-#include "itemstats/storewalk.h"
+#include "store/walk.h"
 #include "store/statements.h"
 
 #include <cmath>

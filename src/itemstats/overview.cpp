@@ -1,7 +1,7 @@
 #include "itemstats/overview.h"
 
 #include "app/numbers.h"
-#include "itemstats/storewalk.h"
+#include "store/walk.h"
 
 #include <cmath>
 #include <utility>

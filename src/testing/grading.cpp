@@ -1,5 +1,7 @@
 #include "testing/grading.h"
 
+#include "store/walk.h"
+
 #include "app/numbers.h"
 #include "store/statements.h"
 
@@ -38,26 +40,6 @@ bool below(float percentage, const Value& threshold)
 {
     const auto t = threshold.toNumber();
     return !threshold.isNull() && t && double(percentage) < *t;
-}
-
-// Calls `onRow` on every row from the first; false with the table's message when a move fails
-// or `onRow` does.
-template <class OnRow>
-bool walkRows(Recordset& rs, const QString& table, QString* error, OnRow onRow)
-{
-    if (!rs.moveFirst()) {
-        *error = table + QStringLiteral(": ") + rs.lastError();
-        return false;
-    }
-    while (!rs.eof()) {
-        if (!onRow())
-            return false;
-        if (!rs.moveNext()) {
-            *error = table + QStringLiteral(": ") + rs.lastError();
-            return false;
-        }
-    }
-    return true;
 }
 
 struct Verdict {

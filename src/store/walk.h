@@ -1,11 +1,11 @@
 #pragma once
-// Walking a cursor from its first row, shared by the item statistics.
+// Walking a cursor from its first row, reporting the first failure of a move.
 
 #include "store/recordset.h"
 
 #include <QString>
 
-namespace tavix::itemstats {
+namespace tavix {
 
 inline bool failWith(QString* error, const QString& message)
 {
@@ -50,4 +50,4 @@ inline bool countRows(Recordset& rs, qint64* count, QString* why)
     return true;
 }
 
-} // namespace tavix::itemstats
+} // namespace tavix
