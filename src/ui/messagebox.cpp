@@ -1,5 +1,6 @@
 #include "ui/messagebox.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QQueue>
 
@@ -58,9 +59,13 @@ Answer MessageBox::show(QWidget* parent, const QString& text, const QString& tit
         case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
         case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
         }
-        box.setButtonText(QMessageBox::Yes, QStringLiteral("Да"));
-        box.setButtonText(QMessageBox::No, QStringLiteral("Нет"));
-        box.setButtonText(QMessageBox::Cancel, QStringLiteral("Отмена"));
+        const auto name = [&box](QMessageBox::StandardButton which, const QString& text) {
+            if (QAbstractButton* button = box.button(which))
+                button->setText(text);
+        };
+        name(QMessageBox::Yes, QStringLiteral("Да"));
+        name(QMessageBox::No, QStringLiteral("Нет"));
+        name(QMessageBox::Cancel, QStringLiteral("Отмена"));
         switch (box.exec()) {
         case QMessageBox::Cancel: answer = Answer::Cancel; break;
         case QMessageBox::Yes: answer = Answer::Yes; break;
