@@ -4,10 +4,42 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char kHelp[] =
+    "Использование: tavix [--help] [--version]\n"
+    "\n"
+    "Тавикс: обучение и тестирование студентов по математическим дисциплинам.\n"
+    "Программа открывает базу данных, названную в файле настроек tavix.ini, и показывает\n"
+    "титульное окно. Файл настроек ищется в текущей папке, затем в ~/.config/tavix/,\n"
+    "затем в /etc/tavix/. Демонстрационную базу и файл настроек пользователя создаёт\n"
+    "команда «tavix-admin init-demo».\n"
+    "\n"
+    "Параметры:\n"
+    "  --help      печатает эту справку\n"
+    "  --version   печатает версию программы\n";
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    // Answered before any window system is needed, so that they work without a display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("tavix %s\n", TAVIX_VERSION);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavix"));
+    QApplication::setApplicationVersion(QStringLiteral(TAVIX_VERSION));
     tavix::ui::Forms::setEndHandler([] { QCoreApplication::quit(); });
     tavix::startProgram(tavix::Config::load());
     return QApplication::exec();

@@ -380,7 +380,6 @@ void TestAdmin::badUsageExitsWithTwo_data()
     QTest::addColumn<QStringList>("args");
     QTest::newRow("no command") << QStringList{};
     QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate")};
-    QTest::newRow("init-demo needs a folder") << QStringList{QStringLiteral("init-demo")};
     QTest::newRow("init-demo refuses an empty folder name") << QStringList{QStringLiteral("init-demo"), QStringLiteral("")};
     QTest::newRow("init-demo takes one folder") << QStringList{QStringLiteral("init-demo"), QStringLiteral("a"), QStringLiteral("b")};
     QTest::newRow("init-demo takes no configuration")

@@ -10,6 +10,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,8 +39,25 @@ void printErr(const QString& text)
     std::fflush(stderr);
 }
 
-QString resourceText(const QString& path, QString* error)
+QString dataPath(const QString& resourcePath)
 {
+    static const QString share = QDir::cleanPath(QCoreApplication::applicationDirPath()
+                                                 + QStringLiteral("/../share/tavix"));
+    // Only a complete installed copy counts: its demo rows mark it.
+    static const bool installed = QFileInfo(share + QStringLiteral("/demo/demo.sql")).isFile()
+                                  && QFileInfo(share + QStringLiteral("/schema.sql")).isFile();
+    if (!installed)
+        return resourcePath;
+    if (resourcePath.startsWith(u":/demo"))
+        return share + QStringLiteral("/demo") + resourcePath.mid(6);
+    if (resourcePath.startsWith(u":/store/"))
+        return share + QLatin1Char('/') + resourcePath.mid(8);
+    return resourcePath;
+}
+
+QString resourceText(const QString& resource, QString* error)
+{
+    const QString path = dataPath(resource);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error)

@@ -13,12 +13,18 @@ enum ExitStatus { Success = 0, Failure = 1, BadUsage = 2 };
 void printOut(const QString& text);
 void printErr(const QString& text);
 
-// The text of an embedded file (":/store/schema.sql", ":/demo/demo.sql"); empty with a message
-// when it is missing.
+// Where a built-in file (":/store/schema.sql", ":/demo/work/...") is read from: the installed copy
+// under the program's prefix (share/tavix/schema.sql, share/tavix/demo/...) when the program is
+// installed with it, else the copy built into the program.
+QString dataPath(const QString& resourcePath);
+// The text of a built-in file, read through dataPath(); empty with a message when it is missing.
 QString resourceText(const QString& path, QString* error);
 
 // Builds a demo in `dir`: store, working folder, configuration; prints the access codes.
 int initDemo(const QString& dir);
+// Builds the demo in the user's data folder (~/.local/share/tavix/demo) and points the user's
+// tavix.ini (~/.config/tavix/tavix.ini) at it, asking before an existing one is replaced.
+int initUserDemo();
 
 // `configFile` empty: the configuration is found as the program finds it.
 // `code` null: read from standard input.

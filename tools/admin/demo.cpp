@@ -86,9 +86,10 @@ int fail(const QString& message)
 QStringList demoWorkFiles()
 {
     QStringList files;
-    QDirIterator it(kWorkResources, QDir::Files, QDirIterator::Subdirectories);
+    const QString root = dataPath(kWorkResources);
+    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
-        files << it.next().mid(kWorkResources.size() + 1);
+        files << it.next().mid(root.size() + 1);
     files.sort();
     return files;
 }
@@ -123,7 +124,7 @@ int initDemo(const QString& dirArgument)
     if (dirInfo.exists() && !dirInfo.isDir())
         return fail(QStringLiteral("%1 не является папкой").arg(dir));
     const QString helpPath = dir + QLatin1Char('/') + kHelpName;
-    const bool withHelp = QFile::exists(kHelpResource);
+    const bool withHelp = QFile::exists(dataPath(kHelpResource));
     for (const QString& taken : {storePath, configPath, helpPath}) {
         if (taken == helpPath && !withHelp)
             continue;
@@ -145,7 +146,7 @@ int initDemo(const QString& dirArgument)
         return fail(error);
     // The task bank and the exercises come in files of their own.
     for (const QString& part : kMoreRows) {
-        if (!QFile::exists(part))
+        if (!QFile::exists(dataPath(part)))
             continue;
         const QString rows = resourceText(part, &error);
         if (rows.isEmpty())
@@ -176,7 +177,7 @@ int initDemo(const QString& dirArgument)
         if (!undo.mkpath(QFileInfo(target).path()))
             return fail(QStringLiteral("Не удалось создать папку %1").arg(QFileInfo(target).path()));
         undo.file(target);
-        QFile source(kWorkResources + QLatin1Char('/') + rel);
+        QFile source(dataPath(kWorkResources) + QLatin1Char('/') + rel);
         if (!source.copy(target))
             return fail(QStringLiteral("Не удалось записать %1: %2").arg(target, source.errorString()));
         // Embedded files come out read-only; the working copies are the author's to edit.
@@ -187,7 +188,7 @@ int initDemo(const QString& dirArgument)
     // The help document stands in the folder the program runs in.
     if (withHelp) {
         undo.file(helpPath);
-        QFile help(kHelpResource);
+        QFile help(dataPath(kHelpResource));
         if (!help.copy(helpPath))
             return fail(QStringLiteral("Не удалось записать %1: %2").arg(helpPath, help.errorString()));
         QFile::setPermissions(helpPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup

@@ -17,12 +17,15 @@ QString usage()
                "Использование: tavix-admin КОМАНДА [ПАРАМЕТРЫ]\n"
                "\n"
                "Команды:\n"
-               "  init-demo ПАПКА\n"
+               "  init-demo [ПАПКА]\n"
                "      Создаёт в ПАПКЕ (при необходимости и саму папку) демонстрационную базу BDR5.db\n"
                "      со случайным паролем, рабочую папку work/ с материалами дисциплин и файл настроек\n"
                "      tavix.ini со случайным кодом доступа администратора; печатает коды доступа\n"
                "      администратора и студентов. Если BDR5.db или tavix.ini в ПАПКЕ уже есть,\n"
-               "      ничего не делает.\n"
+               "      ничего не делает. Без ПАПКИ база создаётся в ~/.local/share/tavix/demo, а файл\n"
+               "      настроек пользователя ~/.config/tavix/tavix.ini указывает на неё (прежний файл\n"
+               "      заменяется только после подтверждения), так что программа, запущенная из меню,\n"
+               "      сразу её находит.\n"
                "  set-admin-code [--config ФАЙЛ] [КОД]\n"
                "      Задаёт код доступа администратора: ровно четыре цифры. Без КОДА код читается\n"
                "      со стандартного ввода. В файл настроек записывается только хеш кода.\n"
@@ -47,6 +50,8 @@ QString usage()
                "      выполняется в одной транзакции: прерванный учёт не учитывает попытку дважды.\n"
                "  --help\n"
                "      Печатает эту справку.\n"
+               "  --version\n"
+               "      Печатает версию программы.\n"
                "\n"
                "Файл настроек: указанный параметром --config ФАЙЛ, иначе первый найденный из\n"
                "  %1\n"
@@ -121,7 +126,7 @@ struct CommandShape {
 };
 
 constexpr CommandShape kCommands[] = {
-    {u"init-demo", 1, 1, false},
+    {u"init-demo", 0, 1, false},
     {u"set-admin-code", 0, 1, true},
     {u"rekey", 0, 1, true},
     {u"export-plain", 1, 1, true},
@@ -132,6 +137,10 @@ constexpr CommandShape kCommands[] = {
 
 int run(const QStringList& args)
 {
+    if (args.contains(QStringLiteral("--version"))) {
+        printOut(QStringLiteral("tavix-admin %1\n").arg(QStringLiteral(TAVIX_VERSION)));
+        return Success;
+    }
     Call call;
     QString error;
     if (!parse(args, &call, &error))
@@ -162,8 +171,13 @@ int run(const QStringList& args)
     QString operand;
     if (!call.operands.isEmpty())
         operand = call.operands.first().isNull() ? QStringLiteral("") : call.operands.first();
-    if (call.command == u"init-demo")
+    if (call.command == u"init-demo") {
+        if (call.operands.isEmpty())
+            return initUserDemo();
+        if (operand.isEmpty())
+            return badUsage(QStringLiteral("Команде init-demo передано пустое имя"));
         return initDemo(operand);
+    }
     if (call.command == u"set-admin-code")
         return setAdminCode(call.configFile, operand);
     if (call.command == u"rekey")

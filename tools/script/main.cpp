@@ -8,9 +8,36 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char kHelp[] =
+    "Использование: tavix-script СЦЕНАРИЙ\n"
+    "Выполняет шаги сценария над программой, запущенной без экрана, в текущей папке\n"
+    "(там, где лежит её tavix.ini).\n"
+    "\n"
+    "Параметры:\n"
+    "  --help      печатает эту справку\n"
+    "  --version   печатает версию программы\n"
+    "\n"
+    "Код выхода: 0 — все шаги выполнены, 1 — проверка не прошла или имя неизвестно,\n"
+    "2 — сценарий не прочитать.\n";
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("tavix-script %s\n", TAVIX_VERSION);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
@@ -19,11 +46,8 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 2 || args[1].startsWith(QLatin1Char('-'))) {
-        out << QStringLiteral("Запуск: tavix-script СЦЕНАРИЙ\n"
-                              "Выполняет шаги сценария над программой, запущенной без экрана.\n"
-                              "Код выхода: 0 — все шаги выполнены, 1 — проверка не прошла или имя неизвестно,\n"
-                              "2 — сценарий не прочитать.")
-            << Qt::endl;
+        out << QString::fromUtf8(kHelp);
+        out.flush();
         return tavix::script::Unreadable;
     }
     tavix::script::Runner runner(out);
