@@ -709,201 +709,289 @@ WmfStart wmfStart(const Bytes& b)
     return s;
 }
 
+// The WMF records the player knows (the function numbers of the record headers).
+enum class Wmf : quint16 {
+    Eof = 0x0000,
+    SaveDc = 0x001E,
+    CreatePalette = 0x00F7,
+    SetBkMode = 0x0102,
+    SetPolyFillMode = 0x0106,
+    RestoreDc = 0x0127,
+    SelectObject = 0x012D,
+    SetTextAlign = 0x012E,
+    DibCreatePatternBrush = 0x0142,
+    DeleteObject = 0x01F0,
+    CreatePatternBrush = 0x01F9,
+    SetBkColor = 0x0201,
+    SetTextColor = 0x0209,
+    SetWindowOrg = 0x020B,
+    SetWindowExt = 0x020C,
+    SetViewportOrg = 0x020D,
+    SetViewportExt = 0x020E,
+    OffsetWindowOrg = 0x020F,
+    OffsetViewportOrg = 0x0211,
+    LineTo = 0x0213,
+    MoveTo = 0x0214,
+    CreatePenIndirect = 0x02FA,
+    CreateFontIndirect = 0x02FB,
+    CreateBrushIndirect = 0x02FC,
+    Polygon = 0x0324,
+    Polyline = 0x0325,
+    ScaleWindowExt = 0x0410,
+    ScaleViewportExt = 0x0412,
+    IntersectClipRect = 0x0416,
+    Ellipse = 0x0418,
+    Rectangle = 0x041B,
+    SetPixel = 0x041F,
+    TextOut = 0x0521,
+    PolyPolygon = 0x0538,
+    RoundRect = 0x061C,
+    PatBlt = 0x061D,
+    CreateRegion = 0x06FF,
+    Arc = 0x0817,
+    Pie = 0x081A,
+    Chord = 0x0830,
+    DibBitBlt = 0x0940,
+    ExtTextOut = 0x0A32,
+    DibStretchBlt = 0x0B41,
+    StretchDib = 0x0F43,
+};
+
+// One WMF record: its function, where its parameters start and where it ends. Parameters are
+// 16-bit words; points are stored y first.
+struct WmfRecord {
+    const Bytes& b;
+    Wmf fn;
+    quint32 words;
+    qsizetype par, end;
+    double w(int i) const { return double(b.i16(par + 2 * i)); }
+    QPointF pt(int yIndex) const { return QPointF(w(yIndex + 1), w(yIndex)); }
+    QRectF box(int at) const { return QRectF(pt(at + 2), pt(at)); } // bottom, right, top, left
+};
+
+// Window, viewport and the state of the device context. False when the record is none of them.
+bool wmfState(const WmfRecord& r, Player& pl)
+{
+    const Bytes& b = r.b;
+    switch (r.fn) {
+    case Wmf::SetWindowOrg: pl.dc.windowOrg = r.pt(0); pl.applyTransform(); return true;
+    case Wmf::SetWindowExt:
+        if (r.w(0) != 0 && r.w(1) != 0) {
+            pl.dc.windowExt = QSizeF(r.w(1), r.w(0));
+            pl.dc.windowSet = true;
+            pl.applyTransform();
+        }
+        return true;
+    case Wmf::OffsetWindowOrg: pl.dc.windowOrg += r.pt(0); pl.applyTransform(); return true;
+    case Wmf::ScaleWindowExt:
+        if (r.w(0) != 0 && r.w(2) != 0) {
+            const QSizeF e(pl.dc.windowExt.width() * r.w(3) / r.w(2), pl.dc.windowExt.height() * r.w(1) / r.w(0));
+            if (e.width() != 0 && e.height() != 0)
+                pl.dc.windowExt = e;
+            pl.applyTransform();
+        }
+        return true;
+    case Wmf::SetViewportOrg:
+    case Wmf::SetViewportExt:
+    case Wmf::OffsetViewportOrg:
+    case Wmf::ScaleViewportExt: return true; // the viewport is the picture frame
+    case Wmf::SetBkMode: pl.dc.bkOpaque = b.u16(r.par) == 2; return true;
+    case Wmf::SetBkColor: pl.dc.bkColor = colorRef(b.u32(r.par)); return true;
+    case Wmf::SetTextColor: pl.dc.textColor = colorRef(b.u32(r.par)); return true;
+    case Wmf::SetTextAlign: pl.dc.textAlign = b.u16(r.par); return true;
+    case Wmf::SetPolyFillMode: pl.dc.fillRule = b.u16(r.par) == 2 ? Qt::WindingFill : Qt::OddEvenFill; return true;
+    case Wmf::SaveDc: pl.save(); return true;
+    case Wmf::RestoreDc: pl.restore(b.i16(r.par)); pl.applyTransform(); return true;
+    case Wmf::SelectObject: pl.selectObject(b.u16(r.par)); return true;
+    case Wmf::DeleteObject: pl.deleteObject(b.u16(r.par)); return true;
+    case Wmf::IntersectClipRect: pl.intersectClip(r.box(0)); return true;
+    default: return false;
+    }
+}
+
+// Pens, brushes, fonts and the objects the player only counts. False when the record makes none.
+bool wmfObject(const WmfRecord& r, Player& pl)
+{
+    const Bytes& b = r.b;
+    const qsizetype par = r.par;
+    GdiObject o;
+    switch (r.fn) {
+    case Wmf::CreatePenIndirect:
+        o.kind = GdiObject::Pen;
+        o.pen = makePen(b.u16(par), b.i16(par + 2), colorRef(b.u32(par + 6)));
+        break;
+    case Wmf::CreateBrushIndirect:
+        o.kind = GdiObject::Brush;
+        o.brush = makeBrush(b.u16(par), colorRef(b.u32(par + 2)), b.u16(par + 6));
+        break;
+    case Wmf::DibCreatePatternBrush: {
+        o.kind = GdiObject::Brush;
+        const QImage pattern = imageFromDib(b.view(par + 4, r.end - par - 4));
+        o.brush = pattern.isNull() ? QBrush(QColor(128, 128, 128)) : QBrush(pattern);
+        break;
+    }
+    case Wmf::CreateFontIndirect: {
+        o.kind = GdiObject::Font;
+        o.font.height = b.i16(par);
+        o.font.width = b.i16(par + 2);
+        o.font.escapement = b.i16(par + 4);
+        o.font.weight = b.i16(par + 8);
+        o.font.italic = b.u8(par + 10);
+        o.font.underline = b.u8(par + 11);
+        o.font.strike = b.u8(par + 12);
+        o.font.charset = b.u8(par + 13);
+        QByteArray face;
+        for (qsizetype i = par + 18; i < r.end && i < par + 18 + 32 && b.u8(i); ++i)
+            face.append(char(b.u8(i)));
+        o.font.face = QString::fromLatin1(face).trimmed();
+        break;
+    }
+    case Wmf::CreatePatternBrush:
+        o.kind = GdiObject::Brush;
+        o.brush = QBrush(QColor(128, 128, 128));
+        break;
+    case Wmf::CreatePalette:
+    case Wmf::CreateRegion: o.kind = GdiObject::Other; break;
+    default: return false;
+    }
+    pl.addObject(o);
+    return true;
+}
+
+// Lines and shapes.
+bool wmfShape(const WmfRecord& r, Player& pl)
+{
+    const Bytes& b = r.b;
+    const qsizetype par = r.par;
+    switch (r.fn) {
+    case Wmf::MoveTo: pl.moveTo(r.pt(0)); return true;
+    case Wmf::LineTo: pl.lineTo(r.pt(0)); return true;
+    case Wmf::Polyline:
+    case Wmf::Polygon: {
+        const int n = b.i16(par);
+        QPolygonF poly;
+        for (int i = 0; i < n && par + 2 + 4 * i + 4 <= r.end; ++i)
+            poly.append(QPointF(b.i16(par + 2 + 4 * i), b.i16(par + 4 + 4 * i)));
+        if (r.fn == Wmf::Polyline)
+            pl.polyline(poly, false);
+        else
+            pl.polygon(poly);
+        return true;
+    }
+    case Wmf::PolyPolygon: {
+        const int polys = b.u16(par);
+        qsizetype p = par + 2 + 2 * qsizetype(polys);
+        std::vector<QPolygonF> all;
+        for (int k = 0; k < polys && p < r.end; ++k) {
+            const int n = b.u16(par + 2 + 2 * k);
+            QPolygonF poly;
+            for (int i = 0; i < n && p + 4 <= r.end; ++i, p += 4)
+                poly.append(QPointF(b.i16(p), b.i16(p + 2)));
+            all.push_back(poly);
+        }
+        pl.polyPolygon(all);
+        return true;
+    }
+    case Wmf::Rectangle: pl.rectangle(r.box(0)); return true;
+    case Wmf::Ellipse: pl.ellipse(r.box(0)); return true;
+    case Wmf::RoundRect: pl.roundRect(r.box(2), QSizeF(r.w(1), r.w(0))); return true;
+    case Wmf::Arc: pl.arc(r.box(4), r.pt(2), r.pt(0), 0); return true;
+    case Wmf::Chord: pl.arc(r.box(4), r.pt(2), r.pt(0), 1); return true;
+    case Wmf::Pie: pl.arc(r.box(4), r.pt(2), r.pt(0), 2); return true;
+    case Wmf::SetPixel: pl.setPixel(r.pt(2), colorRef(b.u32(par))); return true;
+    default: return false;
+    }
+}
+
+void wmfTextOut(const WmfRecord& r, Player& pl)
+{
+    const Bytes& b = r.b;
+    const int n = qMax(0, int(b.i16(r.par)));
+    const qsizetype after = r.par + 2 + ((n + 1) & ~1);
+    const QPointF p(b.i16(after + 2), b.i16(after));
+    pl.text(p, pl.decodeText(b.view(r.par + 2, qMin<qsizetype>(n, r.end - r.par - 2))), {}, {});
+}
+
+void wmfExtTextOut(const WmfRecord& r, Player& pl)
+{
+    const Bytes& b = r.b;
+    const qsizetype par = r.par;
+    const QPointF p(b.i16(par + 2), b.i16(par));
+    const int n = qMax(0, int(b.i16(par + 4)));
+    const quint16 options = b.u16(par + 6);
+    qsizetype s = par + 8;
+    QRectF opaque;
+    if (options & 0x0006) { // ETO_OPAQUE or ETO_CLIPPED: a rectangle follows
+        const QRectF rect(QPointF(b.i16(s), b.i16(s + 2)), QPointF(b.i16(s + 4), b.i16(s + 6)));
+        if (options & 0x0002)
+            opaque = rect;
+        s += 8;
+    }
+    const QString text = pl.decodeText(b.view(s, qMin<qsizetype>(n, qMax<qsizetype>(0, r.end - s))));
+    std::vector<double> dx;
+    const qsizetype dxAt = s + ((n + 1) & ~1);
+    if (dxAt + 2 * qsizetype(n) <= r.end)
+        for (int i = 0; i < n; ++i)
+            dx.push_back(b.i16(dxAt + 2 * i));
+    pl.text(p, text, dx, opaque);
+}
+
+// DIBBITBLT and DIBSTRETCHBLT, with a bitmap or (a shorter record) without one.
+void wmfBlit(const WmfRecord& r, Player& pl)
+{
+    const bool stretch = r.fn == Wmf::DibStretchBlt;
+    const int fields = stretch ? 8 : 6;
+    const bool noBitmap = qsizetype(r.words) * 2 == 6 + 4 + 2 * (fields + 1);
+    const int k = noBitmap ? 1 : 0; // the reserved word of the variant without a bitmap
+    QRectF target, source;
+    if (stretch) {
+        target = QRectF(QPointF(r.w(9 + k), r.w(8 + k)), QSizeF(r.w(7 + k), r.w(6 + k)));
+        source = QRectF(QPointF(r.w(5), r.w(4)), QSizeF(r.w(3), r.w(2)));
+    } else {
+        target = QRectF(QPointF(r.w(7 + k), r.w(6 + k)), QSizeF(r.w(5 + k), r.w(4 + k)));
+        source = QRectF(QPointF(r.w(3), r.w(2)), target.size());
+    }
+    const qsizetype bits = r.par + 4 + 2 * fields;
+    if (noBitmap)
+        pl.patternFill(target, r.b.u32(r.par));
+    else
+        pl.image(target, imageFromDib(r.b.view(bits, r.end - bits)), source);
+}
+
+// Text and bitmaps.
+bool wmfTextOrBitmap(const WmfRecord& r, Player& pl)
+{
+    switch (r.fn) {
+    case Wmf::TextOut: wmfTextOut(r, pl); return true;
+    case Wmf::ExtTextOut: wmfExtTextOut(r, pl); return true;
+    case Wmf::PatBlt:
+        pl.patternFill(QRectF(QPointF(r.w(5), r.w(4)), QSizeF(r.w(3), r.w(2))), r.b.u32(r.par));
+        return true;
+    case Wmf::StretchDib: {
+        const QRectF target(QPointF(r.w(10), r.w(9)), QSizeF(r.w(8), r.w(7)));
+        const QRectF source(QPointF(r.w(6), r.w(5)), QSizeF(r.w(4), r.w(3)));
+        pl.image(target, imageFromDib(r.b.view(r.par + 22, r.end - r.par - 22)), source);
+        return true;
+    }
+    case Wmf::DibBitBlt:
+    case Wmf::DibStretchBlt: wmfBlit(r, pl); return true;
+    default: return false;
+    }
+}
+
 void playWmf(const Bytes& b, qsizetype at, Player& pl)
 {
     for (int count = 0; count < kMaxRecords; ++count) {
         if (!b.has(at, 6))
             return;
         const quint32 words = b.u32(at);
-        const quint16 fn = b.u16(at + 4);
-        if (fn == 0 || words < 3 || qint64(words) * 2 > b.size() - at)
+        const auto fn = Wmf(b.u16(at + 4));
+        if (fn == Wmf::Eof || words < 3 || qint64(words) * 2 > b.size() - at)
             return;
-        const qsizetype rec = at;
-        const qsizetype par = at + 6;
-        const qsizetype end = at + qsizetype(words) * 2;
-        const auto w = [&](int i) { return double(b.i16(par + 2 * i)); };
-        const auto pt = [&](int yIndex) { return QPointF(w(yIndex + 1), w(yIndex)); }; // y then x
-        at = end;
-        switch (fn) {
-        case 0x020B: pl.dc.windowOrg = pt(0); pl.applyTransform(); break;                  // SETWINDOWORG
-        case 0x020C:                                                                         // SETWINDOWEXT
-            if (w(0) != 0 && w(1) != 0) {
-                pl.dc.windowExt = QSizeF(w(1), w(0));
-                pl.dc.windowSet = true;
-                pl.applyTransform();
-            }
-            break;
-        case 0x020F: pl.dc.windowOrg += pt(0); pl.applyTransform(); break;                 // OFFSETWINDOWORG
-        case 0x0410:                                                                         // SCALEWINDOWEXT
-            if (w(0) != 0 && w(2) != 0) {
-                const QSizeF e(pl.dc.windowExt.width() * w(3) / w(2), pl.dc.windowExt.height() * w(1) / w(0));
-                if (e.width() != 0 && e.height() != 0)
-                    pl.dc.windowExt = e;
-                pl.applyTransform();
-            }
-            break;
-        case 0x020D:                                                                         // SETVIEWPORTORG
-        case 0x020E:                                                                         // SETVIEWPORTEXT
-        case 0x0211:                                                                         // OFFSETVIEWPORTORG
-        case 0x0412: break; // SCALEVIEWPORTEXT: the viewport is the picture frame
-        case 0x0102: pl.dc.bkOpaque = b.u16(par) == 2; break;                               // SETBKMODE
-        case 0x0201: pl.dc.bkColor = colorRef(b.u32(par)); break;                           // SETBKCOLOR
-        case 0x0209: pl.dc.textColor = colorRef(b.u32(par)); break;                         // SETTEXTCOLOR
-        case 0x012E: pl.dc.textAlign = b.u16(par); break;                                   // SETTEXTALIGN
-        case 0x0106: pl.dc.fillRule = b.u16(par) == 2 ? Qt::WindingFill : Qt::OddEvenFill; break;
-        case 0x001E: pl.save(); break;                                                      // SAVEDC
-        case 0x0127: pl.restore(b.i16(par)); pl.applyTransform(); break;                    // RESTOREDC
-        case 0x02FA: {                                                                      // CREATEPENINDIRECT
-            GdiObject o;
-            o.kind = GdiObject::Pen;
-            o.pen = makePen(b.u16(par), b.i16(par + 2), colorRef(b.u32(par + 6)));
-            pl.addObject(o);
-            break;
-        }
-        case 0x02FC: {                                                                      // CREATEBRUSHINDIRECT
-            GdiObject o;
-            o.kind = GdiObject::Brush;
-            o.brush = makeBrush(b.u16(par), colorRef(b.u32(par + 2)), b.u16(par + 6));
-            pl.addObject(o);
-            break;
-        }
-        case 0x0142: {                                                                      // DIBCREATEPATTERNBRUSH
-            GdiObject o;
-            o.kind = GdiObject::Brush;
-            const QImage pattern = imageFromDib(b.view(par + 4, end - par - 4));
-            o.brush = pattern.isNull() ? QBrush(QColor(128, 128, 128)) : QBrush(pattern);
-            pl.addObject(o);
-            break;
-        }
-        case 0x02FB: {                                                                      // CREATEFONTINDIRECT
-            GdiObject o;
-            o.kind = GdiObject::Font;
-            o.font.height = b.i16(par);
-            o.font.width = b.i16(par + 2);
-            o.font.escapement = b.i16(par + 4);
-            o.font.weight = b.i16(par + 8);
-            o.font.italic = b.u8(par + 10);
-            o.font.underline = b.u8(par + 11);
-            o.font.strike = b.u8(par + 12);
-            o.font.charset = b.u8(par + 13);
-            QByteArray face;
-            for (qsizetype i = par + 18; i < end && i < par + 18 + 32 && b.u8(i); ++i)
-                face.append(char(b.u8(i)));
-            o.font.face = QString::fromLatin1(face).trimmed();
-            pl.addObject(o);
-            break;
-        }
-        case 0x00F7:                                                                        // CREATEPALETTE
-        case 0x01F9:                                                                        // CREATEPATTERNBRUSH
-        case 0x06FF: {                                                                      // CREATEREGION
-            GdiObject o;
-            o.kind = fn == 0x01F9 ? GdiObject::Brush : GdiObject::Other;
-            o.brush = QBrush(QColor(128, 128, 128));
-            pl.addObject(o);
-            break;
-        }
-        case 0x012D: pl.selectObject(b.u16(par)); break;                                     // SELECTOBJECT
-        case 0x01F0: pl.deleteObject(b.u16(par)); break;                                     // DELETEOBJECT
-        case 0x0214: pl.moveTo(pt(0)); break;                                                // MOVETO
-        case 0x0213: pl.lineTo(pt(0)); break;                                                // LINETO
-        case 0x0325:                                                                         // POLYLINE
-        case 0x0324: {                                                                       // POLYGON
-            const int n = b.i16(par);
-            QPolygonF poly;
-            for (int i = 0; i < n && par + 2 + 4 * i + 4 <= end; ++i)
-                poly.append(QPointF(b.i16(par + 2 + 4 * i), b.i16(par + 4 + 4 * i)));
-            if (fn == 0x0325)
-                pl.polyline(poly, false);
-            else
-                pl.polygon(poly);
-            break;
-        }
-        case 0x0538: {                                                                       // POLYPOLYGON
-            const int polys = b.u16(par);
-            qsizetype p = par + 2 + 2 * qsizetype(polys);
-            std::vector<QPolygonF> all;
-            for (int k = 0; k < polys && p < end; ++k) {
-                const int n = b.u16(par + 2 + 2 * k);
-                QPolygonF poly;
-                for (int i = 0; i < n && p + 4 <= end; ++i, p += 4)
-                    poly.append(QPointF(b.i16(p), b.i16(p + 2)));
-                all.push_back(poly);
-            }
-            pl.polyPolygon(all);
-            break;
-        }
-        case 0x041B: pl.rectangle(QRectF(pt(2), pt(0))); break;                              // RECTANGLE
-        case 0x0418: pl.ellipse(QRectF(pt(2), pt(0))); break;                                // ELLIPSE
-        case 0x061C: pl.roundRect(QRectF(pt(4), pt(2)), QSizeF(w(1), w(0))); break;          // ROUNDRECT
-        case 0x0817:                                                                         // ARC
-        case 0x0830:                                                                         // CHORD
-        case 0x081A:                                                                         // PIE
-            pl.arc(QRectF(pt(6), pt(4)), pt(2), pt(0), fn == 0x0817 ? 0 : fn == 0x0830 ? 1 : 2);
-            break;
-        case 0x041F: pl.setPixel(pt(2), colorRef(b.u32(par))); break;                        // SETPIXEL
-        case 0x0416: pl.intersectClip(QRectF(pt(2), pt(0))); break;                          // INTERSECTCLIPRECT
-        case 0x061D: {                                                                       // PATBLT
-            const QRectF r(QPointF(w(5), w(4)), QSizeF(w(3), w(2)));
-            pl.patternFill(r, b.u32(par));
-            break;
-        }
-        case 0x0521: {                                                                       // TEXTOUT
-            const int n = qMax(0, int(b.i16(par)));
-            const qsizetype after = par + 2 + ((n + 1) & ~1);
-            const QPointF p(b.i16(after + 2), b.i16(after));
-            pl.text(p, pl.decodeText(b.view(par + 2, qMin<qsizetype>(n, end - par - 2))), {}, {});
-            break;
-        }
-        case 0x0A32: {                                                                       // EXTTEXTOUT
-            const QPointF p(b.i16(par + 2), b.i16(par));
-            const int n = qMax(0, int(b.i16(par + 4)));
-            const quint16 options = b.u16(par + 6);
-            qsizetype s = par + 8;
-            QRectF opaque;
-            if (options & 0x0006) { // ETO_OPAQUE or ETO_CLIPPED: a rectangle follows
-                const QRectF r(QPointF(b.i16(s), b.i16(s + 2)), QPointF(b.i16(s + 4), b.i16(s + 6)));
-                if (options & 0x0002)
-                    opaque = r;
-                s += 8;
-            }
-            const QString text = pl.decodeText(b.view(s, qMin<qsizetype>(n, qMax<qsizetype>(0, end - s))));
-            std::vector<double> dx;
-            const qsizetype dxAt = s + ((n + 1) & ~1);
-            if (dxAt + 2 * qsizetype(n) <= end)
-                for (int i = 0; i < n; ++i)
-                    dx.push_back(b.i16(dxAt + 2 * i));
-            pl.text(p, text, dx, opaque);
-            break;
-        }
-        case 0x0F43: {                                                                       // STRETCHDIB
-            const QRectF target(QPointF(w(10), w(9)), QSizeF(w(8), w(7)));
-            const QRectF source(QPointF(w(6), w(5)), QSizeF(w(4), w(3)));
-            pl.image(target, imageFromDib(b.view(par + 22, end - par - 22)), source);
-            break;
-        }
-        case 0x0B41:                                                                         // DIBSTRETCHBLT
-        case 0x0940: {                                                                       // DIBBITBLT
-            const bool stretch = fn == 0x0B41;
-            const int fields = stretch ? 8 : 6;
-            const bool noBitmap = qsizetype(words) * 2 == 6 + 4 + 2 * (fields + 1);
-            const int k = noBitmap ? 1 : 0; // the reserved word of the variant without a bitmap
-            QRectF target, source;
-            if (stretch) {
-                target = QRectF(QPointF(w(9 + k), w(8 + k)), QSizeF(w(7 + k), w(6 + k)));
-                source = QRectF(QPointF(w(5), w(4)), QSizeF(w(3), w(2)));
-            } else {
-                target = QRectF(QPointF(w(7 + k), w(6 + k)), QSizeF(w(5 + k), w(4 + k)));
-                source = QRectF(QPointF(w(3), w(2)), target.size());
-            }
-            if (noBitmap)
-                pl.patternFill(target, b.u32(par));
-            else
-                pl.image(target, imageFromDib(b.view(par + 4 + 2 * fields, end - par - 4 - 2 * fields)), source);
-            break;
-        }
-        default: break;
-        }
-        (void)rec;
+        const WmfRecord r{b, fn, words, at + 6, at + qsizetype(words) * 2};
+        at = r.end;
+        if (!wmfState(r, pl) && !wmfObject(r, pl) && !wmfShape(r, pl))
+            wmfTextOrBitmap(r, pl);
     }
 }
 
@@ -951,250 +1039,360 @@ LogFont logFontW(const Bytes& b, qsizetype at, qsizetype end)
     return f;
 }
 
+// The EMF records the player knows (the types of the record headers).
+enum class Emf : quint32 {
+    Header = 1,
+    PolyBezier = 2,
+    Polygon = 3,
+    Polyline = 4,
+    PolyBezierTo = 5,
+    PolylineTo = 6,
+    PolyPolyline = 7,
+    PolyPolygon = 8,
+    SetWindowExtEx = 9,
+    SetWindowOrgEx = 10,
+    SetViewportExtEx = 11,
+    SetViewportOrgEx = 12,
+    Eof = 14,
+    SetPixelV = 15,
+    SetMapMode = 17,
+    SetBkMode = 18,
+    SetPolyFillMode = 19,
+    SetTextAlign = 22,
+    SetTextColor = 24,
+    SetBkColor = 25,
+    MoveToEx = 27,
+    IntersectClipRect = 30,
+    ScaleViewportExtEx = 31,
+    ScaleWindowExtEx = 32,
+    SaveDc = 33,
+    RestoreDc = 34,
+    SetWorldTransform = 35,
+    ModifyWorldTransform = 36,
+    SelectObject = 37,
+    CreatePen = 38,
+    CreateBrushIndirect = 39,
+    DeleteObject = 40,
+    Ellipse = 42,
+    Rectangle = 43,
+    RoundRect = 44,
+    Arc = 45,
+    Chord = 46,
+    Pie = 47,
+    CreatePalette = 49,
+    LineTo = 54,
+    ArcTo = 55,
+    BeginPath = 59,
+    EndPath = 60,
+    CloseFigure = 61,
+    FillPath = 62,
+    StrokeAndFillPath = 63,
+    StrokePath = 64,
+    SelectClipPath = 67,
+    AbortPath = 68,
+    ExtSelectClipRgn = 75,
+    BitBlt = 76,
+    StretchBlt = 77,
+    SetDiBitsToDevice = 80,
+    StretchDiBits = 81,
+    ExtCreateFontIndirectW = 82,
+    ExtTextOutA = 83,
+    ExtTextOutW = 84,
+    PolyBezier16 = 85,
+    Polygon16 = 86,
+    Polyline16 = 87,
+    PolyBezierTo16 = 88,
+    PolylineTo16 = 89,
+    PolyPolyline16 = 90,
+    PolyPolygon16 = 91,
+    CreateMonoBrush = 93,
+    CreateDibPatternBrushPt = 94,
+    ExtCreatePen = 95,
+};
+
+// One EMF record: its type, where it starts, its parameters and its end.
+struct EmfRecord {
+    const Bytes& b;
+    Emf type;
+    quint32 size;
+    qsizetype rec, p, end;
+    QPointF pointL(qsizetype o) const { return QPointF(b.i32(o), b.i32(o + 4)); }
+    // `n` points at `o`, 32-bit or (small) 16-bit coordinates, as many as the record holds.
+    QPolygonF points(qsizetype o, quint32 n, bool small) const
+    {
+        QPolygonF poly;
+        const qsizetype step = small ? 4 : 8;
+        for (quint32 i = 0; i < n && o + step * qsizetype(i) + step <= end; ++i) {
+            const qsizetype q = o + step * qsizetype(i);
+            poly.append(small ? QPointF(b.i16(q), b.i16(q + 2)) : pointL(q));
+        }
+        return poly;
+    }
+    // The points of a POLY... record: bounds, count, points.
+    QPolygonF polyPoints(bool small) const { return points(p + 20, b.u32(p + 16), small); }
+    QTransform xform(qsizetype o) const
+    {
+        return QTransform(b.f32(o), b.f32(o + 4), b.f32(o + 8), b.f32(o + 12), b.f32(o + 16), b.f32(o + 20));
+    }
+};
+
+// Mapping and the state of the device context.
+bool emfState(const EmfRecord& r, Player& pl)
+{
+    const Bytes& b = r.b;
+    const qsizetype p = r.p;
+    switch (r.type) {
+    case Emf::SetWindowExtEx:
+        if (b.i32(p) != 0 && b.i32(p + 4) != 0) {
+            pl.dc.windowExt = QSizeF(b.i32(p), b.i32(p + 4));
+            pl.dc.windowSet = true;
+        }
+        break;
+    case Emf::SetWindowOrgEx: pl.dc.windowOrg = r.pointL(p); break;
+    case Emf::SetViewportExtEx:
+        if (b.i32(p) != 0 && b.i32(p + 4) != 0) {
+            pl.dc.viewportExt = QSizeF(b.i32(p), b.i32(p + 4));
+            pl.dc.viewportSet = true;
+        }
+        break;
+    case Emf::SetViewportOrgEx: pl.dc.viewportOrg = r.pointL(p); break;
+    case Emf::SetMapMode: pl.dc.mapMode = int(b.u32(p)); break;
+    case Emf::ScaleViewportExtEx:
+    case Emf::ScaleWindowExtEx: {
+        const double xn = b.i32(p), xd = b.i32(p + 4), yn = b.i32(p + 8), yd = b.i32(p + 12);
+        if (xd != 0 && yd != 0 && xn != 0 && yn != 0) {
+            QSizeF& e = r.type == Emf::ScaleViewportExtEx ? pl.dc.viewportExt : pl.dc.windowExt;
+            e = QSizeF(e.width() * xn / xd, e.height() * yn / yd);
+        }
+        break;
+    }
+    case Emf::RestoreDc: pl.restore(b.i32(p)); break;
+    case Emf::SetWorldTransform: pl.dc.world = r.xform(p); break;
+    case Emf::ModifyWorldTransform: {
+        const QTransform x = r.xform(p);
+        switch (b.u32(p + 24)) {
+        case 1: pl.dc.world = QTransform(); break;     // MWT_IDENTITY
+        case 2: pl.dc.world = x * pl.dc.world; break;  // MWT_LEFTMULTIPLY
+        case 3: pl.dc.world = pl.dc.world * x; break;  // MWT_RIGHTMULTIPLY
+        case 4: pl.dc.world = x; break;                // MWT_SET
+        default: break;
+        }
+        break;
+    }
+    case Emf::SetBkMode: pl.dc.bkOpaque = b.u32(p) == 2; return true;
+    case Emf::SetPolyFillMode: pl.dc.fillRule = b.u32(p) == 2 ? Qt::WindingFill : Qt::OddEvenFill; return true;
+    case Emf::SetTextAlign: pl.dc.textAlign = int(b.u32(p)); return true;
+    case Emf::SetTextColor: pl.dc.textColor = colorRef(b.u32(p)); return true;
+    case Emf::SetBkColor: pl.dc.bkColor = colorRef(b.u32(p)); return true;
+    case Emf::MoveToEx: pl.moveTo(r.pointL(p)); return true;
+    case Emf::IntersectClipRect: pl.intersectClip(rectL(b, p)); return true;
+    case Emf::SaveDc: pl.save(); return true;
+    case Emf::SelectObject: pl.selectObject(b.u32(p)); return true;
+    case Emf::DeleteObject: pl.deleteObject(b.u32(p)); return true;
+    case Emf::ExtSelectClipRgn:
+        if (b.u32(p) == 0 || b.u32(p + 4) == 5) // no region, or RGN_COPY of one
+            pl.resetClip();
+        return true;
+    default: return false;
+    }
+    pl.applyTransform(); // the mapping changed
+    return true;
+}
+
+// Pens, brushes, fonts and palettes, at the index the record gives.
+bool emfObject(const EmfRecord& r, Player& pl)
+{
+    const Bytes& b = r.b;
+    const qsizetype p = r.p;
+    GdiObject o;
+    switch (r.type) {
+    case Emf::CreatePen:
+        o.kind = GdiObject::Pen;
+        o.pen = makePen(b.u32(p + 4), b.i32(p + 8), colorRef(b.u32(p + 16)));
+        break;
+    case Emf::ExtCreatePen: {
+        o.kind = GdiObject::Pen;
+        const quint32 style = b.u32(p + 20);
+        const bool geometric = style & 0x00010000;
+        o.pen = makePen(style, geometric ? double(b.u32(p + 24)) : 0, colorRef(b.u32(p + 32)));
+        if (b.u32(p + 28) == 1) // BS_NULL
+            o.pen = Qt::NoPen;
+        break;
+    }
+    case Emf::CreateBrushIndirect:
+        o.kind = GdiObject::Brush;
+        o.brush = makeBrush(b.u32(p + 4), colorRef(b.u32(p + 8)), b.u32(p + 12));
+        break;
+    case Emf::CreateMonoBrush:
+    case Emf::CreateDibPatternBrushPt: {
+        o.kind = GdiObject::Brush;
+        const QImage pattern =
+            dibAt(b, r.rec, r.end, b.u32(p + 8), b.u32(p + 12), b.u32(p + 16), b.u32(p + 20));
+        o.brush = pattern.isNull() ? QBrush(QColor(128, 128, 128)) : QBrush(pattern);
+        break;
+    }
+    case Emf::ExtCreateFontIndirectW:
+        o.kind = GdiObject::Font;
+        o.font = logFontW(b, p + 4, r.end);
+        break;
+    case Emf::CreatePalette: o.kind = GdiObject::Other; break;
+    default: return false;
+    }
+    pl.addObject(o, int(qMin<quint32>(b.u32(p), kMaxObjects)));
+    return true;
+}
+
+void emfPolyPoly(const EmfRecord& r, Player& pl)
+{
+    const Bytes& b = r.b;
+    const bool small = r.type == Emf::PolyPolyline16 || r.type == Emf::PolyPolygon16;
+    const quint32 polys = qMin<quint32>(b.u32(r.p + 16), quint32(r.size / 4));
+    qsizetype q = r.p + 24 + 4 * qsizetype(polys);
+    std::vector<QPolygonF> all;
+    for (quint32 k = 0; k < polys && q < r.end; ++k) {
+        const quint32 n = qMin<quint32>(b.u32(r.p + 24 + 4 * k), r.size);
+        all.push_back(r.points(q, n, small));
+        q += qsizetype(n) * (small ? 4 : 8);
+    }
+    if (r.type == Emf::PolyPolygon || r.type == Emf::PolyPolygon16) {
+        pl.polyPolygon(all);
+    } else {
+        for (const QPolygonF& poly : all)
+            pl.polyline(poly, false);
+    }
+}
+
+// Lines, curves, shapes and paths.
+bool emfShape(const EmfRecord& r, Player& pl)
+{
+    const Bytes& b = r.b;
+    const qsizetype p = r.p;
+    switch (r.type) {
+    case Emf::PolyBezier: pl.beziers(r.polyPoints(false), false); return true;
+    case Emf::PolyBezier16: pl.beziers(r.polyPoints(true), false); return true;
+    case Emf::PolyBezierTo: pl.beziers(r.polyPoints(false), true); return true;
+    case Emf::PolyBezierTo16: pl.beziers(r.polyPoints(true), true); return true;
+    case Emf::Polygon: pl.polygon(r.polyPoints(false)); return true;
+    case Emf::Polygon16: pl.polygon(r.polyPoints(true)); return true;
+    case Emf::Polyline: pl.polyline(r.polyPoints(false), false); return true;
+    case Emf::Polyline16: pl.polyline(r.polyPoints(true), false); return true;
+    case Emf::PolylineTo: pl.polyline(r.polyPoints(false), true); return true;
+    case Emf::PolylineTo16: pl.polyline(r.polyPoints(true), true); return true;
+    case Emf::PolyPolyline:
+    case Emf::PolyPolygon:
+    case Emf::PolyPolyline16:
+    case Emf::PolyPolygon16: emfPolyPoly(r, pl); return true;
+    case Emf::Ellipse: pl.ellipse(rectL(b, p)); return true;
+    case Emf::Rectangle: pl.rectangle(rectL(b, p)); return true;
+    case Emf::RoundRect: pl.roundRect(rectL(b, p), QSizeF(b.i32(p + 16), b.i32(p + 20))); return true;
+    case Emf::Arc:
+    case Emf::ArcTo: pl.arc(rectL(b, p), r.pointL(p + 16), r.pointL(p + 24), 0); return true; // ARCTO as an arc
+    case Emf::Chord: pl.arc(rectL(b, p), r.pointL(p + 16), r.pointL(p + 24), 1); return true;
+    case Emf::Pie: pl.arc(rectL(b, p), r.pointL(p + 16), r.pointL(p + 24), 2); return true;
+    case Emf::SetPixelV: pl.setPixel(r.pointL(p), colorRef(b.u32(p + 8))); return true;
+    case Emf::LineTo: pl.lineTo(r.pointL(p)); return true;
+    case Emf::BeginPath: pl.beginPath(); return true;
+    case Emf::EndPath:
+    case Emf::AbortPath: pl.endPath(); return true;
+    case Emf::CloseFigure: pl.closeFigure(); return true;
+    case Emf::FillPath: pl.fillPath(true, false); return true;
+    case Emf::StrokeAndFillPath: pl.fillPath(true, true); return true;
+    case Emf::StrokePath: pl.fillPath(false, true); return true;
+    case Emf::SelectClipPath: pl.clipToPath(); return true;
+    default: return false;
+    }
+}
+
+// BITBLT and STRETCHBLT: a bitmap, or without one a fill by the raster operation.
+void emfBlit(const EmfRecord& r, Player& pl)
+{
+    const Bytes& b = r.b;
+    const qsizetype p = r.p;
+    const QRectF target(QPointF(b.i32(p + 16), b.i32(p + 20)), QSizeF(b.i32(p + 24), b.i32(p + 28)));
+    const quint32 rop = b.u32(p + 32);
+    const qsizetype q = p + 36;
+    const QPointF src(b.i32(q), b.i32(q + 4));
+    const quint32 offBmi = b.u32(q + 36), cbBmi = b.u32(q + 40), offBits = b.u32(q + 44), cbBits = b.u32(q + 48);
+    if (cbBmi == 0) {
+        pl.patternFill(target, rop);
+        return;
+    }
+    const QSizeF srcSize = r.type == Emf::StretchBlt ? QSizeF(b.i32(q + 52), b.i32(q + 56)) : target.size();
+    pl.image(target, dibAt(b, r.rec, r.end, offBmi, cbBmi, offBits, cbBits), QRectF(src, srcSize));
+}
+
+void emfExtTextOut(const EmfRecord& r, Player& pl)
+{
+    const Bytes& b = r.b;
+    const qsizetype t = r.p + 28; // the EMRTEXT after bounds, graphics mode and scales
+    const QPointF ref = r.pointL(t);
+    const quint32 n = qMin<quint32>(b.u32(t + 8), r.size);
+    const quint32 offString = b.u32(t + 12);
+    const quint32 options = b.u32(t + 16);
+    const QRectF rect = rectL(b, t + 20);
+    const quint32 offDx = b.u32(t + 36);
+    const qsizetype rec = r.rec;
+    QString text;
+    if (r.type == Emf::ExtTextOutW) {
+        for (quint32 i = 0; i < n && rec + offString + 2 * qsizetype(i) + 2 <= r.end; ++i)
+            text.append(QChar(b.u16(rec + offString + 2 * qsizetype(i))));
+        text = pl.mapWide(text);
+    } else {
+        text = pl.decodeText(
+            b.view(rec + offString, qMin<qsizetype>(n, qMax<qsizetype>(0, r.end - rec - offString))));
+    }
+    std::vector<double> dx;
+    const qsizetype step = (options & 0x2000) ? 8 : 4; // ETO_PDY: x and y advances
+    if (offDx > 0 && rec + offDx + step * qsizetype(n) <= r.end)
+        for (quint32 i = 0; i < n; ++i)
+            dx.push_back(b.i32(rec + offDx + step * qsizetype(i)));
+    if (text.size() != qsizetype(n))
+        dx.clear();
+    pl.text(ref, text, dx, (options & 0x0002) ? rect : QRectF());
+}
+
+// Bitmaps and text.
+bool emfBitmapOrText(const EmfRecord& r, Player& pl)
+{
+    const Bytes& b = r.b;
+    const qsizetype p = r.p;
+    switch (r.type) {
+    case Emf::BitBlt:
+    case Emf::StretchBlt: emfBlit(r, pl); return true;
+    case Emf::SetDiBitsToDevice: {
+        const QPointF dest(b.i32(p + 16), b.i32(p + 20));
+        const QRectF source(QPointF(b.i32(p + 24), b.i32(p + 28)), QSizeF(b.i32(p + 32), b.i32(p + 36)));
+        pl.image(QRectF(dest, source.size()),
+                 dibAt(b, r.rec, r.end, b.u32(p + 40), b.u32(p + 44), b.u32(p + 48), b.u32(p + 52)), source);
+        return true;
+    }
+    case Emf::StretchDiBits: {
+        const QRectF target(QPointF(b.i32(p + 16), b.i32(p + 20)), QSizeF(b.i32(p + 64), b.i32(p + 68)));
+        const QRectF source(QPointF(b.i32(p + 24), b.i32(p + 28)), QSizeF(b.i32(p + 32), b.i32(p + 36)));
+        pl.image(target, dibAt(b, r.rec, r.end, b.u32(p + 40), b.u32(p + 44), b.u32(p + 48), b.u32(p + 52)),
+                 source);
+        return true;
+    }
+    case Emf::ExtTextOutA:
+    case Emf::ExtTextOutW: emfExtTextOut(r, pl); return true;
+    default: return false;
+    }
+}
+
 void playEmf(const Bytes& b, Player& pl)
 {
     qsizetype at = 0;
     for (int count = 0; count < kMaxRecords; ++count) {
         if (!b.has(at, 8))
             return;
-        const quint32 type = b.u32(at);
+        const auto type = Emf(b.u32(at));
         const quint32 size = b.u32(at + 4);
-        if (size < 8 || qint64(size) > b.size() - at)
+        if (size < 8 || qint64(size) > b.size() - at || type == Emf::Eof)
             return;
-        const qsizetype rec = at;
-        const qsizetype end = at + size;
-        const qsizetype p = at + 8;
-        at = end;
-        const auto pointL = [&](qsizetype o) { return QPointF(b.i32(o), b.i32(o + 4)); };
-        const auto points = [&](qsizetype o, quint32 n, bool small) {
-            QPolygonF poly;
-            const qsizetype step = small ? 4 : 8;
-            for (quint32 i = 0; i < n && o + step * qsizetype(i) + step <= end; ++i) {
-                const qsizetype q = o + step * qsizetype(i);
-                poly.append(small ? QPointF(b.i16(q), b.i16(q + 2)) : pointL(q));
-            }
-            return poly;
-        };
-        switch (type) {
-        case 14: return; // EOF
-        case 2:          // POLYBEZIER
-        case 85:
-            pl.beziers(points(p + 20, b.u32(p + 16), type == 85), false);
-            break;
-        case 5: // POLYBEZIERTO
-        case 88:
-            pl.beziers(points(p + 20, b.u32(p + 16), type == 88), true);
-            break;
-        case 3: // POLYGON
-        case 86: pl.polygon(points(p + 20, b.u32(p + 16), type == 86)); break;
-        case 4: // POLYLINE
-        case 87: pl.polyline(points(p + 20, b.u32(p + 16), type == 87), false); break;
-        case 6: // POLYLINETO
-        case 89: pl.polyline(points(p + 20, b.u32(p + 16), type == 89), true); break;
-        case 7:  // POLYPOLYLINE
-        case 8:  // POLYPOLYGON
-        case 90:
-        case 91: {
-            const bool small = type >= 90;
-            const quint32 polys = qMin<quint32>(b.u32(p + 16), quint32(size / 4));
-            qsizetype q = p + 24 + 4 * qsizetype(polys);
-            std::vector<QPolygonF> all;
-            for (quint32 k = 0; k < polys && q < end; ++k) {
-                const quint32 n = qMin<quint32>(b.u32(p + 24 + 4 * k), quint32(size));
-                QPolygonF poly = points(q, n, small);
-                q += qsizetype(n) * (small ? 4 : 8);
-                all.push_back(poly);
-            }
-            if (type == 8 || type == 91) {
-                pl.polyPolygon(all);
-            } else {
-                for (const QPolygonF& poly : all)
-                    pl.polyline(poly, false);
-            }
-            break;
-        }
-        case 9: // SETWINDOWEXTEX
-            if (b.i32(p) != 0 && b.i32(p + 4) != 0) {
-                pl.dc.windowExt = QSizeF(b.i32(p), b.i32(p + 4));
-                pl.dc.windowSet = true;
-            }
-            pl.applyTransform();
-            break;
-        case 10: pl.dc.windowOrg = pointL(p); pl.applyTransform(); break;
-        case 11: // SETVIEWPORTEXTEX
-            if (b.i32(p) != 0 && b.i32(p + 4) != 0) {
-                pl.dc.viewportExt = QSizeF(b.i32(p), b.i32(p + 4));
-                pl.dc.viewportSet = true;
-            }
-            pl.applyTransform();
-            break;
-        case 12: pl.dc.viewportOrg = pointL(p); pl.applyTransform(); break;
-        case 17: pl.dc.mapMode = int(b.u32(p)); pl.applyTransform(); break;
-        case 18: pl.dc.bkOpaque = b.u32(p) == 2; break;
-        case 19: pl.dc.fillRule = b.u32(p) == 2 ? Qt::WindingFill : Qt::OddEvenFill; break;
-        case 22: pl.dc.textAlign = int(b.u32(p)); break;
-        case 24: pl.dc.textColor = colorRef(b.u32(p)); break;
-        case 25: pl.dc.bkColor = colorRef(b.u32(p)); break;
-        case 27: pl.moveTo(pointL(p)); break;
-        case 30: pl.intersectClip(rectL(b, p)); break;
-        case 31:   // SCALEVIEWPORTEXTEX
-        case 32: { // SCALEWINDOWEXTEX
-            const double xn = b.i32(p), xd = b.i32(p + 4), yn = b.i32(p + 8), yd = b.i32(p + 12);
-            if (xd != 0 && yd != 0 && xn != 0 && yn != 0) {
-                QSizeF& e = type == 31 ? pl.dc.viewportExt : pl.dc.windowExt;
-                e = QSizeF(e.width() * xn / xd, e.height() * yn / yd);
-            }
-            pl.applyTransform();
-            break;
-        }
-        case 33: pl.save(); break;
-        case 34: pl.restore(b.i32(p)); pl.applyTransform(); break;
-        case 35: // SETWORLDTRANSFORM
-            pl.dc.world = QTransform(b.f32(p), b.f32(p + 4), b.f32(p + 8), b.f32(p + 12), b.f32(p + 16), b.f32(p + 20));
-            pl.applyTransform();
-            break;
-        case 36: { // MODIFYWORLDTRANSFORM
-            const QTransform x(b.f32(p), b.f32(p + 4), b.f32(p + 8), b.f32(p + 12), b.f32(p + 16), b.f32(p + 20));
-            switch (b.u32(p + 24)) {
-            case 1: pl.dc.world = QTransform(); break;
-            case 2: pl.dc.world = x * pl.dc.world; break;
-            case 3: pl.dc.world = pl.dc.world * x; break;
-            case 4: pl.dc.world = x; break;
-            default: break;
-            }
-            pl.applyTransform();
-            break;
-        }
-        case 37: pl.selectObject(b.u32(p)); break;
-        case 38: { // CREATEPEN
-            GdiObject o;
-            o.kind = GdiObject::Pen;
-            o.pen = makePen(b.u32(p + 4), b.i32(p + 8), colorRef(b.u32(p + 16)));
-            pl.addObject(o, int(qMin<quint32>(b.u32(p), kMaxObjects)));
-            break;
-        }
-        case 95: { // EXTCREATEPEN
-            GdiObject o;
-            o.kind = GdiObject::Pen;
-            const quint32 style = b.u32(p + 20);
-            const bool geometric = style & 0x00010000;
-            o.pen = makePen(style, geometric ? double(b.u32(p + 24)) : 0, colorRef(b.u32(p + 32)));
-            if (b.u32(p + 28) == 1)
-                o.pen = Qt::NoPen;
-            pl.addObject(o, int(qMin<quint32>(b.u32(p), kMaxObjects)));
-            break;
-        }
-        case 39: { // CREATEBRUSHINDIRECT
-            GdiObject o;
-            o.kind = GdiObject::Brush;
-            o.brush = makeBrush(b.u32(p + 4), colorRef(b.u32(p + 8)), b.u32(p + 12));
-            pl.addObject(o, int(qMin<quint32>(b.u32(p), kMaxObjects)));
-            break;
-        }
-        case 93:   // CREATEMONOBRUSH
-        case 94: { // CREATEDIBPATTERNBRUSHPT
-            GdiObject o;
-            o.kind = GdiObject::Brush;
-            const QImage pattern = dibAt(b, rec, end, b.u32(p + 8), b.u32(p + 12), b.u32(p + 16), b.u32(p + 20));
-            o.brush = pattern.isNull() ? QBrush(QColor(128, 128, 128)) : QBrush(pattern);
-            pl.addObject(o, int(qMin<quint32>(b.u32(p), kMaxObjects)));
-            break;
-        }
-        case 82: { // EXTCREATEFONTINDIRECTW
-            GdiObject o;
-            o.kind = GdiObject::Font;
-            o.font = logFontW(b, p + 4, end);
-            pl.addObject(o, int(qMin<quint32>(b.u32(p), kMaxObjects)));
-            break;
-        }
-        case 49: { // CREATEPALETTE
-            GdiObject o;
-            o.kind = GdiObject::Other;
-            pl.addObject(o, int(qMin<quint32>(b.u32(p), kMaxObjects)));
-            break;
-        }
-        case 40: pl.deleteObject(b.u32(p)); break;
-        case 42: pl.ellipse(rectL(b, p)); break;
-        case 43: pl.rectangle(rectL(b, p)); break;
-        case 44: pl.roundRect(rectL(b, p), QSizeF(b.i32(p + 16), b.i32(p + 20))); break;
-        case 45: // ARC
-        case 46: // CHORD
-        case 47: // PIE
-        case 55: // ARCTO (drawn as an arc)
-            pl.arc(rectL(b, p), pointL(p + 16), pointL(p + 24), type == 46 ? 1 : type == 47 ? 2 : 0);
-            break;
-        case 15: pl.setPixel(pointL(p), colorRef(b.u32(p + 8))); break;
-        case 54: pl.lineTo(pointL(p)); break;
-        case 59: pl.beginPath(); break;
-        case 60: pl.endPath(); break;
-        case 61: pl.closeFigure(); break;
-        case 62: pl.fillPath(true, false); break;
-        case 63: pl.fillPath(true, true); break;
-        case 64: pl.fillPath(false, true); break;
-        case 67: pl.clipToPath(); break;
-        case 68: pl.endPath(); break;
-        case 75: // EXTSELECTCLIPRGN
-            if (b.u32(p) == 0 || b.u32(p + 4) == 5)
-                pl.resetClip();
-            break;
-        case 76:   // BITBLT
-        case 77: { // STRETCHBLT
-            const QRectF target(QPointF(b.i32(p + 16), b.i32(p + 20)), QSizeF(b.i32(p + 24), b.i32(p + 28)));
-            const quint32 rop = b.u32(p + 32);
-            const qsizetype q = p + 36;
-            const QPointF src(b.i32(q), b.i32(q + 4));
-            const quint32 offBmi = b.u32(q + 36), cbBmi = b.u32(q + 40), offBits = b.u32(q + 44),
-                          cbBits = b.u32(q + 48);
-            if (cbBmi == 0) {
-                pl.patternFill(target, rop);
-                break;
-            }
-            const QSizeF srcSize = type == 77 ? QSizeF(b.i32(q + 52), b.i32(q + 56)) : target.size();
-            pl.image(target, dibAt(b, rec, end, offBmi, cbBmi, offBits, cbBits), QRectF(src, srcSize));
-            break;
-        }
-        case 80: { // SETDIBITSTODEVICE
-            const QPointF dest(b.i32(p + 16), b.i32(p + 20));
-            const QRectF source(QPointF(b.i32(p + 24), b.i32(p + 28)), QSizeF(b.i32(p + 32), b.i32(p + 36)));
-            pl.image(QRectF(dest, source.size()),
-                     dibAt(b, rec, end, b.u32(p + 40), b.u32(p + 44), b.u32(p + 48), b.u32(p + 52)), source);
-            break;
-        }
-        case 81: { // STRETCHDIBITS
-            const QRectF target(QPointF(b.i32(p + 16), b.i32(p + 20)), QSizeF(b.i32(p + 64), b.i32(p + 68)));
-            const QRectF source(QPointF(b.i32(p + 24), b.i32(p + 28)), QSizeF(b.i32(p + 32), b.i32(p + 36)));
-            pl.image(target, dibAt(b, rec, end, b.u32(p + 40), b.u32(p + 44), b.u32(p + 48), b.u32(p + 52)), source);
-            break;
-        }
-        case 83:   // EXTTEXTOUTA
-        case 84: { // EXTTEXTOUTW
-            const qsizetype t = p + 28; // the EMRTEXT after bounds, graphics mode and scales
-            const QPointF ref = pointL(t);
-            const quint32 n = qMin<quint32>(b.u32(t + 8), quint32(size));
-            const quint32 offString = b.u32(t + 12);
-            const quint32 options = b.u32(t + 16);
-            const QRectF rect = rectL(b, t + 20);
-            const quint32 offDx = b.u32(t + 36);
-            QString text;
-            if (type == 84) {
-                for (quint32 i = 0; i < n && rec + offString + 2 * qsizetype(i) + 2 <= end; ++i)
-                    text.append(QChar(b.u16(rec + offString + 2 * qsizetype(i))));
-                text = pl.mapWide(text);
-            } else {
-                text = pl.decodeText(b.view(rec + offString, qMin<qsizetype>(n, qMax<qsizetype>(0, end - rec - offString))));
-            }
-            std::vector<double> dx;
-            const qsizetype step = (options & 0x2000) ? 8 : 4;
-            if (offDx > 0 && rec + offDx + step * qsizetype(n) <= end)
-                for (quint32 i = 0; i < n; ++i)
-                    dx.push_back(b.i32(rec + offDx + step * qsizetype(i)));
-            if (text.size() != qsizetype(n))
-                dx.clear();
-            pl.text(ref, text, dx, (options & 0x0002) ? rect : QRectF());
-            break;
-        }
-        default: break;
-        }
+        const EmfRecord r{b, type, size, at, at + 8, at + qsizetype(size)};
+        at = r.end;
+        if (!emfState(r, pl) && !emfObject(r, pl) && !emfShape(r, pl))
+            emfBitmapOrText(r, pl);
     }
 }
 

@@ -54,9 +54,10 @@ enum class K : std::uint16_t {
     Pard, Ql, Qr, Qc, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, Tx, Tqr, Tqc, Tqdec, InTbl, Itap, Cbpat, PageBB,
     // tables
     Trowd, TrLeft, TrGaph, TrQl, TrQc, TrQr, TrPaddL, TrPaddT, TrPaddR, TrPaddB, CellX, ClMgf, ClMrg, ClVmgf,
-    ClVmrg, ClBrdrT, ClBrdrL, ClBrdrB, ClBrdrR, TrBrdrT, TrBrdrL, TrBrdrB, TrBrdrR, TrBrdrH, TrBrdrV, ParaBrdr,
-    BrdrS, BrdrTh, BrdrDb, BrdrDot, BrdrDash, BrdrNone, BrdrW, BrdrCf, ClCbpat, ClCfpat, ClShdng, ClVertT,
-    ClVertC, ClVertB,
+    ClVmrg, ClCbpat, ClCfpat, ClShdng, ClVertT, ClVertC, ClVertB,
+    // borders
+    ClBrdrT, ClBrdrL, ClBrdrB, ClBrdrR, TrBrdrT, TrBrdrL, TrBrdrB, TrBrdrR, TrBrdrH, TrBrdrV, ParaBrdr,
+    BrdrS, BrdrTh, BrdrDb, BrdrDot, BrdrDash, BrdrNone, BrdrW, BrdrCf,
     // breaks and special characters
     Par, Sect, Page, Line, Tab, Cell, NestCell, Row, NestRow, U, Uc, Char,
     // pictures
@@ -64,15 +65,31 @@ enum class K : std::uint16_t {
     PicScaleY, PicBpp, PicWbpl, Bin,
 };
 
+// The handler a control word goes to.
+enum class Group : std::uint8_t {
+    None, Destination, Document, FontTable, ColourTable, Character, Paragraph, Table, Border, Break, Picture
+};
+
 struct KeywordEntry {
-    K kind;
+    K kind = K::Unknown;
+    Group group = Group::None;
     char16_t ch = 0; // K::Char: the character
+};
+
+struct Named {
+    const char* word;
+    K kind;
 };
 
 const std::unordered_map<std::string_view, KeywordEntry>& keywords()
 {
     static const std::unordered_map<std::string_view, KeywordEntry> table = [] {
         std::unordered_map<std::string_view, KeywordEntry> t;
+        const auto add = [&t](Group group, std::initializer_list<Named> words) {
+            for (const Named& n : words)
+                t.emplace(n.word, KeywordEntry{n.kind, group});
+        };
+        // Destinations whose content is not shown.
         for (const char* w :
              {"stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
               "footerf", "footnote", "annotation", "objdata", "fldinst", "shpinst", "nonshppict", "pn", "pntxta",
@@ -88,57 +105,67 @@ const std::unordered_map<std::string_view, KeywordEntry>& keywords()
               "sv", "shptxt", "do", "mmath", "oleclsid", "fchars", "lchars", "ebcstart", "ebcend", "pxe",
               "docinfo", "protusertbl", "trackchange", "tcn", "xmlopen", "xmlclose",
               "xmlattrname", "xmlattrvalue", "mhtmltag", "htmltag", "factoidname", "gridtbl", "bookmarks"})
-            t.emplace(w, KeywordEntry{K::DestSkip});
+            t.emplace(w, KeywordEntry{K::DestSkip, Group::Destination});
+        // Groups whose content is shown as body text.
         for (const char* w : {"field", "fldrslt", "object", "result", "shp", "shprslt", "pntext", "listtext"})
-            t.emplace(w, KeywordEntry{K::BodyDest});
-        const std::pair<const char*, K> words[] = {
-            {"fonttbl", K::FontTbl}, {"colortbl", K::ColorTbl}, {"pict", K::Pict}, {"upr", K::Upr},
-            {"ud", K::Ud}, {"shppict", K::Shppict}, {"nesttableprops", K::NestTableProps},
-            {"ansi", K::Ansi}, {"mac", K::Mac}, {"pc", K::Pc}, {"pca", K::Pca}, {"ansicpg", K::AnsiCpg},
-            {"deff", K::Deff}, {"deftab", K::DefTab}, {"paperw", K::PaperW}, {"margl", K::MargL},
-            {"margr", K::MargR}, {"f", K::F}, {"fcharset", K::FCharset}, {"cpg", K::Cpg}, {"fnil", K::FNil},
-            {"froman", K::FRoman}, {"fswiss", K::FSwiss}, {"fmodern", K::FModern}, {"fscript", K::FScript},
-            {"fdecor", K::FDecor}, {"ftech", K::FTech}, {"fbidi", K::FNil}, {"red", K::Red},
-            {"green", K::Green}, {"blue", K::Blue}, {"plain", K::Plain}, {"b", K::B}, {"i", K::I},
-            {"ul", K::Ul}, {"ulnone", K::UlNone}, {"uld", K::UlD}, {"uldb", K::UlDb}, {"uldash", K::UlDash},
-            {"uldashd", K::UlDash}, {"uldashdd", K::UlDash}, {"ulldash", K::UlDash}, {"ulth", K::Ul},
-            {"ulthd", K::UlD}, {"ulthdash", K::UlDash}, {"ulthldash", K::UlDash}, {"ulthdashd", K::UlDash},
-            {"ulthdashdd", K::UlDash}, {"ulwave", K::UlWave}, {"ulhwave", K::UlWave},
-            {"ululdbwave", K::UlWave}, {"ulw", K::UlW}, {"strike", K::Strike}, {"striked", K::Strike},
-            {"super", K::Super}, {"sub", K::Sub}, {"nosupersub", K::NoSuperSub}, {"up", K::Up},
-            {"dn", K::Dn}, {"caps", K::Caps}, {"scaps", K::SCaps}, {"v", K::V}, {"fs", K::Fs},
-            {"cf", K::Cf}, {"cb", K::Cb}, {"chcbpat", K::Cb}, {"highlight", K::Highlight},
-            {"pard", K::Pard}, {"ql", K::Ql}, {"qr", K::Qr}, {"qc", K::Qc}, {"qj", K::Qj}, {"qd", K::Qj},
-            {"li", K::Li}, {"lin", K::Li}, {"ri", K::Ri}, {"rin", K::Ri}, {"fi", K::Fi}, {"sb", K::Sb},
-            {"sa", K::Sa}, {"sl", K::Sl}, {"slmult", K::SlMult}, {"tx", K::Tx}, {"tqr", K::Tqr},
-            {"tqc", K::Tqc}, {"tqdec", K::Tqdec}, {"intbl", K::InTbl}, {"itap", K::Itap},
-            {"cbpat", K::Cbpat}, {"pagebb", K::PageBB}, {"trowd", K::Trowd}, {"trleft", K::TrLeft},
-            {"trgaph", K::TrGaph}, {"trql", K::TrQl}, {"trqc", K::TrQc}, {"trqr", K::TrQr},
-            {"trpaddl", K::TrPaddL}, {"trpaddt", K::TrPaddT}, {"trpaddr", K::TrPaddR},
-            {"trpaddb", K::TrPaddB}, {"cellx", K::CellX}, {"clmgf", K::ClMgf}, {"clmrg", K::ClMrg},
-            {"clvmgf", K::ClVmgf}, {"clvmrg", K::ClVmrg}, {"clbrdrt", K::ClBrdrT}, {"clbrdrl", K::ClBrdrL},
-            {"clbrdrb", K::ClBrdrB}, {"clbrdrr", K::ClBrdrR}, {"trbrdrt", K::TrBrdrT},
-            {"trbrdrl", K::TrBrdrL}, {"trbrdrb", K::TrBrdrB}, {"trbrdrr", K::TrBrdrR},
-            {"trbrdrh", K::TrBrdrH}, {"trbrdrv", K::TrBrdrV}, {"brdrt", K::ParaBrdr},
-            {"brdrl", K::ParaBrdr}, {"brdrb", K::ParaBrdr}, {"brdrr", K::ParaBrdr}, {"box", K::ParaBrdr},
-            {"brdrbtw", K::ParaBrdr}, {"brdrbar", K::ParaBrdr}, {"brdrs", K::BrdrS}, {"brdrth", K::BrdrTh},
-            {"brdrdb", K::BrdrDb}, {"brdrdot", K::BrdrDot}, {"brdrdash", K::BrdrDash},
-            {"brdrdashsm", K::BrdrDash}, {"brdrhair", K::BrdrS}, {"brdrsh", K::BrdrS},
-            {"brdrtriple", K::BrdrDb}, {"brdrnone", K::BrdrNone}, {"brdrnil", K::BrdrNone},
-            {"brdrtbl", K::BrdrNone}, {"brdrw", K::BrdrW}, {"brdrcf", K::BrdrCf}, {"clcbpat", K::ClCbpat},
-            {"clcbpatraw", K::ClCbpat}, {"clcfpat", K::ClCfpat}, {"clcfpatraw", K::ClCfpat},
-            {"clshdng", K::ClShdng}, {"clshdngraw", K::ClShdng}, {"clvertalt", K::ClVertT},
-            {"clvertalc", K::ClVertC}, {"clvertalb", K::ClVertB}, {"par", K::Par}, {"sect", K::Sect},
-            {"column", K::Par}, {"page", K::Page}, {"line", K::Line}, {"softline", K::Line}, {"lbr", K::Line},
-            {"tab", K::Tab}, {"cell", K::Cell}, {"nestcell", K::NestCell}, {"row", K::Row},
-            {"nestrow", K::NestRow}, {"u", K::U}, {"uc", K::Uc}, {"pngblip", K::PngBlip},
-            {"jpegblip", K::JpegBlip}, {"emfblip", K::EmfBlip}, {"wmetafile", K::WMetafile},
-            {"dibitmap", K::DiBitmap}, {"wbitmap", K::WBitmap}, {"picw", K::PicW}, {"pich", K::PicH},
-            {"picwgoal", K::PicWGoal}, {"pichgoal", K::PicHGoal}, {"picscalex", K::PicScaleX},
-            {"picscaley", K::PicScaleY}, {"picbpp", K::PicBpp}, {"picwbpl", K::PicWbpl}, {"bin", K::Bin},
-        };
-        for (const auto& [w, k] : words)
-            t.emplace(w, KeywordEntry{k});
+            t.emplace(w, KeywordEntry{K::BodyDest, Group::Destination});
+        add(Group::Destination,
+            {{"fonttbl", K::FontTbl}, {"colortbl", K::ColorTbl}, {"pict", K::Pict}, {"upr", K::Upr},
+             {"ud", K::Ud}, {"shppict", K::Shppict}, {"nesttableprops", K::NestTableProps}});
+        add(Group::Document,
+            {{"ansi", K::Ansi}, {"mac", K::Mac}, {"pc", K::Pc}, {"pca", K::Pca}, {"ansicpg", K::AnsiCpg},
+             {"deff", K::Deff}, {"deftab", K::DefTab}, {"paperw", K::PaperW}, {"margl", K::MargL},
+             {"margr", K::MargR}});
+        // \f is a font table entry there and a character property in the body.
+        add(Group::Character, {{"f", K::F}});
+        add(Group::FontTable,
+            {{"fcharset", K::FCharset}, {"cpg", K::Cpg}, {"fnil", K::FNil}, {"froman", K::FRoman},
+             {"fswiss", K::FSwiss}, {"fmodern", K::FModern}, {"fscript", K::FScript}, {"fdecor", K::FDecor},
+             {"ftech", K::FTech}, {"fbidi", K::FNil}});
+        add(Group::ColourTable, {{"red", K::Red}, {"green", K::Green}, {"blue", K::Blue}});
+        add(Group::Character,
+            {{"plain", K::Plain}, {"b", K::B}, {"i", K::I}, {"ul", K::Ul}, {"ulnone", K::UlNone},
+             {"uld", K::UlD}, {"uldb", K::UlDb}, {"uldash", K::UlDash}, {"uldashd", K::UlDash},
+             {"uldashdd", K::UlDash}, {"ulldash", K::UlDash}, {"ulth", K::Ul}, {"ulthd", K::UlD},
+             {"ulthdash", K::UlDash}, {"ulthldash", K::UlDash}, {"ulthdashd", K::UlDash},
+             {"ulthdashdd", K::UlDash}, {"ulwave", K::UlWave}, {"ulhwave", K::UlWave},
+             {"ululdbwave", K::UlWave}, {"ulw", K::UlW}, {"strike", K::Strike}, {"striked", K::Strike},
+             {"super", K::Super}, {"sub", K::Sub}, {"nosupersub", K::NoSuperSub}, {"up", K::Up}, {"dn", K::Dn},
+             {"caps", K::Caps}, {"scaps", K::SCaps}, {"v", K::V}, {"fs", K::Fs}, {"cf", K::Cf}, {"cb", K::Cb},
+             {"chcbpat", K::Cb}, {"highlight", K::Highlight}});
+        add(Group::Paragraph,
+            {{"pard", K::Pard}, {"ql", K::Ql}, {"qr", K::Qr}, {"qc", K::Qc}, {"qj", K::Qj}, {"qd", K::Qj},
+             {"li", K::Li}, {"lin", K::Li}, {"ri", K::Ri}, {"rin", K::Ri}, {"fi", K::Fi}, {"sb", K::Sb},
+             {"sa", K::Sa}, {"sl", K::Sl}, {"slmult", K::SlMult}, {"tx", K::Tx}, {"tqr", K::Tqr},
+             {"tqc", K::Tqc}, {"tqdec", K::Tqdec}, {"intbl", K::InTbl}, {"itap", K::Itap}, {"cbpat", K::Cbpat},
+             {"pagebb", K::PageBB}});
+        add(Group::Table,
+            {{"trowd", K::Trowd}, {"trleft", K::TrLeft}, {"trgaph", K::TrGaph}, {"trql", K::TrQl},
+             {"trqc", K::TrQc}, {"trqr", K::TrQr}, {"trpaddl", K::TrPaddL}, {"trpaddt", K::TrPaddT},
+             {"trpaddr", K::TrPaddR}, {"trpaddb", K::TrPaddB}, {"cellx", K::CellX}, {"clmgf", K::ClMgf},
+             {"clmrg", K::ClMrg}, {"clvmgf", K::ClVmgf}, {"clvmrg", K::ClVmrg}, {"clcbpat", K::ClCbpat},
+             {"clcbpatraw", K::ClCbpat}, {"clcfpat", K::ClCfpat}, {"clcfpatraw", K::ClCfpat},
+             {"clshdng", K::ClShdng}, {"clshdngraw", K::ClShdng}, {"clvertalt", K::ClVertT},
+             {"clvertalc", K::ClVertC}, {"clvertalb", K::ClVertB}});
+        add(Group::Border,
+            {{"clbrdrt", K::ClBrdrT}, {"clbrdrl", K::ClBrdrL}, {"clbrdrb", K::ClBrdrB}, {"clbrdrr", K::ClBrdrR},
+             {"trbrdrt", K::TrBrdrT}, {"trbrdrl", K::TrBrdrL}, {"trbrdrb", K::TrBrdrB}, {"trbrdrr", K::TrBrdrR},
+             {"trbrdrh", K::TrBrdrH}, {"trbrdrv", K::TrBrdrV}, {"brdrt", K::ParaBrdr}, {"brdrl", K::ParaBrdr},
+             {"brdrb", K::ParaBrdr}, {"brdrr", K::ParaBrdr}, {"box", K::ParaBrdr}, {"brdrbtw", K::ParaBrdr},
+             {"brdrbar", K::ParaBrdr}, {"brdrs", K::BrdrS}, {"brdrth", K::BrdrTh}, {"brdrdb", K::BrdrDb},
+             {"brdrdot", K::BrdrDot}, {"brdrdash", K::BrdrDash}, {"brdrdashsm", K::BrdrDash},
+             {"brdrhair", K::BrdrS}, {"brdrsh", K::BrdrS}, {"brdrtriple", K::BrdrDb}, {"brdrnone", K::BrdrNone},
+             {"brdrnil", K::BrdrNone}, {"brdrtbl", K::BrdrNone}, {"brdrw", K::BrdrW}, {"brdrcf", K::BrdrCf}});
+        add(Group::Break,
+            {{"par", K::Par}, {"sect", K::Sect}, {"column", K::Par}, {"page", K::Page}, {"line", K::Line},
+             {"softline", K::Line}, {"lbr", K::Line}, {"tab", K::Tab}, {"cell", K::Cell},
+             {"nestcell", K::NestCell}, {"row", K::Row}, {"nestrow", K::NestRow}, {"u", K::U}, {"uc", K::Uc}});
+        add(Group::Picture,
+            {{"pngblip", K::PngBlip}, {"jpegblip", K::JpegBlip}, {"emfblip", K::EmfBlip},
+             {"wmetafile", K::WMetafile}, {"dibitmap", K::DiBitmap}, {"wbitmap", K::WBitmap}, {"picw", K::PicW},
+             {"pich", K::PicH}, {"picwgoal", K::PicWGoal}, {"pichgoal", K::PicHGoal},
+             {"picscalex", K::PicScaleX}, {"picscaley", K::PicScaleY}, {"picbpp", K::PicBpp},
+             {"picwbpl", K::PicWbpl}, {"bin", K::Bin}});
         const std::pair<const char*, char16_t> chars[] = {
             {"emdash", 0x2014}, {"endash", 0x2013}, {"emspace", 0x2003}, {"enspace", 0x2002},
             {"qmspace", 0x2005}, {"bullet", 0x2022}, {"lquote", 0x2018}, {"rquote", 0x2019},
@@ -146,11 +173,18 @@ const std::unordered_map<std::string_view, KeywordEntry>& keywords()
             {"ltrmark", 0x200E}, {"rtlmark", 0x200F}, {"zwbo", 0x200B},
         };
         for (const auto& [w, c] : chars)
-            t.emplace(w, KeywordEntry{K::Char, c});
+            t.emplace(w, KeywordEntry{K::Char, Group::Break, c});
         return t;
     }();
     return table;
 }
+
+// A control word's parameter as the handlers take it.
+struct Param {
+    int p = 0;
+    bool has = false;
+    bool on() const { return !has || p != 0; }
+};
 
 int clampTwips(int v) { return qBound(-kMaxTwips, v, kMaxTwips); }
 
@@ -164,6 +198,16 @@ private:
     void groupOpen();
     void groupClose();
     void word(const Token& t);
+    void destinationWord(K kind);
+    void fontTableWord(K kind, Param a);
+    void colourTableWord(K kind, Param a);
+    void pictureWord(K kind, Param a);
+    void documentWord(K kind, Param a);
+    void characterWord(K kind, Param a);
+    void paragraphWord(K kind, Param a);
+    void tableWord(K kind, Param a);
+    void borderWord(K kind, Param a);
+    void breakWord(const KeywordEntry& entry, Param a);
     void symbol(char c);
     void text(QByteArrayView bytes);
     void hexByte(unsigned char b);
@@ -305,12 +349,11 @@ void Parser::word(const Token& t)
     const std::string_view name(t.word.data(), size_t(t.word.size()));
     const auto& table = keywords();
     const auto found = table.find(name);
-    const KeywordEntry entry = found == table.end() ? KeywordEntry{K::Unknown} : found->second;
+    const KeywordEntry entry = found == table.end() ? KeywordEntry{} : found->second;
     const bool ignorable = ignorableNext_;
     ignorableNext_ = false;
     State& s = st();
-    const int p = t.param;
-    const bool on = !t.hasParam || p != 0;
+    const Param a{t.param, t.hasParam};
 
     if (ignorable && entry.kind != K::Shppict && entry.kind != K::NestTableProps && entry.kind != K::Ud
         && entry.kind != K::Pict) {
@@ -325,9 +368,32 @@ void Parser::word(const Token& t)
         --skip_;
         return;
     }
+    if (entry.group == Group::Destination) {
+        destinationWord(entry.kind);
+        return;
+    }
+    switch (s.dest) {
+    case Dest::FontTable: fontTableWord(entry.kind, a); return;
+    case Dest::ColorTable: colourTableWord(entry.kind, a); return;
+    case Dest::Pict: pictureWord(entry.kind, a); return;
+    case Dest::Body: break;
+    default: return;
+    }
+    switch (entry.group) {
+    case Group::Document: documentWord(entry.kind, a); return;
+    case Group::Character: characterWord(entry.kind, a); return;
+    case Group::Paragraph: paragraphWord(entry.kind, a); return;
+    case Group::Table: tableWord(entry.kind, a); return;
+    case Group::Border: borderWord(entry.kind, a); return;
+    case Group::Break: breakWord(entry, a); return;
+    default: return;
+    }
+}
 
-    switch (entry.kind) {
-    case K::Unknown: return;
+void Parser::destinationWord(K kind)
+{
+    State& s = st();
+    switch (kind) {
     case K::DestSkip: s.dest = Dest::Skip; return;
     case K::BodyDest:
         if (s.dest == Dest::Body || s.dest == Dest::FontTable)
@@ -361,70 +427,76 @@ void Parser::word(const Token& t)
         s.dest = Dest::Body;
         s.nestProps = true;
         return;
-    default: break;
+    default: return;
     }
+}
 
-    if (s.dest == Dest::FontTable) {
-        if (entry.kind == K::F) {
-            if (doc_.fonts.size() >= 4096 && !doc_.fonts.contains(p)) {
-                fontEntry_ = -1;
-                return;
-            }
-            fontEntry_ = p;
-            fontName_.clear();
-            doc_.fonts[p] = Font{};
+void Parser::fontTableWord(K kind, Param a)
+{
+    const int p = a.p;
+    if (kind == K::F) {
+        if (doc_.fonts.size() >= 4096 && !doc_.fonts.contains(p)) {
+            fontEntry_ = -1;
             return;
         }
-        if (fontEntry_ < 0)
-            return;
-        Font& f = doc_.fonts[fontEntry_];
-        switch (entry.kind) {
-        case K::FCharset: f.charset = p; return;
-        case K::Cpg: f.cpg = p; return;
-        case K::FNil: f.family = 0; return;
-        case K::FRoman: f.family = 1; return;
-        case K::FSwiss: f.family = 2; return;
-        case K::FModern: f.family = 3; return;
-        case K::FScript: f.family = 4; return;
-        case K::FDecor: f.family = 5; return;
-        case K::FTech: f.family = 6; return;
-        default: return;
-        }
-    }
-    if (s.dest == Dest::ColorTable) {
-        switch (entry.kind) {
-        case K::Red: red_ = qBound(0, p, 255); return;
-        case K::Green: green_ = qBound(0, p, 255); return;
-        case K::Blue: blue_ = qBound(0, p, 255); return;
-        default: return;
-        }
-    }
-    if (s.dest == Dest::Pict) {
-        switch (entry.kind) {
-        case K::PngBlip: pict_.format = PictureFormat::Png; return;
-        case K::JpegBlip: pict_.format = PictureFormat::Jpeg; return;
-        case K::EmfBlip: pict_.format = PictureFormat::Emf; return;
-        case K::WMetafile: pict_.format = PictureFormat::Wmf; return;
-        case K::DiBitmap: pict_.format = PictureFormat::Dib; return;
-        case K::WBitmap: pict_.format = PictureFormat::Ddb; return;
-        case K::PicW: pict_.picw = p; return;
-        case K::PicH: pict_.pich = p; return;
-        case K::PicWGoal: pict_.goalw = p; return;
-        case K::PicHGoal: pict_.goalh = p; return;
-        case K::PicScaleX: pict_.scalex = p; return;
-        case K::PicScaleY: pict_.scaley = p; return;
-        case K::PicBpp: pict_.bitsPerPixel = p; return;
-        case K::PicWbpl: pict_.bytesPerLine = p; return;
-        default: return;
-        }
-    }
-    if (s.dest != Dest::Body)
+        fontEntry_ = p;
+        fontName_.clear();
+        doc_.fonts[p] = Font{};
         return;
+    }
+    if (fontEntry_ < 0)
+        return;
+    Font& f = doc_.fonts[fontEntry_];
+    switch (kind) {
+    case K::FCharset: f.charset = p; return;
+    case K::Cpg: f.cpg = p; return;
+    case K::FNil: f.family = 0; return;
+    case K::FRoman: f.family = 1; return;
+    case K::FSwiss: f.family = 2; return;
+    case K::FModern: f.family = 3; return;
+    case K::FScript: f.family = 4; return;
+    case K::FDecor: f.family = 5; return;
+    case K::FTech: f.family = 6; return;
+    default: return;
+    }
+}
 
-    CharProps& c = s.chr;
-    ParaProps& para = s.para;
-    switch (entry.kind) {
-    // document
+void Parser::colourTableWord(K kind, Param a)
+{
+    switch (kind) {
+    case K::Red: red_ = qBound(0, a.p, 255); return;
+    case K::Green: green_ = qBound(0, a.p, 255); return;
+    case K::Blue: blue_ = qBound(0, a.p, 255); return;
+    default: return;
+    }
+}
+
+void Parser::pictureWord(K kind, Param a)
+{
+    const int p = a.p;
+    switch (kind) {
+    case K::PngBlip: pict_.format = PictureFormat::Png; return;
+    case K::JpegBlip: pict_.format = PictureFormat::Jpeg; return;
+    case K::EmfBlip: pict_.format = PictureFormat::Emf; return;
+    case K::WMetafile: pict_.format = PictureFormat::Wmf; return;
+    case K::DiBitmap: pict_.format = PictureFormat::Dib; return;
+    case K::WBitmap: pict_.format = PictureFormat::Ddb; return;
+    case K::PicW: pict_.picw = p; return;
+    case K::PicH: pict_.pich = p; return;
+    case K::PicWGoal: pict_.goalw = p; return;
+    case K::PicHGoal: pict_.goalh = p; return;
+    case K::PicScaleX: pict_.scalex = p; return;
+    case K::PicScaleY: pict_.scaley = p; return;
+    case K::PicBpp: pict_.bitsPerPixel = p; return;
+    case K::PicWbpl: pict_.bytesPerLine = p; return;
+    default: return;
+    }
+}
+
+void Parser::documentWord(K kind, Param a)
+{
+    const int p = a.p;
+    switch (kind) {
     case K::Ansi: docCodePage_ = 1252; return;
     case K::Mac: docCodePage_ = 10000; return;
     case K::Pc: docCodePage_ = 437; return;
@@ -435,7 +507,7 @@ void Parser::word(const Token& t)
         return;
     case K::Deff:
         doc_.defaultFont = p;
-        c.font = p;
+        st().chr.font = p;
         return;
     case K::DefTab:
         if (p > 0)
@@ -447,7 +519,16 @@ void Parser::word(const Token& t)
         return;
     case K::MargL: doc_.margLeft = qBound(0, p, kMaxTwips); return;
     case K::MargR: doc_.margRight = qBound(0, p, kMaxTwips); return;
-    // characters
+    default: return;
+    }
+}
+
+void Parser::characterWord(K kind, Param a)
+{
+    CharProps& c = st().chr;
+    const int p = a.p;
+    const bool on = a.on();
+    switch (kind) {
     case K::F: c.font = p; return;
     case K::Plain:
         c = CharProps{};
@@ -465,17 +546,29 @@ void Parser::word(const Token& t)
     case K::Strike: c.strike = on; return;
     case K::Super: c.vpos = on ? 1 : 0; return;
     case K::Sub: c.vpos = on ? -1 : 0; return;
-    case K::NoSuperSub: c.vpos = 0; c.raise = 0; return;
-    case K::Up: c.raise = qBound(0, t.hasParam ? p : 6, 400); return;
-    case K::Dn: c.raise = -qBound(0, t.hasParam ? p : 6, 400); return;
+    case K::NoSuperSub:
+        c.vpos = 0;
+        c.raise = 0;
+        return;
+    case K::Up: c.raise = qBound(0, a.has ? p : 6, 400); return;
+    case K::Dn: c.raise = -qBound(0, a.has ? p : 6, 400); return;
     case K::Caps: c.caps = on; return;
     case K::SCaps: c.smallCaps = on; return;
     case K::V: c.hidden = on; return;
-    case K::Fs: c.halfPoints = t.hasParam ? qBound(2, p, 3276) : 24; return;
+    case K::Fs: c.halfPoints = a.has ? qBound(2, p, 3276) : 24; return;
     case K::Cf: c.fg = qMax(-1, p); return;
     case K::Cb:
     case K::Highlight: c.bg = p > 0 ? p : -1; return;
-    // paragraphs
+    default: return;
+    }
+}
+
+void Parser::paragraphWord(K kind, Param a)
+{
+    ParaProps& para = st().para;
+    const int p = a.p;
+    const bool on = a.on();
+    switch (kind) {
     case K::Pard: para = ParaProps{}; return;
     case K::Ql: para.align = AlignLeft; return;
     case K::Qr: para.align = AlignRight; return;
@@ -489,88 +582,99 @@ void Parser::word(const Token& t)
     case K::Sl: para.sl = clampTwips(p); return;
     case K::SlMult: para.slMult = on; return;
     case K::Tx:
-    case K::Tqr:
-    case K::Tqc:
-    case K::Tqdec:
-        if (entry.kind == K::Tx) {
-            if (para.tabs.size() < kMaxTabs) {
-                TabStop tab{qBound(0, p, kMaxTwips), pendingTabKind_};
-                para.tabs.append(tab);
-            }
-            pendingTabKind_ = 0;
-        } else {
-            pendingTabKind_ = entry.kind == K::Tqc ? 1 : entry.kind == K::Tqr ? 2 : 3;
-        }
+        if (para.tabs.size() < kMaxTabs)
+            para.tabs.append(TabStop{qBound(0, p, kMaxTwips), pendingTabKind_});
+        pendingTabKind_ = 0;
         return;
+    case K::Tqc: pendingTabKind_ = 1; return;
+    case K::Tqr: pendingTabKind_ = 2; return;
+    case K::Tqdec: pendingTabKind_ = 3; return;
     case K::InTbl: para.intbl = on; return;
     case K::Itap: para.itap = qBound(0, p, kMaxTableDepth); return;
     case K::Cbpat: para.shading = p > 0 ? p : -1; return;
     case K::PageBB: para.pageBreakBefore = on; return;
-    // tables
-    case K::Trowd: rowDef() = RowDef{}; borderTarget_ = nullptr; return;
-    case K::TrLeft: rowDef().left = clampTwips(p); return;
-    case K::TrGaph: rowDef().gap = qBound(0, p, kMaxTwips); return;
-    case K::TrQl: rowDef().align = 0; return;
-    case K::TrQc: rowDef().align = 1; return;
-    case K::TrQr: rowDef().align = 2; return;
-    case K::TrPaddL: rowDef().pad[Left] = qBound(0, p, kMaxTwips); return;
-    case K::TrPaddT: rowDef().pad[Top] = qBound(0, p, kMaxTwips); return;
-    case K::TrPaddR: rowDef().pad[Right] = qBound(0, p, kMaxTwips); return;
-    case K::TrPaddB: rowDef().pad[Bottom] = qBound(0, p, kMaxTwips); return;
-    case K::CellX: {
-        RowDef& r = rowDef();
+    default: return;
+    }
+}
+
+void Parser::tableWord(K kind, Param a)
+{
+    const int p = a.p;
+    RowDef& r = rowDef();
+    switch (kind) {
+    case K::Trowd:
+        r = RowDef{};
+        borderTarget_ = nullptr;
+        return;
+    case K::TrLeft: r.left = clampTwips(p); return;
+    case K::TrGaph: r.gap = qBound(0, p, kMaxTwips); return;
+    case K::TrQl: r.align = 0; return;
+    case K::TrQc: r.align = 1; return;
+    case K::TrQr: r.align = 2; return;
+    case K::TrPaddL: r.pad[Left] = qBound(0, p, kMaxTwips); return;
+    case K::TrPaddT: r.pad[Top] = qBound(0, p, kMaxTwips); return;
+    case K::TrPaddR: r.pad[Right] = qBound(0, p, kMaxTwips); return;
+    case K::TrPaddB: r.pad[Bottom] = qBound(0, p, kMaxTwips); return;
+    case K::CellX:
         r.pending.right = clampTwips(p);
         if (int(r.cells.size()) < kMaxCellsPerRow)
             r.cells.push_back(r.pending);
         r.pending = CellDef{};
         borderTarget_ = nullptr;
         return;
+    case K::ClMgf: r.pending.hMergeFirst = true; return;
+    case K::ClMrg: r.pending.hMerged = true; return;
+    case K::ClVmgf: r.pending.vMergeFirst = true; return;
+    case K::ClVmrg: r.pending.vMerged = true; return;
+    case K::ClCbpat: r.pending.background = p; return;
+    case K::ClCfpat: r.pending.pattern = p; return;
+    case K::ClShdng: r.pending.shading = qBound(0, p, 10000); return;
+    case K::ClVertT: r.pending.valign = 0; return;
+    case K::ClVertC: r.pending.valign = 1; return;
+    case K::ClVertB: r.pending.valign = 2; return;
+    default: return;
     }
-    case K::ClMgf: rowDef().pending.hMergeFirst = true; return;
-    case K::ClMrg: rowDef().pending.hMerged = true; return;
-    case K::ClVmgf: rowDef().pending.vMergeFirst = true; return;
-    case K::ClVmrg: rowDef().pending.vMerged = true; return;
-    case K::ClBrdrT: borderTarget_ = &rowDef().pending.border[Top]; *borderTarget_ = Border{0, 0, -1, true}; return;
-    case K::ClBrdrL: borderTarget_ = &rowDef().pending.border[Left]; *borderTarget_ = Border{0, 0, -1, true}; return;
-    case K::ClBrdrB: borderTarget_ = &rowDef().pending.border[Bottom]; *borderTarget_ = Border{0, 0, -1, true}; return;
-    case K::ClBrdrR: borderTarget_ = &rowDef().pending.border[Right]; *borderTarget_ = Border{0, 0, -1, true}; return;
-    case K::TrBrdrT: borderTarget_ = &rowDef().border[Top]; *borderTarget_ = Border{0, 0, -1, true}; return;
-    case K::TrBrdrL: borderTarget_ = &rowDef().border[Left]; *borderTarget_ = Border{0, 0, -1, true}; return;
-    case K::TrBrdrB: borderTarget_ = &rowDef().border[Bottom]; *borderTarget_ = Border{0, 0, -1, true}; return;
-    case K::TrBrdrR: borderTarget_ = &rowDef().border[Right]; *borderTarget_ = Border{0, 0, -1, true}; return;
-    case K::TrBrdrH: borderTarget_ = &rowDef().border[InsideH]; *borderTarget_ = Border{0, 0, -1, true}; return;
-    case K::TrBrdrV: borderTarget_ = &rowDef().border[InsideV]; *borderTarget_ = Border{0, 0, -1, true}; return;
+}
+
+void Parser::borderWord(K kind, Param a)
+{
+    // The side words pick the border that the style, width and colour words after them describe.
+    const auto side = [this](Border& b) {
+        b = Border{0, 0, -1, true};
+        borderTarget_ = &b;
+    };
+    switch (kind) {
+    case K::ClBrdrT: side(rowDef().pending.border[Top]); return;
+    case K::ClBrdrL: side(rowDef().pending.border[Left]); return;
+    case K::ClBrdrB: side(rowDef().pending.border[Bottom]); return;
+    case K::ClBrdrR: side(rowDef().pending.border[Right]); return;
+    case K::TrBrdrT: side(rowDef().border[Top]); return;
+    case K::TrBrdrL: side(rowDef().border[Left]); return;
+    case K::TrBrdrB: side(rowDef().border[Bottom]); return;
+    case K::TrBrdrR: side(rowDef().border[Right]); return;
+    case K::TrBrdrH: side(rowDef().border[InsideH]); return;
+    case K::TrBrdrV: side(rowDef().border[InsideV]); return;
     case K::ParaBrdr: borderTarget_ = &spareBorder_; return;
-    case K::BrdrS:
-    case K::BrdrTh:
-    case K::BrdrDb:
-    case K::BrdrDot:
-    case K::BrdrDash:
-    case K::BrdrNone:
-        if (borderTarget_) {
-            borderTarget_->style = entry.kind == K::BrdrS      ? 1
-                                   : entry.kind == K::BrdrDb   ? 2
-                                   : entry.kind == K::BrdrDot  ? 3
-                                   : entry.kind == K::BrdrDash ? 4
-                                   : entry.kind == K::BrdrTh   ? 5
-                                                               : 0;
-        }
+    default: break;
+    }
+    if (!borderTarget_)
         return;
-    case K::BrdrW:
-        if (borderTarget_)
-            borderTarget_->width = qBound(0, p, 1440);
-        return;
-    case K::BrdrCf:
-        if (borderTarget_)
-            borderTarget_->colour = p;
-        return;
-    case K::ClCbpat: rowDef().pending.background = p; return;
-    case K::ClCfpat: rowDef().pending.pattern = p; return;
-    case K::ClShdng: rowDef().pending.shading = qBound(0, p, 10000); return;
-    case K::ClVertT: rowDef().pending.valign = 0; return;
-    case K::ClVertC: rowDef().pending.valign = 1; return;
-    case K::ClVertB: rowDef().pending.valign = 2; return;
-    // breaks
+    switch (kind) {
+    case K::BrdrS: borderTarget_->style = 1; return;
+    case K::BrdrDb: borderTarget_->style = 2; return;
+    case K::BrdrDot: borderTarget_->style = 3; return;
+    case K::BrdrDash: borderTarget_->style = 4; return;
+    case K::BrdrTh: borderTarget_->style = 5; return;
+    case K::BrdrNone: borderTarget_->style = 0; return;
+    case K::BrdrW: borderTarget_->width = qBound(0, a.p, 1440); return;
+    case K::BrdrCf: borderTarget_->colour = a.p; return;
+    default: return;
+    }
+}
+
+void Parser::breakWord(const KeywordEntry& entry, Param a)
+{
+    switch (entry.kind) {
     case K::Par:
     case K::Sect: endParagraph(paraDepth(), true); return;
     case K::Page:
@@ -585,18 +689,19 @@ void Parser::word(const Token& t)
     case K::NestRow: endRow(qMax(2, paraDepth())); return;
     case K::Char: appendChar(entry.ch); return;
     case K::U: {
-        int code = p;
+        int code = a.p;
         if (code < 0)
             code += 65536;
         if (code < 0 || code > 0x10FFFF)
             code = 0xFFFD;
-        if (code >= 0xF020 && code <= 0xF0FF && symbolFontOf(c.font) != SymbolFont::None)
-            code = symbolChar(symbolFontOf(c.font), static_cast<unsigned char>(code & 0xFF));
+        const SymbolFont sym = symbolFontOf(st().chr.font);
+        if (code >= 0xF020 && code <= 0xF0FF && sym != SymbolFont::None)
+            code = symbolChar(sym, static_cast<unsigned char>(code & 0xFF));
         appendChar(char32_t(code));
-        skip_ = s.uc;
+        skip_ = st().uc;
         return;
     }
-    case K::Uc: s.uc = qBound(0, p, 10); return;
+    case K::Uc: st().uc = qBound(0, a.p, 10); return;
     default: return;
     }
 }
