@@ -2,6 +2,8 @@
 
 #include "rtf/parser.h"
 
+#include <algorithm>
+
 namespace tavix::rtf {
 
 void read(QByteArrayView rtf, QTextDocument& document, PageInfo* page)
@@ -13,8 +15,12 @@ void read(QByteArrayView rtf, QTextDocument& document, PageInfo* page)
         rtf = rtf.sliced(start);
     const detail::Document model = detail::parse(rtf);
     detail::build(model, document);
-    if (page)
+    if (page) {
         page->textWidth = qMax(1440, model.paperWidth - model.margLeft - model.margRight) * kPixelsPerTwip;
+        page->pictures = int(model.pictures.size());
+        page->failedPictures = int(std::count_if(model.pictures.begin(), model.pictures.end(),
+                                                 [](const detail::Picture& p) { return p.image.isNull(); }));
+    }
 }
 
 std::unique_ptr<QTextDocument> readDocument(QByteArrayView rtf, PageInfo* page)

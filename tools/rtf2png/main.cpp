@@ -1,7 +1,13 @@
 // tavix-rtf2png IN.rtf OUT.png [WIDTH]: lays the document out at the width between its page
 // margins (or WIDTH pixels) at 96 dpi and saves it as one tall PNG on white, with the page's
 // left and right margins around the text.
+//
+// tavix-rtf2png --recall DIR [TEXTDIR]: for every RTF file of DIR, how many of the words of
+// another program's plain-text rendering of it (TEXTDIR/NAME.txt; without TEXTDIR LibreOffice
+// makes them, `soffice --headless --convert-to txt:Text`) the reader shows, and how many of its
+// pictures could not be drawn.
 
+#include "recall.h"
 #include "rtf/reader.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -11,17 +17,10 @@
 #include <QPainter>
 #include <QTextStream>
 
-int main(int argc, char** argv)
+namespace {
+
+int draw(const QStringList& args, QTextStream& err)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    QTextStream err(stderr);
-    if (args.size() < 3) {
-        err << "usage: tavix-rtf2png IN.rtf OUT.png [WIDTH]\n";
-        return 2;
-    }
     QFile in(args.at(1));
     if (!in.open(QIODevice::ReadOnly)) {
         err << "cannot read " << args.at(1) << "\n";
@@ -46,4 +45,25 @@ int main(int argc, char** argv)
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    QTextStream err(stderr);
+    if (args.size() >= 3 && args.at(1) == QLatin1String("--recall")) {
+        QTextStream out(stdout);
+        return tavix::rtf2png::recall(args.at(2), args.value(3), out, err);
+    }
+    if (args.size() < 3) {
+        err << "usage: tavix-rtf2png IN.rtf OUT.png [WIDTH]\n"
+               "       tavix-rtf2png --recall DIR [TEXTDIR]\n";
+        return 2;
+    }
+    return draw(args, err);
 }
