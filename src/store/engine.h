@@ -37,10 +37,17 @@ constexpr qint64 kBeforeFirstKey = std::numeric_limits<qint64>::min();
 // A SELECT prepared on a connection: a cursor that reads rows in key order, or in the order
 // the statement names. Standing on a row holds no lock that could block a writer, and a seek
 // reads the table afresh, so rows written through any connection are seen by later reads.
+// The statement may hold `?` placeholders; their values are given with setParameters, so that
+// one prepared statement serves many look-ups. An engine may read only the columns value()
+// is asked for (the columns list always names all of them).
 class Query {
 public:
     virtual ~Query() = default;
     virtual const QVector<Column>& columns() const = 0;
+    // The values of the statement's `?` placeholders, in the order they stand in its text
+    // (numbers, texts, dates, nulls); the next seek reads with them. False with a message when
+    // the count differs from the statement's.
+    virtual bool setParameters(const QVector<Value>& values, QString* error) = 0;
     // Empty when rows cannot be written back (a statement over more than one table).
     virtual QString table() const = 0;
     // Moves to the first row after the row with `afterKey` (kBeforeFirstKey: the first row).

@@ -75,13 +75,19 @@ bool convertForField(FieldType type, const Value& v, Value* out, QString* error)
 
 std::unique_ptr<Recordset> Recordset::open(ConnectionPtr connection, const QString& sql, QString* error)
 {
+    return open(std::move(connection), sql, {}, error);
+}
+
+std::unique_ptr<Recordset> Recordset::open(ConnectionPtr connection, const QString& sql,
+                                           const QVector<Value>& parameters, QString* error)
+{
     if (!connection) {
         if (error)
             *error = QStringLiteral("Нет соединения с базой данных");
         return nullptr;
     }
     auto query = connection->prepare(sql, error);
-    if (!query)
+    if (!query || !query->setParameters(parameters, error))
         return nullptr;
     std::unique_ptr<Recordset> rs(new Recordset);
     rs->m_connection = std::move(connection);
@@ -123,6 +129,18 @@ bool Recordset::moveFirst()
     if (!m_query->seek(kBeforeFirstKey, &error))
         return fail(error);
     return true;
+}
+
+bool Recordset::requery(const QVector<Value>& parameters)
+{
+    if (!m_query)
+        return fail(QStringLiteral("Набор записей закрыт"));
+    if (hasPendingChanges() && !update())
+        return false;
+    QString error;
+    if (!m_query->setParameters(parameters, &error))
+        return fail(error);
+    return moveFirst();
 }
 
 bool Recordset::moveNext()

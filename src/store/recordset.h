@@ -18,7 +18,14 @@ public:
     // when the statement is wrong or the connection is missing.
     static std::unique_ptr<Recordset> open(ConnectionPtr connection, const QString& sql,
                                            QString* error);
+    // The same for a statement with `?` placeholders, read with `parameters`.
+    static std::unique_ptr<Recordset> open(ConnectionPtr connection, const QString& sql,
+                                           const QVector<Value>& parameters, QString* error);
     ~Recordset();
+
+    // Reads the statement again with other placeholder values and moves to its first row (as
+    // moveFirst: pending changes are written first).
+    bool requery(const QVector<Value>& parameters);
 
     bool moveFirst();
     bool moveNext();

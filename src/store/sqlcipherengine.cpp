@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace tavix {
 
@@ -135,16 +136,34 @@ ParsedSelect parseSelect(const QString& sql)
 }
 
 // Every open query of the process. A query reads straight from its engine statement, which
-// holds a read lock while it stands on a row; before anything writes, every query is parked:
-// it keeps a copy of its current row, lets the statement go, and later goes on after that row's
-// key. So no cursor ever blocks a writer, and later reads see what was written.
+// holds a read lock (a snapshot, in write-ahead-log mode) while it stands on a row. A query that
+// a write could disturb is parked first: it keeps a copy of its current row, lets the statement
+// go, and later goes on after that row's key. That is every query of the other connections (so
+// no cursor of this process blocks a writer and later reads see what was written) and, outside
+// a transaction and at its start and end, every query of the writing connection too. Inside a
+// transaction the writer's own queries that read the table as they go see its writes and are
+// left standing; one whose rows were computed ahead (sorted) is parked when its table is written.
 class SqlCipherQuery;
 QSet<SqlCipherQuery*>& liveQueries()
 {
     static QSet<SqlCipherQuery*> q;
     return q;
 }
-void parkAll();
+enum class Park { OtherConnections, All };
+void parkFor(sqlite3* db, Park who, const QString& table = QString());
+
+QString quotedName(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+void bindAll(sqlite3_stmt* st, const QVector<Value>& values, int from = 1)
+{
+    for (int i = 0; i < values.size(); ++i)
+        bindValue(st, from + i, values[i]);
+}
 
 class SqlCipherQuery final : public Query {
 public:
@@ -156,29 +175,21 @@ public:
 
     bool prepare(QString* error)
     {
-        const ParsedSelect p = parseSelect(m_sql);
+        m_parsed = parseSelect(m_sql);
+        const ParsedSelect& p = m_parsed;
+        bool keyedOk = false;
         if (p.simple) {
             m_table = p.table;
             m_whole = !p.orderBy.isEmpty();
-            if (m_whole) {
-                m_fetchSql = QStringLiteral("SELECT _rowid_, %1 FROM %2%3 ORDER BY %4")
-                                 .arg(p.columns, p.table,
-                                      p.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + p.where,
-                                      p.orderBy);
-            } else {
-                const QString where = p.where.isEmpty() ? QString() : QStringLiteral("(%1) AND ").arg(p.where);
-                m_fetchSql = QStringLiteral("SELECT _rowid_, %1 FROM %2 WHERE %3_rowid_ > ?1 ORDER BY _rowid_")
-                                 .arg(p.columns, p.table, where);
-            }
             m_keyed = true;
+            keyedOk = m_fetch.prepare(m_db.get(), fetchSql(p.columns), nullptr);
         }
-        if (!p.simple || !m_fetch.prepare(m_db.get(), m_fetchSql, nullptr)) {
+        if (!keyedOk) {
             // Anything else is read whole and cannot be written back.
             m_table.clear();
-            m_fetchSql = m_sql;
             m_whole = true;
             m_keyed = false;
-            if (!m_fetch.prepare(m_db.get(), m_fetchSql, error))
+            if (!m_fetch.prepare(m_db.get(), m_sql, error))
                 return false;
         }
         if (!sqlite3_stmt_readonly(m_fetch.get())) {
@@ -186,28 +197,59 @@ public:
                 *error = QStringLiteral("Допускаются только запросы на выборку: %1").arg(m_sql);
             return false;
         }
-        m_first = m_keyed ? 1 : 0;
+        const int first = m_keyed ? 1 : 0;
         const int n = sqlite3_column_count(m_fetch.get());
-        for (int i = m_first; i < n; ++i) {
+        for (int i = first; i < n; ++i) {
             const char* decl = sqlite3_column_decltype(m_fetch.get(), i);
             m_columns.push_back({QString::fromUtf8(sqlite3_column_name(m_fetch.get(), i)),
                                  fieldTypeFromDeclared(decl ? QString::fromUtf8(decl) : QString())});
         }
+        m_paramCount = sqlite3_bind_parameter_count(m_fetch.get()) - (m_keyed && !m_whole ? 1 : 0);
+        m_slot.resize(m_columns.size());
+        for (int c = 0; c < m_columns.size(); ++c)
+            m_slot[c] = c;
+        m_wanted.fill(true, m_columns.size());
+        // A keyed statement over all of a table's columns reads only those its caller asks for:
+        // it starts with none and takes in each column on its first read.
+        if (m_keyed && !m_whole && p.columns.trimmed() == u"*") {
+            m_projected = true;
+            m_wanted.fill(false);
+            return rebuildFetch(error);
+        }
+        m_sorted = m_keyed && !m_whole && usesSorter();
         return true;
     }
 
     const QVector<Column>& columns() const override { return m_columns; }
     QString table() const override { return m_table; }
 
+    bool setParameters(const QVector<Value>& values, QString* error) override
+    {
+        if (values.size() != m_paramCount) {
+            if (error)
+                *error = QStringLiteral("Запрос ждёт значений: %1, дано: %2 (%3)")
+                             .arg(m_paramCount).arg(values.size()).arg(m_sql);
+            return false;
+        }
+        m_params = values;
+        return true;
+    }
+
     bool seek(qint64 afterKey, QString* error) override
     {
         m_parked = false;
         m_atEnd = false;
+        m_lookupValid = false;
+        if (!takeDeferredError(error) || (m_widen && !rebuildFetch(error))) {
+            m_atEnd = true;
+            return false;
+        }
         sqlite3_stmt* st = m_fetch.get();
         sqlite3_reset(st);
+        bindAll(st, m_params);
         if (m_whole)
             return readWhole(error); // read afresh, from the first row
-        sqlite3_bind_int64(st, 1, afterKey);
+        sqlite3_bind_int64(st, m_paramCount + 1, afterKey);
         return step(error);
     }
 
@@ -218,10 +260,13 @@ public:
         if (m_whole) {
             ++m_pos;
             m_atEnd = m_pos >= m_rows.size();
+            if (!m_atEnd)
+                m_key = m_rows[m_pos].key;
             return true;
         }
-        if (m_parked)
+        if (m_parked || m_widen || !m_deferredError.isEmpty())
             return seek(m_key, error);
+        m_lookupValid = false;
         return step(error);
     }
 
@@ -236,26 +281,31 @@ public:
             return m_rows[m_pos].values[column];
         if (m_parked)
             return m_parkedRow[column];
-        return columnValue(m_fetch.get(), column + m_first, m_columns[column].type);
+        if (const int slot = m_slot[column]; slot >= 0)
+            return columnValue(m_fetch.get(), slot + 1, m_columns[column].type);
+        // Not read by the statement yet: the row's stored value now, and from the next row on
+        // the statement reads the column itself.
+        m_wanted[column] = true;
+        m_widen = true;
+        if (!m_lookupValid || m_lookupKey != m_key) {
+            QString error;
+            if (!lookup(m_key, &m_lookupRow, &error)) {
+                // Told by the next move: a value cannot carry a failure.
+                qWarning("%s: %s", qPrintable(m_table), qPrintable(error));
+                m_deferredError = error;
+                return {};
+            }
+            m_lookupKey = m_key;
+            m_lookupValid = true;
+        }
+        return m_lookupRow[column];
     }
 
     bool readRow(qint64 key, QVector<Value>* values, QString* error) override
     {
         if (m_table.isEmpty())
             return readOnly(error);
-        Statement st;
-        if (!st.prepare(m_db.get(), QStringLiteral("SELECT * FROM \"%1\" WHERE _rowid_ = ?").arg(m_table), error))
-            return false;
-        sqlite3_bind_int64(st.get(), 1, key);
-        values->fill(Value(), m_columns.size());
-        if (sqlite3_step(st.get()) != SQLITE_ROW)
-            return true;
-        const int n = sqlite3_column_count(st.get());
-        for (int c = 0; c < m_columns.size(); ++c)
-            for (int i = 0; i < n; ++i)
-                if (m_columns[c].name.compare(QString::fromUtf8(sqlite3_column_name(st.get(), i)), Qt::CaseInsensitive) == 0)
-                    (*values)[c] = columnValue(st.get(), i, m_columns[c].type);
-        return true;
+        return lookup(key, values, error);
     }
 
     bool update(qint64 key, const QVector<int>& cols, const QVector<Value>& values, QString* error) override
@@ -264,19 +314,16 @@ public:
             return readOnly(error);
         if (cols.isEmpty())
             return true;
-        QStringList sets;
-        for (int c : cols)
-            sets << QStringLiteral("\"%1\" = ?").arg(m_columns[c].name);
-        parkAll();
-        Statement st;
-        if (!st.prepare(m_db.get(),
-                        QStringLiteral("UPDATE \"%1\" SET %2 WHERE _rowid_ = ?").arg(m_table, sets.join(", ")),
-                        error))
+        QString sql = QStringLiteral("UPDATE %1 SET ").arg(quotedName(m_table));
+        for (int i = 0; i < cols.size(); ++i)
+            sql += (i ? QStringLiteral(", ") : QString()) + quotedName(m_columns[cols[i]].name) + QStringLiteral(" = ?");
+        sql += QStringLiteral(" WHERE _rowid_ = ?");
+        sqlite3_stmt* st = writeStatement(sql, error);
+        if (!st)
             return false;
-        for (int i = 0; i < values.size(); ++i)
-            bindValue(st.get(), i + 1, values[i]);
-        sqlite3_bind_int64(st.get(), int(values.size()) + 1, key);
-        return stepDone(st.get(), error);
+        bindAll(st, values);
+        sqlite3_bind_int64(st, int(values.size()) + 1, key);
+        return stepDone(st, error);
     }
 
     bool insert(const QVector<int>& cols, const QVector<Value>& values, qint64* key, QString* error) override
@@ -285,41 +332,149 @@ public:
             return readOnly(error);
         QString sql;
         if (cols.isEmpty()) {
-            sql = QStringLiteral("INSERT INTO \"%1\" DEFAULT VALUES").arg(m_table);
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedName(m_table));
         } else {
             QStringList names, marks;
             for (int c : cols) {
-                names << QStringLiteral("\"%1\"").arg(m_columns[c].name);
+                names << quotedName(m_columns[c].name);
                 marks << QStringLiteral("?");
             }
-            sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                      .arg(m_table, names.join(", "), marks.join(", "));
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(quotedName(m_table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         }
-        parkAll();
-        Statement st;
-        if (!st.prepare(m_db.get(), sql, error))
+        sqlite3_stmt* st = writeStatement(sql, error);
+        if (!st)
             return false;
-        for (int i = 0; i < values.size(); ++i)
-            bindValue(st.get(), i + 1, values[i]);
-        if (!stepDone(st.get(), error))
+        bindAll(st, values);
+        if (!stepDone(st, error))
             return false;
         *key = sqlite3_last_insert_rowid(m_db.get());
         return true;
     }
+
+    sqlite3* db() const { return m_db.get(); }
+    bool sorted() const { return m_sorted; }
 
     // Keeps the current row, lets the statement go.
     void park()
     {
         if (m_whole || m_parked || m_atEnd)
             return;
-        m_parkedRow.resize(m_columns.size());
+        QVector<Value> row(m_columns.size());
+        if (std::any_of(m_slot.cbegin(), m_slot.cend(), [](int s) { return s < 0; })) {
+            QString error;
+            if (!lookup(m_key, &row, &error))
+                m_deferredError = error;
+        }
         for (int c = 0; c < m_columns.size(); ++c)
-            m_parkedRow[c] = columnValue(m_fetch.get(), c + m_first, m_columns[c].type);
+            if (m_slot[c] >= 0)
+                row[c] = columnValue(m_fetch.get(), m_slot[c] + 1, m_columns[c].type);
+        m_parkedRow = std::move(row);
         sqlite3_reset(m_fetch.get());
         m_parked = true;
     }
 
 private:
+    // The keyed statement over `columns` (a column list, or empty for the key alone).
+    QString fetchSql(const QString& columns) const
+    {
+        const ParsedSelect& p = m_parsed;
+        const QString list = columns.isEmpty() ? QString() : QStringLiteral(", ") + columns;
+        if (m_whole)
+            return QStringLiteral("SELECT _rowid_%1 FROM %2%3 ORDER BY %4")
+                .arg(list, p.table, p.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + p.where, p.orderBy);
+        const QString where = p.where.isEmpty() ? QString() : QStringLiteral("(%1) AND ").arg(p.where);
+        return QStringLiteral("SELECT _rowid_%1 FROM %2 WHERE %3_rowid_ > ? ORDER BY _rowid_").arg(list, p.table, where);
+    }
+
+    // Prepares the keyed statement again over the columns asked for so far.
+    bool rebuildFetch(QString* error)
+    {
+        QStringList names;
+        for (int c = 0; c < m_columns.size(); ++c) {
+            m_slot[c] = m_wanted[c] ? int(names.size()) : -1;
+            if (m_wanted[c])
+                names << quotedName(m_columns[c].name);
+        }
+        m_widen = false;
+        if (!m_fetch.prepare(m_db.get(), fetchSql(names.join(QStringLiteral(", "))), error))
+            return false;
+        m_sorted = usesSorter();
+        return true;
+    }
+
+    // True when the engine computes the rows ahead (sorts them) instead of reading the table as
+    // it goes.
+    bool usesSorter() const
+    {
+        Statement plan;
+        if (!plan.prepare(m_db.get(), QStringLiteral("EXPLAIN QUERY PLAN ") +
+                                          QString::fromUtf8(sqlite3_sql(m_fetch.get())), nullptr))
+            return true;
+        const int detail = sqlite3_column_count(plan.get()) - 1;
+        bool sorts = false;
+        while (sqlite3_step(plan.get()) == SQLITE_ROW)
+            sorts = sorts || QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(plan.get(), detail)))
+                                 .contains("TEMP B-TREE");
+        return sorts;
+    }
+
+    // The stored state of the row with `key`, every column (all null when it is gone).
+    bool lookup(qint64 key, QVector<Value>* values, QString* error) const
+    {
+        if (!m_lookup.get()) {
+            if (!m_lookup.prepare(m_db.get(), QStringLiteral("SELECT * FROM %1 WHERE _rowid_ = ?").arg(quotedName(m_table)), error))
+                return false;
+            const int n = sqlite3_column_count(m_lookup.get());
+            m_lookupMap.fill(-1, m_columns.size());
+            for (int c = 0; c < m_columns.size(); ++c)
+                for (int i = 0; i < n && m_lookupMap[c] < 0; ++i)
+                    if (m_columns[c].name.compare(QString::fromUtf8(sqlite3_column_name(m_lookup.get(), i)), Qt::CaseInsensitive) == 0)
+                        m_lookupMap[c] = i;
+        }
+        sqlite3_stmt* st = m_lookup.get();
+        sqlite3_bind_int64(st, 1, key);
+        values->fill(Value(), m_columns.size());
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW)
+            for (int c = 0; c < m_columns.size(); ++c)
+                if (m_lookupMap[c] >= 0)
+                    (*values)[c] = columnValue(st, m_lookupMap[c], m_columns[c].type);
+        sqlite3_reset(st);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            if (error)
+                *error = sqliteError(m_db.get());
+            return false;
+        }
+        return true;
+    }
+
+    // A write statement prepared once for the query; the cursors the write could disturb are
+    // parked first.
+    sqlite3_stmt* writeStatement(const QString& sql, QString* error)
+    {
+        parkFor(m_db.get(), sqlite3_get_autocommit(m_db.get()) ? Park::All : Park::OtherConnections, m_table);
+        auto& slot = m_writes[sql];
+        if (!slot) {
+            slot = std::make_unique<Statement>();
+            if (!slot->prepare(m_db.get(), sql, error)) {
+                m_writes.erase(sql);
+                return nullptr;
+            }
+        }
+        return slot->get();
+    }
+
+    bool takeDeferredError(QString* error)
+    {
+        if (m_deferredError.isEmpty())
+            return true;
+        if (error)
+            *error = m_deferredError;
+        m_deferredError.clear();
+        return false;
+    }
+
     bool step(QString* error)
     {
         const int rc = sqlite3_step(m_fetch.get());
@@ -339,26 +494,25 @@ private:
     bool readWhole(QString* error)
     {
         // Ordered and other statements are small: read whole at the first row.
-        {
-            m_rows.clear();
-            sqlite3_stmt* st = m_fetch.get();
-            qint64 serial = 0;
-            int rc;
-            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-                Row row;
-                row.key = m_keyed ? sqlite3_column_int64(st, 0) : ++serial;
-                row.values.reserve(m_columns.size());
-                for (int i = 0; i < m_columns.size(); ++i)
-                    row.values.push_back(columnValue(st, i + m_first, m_columns[i].type));
-                m_rows.push_back(std::move(row));
-            }
-            sqlite3_reset(st);
-            if (rc != SQLITE_DONE) {
-                if (error)
-                    *error = sqliteError(m_db.get());
-                m_atEnd = true;
-                return false;
-            }
+        m_rows.clear();
+        sqlite3_stmt* st = m_fetch.get();
+        const int first = m_keyed ? 1 : 0;
+        qint64 serial = 0;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            Row row;
+            row.key = m_keyed ? sqlite3_column_int64(st, 0) : ++serial;
+            row.values.reserve(m_columns.size());
+            for (int i = 0; i < m_columns.size(); ++i)
+                row.values.push_back(columnValue(st, i + first, m_columns[i].type));
+            m_rows.push_back(std::move(row));
+        }
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE) {
+            if (error)
+                *error = sqliteError(m_db.get());
+            m_atEnd = true;
+            return false;
         }
         m_pos = 0;
         m_atEnd = m_pos >= m_rows.size();
@@ -375,23 +529,36 @@ private:
     }
     bool stepDone(sqlite3_stmt* st, QString* error)
     {
-        if (sqlite3_step(st) != SQLITE_DONE) {
-            if (error)
-                *error = sqliteError(m_db.get());
-            return false;
-        }
-        return true;
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE && error)
+            *error = sqliteError(m_db.get());
+        sqlite3_reset(st);
+        return rc == SQLITE_DONE;
     }
 
     std::shared_ptr<sqlite3> m_db;
     QString m_sql;
-    QString m_fetchSql;
+    ParsedSelect m_parsed;
     QString m_table;
     bool m_whole = false;
     bool m_keyed = false;
-    int m_first = 0;
+    bool m_projected = false; // reads only the columns asked for
+    bool m_sorted = false;
+    int m_paramCount = 0;
+    QVector<Value> m_params;
     Statement m_fetch;
     QVector<Column> m_columns;
+    QVector<int> m_slot; // where the statement reads each column (after the key); -1: not read
+    mutable QVector<bool> m_wanted;
+    mutable bool m_widen = false;
+    // The current row's columns that the statement does not read.
+    mutable Statement m_lookup;
+    mutable QVector<int> m_lookupMap;
+    mutable QVector<Value> m_lookupRow;
+    mutable qint64 m_lookupKey = 0;
+    mutable bool m_lookupValid = false;
+    mutable QString m_deferredError;
+    std::unordered_map<QString, std::unique_ptr<Statement>> m_writes;
     // Position.
     bool m_atEnd = true;
     bool m_parked = false;
@@ -401,10 +568,11 @@ private:
     int m_pos = 0;
 };
 
-void parkAll()
+void parkFor(sqlite3* db, Park who, const QString& table)
 {
     for (SqlCipherQuery* q : std::as_const(liveQueries()))
-        q->park();
+        if (q->db() != db || who == Park::All || (q->sorted() && q->table().compare(table, Qt::CaseInsensitive) == 0))
+            q->park();
 }
 
 class SqlCipherConnection final : public Connection {
@@ -434,7 +602,8 @@ public:
     {
         if (!m_inTransaction)
             return noTransaction(error);
-        if (!execute(QStringLiteral("COMMIT"), error))
+        // The connection's own cursors may go on standing; the others could block the commit.
+        if (!run(QStringLiteral("COMMIT"), Park::OtherConnections, error))
             return false;
         m_inTransaction = false;
         return true;
@@ -449,9 +618,10 @@ public:
         return execute(QStringLiteral("ROLLBACK"), error);
     }
     bool inTransaction() const override { return m_inTransaction; }
-    bool execute(const QString& sql, QString* error) override
+    bool execute(const QString& sql, QString* error) override { return run(sql, Park::All, error); }
+    bool run(const QString& sql, Park park, QString* error)
     {
-        parkAll();
+        parkFor(m_db.get(), park);
         char* msg = nullptr;
         if (sqlite3_exec(m_db.get(), sql.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
             if (error)
@@ -550,13 +720,6 @@ bool failWith(QString* error, const QString& message)
     if (error)
         *error = message;
     return false;
-}
-
-QString quotedName(const QString& name)
-{
-    QString n = name;
-    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
 bool runOn(sqlite3* db, const QString& sql, QString* error)

@@ -32,6 +32,10 @@ public:
         : m_inner(std::move(inner)), m_budget(std::move(budget)) {}
     const QVector<Column>& columns() const override { return m_inner->columns(); }
     QString table() const override { return m_inner->table(); }
+    bool setParameters(const QVector<Value>& values, QString* error) override
+    {
+        return m_inner->setParameters(values, error);
+    }
     bool seek(qint64 afterKey, QString* error) override { return m_inner->seek(afterKey, error); }
     bool next(QString* error) override { return m_inner->next(error); }
     bool atEnd() const override { return m_inner->atEnd(); }

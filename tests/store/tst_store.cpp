@@ -46,7 +46,10 @@ private slots:
     void secondConnectionSeesChangesAfterMoveFirst();
     void writesSucceedWhileAnotherCursorIsOpen();
     void longScanCrossesPieces();
+    void scanThatWritesVisitsEachRowOnce_data();
     void scanThatWritesVisitsEachRowOnce();
+    void placeholdersServeManyLookups();
+    void fieldsFirstReadLateAreTheStoredOnes();
     void encryptedFileNeedsItsPassword_data();
     void encryptedFileNeedsItsPassword();
     void missingFileIsAnErrorAndNotCreated();
@@ -279,12 +282,17 @@ void TestStore::scanThatWritesVisitsEachRowOnce()
 {
     // Every write lets the open cursors go; each goes on after the row it stood on, through
     // its own connection's writes and another connection's alike.
+    QFETCH(bool, inTransaction);
     QString sql;
     for (int i = 1; i <= 300; ++i)
         sql += QStringLiteral("INSERT INTO ResTst (NumPor, Prav) VALUES (%1, 0);").arg(i);
     StoreFixture f(false, sql);
     QVERIFY2(f.ok(), qPrintable(f.error()));
     ConnectionPtr c = f.connect();
+    Transaction transaction(c);
+    QString error;
+    if (inTransaction)
+        QVERIFY2(transaction.begin(&error), qPrintable(error));
     auto rs = tavix::test::openRows(c, QStringLiteral("Select * from ResTst"));
     auto other = tavix::test::openRows(f.connect(), QStringLiteral("Select * from StaTst"));
     int visited = 0;
@@ -293,15 +301,83 @@ void TestStore::scanThatWritesVisitsEachRowOnce()
         QVERIFY(rs->setField(QStringLiteral("Prav"), Value(1)));
         QVERIFY2(rs->update(), qPrintable(rs->lastError()));
         QCOMPARE(rs->field(QStringLiteral("Prav")), Value(1));
-        if (visited % 100 == 0) {
+        if (visited % 100 == 0 && !inTransaction) {
             other->addNew();
             QVERIFY(other->setField(QStringLiteral("TR"), Value(visited)));
             QVERIFY2(other->update(), qPrintable(other->lastError()));
         }
     }
     QCOMPARE(visited, 300);
+    if (inTransaction)
+        QVERIFY2(transaction.commit(&error), qPrintable(error));
     QCOMPARE(tavix::test::countRows(f.connect(), QStringLiteral("Select * from ResTst where Prav = 1")), 300);
-    QCOMPARE(tavix::test::countRows(f.connect(), QStringLiteral("Select * from StaTst")), 3);
+    QCOMPARE(tavix::test::countRows(f.connect(), QStringLiteral("Select * from StaTst")), inTransaction ? 0 : 3);
+}
+
+void TestStore::scanThatWritesVisitsEachRowOnce_data()
+{
+    QTest::addColumn<bool>("inTransaction");
+    QTest::newRow("each write on its own, another connection writing too") << false;
+    QTest::newRow("inside a transaction, the cursor left standing") << true;
+}
+
+void TestStore::placeholdersServeManyLookups()
+{
+    StoreFixture f(false, kRows);
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    ConnectionPtr c = f.connect();
+    const QString sql = QStringLiteral("Select * from StaDis where NumZach = ? and NumDis = ?");
+    QString error;
+    auto rs = Recordset::open(c, sql, {Value(512), Value(8)}, &error);
+    QVERIFY2(rs, qPrintable(error));
+    QCOMPARE(rs->field(QStringLiteral("KolPpDis")), Value(3));
+    QVERIFY(rs->requery({Value(512), Value(7)}));
+    QCOMPARE(rs->field(QStringLiteral("Mark")), Value("3"));
+    rs->moveNext();
+    QVERIFY(rs->eof());
+    // A null matches nothing, as it would written into the text.
+    QVERIFY(rs->requery({Value(), Value(7)}));
+    QVERIFY(rs->eof());
+    // The count of values must be the statement's.
+    QVERIFY(!rs->requery({Value(512)}));
+    QVERIFY(rs->lastError().contains(QStringLiteral("2")));
+    QVERIFY(!Recordset::open(c, sql, &error));
+    QVERIFY(!error.isEmpty());
+    // An ordered statement takes them too.
+    auto ordered = Recordset::open(c, QStringLiteral("Select * from StaDis where NumDis = ? Order by KolPpDis DESC"),
+                                   {Value(7)}, &error);
+    QVERIFY2(ordered, qPrintable(error));
+    QCOMPARE(ordered->field(QStringLiteral("KolPpDis")), Value(2));
+}
+
+void TestStore::fieldsFirstReadLateAreTheStoredOnes()
+{
+    // A cursor reads a column from the first row it is asked for on; a field asked for first in
+    // the middle of a walk, or changed by another connection before, has its stored value.
+    QString sql;
+    for (int i = 1; i <= 20; ++i)
+        sql += QStringLiteral("INSERT INTO ResTst (NumPor, Prav, Q1) VALUES (%1, %2, 'q%1');").arg(i).arg(i % 2);
+    StoreFixture f(false, sql);
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    auto rs = tavix::test::openRows(f.connect(), QStringLiteral("Select * from ResTst"));
+    auto other = tavix::test::openRows(f.connect(), QStringLiteral("Select * from ResTst where NumPor = 15"));
+    QVERIFY(other->setField(QStringLiteral("Q1"), Value("changed")));
+    QVERIFY2(other->update(), qPrintable(other->lastError()));
+    QStringList seen;
+    for (int row = 1; !rs->eof(); ++row, rs->moveNext()) {
+        QString line = rs->field(QStringLiteral("NumPor")).toText();
+        if (row >= 10)
+            line += QLatin1Char(' ') + rs->field(QStringLiteral("Q1")).toText();
+        if (row >= 12)
+            line += QLatin1Char(' ') + rs->field(QStringLiteral("Prav")).toText();
+        seen << line;
+    }
+    QCOMPARE(seen.size(), 20);
+    QCOMPARE(seen[8], QStringLiteral("9"));
+    QCOMPARE(seen[9], QStringLiteral("10 q10"));
+    QCOMPARE(seen[11], QStringLiteral("12 q12 0"));
+    QCOMPARE(seen[14], QStringLiteral("15 changed 1"));
+    QCOMPARE(seen[19], QStringLiteral("20 q20 0"));
 }
 
 void TestStore::encryptedFileNeedsItsPassword_data()
