@@ -15,6 +15,8 @@ namespace {
 const QString kStorePath = QStringLiteral("store/path");
 const QString kPassword = QStringLiteral("store/password");
 const QString kAdminHash = QStringLiteral("admin/code_hash");
+const QString kDisplayScale = QStringLiteral("display/scale");
+constexpr double kMinScale = 0.5, kMaxScale = 8;
 
 bool sodiumReady() { return sodium_init() >= 0; }
 } // namespace
@@ -56,6 +58,19 @@ Config Config::load(const QString& explicitFile)
     c.storePath = ini.value(kStorePath, c.storePath).toString();
     c.password = ini.value(kPassword).toString();
     c.adminCodeHash = ini.value(kAdminHash).toString();
+    if (ini.contains(kDisplayScale)) {
+        const QString written = ini.value(kDisplayScale).toString().trimmed();
+        bool number = false;
+        const double scale = written.toDouble(&number);
+        if (number && scale >= kMinScale && scale <= kMaxScale)
+            c.displayScale = scale;
+        else
+            c.displayScaleProblem = QStringLiteral("%1: [display] scale=%2 не число от %3 до %4; "
+                                                   "масштаб подобран по экрану")
+                                        .arg(c.file, written)
+                                        .arg(kMinScale)
+                                        .arg(kMaxScale);
+    }
     return c;
 }
 
@@ -68,6 +83,8 @@ bool Config::save(const QString& file, QString* error) const
     text += QStringLiteral("password=%1\n").arg(password);
     text += QStringLiteral("\n[admin]\n");
     text += QStringLiteral("code_hash=\"%1\"\n").arg(adminCodeHash);
+    if (displayScale > 0)
+        text += QStringLiteral("\n[display]\nscale=%1\n").arg(displayScale);
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly)) {
         if (error)
@@ -83,7 +100,8 @@ bool Config::save(const QString& file, QString* error) const
     }
     // Round trip check: QSettings must read back what was written.
     const Config back = load(file);
-    if (back.storePath != storePath || back.password != password || back.adminCodeHash != adminCodeHash) {
+    if (back.storePath != storePath || back.password != password || back.adminCodeHash != adminCodeHash ||
+        back.displayScale != displayScale) {
         if (error)
             *error = QStringLiteral("Значения не удалось сохранить без искажений в %1").arg(file);
         return false;

@@ -13,6 +13,10 @@ struct Config {
     QString storePath = QStringLiteral("BDR5.db");
     QString password;
     QString adminCodeHash;
+    // [display] scale: the factor of every window's design size and fonts; 0 (absent): the
+    // largest that fits the screen. A value that is no number from 0.5 to 8 is refused (0).
+    double displayScale = 0;
+    QString displayScaleProblem; // why a written value was refused; empty when none was
 
     // The store file: a relative path counts from the folder of the file that names it (the
     // current directory when the file was found there, or when there is no file).

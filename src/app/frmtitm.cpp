@@ -6,7 +6,9 @@
 #include "registration/frmregfac.h"
 #include "section/frmshhelp.h"
 #include "survey/frmank.h"
+#include "ui/look.h"
 #include "ui/messagebox.h"
+#include "ui/screen.h"
 #include "ui/surface.h"
 
 #include <QAction>
@@ -62,7 +64,7 @@ void FrmTitM::load()
     if (!r.ok)
         ui::MessageBox::show(this, startupFailureMessage(app().connection.path), ui::MessageBox::programTitle(),
                              ui::Icon::Critical, ui::Buttons::Ok);
-    showMaximized();
+    ui::showMaximised(this);
 }
 
 void FrmTitM::resizeEvent(QResizeEvent* event)
@@ -75,8 +77,8 @@ void FrmTitM::drawTitle()
 {
     ui::Surface* s = m_surface;
     s->clear();
-    QFont big(QStringLiteral("Arial"), 48, QFont::Bold);
-    QFont year(QStringLiteral("Arial"), 36, QFont::Bold);
+    const QFont big = ui::arial(48, true);
+    const QFont year = ui::arial(36, true);
     s->setDrawFont(big);
     const double lineH = s->textHeight();
     s->setDrawFont(year);

@@ -2,7 +2,9 @@
 
 #include "app/frmtitm.h"
 #include "app/session.h"
+#include "ui/screen.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 
@@ -15,6 +17,10 @@ FrmTitM* startProgram(const Config& config)
     app().connection.password = config.password;
     app().adminCodeHash = config.adminCodeHash;
     DataStore::setSettings(app().connection);
+    if (!config.displayScaleProblem.isEmpty())
+        qWarning().noquote() << config.displayScaleProblem;
+    ui::setScreenScale(config.displayScale);
+    ui::prepareFonts();
     return ui::Forms::show<FrmTitM>();
 }
 

@@ -1,9 +1,12 @@
 #include "calculator/calcfaces.h"
 
+#include "ui/screen.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 namespace tavix::calc {
 
@@ -67,7 +70,11 @@ void drawRadical(QPainter& p, const QString& index)
 }
 } // namespace
 
-QSize faceSize() { return {kWidth, kHeight}; }
+QSize faceSize()
+{
+    const double k = ui::screenScale();
+    return {int(std::lround(kWidth * k)), int(std::lround(kHeight * k))};
+}
 
 QString faceText(Face face)
 {
@@ -86,10 +93,13 @@ QString faceText(Face face)
 
 QPixmap drawFace(Face face, qreal devicePixelRatio)
 {
-    QPixmap pixmap(QSize(qRound(kWidth * devicePixelRatio), qRound(kHeight * devicePixelRatio)));
+    // Drawn at the device's own resolution, the design's 36 × 20 units at the screen's factor.
+    const QSize size = faceSize();
+    QPixmap pixmap(QSize(qRound(size.width() * devicePixelRatio), qRound(size.height() * devicePixelRatio)));
     pixmap.setDevicePixelRatio(devicePixelRatio);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
+    p.scale(qreal(size.width()) / kWidth, qreal(size.height()) / kHeight);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setPen(Qt::black);

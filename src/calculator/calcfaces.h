@@ -10,7 +10,7 @@ namespace tavix::calc {
 
 enum class Face { Square, SquareRoot, CubeRoot, Log2, Sin, Exp, ChiSquare, Complement };
 
-// The size of a face in device-independent pixels.
+// The size of a face in device-independent pixels, at the screen's scale factor.
 QSize faceSize();
 // The face drawn for a screen with `devicePixelRatio` device pixels to one such pixel.
 QPixmap drawFace(Face face, qreal devicePixelRatio = 1.0);

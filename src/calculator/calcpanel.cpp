@@ -2,6 +2,7 @@
 
 #include "calculator/calcfaces.h"
 #include "ui/messagebox.h"
+#include "ui/look.h"
 #include "ui/services.h"
 
 #include <QCheckBox>
@@ -110,9 +111,7 @@ const QList<KeyFace>& keyFaces()
 
 QFont arial(int pointSize, bool bold)
 {
-    QFont f(QStringLiteral("Arial"), pointSize);
-    f.setBold(bold);
-    return f;
+    return ui::arial(pointSize, bold);
 }
 
 void setBackground(QWidget* w, QPalette::ColorRole role, const QColor& colour)

@@ -12,6 +12,7 @@
 #include "ui/clicklabel.h"
 #include "ui/messagebox.h"
 #include "ui/look.h"
+#include "ui/screen.h"
 #include "ui/services.h"
 #include "ui/surface.h"
 
@@ -22,6 +23,7 @@ namespace tavix::exercises {
 
 namespace {
 const QColor kYellow(255, 255, 0), kGreen(0, 255, 0), kRed(255, 0, 0);
+constexpr double kButtonLeft = 11040, kButtonWidth = 1320; // twips
 
 
 } // namespace
@@ -93,7 +95,7 @@ FrmUp::FrmUp(std::unique_ptr<Recordset> exercises, QVector<Value> numbers, int a
         l->setGeometry(ui::twipsRect(360 + (i - 1) * 210, 120, 195, 300));
         l->setFrameShape(QFrame::Box);
         l->setAlignment(Qt::AlignCenter);
-        l->setFont(ui::arial(7, false));
+        l->setFont(ui::arial(7, true)); // "50" fits inside the border
         l->setAutoFillBackground(true);
         l->setCursor(Qt::PointingHandCursor);
         l->hide();
@@ -108,9 +110,11 @@ FrmUp::FrmUp(std::unique_ptr<Recordset> exercises, QVector<Value> numbers, int a
         b->setGeometry(place);
         return b;
     };
-    cmdOK = button("cmdOK", QStringLiteral("OK"), ui::twipsRect(11040, 6240, 960, 600));
-    cmdHelp = button("cmdHelp", QStringLiteral("Помощь"), ui::twipsRect(11040, 5400, 960, 495));
-    cmdExit = button("cmdExit", QStringLiteral("Выход"), ui::twipsRect(10800, 7560, 1200, 495));
+    // One column right of the answer frames, wide enough for "Помощь".
+    cmdOK = button("cmdOK", QStringLiteral("OK"), ui::twipsRect(kButtonLeft, 6240, kButtonWidth, 600));
+    cmdHelp = button("cmdHelp", QStringLiteral("Помощь"), ui::twipsRect(kButtonLeft, 5400, kButtonWidth, 495));
+    cmdExit = button("cmdExit", QStringLiteral("Выход"), ui::twipsRect(kButtonLeft, 7560, kButtonWidth, 495));
+    ui::widenToText({cmdOK, cmdHelp, cmdExit});
     // Held down while the hint shows: with the focus it would be let go as the hint appears.
     cmdHelp->setFocusPolicy(Qt::NoFocus);
     connect(cmdOK, &QPushButton::clicked, this, &FrmUp::EnterExerciseAnswer);
@@ -123,7 +127,7 @@ void FrmUp::load()
 {
     const SessionContext& s = app().session;
     setWindowTitle(QStringLiteral("Упражнения     Ст. ") + s.Famil.toText() + QStringLiteral("   Гр.  ") + s.Grup.toText());
-    showMaximized();
+    ui::showMaximised(this);
     m_area->showNotice();
     ui::Surface* pic = m_area->picQ();
     pic->setDrawFont(ui::arial(12, true));

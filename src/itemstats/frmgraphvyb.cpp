@@ -145,7 +145,9 @@ void FrmGraphVyb::printSummary(Statistic s)
         }
         if (!line.text.isEmpty())
             m_surface->printAt(0, y, line.text);
-        m_surface->printAt(column * (line.column - 1), y, line.atColumn);
+        const double x = summaryColumnLeft(line.column, column, y, m_surface->textWidth(line.atColumn),
+                                           m_surface->textHeight());
+        m_surface->printAt(x, y, line.atColumn);
         m_surface->setCurrentX(0);
         m_surface->setCurrentY(y + m_surface->textHeight());
     }

@@ -116,6 +116,14 @@ QVector<SummaryLine> summaryLines(const Overview& o, Statistic s)
     return lines;
 }
 
+double summaryColumnLeft(int column, double columnWidth, double y, double width, double height)
+{
+    constexpr double kGap = 120;
+    const double x = columnWidth * (column - 1);
+    const bool crossed = x < kAxisEnd + kGap && x + width > kLeft - kGap && y < kBottom && y + height > kAxisTop;
+    return crossed ? kAxisEnd + kGap : x;
+}
+
 std::array<float, 6> barShares(const Overview& o, Statistic s)
 {
     std::array<float, 6> shares{};

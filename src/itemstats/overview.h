@@ -55,6 +55,11 @@ struct SummaryLine {
 // written as SignedNumberText and one blank.
 QVector<SummaryLine> summaryLines(const Overview& o, Statistic s);
 
+// Where text printed at `column` (columns `columnWidth` twips wide) starts, in twips: at its column,
+// unless a text `width` × `height` there, its top at `y`, would be crossed by the chart's lines;
+// then just right of the chart's horizontal axis.
+double summaryColumnLeft(int column, double columnWidth, double y, double width, double height);
+
 // BarShare(1..5): class count / TaskCount in single precision; all 0 for no tasks.
 std::array<float, 6> barShares(const Overview& o, Statistic s);
 

@@ -5,6 +5,7 @@
 #include "store/statements.h"
 #include "ui/clicklabel.h"
 #include "ui/messagebox.h"
+#include "ui/look.h"
 #include "ui/services.h"
 
 #include <QLineEdit>
@@ -16,10 +17,7 @@ namespace tavix::psych {
 namespace {
 QFont arialFont(double points, bool bold)
 {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
+    return ui::arial(points, bold);
 }
 
 QString text(const Recordset& rs, const QString& name) { return rs.field(name).toText(); }

@@ -2,6 +2,8 @@
 
 #include "app/session.h"
 #include "store/statements.h"
+#include "ui/look.h"
+#include "ui/screen.h"
 #include "ui/services.h"
 
 #include <QGridLayout>
@@ -23,11 +25,7 @@ void ClickFrame::mouseReleaseEvent(QMouseEvent* event)
 namespace {
 QFont arialFont(double points, bool bold = false, bool italic = false)
 {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    f.setItalic(italic);
-    return f;
+    return ui::arial(points, bold, italic);
 }
 
 QGroupBox* frame(QWidget* parent, const char* name, const QString& caption)
@@ -160,7 +158,7 @@ void FrmPsyPp::load()
     for (QLineEdit* box : {txtMeh, txtAIZ, txtSPI})
         box->setCursorPosition(0);
     showFeature();
-    showMaximized();
+    ui::showMaximised(this);
 }
 
 void FrmPsyPp::showFeature()

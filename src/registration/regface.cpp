@@ -1,6 +1,7 @@
 #include "registration/regface.h"
 
 #include "ui/messagebox.h"
+#include "ui/look.h"
 #include "ui/services.h"
 
 #include <QKeyEvent>
@@ -22,9 +23,7 @@ public:
 
 QFont regFont(double points)
 {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(points);
-    return f;
+    return ui::arial(points);
 }
 
 void RegList::addEntry(const QString& text)

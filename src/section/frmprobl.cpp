@@ -1,6 +1,7 @@
 #include "section/frmprobl.h"
 
 #include "app/session.h"
+#include "ui/look.h"
 #include "ui/services.h"
 
 #include <QPlainTextEdit>
@@ -20,16 +21,11 @@ FrmProbl::FrmProbl() : Form(QStringLiteral("frmProbl"))
     txtProbl->setGeometry(ui::twipsRect(0, 0, 11775, 6135));
     txtProbl->setFrameShape(QFrame::NoFrame);
     txtProbl->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QFont f(QStringLiteral("Arial"), 12);
-    f.setBold(true);
-    f.setItalic(true);
-    txtProbl->setFont(f);
+    txtProbl->setFont(ui::arial(12, true, true));
     auto* close = new QPushButton(QStringLiteral("Закрыть"), face);
     close->setObjectName(QStringLiteral("Command1"));
     close->setGeometry(ui::twipsRect(9960, 6240, 1815, 375));
-    QFont b(QStringLiteral("Arial"), 12);
-    b.setBold(true);
-    close->setFont(b);
+    close->setFont(ui::arial(12, true));
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     setDesignSize(11805, 6615);
 }

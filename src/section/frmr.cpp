@@ -11,6 +11,8 @@
 #include "testing/frmtst.h"
 #include "ui/clicklabel.h"
 #include "ui/messagebox.h"
+#include "ui/look.h"
+#include "ui/screen.h"
 #include "ui/services.h"
 
 #include <QAction>
@@ -23,10 +25,7 @@ namespace tavix::section {
 namespace {
 QFont boxFont()
 {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(11.25);
-    f.setBold(true);
-    return f;
+    return ui::arial(11.25, true);
 }
 
 ui::ClickTextEdit* glossaryBox(QWidget* parent, const char* name, const QString& designText, const QColor& colour,
@@ -117,7 +116,7 @@ void FrmR::load()
         m_glossary->moveFirst();
     m_glossaryPosition = 1;
     showGlossaryEntry();
-    showMaximized();
+    ui::showMaximised(this);
 }
 
 void FrmR::showDocument(const QString& path)

@@ -1,6 +1,7 @@
 #include "section/frmshhelp.h"
 
 #include "rtf/rtfviewer.h"
+#include "ui/look.h"
 #include "ui/services.h"
 
 #include <QPushButton>
@@ -24,11 +25,7 @@ FrmShHelp::FrmShHelp() : Form(QStringLiteral("frmShHelp"))
     auto* cmdExit = new QPushButton(QStringLiteral("Выход"), face);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
     cmdExit->setGeometry(ui::twipsRect(9270, 4440, 1215, 375));
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(11.25);
-    f.setBold(true);
-    f.setItalic(true);
-    cmdExit->setFont(f);
+    cmdExit->setFont(ui::arial(11.25, true, true));
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
     setDesignSize(10515, 4890);
 }

@@ -1,6 +1,7 @@
 #include "section/frmstatrazd.h"
 
 #include "app/numbers.h"
+#include "ui/look.h"
 #include "ui/services.h"
 #include "ui/surface.h"
 
@@ -38,11 +39,7 @@ FrmStatRazd::FrmStatRazd() : Form(QStringLiteral("frmStatRazd"))
     m_surface = new ui::Surface(this);
     m_surface->setObjectName(QStringLiteral("frmStatRazd"));
     m_surface->setBackColor(palette().color(QPalette::Window));
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(11.25);
-    f.setBold(true);
-    f.setItalic(true);
-    m_surface->setDrawFont(f);
+    m_surface->setDrawFont(ui::arial(11.25, true, true));
     m_surface->setForeColor(Qt::blue);
     setCentralWidget(m_surface);
     auto* cmdExit = new QPushButton(QStringLiteral("Выход"), m_surface);

@@ -1,5 +1,7 @@
 #include "section/frmukaz.h"
 
+#include "ui/look.h"
+
 #include <QTextEdit>
 
 namespace tavix::section {
@@ -13,9 +15,7 @@ FrmUkaz::FrmUkaz() : Form(QStringLiteral("frmUkaz"))
     txtUkaz = new QTextEdit(this);
     txtUkaz->setObjectName(QStringLiteral("txtUkaz"));
     txtUkaz->setReadOnly(true);
-    QFont f(QStringLiteral("Arial"), 12);
-    f.setBold(true);
-    txtUkaz->setFont(f);
+    txtUkaz->setFont(ui::arial(12, true));
     QPalette p = txtUkaz->palette();
     p.setColor(QPalette::Base, QColor(192, 255, 255));
     p.setColor(QPalette::Text, Qt::blue);

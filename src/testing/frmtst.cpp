@@ -11,6 +11,7 @@
 #include "testing/taskarea.h"
 #include "ui/messagebox.h"
 #include "ui/look.h"
+#include "ui/screen.h"
 #include "ui/services.h"
 #include "ui/surface.h"
 
@@ -24,6 +25,7 @@ namespace {
 constexpr double kBarLeft = 11115, kBarRight = 11385, kBarBottom = 5055, kBarTop = 1080;
 constexpr double kBarHeight = kBarBottom - kBarTop;
 constexpr double kMarksLeft = kBarRight + 100;
+constexpr double kButtonLeft = 11040, kButtonWidth = 1320; // right of the answer frames
 
 const QColor kYellow(255, 255, 0), kGreen(0, 255, 0), kRed(255, 0, 0);
 
@@ -56,7 +58,7 @@ FrmTst::FrmTst() : Form(QStringLiteral("frmTst"))
         l->setGeometry(ui::twipsRect(360 + (i - 1) * 210, 120, 195, 300));
         l->setFrameShape(QFrame::Box);
         l->setAlignment(Qt::AlignCenter);
-        l->setFont(ui::arial(8, false));
+        l->setFont(ui::arial(7, true)); // "50" fits inside the border
         l->setAutoFillBackground(true);
         l->hide();
         lblTR[i] = l;
@@ -70,11 +72,12 @@ FrmTst::FrmTst() : Form(QStringLiteral("frmTst"))
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setToolTip(QStringLiteral("Ввод ответа"));
     cmdOK->setFont(ui::arial(14, true));
-    cmdOK->setGeometry(ui::twipsRect(11040, 6240, 960, 600));
+    cmdOK->setGeometry(ui::twipsRect(kButtonLeft, 6240, kButtonWidth, 600));
     cmdExit = new QPushButton(QStringLiteral("Выход"), m_surface);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
     cmdExit->setFont(ui::arial(12, true));
-    cmdExit->setGeometry(ui::twipsRect(10800, 7560, 1200, 495));
+    cmdExit->setGeometry(ui::twipsRect(kButtonLeft, 7560, kButtonWidth, 495)); // clear of the calculator frame
+    ui::widenToText({cmdOK, cmdExit});
     auto mark = [this](const char* name, const QString& text) {
         auto* l = new QLabel(text, m_surface);
         l->setObjectName(QString::fromLatin1(name));
@@ -116,7 +119,7 @@ void FrmTst::load()
     ui::Random::seedFromTime();
     s.TestSeconds = 0;
     TmrTst->start();
-    showMaximized();
+    ui::showMaximised(this);
     m_connection = openConnection();
     QString error;
     if (m_connection) {
@@ -312,8 +315,7 @@ void FrmTst::finishRun()
     pic->clear();
     pic->setGeometry(ui::twipsRect(kQuestionLeft, kQuestionTop, kQuestionWidth, kQuestionHeight));
     pic->setBackPicture(s.WrkDir.toText() + QStringLiteral("Cat.jpg"));
-    QFont f(QStringLiteral("Arial"), 20);
-    pic->setDrawFont(f);
+    pic->setDrawFont(ui::arial(20));
     pic->setForeColor(QColor(0, 0, 255));
     pic->show();
     for (const QString& line : grade.resultLines)

@@ -1,5 +1,7 @@
 #include "ui/look.h"
 
+#include "ui/screen.h"
+
 #include <QWidget>
 
 namespace tavix::ui {
@@ -7,10 +9,20 @@ namespace tavix::ui {
 QFont arial(double points, bool bold, bool italic)
 {
     QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(points);
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(scaledPoints(points));
     f.setBold(bold);
     f.setItalic(italic);
     return f;
+}
+
+void widenToText(std::initializer_list<QWidget*> controls)
+{
+    int width = 0;
+    for (const QWidget* w : controls)
+        width = std::max({width, w->width(), w->sizeHint().width()});
+    for (QWidget* w : controls)
+        w->resize(width, w->height());
 }
 
 void paintBackground(QWidget* widget, const QColor& colour)

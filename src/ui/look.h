@@ -3,13 +3,17 @@
 
 #include <QColor>
 #include <QFont>
+#include <initializer_list>
 
 class QWidget;
 
 namespace tavix::ui {
 
-// Arial at `points`, bold or italic as asked.
+// Arial at `points` (a design size, shown at the screen's scale factor), bold or italic as asked.
 QFont arial(double points, bool bold = false, bool italic = false);
+// Widens each control whose text needs more room than it has, keeping its left edge, and gives
+// them all the width of the widest.
+void widenToText(std::initializer_list<QWidget*> controls);
 // Fills the widget's background with `colour` (progress squares, marks).
 void paintBackground(QWidget* widget, const QColor& colour);
 

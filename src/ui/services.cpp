@@ -1,5 +1,7 @@
 #include "ui/services.h"
 
+#include "ui/screen.h"
+
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QScreen>
@@ -99,7 +101,7 @@ int twips(double t)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
-    return int(std::lround(t * dpi / 1440.0));
+    return int(std::lround(t * dpi / 1440.0 * screenScale()));
 }
 
 QRect twipsRect(double left, double top, double width, double height)

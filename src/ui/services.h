@@ -50,7 +50,8 @@ private:
     bool m_enabled = false;
 };
 
-// Sizes and places of the windows are designed in twips, 1440 to the inch.
+// Sizes and places of the windows are designed in twips, 1440 to the inch, and shown at the
+// screen's scale factor (ui/screen.h).
 int twips(double t);
 QRect twipsRect(double left, double top, double width, double height);
 

@@ -1,5 +1,7 @@
 #include "ui/surface.h"
 
+#include "ui/look.h"
+#include "ui/screen.h"
 #include "ui/services.h"
 
 #include <QFontMetricsF>
@@ -12,7 +14,7 @@ namespace {
 double twipsPerPixel() { return 1440.0 / std::max(1, twips(1440)); }
 } // namespace
 
-Surface::Surface(QWidget* parent) : QWidget(parent), m_font(QStringLiteral("Arial"), 10)
+Surface::Surface(QWidget* parent) : QWidget(parent), m_font(arial(10))
 {
     setAutoFillBackground(true);
 }
@@ -77,11 +79,13 @@ void Surface::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     if (!m_picture.isNull()) {
-        // At its own size from the top left; a picture larger than the surface is scaled down.
-        QSize size = m_picture.size();
+        // At its own size, at the screen's factor, from the top left; a picture larger than the
+        // surface is scaled down. Drawn straight from the file's pixels at the device's resolution.
+        QSizeF size = m_picture.deviceIndependentSize() * screenScale();
         if (size.width() > width() || size.height() > height())
-            size.scale(this->size(), Qt::KeepAspectRatio);
-        p.drawPixmap(QRect(QPoint(0, 0), size), m_picture);
+            size.scale(QSizeF(this->size()), Qt::KeepAspectRatio);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(QRectF(QPointF(0, 0), size), m_picture, QRectF(m_picture.rect()));
     }
     const double k = 1.0 / twipsPerPixel();
     for (const auto& item : m_items) {
