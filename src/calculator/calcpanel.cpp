@@ -185,7 +185,9 @@ void CalcPanel::build()
     int column = 0;
     for (QAbstractButton* b : {static_cast<QAbstractButton*>(m_grad), static_cast<QAbstractButton*>(m_rad),
                                static_cast<QAbstractButton*>(m_arc)}) {
-        b->setFont(arial(8, true));
+        // "град" beside its button within a key's width.
+        b->setFont(ui::arial(7.5, true));
+        b->setStyleSheet(QStringLiteral("spacing: 2px;"));
         b->setFocusPolicy(Qt::NoFocus);
         place(b, kFunctionLeft, column++, 1);
         // The engine keeps the unit and the switch; the buttons show what it holds.

@@ -108,6 +108,7 @@ bool windowManagerRunning()
 
 void showMaximised(QWidget* window)
 {
+    window->setProperty("tavixMaximised", true); // for the layout checks
     if (windowManagerRunning()) {
         window->showMaximized();
         return;

@@ -75,6 +75,28 @@ double Surface::textHeight() const { return QFontMetricsF(m_font, this).height()
 double Surface::widthTwips() const { return width() * twipsPerPixel(); }
 double Surface::heightTwips() const { return height() * twipsPerPixel(); }
 
+QList<QRectF> Surface::textBoxes() const
+{
+    const double k = 1.0 / twipsPerPixel();
+    QList<QRectF> boxes;
+    for (const auto& item : m_items)
+        if (const auto* t = std::get_if<Text>(&item)) {
+            const QFontMetricsF m(t->font, this);
+            boxes << QRectF(t->x * k, t->y * k, m.horizontalAdvance(t->text), m.height());
+        }
+    return boxes;
+}
+
+QList<QLineF> Surface::lineSegments() const
+{
+    const double k = 1.0 / twipsPerPixel();
+    QList<QLineF> lines;
+    for (const auto& item : m_items)
+        if (const auto* l = std::get_if<Line>(&item))
+            lines << QLineF(l->x1 * k, l->y1 * k, l->x2 * k, l->y2 * k);
+    return lines;
+}
+
 void Surface::paintEvent(QPaintEvent*)
 {
     QPainter p(this);

@@ -4,6 +4,9 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLineF>
+#include <QList>
+#include <QRectF>
 #include <QStringList>
 #include <QWidget>
 #include <variant>
@@ -43,6 +46,10 @@ public:
     double heightTwips() const;
 
     const QStringList& printed() const { return m_printed; }
+    // Where the drawing stands, in pixels of the surface: the box of each printed text (its
+    // advance by the font's height) and each line.
+    QList<QRectF> textBoxes() const;
+    QList<QLineF> lineSegments() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

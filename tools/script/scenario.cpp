@@ -54,7 +54,7 @@ enum class Shape {
     WordText, // select NAME TEXT, type NAME TEXT, key NAME KEY
     Tick,     // tick NAME [N]
     Expect,   // expect TARGET = TEXT
-    Grab,     // grab [WINDOW] FILE
+    Grab,     // grab [WINDOW] FILE, layout [WINDOW] FILE
 };
 
 const QHash<QString, Shape>& stepShapes()
@@ -68,7 +68,7 @@ const QHash<QString, Shape>& stepShapes()
         {QStringLiteral("key"), Shape::WordText},   {QStringLiteral("answer"), Shape::Word},
         {QStringLiteral("tick"), Shape::Tick},      {QStringLiteral("show"), Shape::Word},
         {QStringLiteral("expect"), Shape::Expect},  {QStringLiteral("grab"), Shape::Grab},
-        {QStringLiteral("calc"), Shape::Word},
+        {QStringLiteral("calc"), Shape::Word},      {QStringLiteral("layout"), Shape::Grab},
     };
     return shapes;
 }
@@ -545,7 +545,7 @@ int Runner::perform(const Step& step)
         {QStringLiteral("key"), &Runner::stepKey},       {QStringLiteral("answer"), &Runner::stepAnswer},
         {QStringLiteral("tick"), &Runner::stepTick},     {QStringLiteral("show"), &Runner::stepShow},
         {QStringLiteral("expect"), &Runner::stepExpect}, {QStringLiteral("grab"), &Runner::stepGrab},
-        {QStringLiteral("calc"), &Runner::stepCalc},
+        {QStringLiteral("calc"), &Runner::stepCalc},     {QStringLiteral("layout"), &Runner::stepLayout},
     };
     return (this->*handlers.value(step.word))(step);
 }

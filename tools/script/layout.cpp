@@ -1,0 +1,307 @@
+#include "layout.h"
+
+#include "ui/surface.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSet>
+#include <QStyle>
+#include <QTextDocument>
+
+namespace tavix::script {
+
+namespace {
+// Controls made to share one place, of which at most one shows at a time or one is drawn over
+// the other on purpose: the question text and picture, the two answer frames, and an answer's
+// option button, check box and digit label.
+bool stackedByDesign(const QWidget* a, const QWidget* b)
+{
+    static const QList<QSet<QString>> groups = {
+        {QStringLiteral("txtQ"), QStringLiteral("picQ")},
+        {QStringLiteral("fraEta"), QStringLiteral("fraRes")},
+    };
+    const QString x = a->objectName(), y = b->objectName();
+    for (const QSet<QString>& g : groups)
+        if (g.contains(x) && g.contains(y))
+            return true;
+    auto base = [](const QString& n) { return n.left(n.indexOf(QLatin1Char('('))); };
+    static const QSet<QString> answerMarks = {QStringLiteral("optR"), QStringLiteral("chkR"), QStringLiteral("lblR")};
+    return x.endsWith(QLatin1Char(')')) && y.endsWith(QLatin1Char(')')) && answerMarks.contains(base(x)) &&
+           answerMarks.contains(base(y)) && x.mid(x.indexOf(QLatin1Char('('))) == y.mid(y.indexOf(QLatin1Char('(')));
+}
+
+QString nameOf(const QWidget* w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+QString rectText(const QRect& r) { return QStringLiteral("%1,%2 %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
+
+// Widgets whose children are their own parts, not controls of the window.
+bool composite(const QWidget* w)
+{
+    return qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+           qobject_cast<const QLineEdit*>(w) || qobject_cast<const QProgressBar*>(w) ||
+           qobject_cast<const QMenuBar*>(w);
+}
+
+QList<QWidget*> visibleChildren(const QWidget* parent)
+{
+    QList<QWidget*> out;
+    for (QObject* o : parent->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && w->isVisible())
+            out << w;
+    return out;
+}
+
+int widestLine(const QFontMetrics& m, const QString& text)
+{
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, m.horizontalAdvance(line));
+    return widest;
+}
+
+QString plainCaption(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return text;
+}
+
+// The room a caption needs in its control, against the room it has; empty when it fits.
+QString captionProblem(const QWidget* w)
+{
+    const QFontMetrics m(w->font());
+    if (const auto* l = qobject_cast<const QLabel*>(w)) {
+        if (l->text().isEmpty() || l->textFormat() == Qt::RichText)
+            return {};
+        const QRect room = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+        if (l->wordWrap()) {
+            const int needed = l->heightForWidth(l->width());
+            return needed > l->height() ? QStringLiteral("текст в %1 строк выше поля (%2 > %3)")
+                                              .arg(nameOf(w))
+                                              .arg(needed)
+                                              .arg(l->height())
+                                        : QString();
+        }
+        const int wide = widestLine(m, l->text());
+        const int high = int(l->text().count(QLatin1Char('\n')) + 1) * m.height();
+        if (wide > room.width())
+            return QStringLiteral("текст \"%1\" шире поля %2 (%3 > %4)").arg(l->text(), nameOf(w)).arg(wide).arg(room.width());
+        if (high > room.height() + 2)
+            return QStringLiteral("текст \"%1\" выше поля %2 (%3 > %4)").arg(l->text(), nameOf(w)).arg(high).arg(room.height());
+        return {};
+    }
+    if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
+        const auto* b = static_cast<const QAbstractButton*>(w);
+        if (!b->text().isEmpty() && b->sizeHint().width() > b->width())
+            return QStringLiteral("подпись \"%1\" не помещается в %2 (%3 > %4)")
+                .arg(plainCaption(b->text()), nameOf(w))
+                .arg(b->sizeHint().width())
+                .arg(b->width());
+        return {};
+    }
+    if (const auto* b = qobject_cast<const QPushButton*>(w)) {
+        if (b->text().isEmpty())
+            return {};
+        const QStyle* s = b->style();
+        int needed = widestLine(m, plainCaption(b->text())) + s->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) +
+                     2 * s->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+        if (!b->icon().isNull())
+            needed += b->iconSize().width() + 4;
+        if (needed > b->width())
+            return QStringLiteral("подпись \"%1\" не помещается на кнопке %2 (%3 > %4)")
+                .arg(plainCaption(b->text()), nameOf(w))
+                .arg(needed)
+                .arg(b->width());
+        return {};
+    }
+    if (const auto* g = qobject_cast<const QGroupBox*>(w)) {
+        const int needed = m.horizontalAdvance(plainCaption(g->title())) + 2 * m.averageCharWidth();
+        if (!g->title().isEmpty() && needed > g->width())
+            return QStringLiteral("заголовок \"%1\" шире рамки %2 (%3 > %4)").arg(g->title(), nameOf(w)).arg(needed).arg(g->width());
+    }
+    return {};
+}
+
+bool crosses(const QLineF& line, const QRectF& box)
+{
+    // Lines here run across or along the axes, so a line crosses a box when its own bounding
+    // box meets the box.
+    const QRectF span = QRectF(line.p1(), line.p2()).normalized().adjusted(-0.5, -0.5, 0.5, 0.5);
+    return span.intersects(box);
+}
+
+// What is drawn on a surface: each text inside it, clear of its lines and of its controls.
+void checkDrawing(const ui::Surface* s, const QList<QWidget*>& controls, QStringList* problems)
+{
+    const QRectF inside = QRectF(s->rect()).adjusted(-0.5, -0.5, 0.5, 0.5);
+    const QStringList& texts = s->printed();
+    const QList<QRectF> boxes = s->textBoxes();
+    const QList<QLineF> lines = s->lineSegments();
+    for (qsizetype i = 0; i < boxes.size() && i < texts.size(); ++i) {
+        const QString text = texts[i].trimmed();
+        if (text.isEmpty())
+            continue;
+        // The glyphs, without the font's leading and the blanks around them.
+        const QRectF box = boxes[i].adjusted(0, boxes[i].height() * 0.2, 0, -boxes[i].height() * 0.2);
+        if (!inside.contains(boxes[i]))
+            *problems << QStringLiteral("%1: текст \"%2\" выходит за край").arg(nameOf(s), text);
+        for (const QLineF& l : lines)
+            if (crosses(l, box)) {
+                *problems << QStringLiteral("%1: линию %2,%3–%4,%5 пересекает текст \"%6\"")
+                                 .arg(nameOf(s))
+                                 .arg(l.x1())
+                                 .arg(l.y1())
+                                 .arg(l.x2())
+                                 .arg(l.y2())
+                                 .arg(text);
+                break;
+            }
+        for (const QWidget* c : controls)
+            if (c->parentWidget() == s && QRectF(c->geometry()).intersects(box)) {
+                *problems << QStringLiteral("%1: текст \"%2\" заходит под %3").arg(nameOf(s), text, nameOf(c));
+                break;
+            }
+    }
+}
+
+void checkChildren(const QWidget* parent, QStringList* problems)
+{
+    const QList<QWidget*> children = visibleChildren(parent);
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        const QWidget* c = children[i];
+        if (!parent->rect().contains(c->geometry()))
+            *problems << QStringLiteral("%1 (%2) выходит за %3 (%4)")
+                             .arg(nameOf(c), rectText(c->geometry()), nameOf(parent), rectText(parent->rect()));
+        for (qsizetype j = i + 1; j < children.size(); ++j) {
+            const QWidget* d = children[j];
+            if (c->geometry().intersects(d->geometry()) && !stackedByDesign(c, d))
+                *problems << QStringLiteral("%1 (%2) и %3 (%4) перекрываются")
+                                 .arg(nameOf(c), rectText(c->geometry()), nameOf(d), rectText(d->geometry()));
+        }
+        const QString caption = captionProblem(c);
+        if (!caption.isEmpty())
+            *problems << caption;
+        if (!composite(c))
+            checkChildren(c, problems);
+    }
+    if (const auto* s = qobject_cast<const ui::Surface*>(parent))
+        checkDrawing(s, children, problems);
+}
+
+void checkMenuBar(const QMainWindow* window, QStringList* problems)
+{
+    const QMenuBar* bar = window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!bar || !bar->isVisible() || bar->actions().isEmpty())
+        return;
+    for (QAction* a : bar->actions()) {
+        const QRect g = bar->actionGeometry(a);
+        if (a->isVisible() && (g.isEmpty() || !bar->rect().contains(g)))
+            *problems << QStringLiteral("пункт меню \"%1\" не помещается в строке меню").arg(plainCaption(a->text()));
+    }
+}
+
+void checkPlace(const QWidget* window, QStringList* problems)
+{
+    const QScreen* screen = window->screen();
+    if (!screen)
+        return;
+    const QRect frame = window->frameGeometry();
+    if (!screen->geometry().contains(frame))
+        *problems << QStringLiteral("окно (%1) выходит за экран (%2)").arg(rectText(frame), rectText(screen->geometry()));
+    if (!window->property("tavixMaximised").toBool())
+        return;
+    // Maximised: the whole available area, title bar included, or the whole screen without one.
+    const QRect area = screen->availableGeometry();
+    const int slack = 2;
+    if (std::abs(frame.width() - area.width()) > slack || std::abs(frame.height() - area.height()) > slack)
+        *problems << QStringLiteral("развёрнутое окно (%1) не занимает экран (%2)").arg(rectText(frame), rectText(area));
+}
+} // namespace
+
+QStringList layoutProblems(const QWidget* window)
+{
+    QStringList problems;
+    checkPlace(window, &problems);
+    if (const auto* main = qobject_cast<const QMainWindow*>(window)) {
+        checkMenuBar(main, &problems);
+        if (const QWidget* central = main->centralWidget()) {
+            if (!main->rect().contains(central->geometry()))
+                problems << QStringLiteral("поле окна (%1) выходит за окно (%2)")
+                                .arg(rectText(central->geometry()), rectText(main->rect()));
+            const QString caption = captionProblem(central);
+            if (!caption.isEmpty())
+                problems << caption;
+            checkChildren(central, &problems);
+        }
+    } else {
+        checkChildren(window, &problems);
+    }
+    problems.removeDuplicates();
+    return problems;
+}
+
+} // namespace tavix::script
+
+// ---------------------------------------------------------------------------------------------
+// layout [WINDOW] FILE: waits until the window stands still on the screen, checks its layout and
+// saves a picture of the screen in FILE.
+
+#include "scenario.h"
+#include "ui/form.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QTextStream>
+#include <QtTest/QTest>
+
+namespace tavix::script {
+
+int Runner::stepLayout(const Step& step)
+{
+    ui::Form* window = step.args.size() == 2 ? windowNamed(step, step.args[0]) : frontWindow(step);
+    if (!window)
+        return Failed;
+    if (!QTest::qWaitForWindowExposed(window, 5000))
+        return fail(step, QStringLiteral("окно %1 не появилось на экране").arg(window->objectName()));
+    // A window manager maximises and places a window a moment after it is shown.
+    QRect last = window->frameGeometry();
+    for (int still = 0, round = 0; still < 3 && round < 50; ++round) {
+        QTest::qWait(60);
+        const QRect now = window->frameGeometry();
+        still = now == last ? still + 1 : 0;
+        last = now;
+    }
+    const QString file = QFileInfo(step.args.last()).absoluteFilePath();
+    QScreen* screen = window->screen();
+    QPixmap picture = screen ? screen->grabWindow(0) : QPixmap();
+    if (picture.isNull())
+        picture = window->grab();
+    if (!picture.save(file, "PNG"))
+        return fail(step, QStringLiteral("не удалось сохранить снимок экрана в %1").arg(file));
+    const QStringList problems = layoutProblems(window);
+    for (const QString& p : problems)
+        m_out << QStringLiteral("layout %1: %2").arg(window->objectName(), p) << Qt::endl;
+    if (!problems.isEmpty())
+        return fail(step, QStringLiteral("окно %1: замечаний к расположению %2").arg(window->objectName()).arg(problems.size()));
+    return Passed;
+}
+
+} // namespace tavix::script
