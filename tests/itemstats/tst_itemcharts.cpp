@@ -79,6 +79,8 @@ private slots:
     void barsFillTheHeightOnlyWhenEveryValueHasAClass();
     void emptyBank();
     void chartInTwips();
+    void summaryTextClearOfTheChart_data();
+    void summaryTextClearOfTheChart();
     void informationMeasures_data();
     void informationMeasures();
     void measuresAreWrittenForEveryTask();
@@ -296,6 +298,32 @@ void TestItemCharts::measuresAreWrittenForEveryTask()
         cods << rs->field("Cod1").debugText() + u' ' + rs->field("Cod2").debugText();
     // A counter with no value counts as 0.
     QCOMPARE(cods, (QStringList{".531 .531", "0 0", "0 0"}));
+}
+
+// The chart's lines run over x 2500 .. 7000 and y 500 .. 4800; a column of text that would fall
+// among them moves right of the horizontal axis, one that does not stays at its column.
+void TestItemCharts::summaryTextClearOfTheChart_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("expected");
+    // Columns 84 twips wide (an 8 pt average character at 96 dpi), lines 210 twips high.
+    QTest::newRow("level counts at column 60 beside the grid move right") << 60 << 630.0 << 900.0 << 7120.0;
+    QTest::newRow("the last level count, at the class limits, moves too") << 60 << 1470.0 << 900.0 << 7120.0;
+    QTest::newRow("the heading above the vertical axis stays") << 25 << 210.0 << 2300.0 << 84.0 * 24;
+    QTest::newRow("a text left of the chart stays") << 1 << 630.0 << 1200.0 << 0.0;
+    QTest::newRow("a text reaching into the chart from the left moves") << 20 << 630.0 << 1200.0 << 7120.0;
+    QTest::newRow("below the horizontal axis it stays") << 60 << 4900.0 << 900.0 << 84.0 * 59;
+}
+
+void TestItemCharts::summaryTextClearOfTheChart()
+{
+    QFETCH(int, column);
+    QFETCH(double, y);
+    QFETCH(double, width);
+    QFETCH(double, expected);
+    QCOMPARE(summaryColumnLeft(column, 84, y, width, 210), expected);
 }
 
 QTEST_MAIN(TestItemCharts)
