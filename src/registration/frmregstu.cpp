@@ -22,7 +22,7 @@ FrmRegStu::FrmRegStu()
 
     lblParole = new QLabel(QStringLiteral("Код доступа:"), face());
     lblParole->setObjectName(QStringLiteral("lblParole"));
-    lblParole->setGeometry(ui::twipsRect(120, 6000, 1860, 300)); // ends clear of the code box
+    lblParole->setGeometry(ui::twipsRect(120, 6000, 1860, 390)); // clear of the code box, as high as its font
     lblParole->setFont(regFont());
     lblParole->setStyleSheet(QStringLiteral("color: rgb(128, 255, 128); background: transparent;"));
 

@@ -119,6 +119,14 @@ void FrmR::load()
     ui::showMaximised(this);
 }
 
+void FrmR::resizeEvent(QResizeEvent* event)
+{
+    Form::resizeEvent(event);
+    const int width = centralWidget()->width();
+    RTB1->resize(std::max(ui::twips(15105), width - RTB1->x() - ui::twips(135)), RTB1->height());
+    txtDescr->resize(std::max(ui::twips(11910), width - txtDescr->x() - ui::twips(165)), txtDescr->height());
+}
+
 void FrmR::showDocument(const QString& path)
 {
     m_document = path;

@@ -28,6 +28,10 @@ public:
     void showDocument(const QString& path);
     const QString& documentPath() const { return m_document; }
 
+protected:
+    // A screen wider than the design's proportions: the document and the description take the width.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void showSectionDocument(const Value& fileName);
     void showGlossaryEntry();

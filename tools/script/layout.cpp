@@ -223,7 +223,9 @@ void checkPlace(const QWidget* window, QStringList* problems)
     if (!screen)
         return;
     const QRect frame = window->frameGeometry();
-    if (!screen->geometry().contains(frame))
+    // A pixel of slack: at a fractional or double device-pixel ratio the window manager's frame
+    // may round half a pixel outwards.
+    if (!screen->geometry().adjusted(-1, -1, 1, 1).contains(frame))
         *problems << QStringLiteral("окно (%1) выходит за экран (%2)").arg(rectText(frame), rectText(screen->geometry()));
     if (!window->property("tavixMaximised").toBool())
         return;
