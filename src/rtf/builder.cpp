@@ -67,6 +67,11 @@ private:
     void emitBlocks(QTextCursor& cursor, const std::vector<Block>& blocks, bool freeBlock, bool cellStart = false);
     void emitParagraph(QTextCursor& cursor, const Paragraph& p, bool freeBlock, bool cellStart);
     void emitTable(QTextCursor& cursor, const Table& t, bool freeBlock);
+    void emitBox(QTextCursor& cursor, const Table& t, bool freeBlock);
+    void setBorders(QTextTableCellFormat& cf, const Border* const sides[4]) const;
+    void fillCell(QTextTableCell cell, QTextTableCellFormat cf, const Cell* content);
+    double contentHeight(const std::vector<Block>& blocks) const;
+    void emitText(QTextCursor& cursor, const Paragraph& p, const Inline& in, int& tabs);
     QString imageName(int index);
 
     const Document& m_;
@@ -95,6 +100,16 @@ void Builder::run()
     QTextCursor cursor(&d_);
     cursor.beginEditBlock();
     emitBlocks(cursor, m_.body, true);
+    if (!m_.footnotes.empty() || !m_.endnotes.empty()) {
+        // The notes follow the body under a short rule, as at the foot of a page.
+        QTextBlockFormat rule;
+        rule.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                         QTextLength(QTextLength::PercentageLength, 30));
+        rule.setTopMargin(12);
+        cursor.insertBlock(rule, charFormat(CharProps{}));
+        emitBlocks(cursor, m_.footnotes, false);
+        emitBlocks(cursor, m_.endnotes, false);
+    }
     cursor.endEditBlock();
 }
 
@@ -244,6 +259,7 @@ void Builder::emitParagraph(QTextCursor& cursor, const Paragraph& p, bool freeBl
     } else {
         cursor.insertBlock(bf, mark);
     }
+    int tabs = 0;
     for (const Inline& in : p.inlines) {
         if (in.image >= 0) {
             const Picture& pic = m_.pictures[size_t(in.image)];
@@ -253,15 +269,54 @@ void Builder::emitParagraph(QTextCursor& cursor, const Paragraph& p, bool freeBl
             f.setHeight(pic.size.height() * kPixelsPerTwip);
             cursor.insertImage(f);
         } else {
-            cursor.insertText(in.text, charFormat(in.chr));
+            emitText(cursor, p, in, tabs);
         }
+    }
+}
+
+// Qt draws no tab leaders: a tab that reaches a stop with a leader is underlined in its style
+// (dots, dashes, a line), which draws the leader across the gap the tab leaves.
+void Builder::emitText(QTextCursor& cursor, const Paragraph& p, const Inline& in, int& tabs)
+{
+    const bool leaders = std::any_of(p.para.tabs.begin(), p.para.tabs.end(),
+                                     [](const TabStop& t) { return t.leader != LeaderNone; });
+    if (!leaders) {
+        cursor.insertText(in.text, charFormat(in.chr));
+        return;
+    }
+    QList<TabStop> stops = p.para.tabs;
+    std::sort(stops.begin(), stops.end(), [](const TabStop& a, const TabStop& b) { return a.pos < b.pos; });
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= in.text.size(); ++i) {
+        if (i < in.text.size() && in.text.at(i) != QLatin1Char('\t'))
+            continue;
+        if (i > from)
+            cursor.insertText(in.text.mid(from, i - from), charFormat(in.chr));
+        if (i == in.text.size())
+            break;
+        QTextCharFormat f = charFormat(in.chr);
+        const std::uint8_t leader = tabs < stops.size() ? stops.at(tabs).leader : std::uint8_t(LeaderNone);
+        switch (leader) {
+        case LeaderDots: f.setUnderlineStyle(QTextCharFormat::DotLine); break;
+        case LeaderHyphens: f.setUnderlineStyle(QTextCharFormat::DashUnderline); break;
+        case LeaderUnderline:
+        case LeaderThick:
+        case LeaderEquals: f.setUnderlineStyle(QTextCharFormat::SingleUnderline); break;
+        default: break;
+        }
+        cursor.insertText(QStringLiteral("\t"), f);
+        ++tabs;
+        from = i + 1;
     }
 }
 
 void Builder::emitBlocks(QTextCursor& cursor, const std::vector<Block>& blocks, bool freeBlock, bool cellStart)
 {
     for (const Block& b : blocks) {
-        if (b.table) {
+        if (b.table && b.table->box) {
+            emitBox(cursor, *b.table, freeBlock);
+            freeBlock = true;
+        } else if (b.table) {
             emitTable(cursor, *b.table, freeBlock);
             freeBlock = true;
         } else {
@@ -401,40 +456,24 @@ void Builder::emitTable(QTextCursor& cursor, const Table& t, bool freeBlock)
         cf.setRightPadding(rd.pad[Right] >= 0 ? px(rd.pad[Right]) : gap);
         cf.setTopPadding(rd.pad[Top] >= 0 ? px(rd.pad[Top]) : 0);
         cf.setBottomPadding(rd.pad[Bottom] >= 0 ? px(rd.pad[Bottom]) : 0);
+        // Qt has no row heights: a row that must be taller than its text gets the rest as padding.
+        if (rd.height != 0 && pc.rowSpan == 1 && pc.cell) {
+            const double content = contentHeight(pc.cell->blocks);
+            const double rest = px(std::abs(rd.height)) - content - cf.topPadding() - cf.bottomPadding();
+            if (content >= 0 && rest > 0)
+                cf.setBottomPadding(cf.bottomPadding() + rest);
+        }
         const bool firstRow = pc.rowIndex == 0;
         const bool lastRow = pc.rowIndex + pc.rowSpan == rows;
         const bool firstCol = pc.col == 0;
         const bool lastCol = pc.col + pc.colSpan == cols;
-        const Border* sides[4] = {
+        const Border* rowSides[4] = {
             &rd.border[firstRow ? Top : InsideH], &rd.border[firstCol ? Left : InsideV],
             &rd.border[lastRow ? Bottom : InsideH], &rd.border[lastCol ? Right : InsideV]};
-        for (int s = 0; s < 4; ++s) {
-            const Border& b = pc.def->border[s].set ? pc.def->border[s] : *sides[s];
-            double width = 0;
-            QTextFrameFormat::BorderStyle style = QTextFrameFormat::BorderStyle_None;
-            if (b.set && b.style != 0) {
-                width = std::max(1.0, px(b.width) * (b.style == 5 ? 2 : 1));
-                style = b.style == 2   ? QTextFrameFormat::BorderStyle_Double
-                        : b.style == 3 ? QTextFrameFormat::BorderStyle_Dotted
-                        : b.style == 4 ? QTextFrameFormat::BorderStyle_Dashed
-                                       : QTextFrameFormat::BorderStyle_Solid;
-                if (style == QTextFrameFormat::BorderStyle_Double)
-                    width = std::max(width * 3, 3.0);
-            }
-            QColor c = colour(b.colour);
-            if (!c.isValid())
-                c = Qt::black;
-            switch (s) {
-            case Top: cf.setTopBorder(width); cf.setTopBorderStyle(style); cf.setTopBorderBrush(c); break;
-            case Left: cf.setLeftBorder(width); cf.setLeftBorderStyle(style); cf.setLeftBorderBrush(c); break;
-            case Bottom:
-                cf.setBottomBorder(width);
-                cf.setBottomBorderStyle(style);
-                cf.setBottomBorderBrush(c);
-                break;
-            default: cf.setRightBorder(width); cf.setRightBorderStyle(style); cf.setRightBorderBrush(c); break;
-            }
-        }
+        const Border* sides[4];
+        for (int k = 0; k < 4; ++k)
+            sides[k] = pc.def->border[k].set ? &pc.def->border[k] : rowSides[k];
+        setBorders(cf, sides);
         const CellDef& def = *pc.def;
         if (def.background >= 0 || def.shading > 0) {
             QColor back = colour(def.background);
@@ -444,8 +483,8 @@ void Builder::emitTable(QTextCursor& cursor, const Table& t, bool freeBlock)
                 QColor fore = colour(def.pattern);
                 if (!fore.isValid())
                     fore = Qt::black;
-                const double s = def.shading / 10000.0;
-                const auto mix = [s](int b, int f) { return qRound(b * (1 - s) + f * s); };
+                const double sh = def.shading / 10000.0;
+                const auto mix = [sh](int b, int f) { return qRound(b * (1 - sh) + f * sh); };
                 back = QColor(mix(back.red(), fore.red()), mix(back.green(), fore.green()),
                               mix(back.blue(), fore.blue()));
             }
@@ -455,21 +494,114 @@ void Builder::emitTable(QTextCursor& cursor, const Table& t, bool freeBlock)
             cf.setVerticalAlignment(QTextCharFormat::AlignMiddle);
         else if (def.valign == 2)
             cf.setVerticalAlignment(QTextCharFormat::AlignBottom);
-        // The cell's format lives in its first block's character format: fill the cell first,
-        // then give the format, carrying the first paragraph mark's font.
-        if (pc.cell) {
-            QTextCursor inCell = cell.firstCursorPosition();
-            emitBlocks(inCell, pc.cell->blocks, true, true);
-            const std::vector<Block>& blocks = pc.cell->blocks;
-            if (!blocks.empty() && !blocks.front().table) {
-                QTextTableCellFormat merged;
-                merged.merge(charFormat(blocks.front().paragraph.mark));
-                merged.merge(cf);
-                cf = merged;
-            }
-        }
-        cell.setFormat(cf);
+        fillCell(cell, cf, pc.cell);
     }
+    cursor = table->lastCursorPosition();
+    cursor.movePosition(QTextCursor::NextBlock);
+}
+
+void Builder::setBorders(QTextTableCellFormat& cf, const Border* const sides[4]) const
+{
+    for (int s = 0; s < 4; ++s) {
+        const Border& b = *sides[s];
+        double width = 0;
+        QTextFrameFormat::BorderStyle style = QTextFrameFormat::BorderStyle_None;
+        if (b.set && b.style != 0) {
+            width = std::max(1.0, px(b.width) * (b.style == 5 ? 2 : 1));
+            style = b.style == 2   ? QTextFrameFormat::BorderStyle_Double
+                    : b.style == 3 ? QTextFrameFormat::BorderStyle_Dotted
+                    : b.style == 4 ? QTextFrameFormat::BorderStyle_Dashed
+                                   : QTextFrameFormat::BorderStyle_Solid;
+            if (style == QTextFrameFormat::BorderStyle_Double)
+                width = std::max(width * 3, 3.0);
+        }
+        QColor c = colour(b.colour);
+        if (!c.isValid())
+            c = Qt::black;
+        switch (s) {
+        case Top: cf.setTopBorder(width); cf.setTopBorderStyle(style); cf.setTopBorderBrush(c); break;
+        case Left: cf.setLeftBorder(width); cf.setLeftBorderStyle(style); cf.setLeftBorderBrush(c); break;
+        case Bottom: cf.setBottomBorder(width); cf.setBottomBorderStyle(style); cf.setBottomBorderBrush(c); break;
+        default: cf.setRightBorder(width); cf.setRightBorderStyle(style); cf.setRightBorderBrush(c); break;
+        }
+    }
+}
+
+// The cell's format lives in its first block's character format: the cell is filled first, then
+// given the format, carrying the first paragraph mark's font.
+void Builder::fillCell(QTextTableCell cell, QTextTableCellFormat cf, const Cell* content)
+{
+    if (content) {
+        QTextCursor inCell = cell.firstCursorPosition();
+        emitBlocks(inCell, content->blocks, true, true);
+        const std::vector<Block>& blocks = content->blocks;
+        if (!blocks.empty() && !blocks.front().table) {
+            QTextTableCellFormat merged;
+            merged.merge(charFormat(blocks.front().paragraph.mark));
+            merged.merge(cf);
+            cf = merged;
+        }
+    }
+    cell.setFormat(cf);
+}
+
+// About how tall the blocks are laid out, in pixels: a line a paragraph; -1 when unknown.
+double Builder::contentHeight(const std::vector<Block>& blocks) const
+{
+    double height = 0;
+    for (const Block& b : blocks) {
+        if (b.table)
+            return -1;
+        const Paragraph& p = b.paragraph;
+        double line = p.mark.halfPoints / 2.0 * 96 / 72 * 1.17;
+        for (const Inline& in : p.inlines) {
+            if (in.image >= 0)
+                line = std::max(line, m_.pictures[size_t(in.image)].size.height() * kPixelsPerTwip);
+            else
+                line = std::max(line, in.chr.halfPoints / 2.0 * 96 / 72 * 1.17);
+        }
+        height += line + px(p.para.sb) + px(p.para.sa);
+    }
+    return height;
+}
+
+// A box: one cell with borders around paragraphs or a shape's text.
+void Builder::emitBox(QTextCursor& cursor, const Table& t, bool freeBlock)
+{
+    if (t.rows.empty() || t.rows.front().cells.empty() || t.rows.front().def.cells.empty())
+        return;
+    QTextTableFormat tf;
+    tf.setBorder(0);
+    tf.setBorderCollapse(true);
+    tf.setCellSpacing(0);
+    tf.setCellPadding(0);
+    tf.setMargin(0);
+    tf.setTopMargin(2);
+    tf.setBottomMargin(2);
+    tf.setLeftMargin(px(t.marginLeft));
+    tf.setRightMargin(px(t.marginRight));
+    if (t.width > 0) {
+        tf.setWidth(QTextLength(QTextLength::FixedLength, px(t.width)));
+        tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, px(t.width))});
+    } else {
+        tf.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    }
+    if (freeBlock) {
+        QTextBlockFormat none;
+        none.setLineHeight(0, QTextBlockFormat::FixedHeight);
+        cursor.setBlockFormat(none);
+    }
+    QTextTable* table = cursor.insertTable(1, 1, tf);
+    const Row& row = t.rows.front();
+    const CellDef& def = row.def.cells.front();
+    QTextTableCellFormat cf;
+    cf.setLeftPadding(px(row.def.pad[Left]));
+    cf.setRightPadding(px(row.def.pad[Right]));
+    cf.setTopPadding(px(row.def.pad[Top]));
+    cf.setBottomPadding(px(row.def.pad[Bottom]));
+    const Border* sides[4] = {&def.border[Top], &def.border[Left], &def.border[Bottom], &def.border[Right]};
+    setBorders(cf, sides);
+    fillCell(table->cellAt(0, 0), cf, &row.cells.front());
     cursor = table->lastCursorPosition();
     cursor.movePosition(QTextCursor::NextBlock);
 }

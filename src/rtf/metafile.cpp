@@ -97,6 +97,27 @@ struct Context {
 
 enum TextAlign { TaUpdateCp = 1, TaRight = 2, TaCenter = 6, TaBottom = 8, TaBaseline = 24 };
 
+// Faces with the Greek letters and mathematical signs of equation pictures, those Word documents
+// name first; Qt takes the first the machine has and falls back from it glyph by glyph.
+const QStringList& unicodeFaces()
+{
+    static const QStringList faces{QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
+                                   QStringLiteral("DejaVu Serif"),    QStringLiteral("Noto Serif"),
+                                   QStringLiteral("FreeSerif"),       QStringLiteral("DejaVu Sans")};
+    return faces;
+}
+
+// Raster operations of blits with a source that the player draws otherwise than by copying.
+enum RasterOp : quint32 {
+    RopSrcCopy = 0x00CC0020,
+    RopSrcAnd = 0x008800C6,    // a mask: its black parts darken
+    RopSrcInvert = 0x00660046, // drawn over the mask: the picture's colours
+    RopSrcPaint = 0x00EE0086,
+    RopPatCopy = 0x00F00021,
+    RopBlackness = 0x00000042,
+    RopWhiteness = 0x00FF0062,
+};
+
 class Player {
 public:
     Player(QPainter* painter, bool emf) : p_(painter), emf_(emf) {}
@@ -393,14 +414,19 @@ public:
     // white) are drawn; the others would combine with what is there, and are passed over.
     void patternFill(const QRectF& r, quint32 rop)
     {
-        if (rop == 0x00F00021)
+        if (rop == RopPatCopy)
             fillRect(r, dc.brush);
-        else if (rop == 0x00000042)
+        else if (rop == RopBlackness)
             fillRect(r, QBrush(Qt::black));
-        else if (rop == 0x00FF0062)
+        else if (rop == RopWhiteness)
             fillRect(r, QBrush(Qt::white));
     }
-    void image(const QRectF& target, const QImage& img, const QRectF& source)
+    // A bitmap blit. The picture is drawn on a transparent image that stands for white paper: a
+    // mask (SRCAND) leaves its white parts clear and darkens with its black ones, and what
+    // follows it (SRCINVERT, SRCPAINT) leaves its black parts clear, so that icons drawn as a
+    // mask and a picture come out as the picture. `opacity` is an alpha blend's constant alpha.
+    void image(const QRectF& target, QImage img, const QRectF& source, quint32 rop = RopSrcCopy,
+               double opacity = 1)
     {
         if (measuring()) {
             extend(QPolygonF(target));
@@ -408,7 +434,26 @@ public:
         }
         if (img.isNull())
             return;
-        p_->drawImage(target, img, source.isValid() ? source : QRectF(img.rect()));
+        const QRectF from = source.isValid() ? source : QRectF(img.rect());
+        QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+        if (rop == RopSrcAnd || rop == RopSrcInvert || rop == RopSrcPaint) {
+            const QRgb clear = rop == RopSrcAnd ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+            img = img.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < img.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+                for (int x = 0; x < img.width(); ++x)
+                    if ((line[x] & 0x00FFFFFF) == (clear & 0x00FFFFFF))
+                        line[x] = 0;
+            }
+            mode = rop == RopSrcAnd      ? QPainter::CompositionMode_Multiply
+                   : rop == RopSrcInvert ? QPainter::CompositionMode_Difference
+                                         : QPainter::CompositionMode_Lighten;
+        }
+        p_->save();
+        p_->setCompositionMode(mode);
+        p_->setOpacity(qBound(0.0, opacity, 1.0));
+        p_->drawImage(target, img, from);
+        p_->restore();
     }
     void setPixel(const QPointF& pt, const QColor& c)
     {
@@ -479,7 +524,16 @@ public:
         // Fonts are sized in logical units; the text is drawn in image pixels.
         const double sy = std::hypot(t.m21(), t.m22());
         const double sx = std::hypot(t.m11(), t.m12());
-        QFont font(dc.font.face.isEmpty() ? QStringLiteral("Times New Roman") : dc.font.face);
+        QFont font;
+        if (symbolFontOf(dc.font.face) != SymbolFont::None || dc.font.charset == 2) {
+            // The text is Unicode already; a symbol-encoded font (the machine's "Symbol") has
+            // none of its glyphs and Qt does not fall back from it. Unicode faces do, to any
+            // font of the machine that has the sign.
+            font.setFamilies(unicodeFaces());
+            font.setStyleHint(QFont::Serif);
+        } else {
+            font.setFamily(dc.font.face.isEmpty() ? QStringLiteral("Times New Roman") : dc.font.face);
+        }
         double emLogical = std::abs(dc.font.height);
         if (emLogical == 0)
             emLogical = 12 / std::max(sy, 1e-6);
@@ -1017,6 +1071,34 @@ QImage dibAt(const Bytes& b, qsizetype rec, qsizetype end, quint32 offBmi, quint
     return imageFromDib(dib);
 }
 
+// A 32-bit bottom-up or top-down DIB whose fourth byte is premultiplied alpha (as ALPHABLEND
+// takes it; Qt's BMP reader drops that byte). Null for any other kind of DIB.
+QImage premultipliedDib(QByteArrayView header, QByteArrayView bits)
+{
+    const Bytes h(header);
+    const qint32 width = h.i32(4), height = h.i32(8);
+    const quint32 compression = h.u32(16);
+    if (h.u16(14) != 32 || (compression != 0 && compression != 3) || width <= 0 || width > 4000 || height == 0
+        || height > 4000 || height < -4000)
+        return {};
+    const int rows = std::abs(height);
+    if (bits.size() < qsizetype(width) * rows * 4)
+        return {};
+    QImage image(width, rows, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    for (int y = 0; y < rows; ++y) {
+        const char* src = bits.data() + qsizetype(height > 0 ? rows - 1 - y : y) * width * 4;
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const auto* px = reinterpret_cast<const uchar*>(src + 4 * x);
+            const int a = px[3];
+            out[x] = qRgba(qMin(int(px[2]), a), qMin(int(px[1]), a), qMin(int(px[0]), a), a);
+        }
+    }
+    return image;
+}
+
 LogFont logFontW(const Bytes& b, qsizetype at, qsizetype end)
 {
     LogFont f;
@@ -1108,6 +1190,7 @@ enum class Emf : quint32 {
     CreateMonoBrush = 93,
     CreateDibPatternBrushPt = 94,
     ExtCreatePen = 95,
+    AlphaBlend = 114,
 };
 
 // One EMF record: its type, where it starts, its parameters and its end.
@@ -1312,13 +1395,35 @@ void emfBlit(const EmfRecord& r, Player& pl)
     const quint32 rop = b.u32(p + 32);
     const qsizetype q = p + 36;
     const QPointF src(b.i32(q), b.i32(q + 4));
-    const quint32 offBmi = b.u32(q + 36), cbBmi = b.u32(q + 40), offBits = b.u32(q + 44), cbBits = b.u32(q + 48);
+    // after the source's origin: its transform (24 bytes), background colour and colour usage
+    const quint32 offBmi = b.u32(q + 40), cbBmi = b.u32(q + 44), offBits = b.u32(q + 48), cbBits = b.u32(q + 52);
     if (cbBmi == 0) {
         pl.patternFill(target, rop);
         return;
     }
-    const QSizeF srcSize = r.type == Emf::StretchBlt ? QSizeF(b.i32(q + 52), b.i32(q + 56)) : target.size();
-    pl.image(target, dibAt(b, r.rec, r.end, offBmi, cbBmi, offBits, cbBits), QRectF(src, srcSize));
+    const QSizeF srcSize = r.type == Emf::StretchBlt ? QSizeF(b.i32(q + 56), b.i32(q + 60)) : target.size();
+    pl.image(target, dibAt(b, r.rec, r.end, offBmi, cbBmi, offBits, cbBits), QRectF(src, srcSize), rop);
+}
+
+// ALPHABLEND: a STRETCHBLT whose raster operation is a blend, with the bitmap's own alpha when
+// AC_SRC_ALPHA is set.
+void emfAlphaBlend(const EmfRecord& r, Player& pl)
+{
+    const Bytes& b = r.b;
+    const qsizetype p = r.p;
+    const QRectF target(QPointF(b.i32(p + 16), b.i32(p + 20)), QSizeF(b.i32(p + 24), b.i32(p + 28)));
+    const double constantAlpha = b.u8(p + 34) / 255.0;
+    const bool ownAlpha = b.u8(p + 35) & 0x01;
+    const qsizetype q = p + 36;
+    const QPointF src(b.i32(q), b.i32(q + 4));
+    const quint32 offBmi = b.u32(q + 40), cbBmi = b.u32(q + 44), offBits = b.u32(q + 48), cbBits = b.u32(q + 52);
+    const QSizeF srcSize(b.i32(q + 56), b.i32(q + 60));
+    QImage image;
+    if (ownAlpha && cbBmi >= 40 && qint64(r.rec) + offBmi + cbBmi <= r.end && qint64(r.rec) + offBits + cbBits <= r.end)
+        image = premultipliedDib(b.view(r.rec + offBmi, cbBmi), b.view(r.rec + offBits, cbBits));
+    if (image.isNull())
+        image = dibAt(b, r.rec, r.end, offBmi, cbBmi, offBits, cbBits);
+    pl.image(target, image, QRectF(src, srcSize), RopSrcCopy, constantAlpha);
 }
 
 void emfExtTextOut(const EmfRecord& r, Player& pl)
@@ -1359,6 +1464,7 @@ bool emfBitmapOrText(const EmfRecord& r, Player& pl)
     switch (r.type) {
     case Emf::BitBlt:
     case Emf::StretchBlt: emfBlit(r, pl); return true;
+    case Emf::AlphaBlend: emfAlphaBlend(r, pl); return true;
     case Emf::SetDiBitsToDevice: {
         const QPointF dest(b.i32(p + 16), b.i32(p + 20));
         const QRectF source(QPointF(b.i32(p + 24), b.i32(p + 28)), QSizeF(b.i32(p + 32), b.i32(p + 36)));

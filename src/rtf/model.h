@@ -35,10 +35,24 @@ struct CharProps {
 
 enum Underline : std::uint8_t { UlNone, UlSingle, UlDouble, UlDotted, UlDash, UlWave, UlWords };
 
+enum Leader : std::uint8_t { LeaderNone, LeaderDots, LeaderHyphens, LeaderUnderline, LeaderThick, LeaderEquals };
+
 struct TabStop {
     int pos = 0;
-    std::uint8_t kind = 0; // 0 left, 1 centre, 2 right, 3 decimal
+    std::uint8_t kind = 0;   // 0 left, 1 centre, 2 right, 3 decimal
+    std::uint8_t leader = 0; // Leader
+    bool operator==(const TabStop&) const = default;
 };
+
+struct Border {
+    std::uint8_t style = 0; // 0 none, 1 single, 2 double, 3 dotted, 4 dashed, 5 thick
+    int width = 0;          // twips
+    int colour = -1;
+    bool set = false;
+    bool operator==(const Border&) const = default;
+};
+
+enum Side { Top, Left, Bottom, Right, InsideH, InsideV };
 
 enum Align : std::uint8_t { AlignLeft, AlignCentre, AlignRight, AlignJustify };
 
@@ -53,6 +67,14 @@ struct ParaProps {
     bool intbl = false;
     bool pageBreakBefore = false;
     QList<TabStop> tabs;
+    Border border[4]; // \brdrt \brdrl \brdrb \brdrr (\box), by Side
+    bool bordered() const
+    {
+        for (const Border& b : border)
+            if (b.style != 0)
+                return true;
+        return false;
+    }
 };
 
 struct Inline {
@@ -74,15 +96,6 @@ struct Block {
     std::unique_ptr<Table> table; // set: the block is a table and `paragraph` is unused
 };
 
-struct Border {
-    std::uint8_t style = 0; // 0 none, 1 single, 2 double, 3 dotted, 4 dashed, 5 thick
-    int width = 0;          // twips
-    int colour = -1;
-    bool set = false;
-};
-
-enum Side { Top, Left, Bottom, Right, InsideH, InsideV };
-
 struct CellDef {
     int right = 0;
     Border border[4];
@@ -97,6 +110,7 @@ struct CellDef {
 struct RowDef {
     int left = 0;
     int gap = 0;
+    int height = 0;                // \trrh: > 0 at least, < 0 exactly
     int pad[4] = {-1, -1, -1, -1}; // \trpadd*, by Side
     std::uint8_t align = 0;        // 0 left, 1 centre, 2 right
     Border border[6];              // \trbrdr*, by Side
@@ -115,6 +129,11 @@ struct Row {
 
 struct Table {
     std::vector<Row> rows;
+    // A box: one cell framing paragraphs with borders, or the text of a shape. It is as wide as
+    // `width` twips, or (0) the text, less the left and right margins.
+    bool box = false;
+    int width = 0;
+    int marginLeft = 0, marginRight = 0;
 };
 
 struct Font {
@@ -134,6 +153,7 @@ struct Document {
     QList<QColor> colours; // invalid entries: the automatic colour
     std::vector<Picture> pictures;
     std::vector<Block> body;
+    std::vector<Block> footnotes, endnotes; // shown after the body
     int defaultFont = 0;
     int defaultTab = 720;
     int paperWidth = 11906, margLeft = 1701, margRight = 850;

@@ -7,11 +7,13 @@
 // \cellx ...) belong to a table level, not to a group, and are taken when the row ends.
 
 #include "rtf/codepage.h"
+#include "rtf/drawing.h"
 #include "rtf/lexer.h"
 #include "rtf/parser.h"
 #include "rtf/picture.h"
 #include "rtf/reader.h"
 
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -26,7 +28,9 @@ constexpr int kMaxCellsPerRow = 63;    // the most a Word row holds
 constexpr int kMaxTabs = 64;
 constexpr qsizetype kMaxPictureBytes = 64 * 1024 * 1024;
 
-enum class Dest : std::uint8_t { Body, Skip, FontTable, ColorTable, Pict, Upr };
+// Where the text of a group goes. FieldInst gathers a field's instruction; ShapeInst is the
+// property list of a shape, ShapeName the name of one property; Drawing a \do drawing object.
+enum class Dest : std::uint8_t { Body, Skip, FontTable, ColorTable, Pict, Upr, FieldInst, ShapeInst, ShapeName, Drawing };
 
 struct State {
     CharProps chr;
@@ -40,7 +44,8 @@ struct State {
 enum class K : std::uint16_t {
     Unknown,
     // destinations
-    DestSkip, FontTbl, ColorTbl, Pict, Upr, Ud, Shppict, NestTableProps, BodyDest,
+    DestSkip, FontTbl, ColorTbl, Pict, Upr, Ud, Shppict, NestTableProps, BodyDest, Field, FldInst, FldRslt,
+    FormField, Footnote, Shp, ShpInst, ShpTxt, ShpRslt, Sp, Sn, Sv, Do, DpTxbxText,
     // document
     Ansi, Mac, Pc, Pca, AnsiCpg, Deff, DefTab, PaperW, MargL, MargR,
     // font table
@@ -51,23 +56,32 @@ enum class K : std::uint16_t {
     Plain, B, I, Ul, UlNone, UlD, UlDb, UlDash, UlWave, UlW, Strike, Super, Sub, NoSuperSub, Up, Dn, Caps,
     SCaps, V, Fs, Cf, Cb, Highlight,
     // paragraphs
-    Pard, Ql, Qr, Qc, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, Tx, Tqr, Tqc, Tqdec, InTbl, Itap, Cbpat, PageBB,
+    Pard, Ql, Qr, Qc, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, Tx, Tqr, Tqc, Tqdec, TlDot, TlHyph, TlUl, TlTh, TlEq,
+    InTbl, Itap, Cbpat, PageBB,
     // tables
-    Trowd, TrLeft, TrGaph, TrQl, TrQc, TrQr, TrPaddL, TrPaddT, TrPaddR, TrPaddB, CellX, ClMgf, ClMrg, ClVmgf,
+    Trowd, TrLeft, TrGaph, TrRh, TrQl, TrQc, TrQr, TrPaddL, TrPaddT, TrPaddR, TrPaddB, CellX, ClMgf, ClMrg, ClVmgf,
     ClVmrg, ClCbpat, ClCfpat, ClShdng, ClVertT, ClVertC, ClVertB,
     // borders
-    ClBrdrT, ClBrdrL, ClBrdrB, ClBrdrR, TrBrdrT, TrBrdrL, TrBrdrB, TrBrdrR, TrBrdrH, TrBrdrV, ParaBrdr,
+    ClBrdrT, ClBrdrL, ClBrdrB, ClBrdrR, TrBrdrT, TrBrdrL, TrBrdrB, TrBrdrR, TrBrdrH, TrBrdrV, BrdrT, BrdrL,
+    BrdrB, BrdrR, Box, ParaBrdr,
     BrdrS, BrdrTh, BrdrDb, BrdrDot, BrdrDash, BrdrNone, BrdrW, BrdrCf,
     // breaks and special characters
-    Par, Sect, Page, Line, Tab, Cell, NestCell, Row, NestRow, U, Uc, Char,
+    Par, Sect, Page, Line, Tab, Cell, NestCell, Row, NestRow, U, Uc, Char, ChFtn, FtnAlt,
+    // form fields
+    FfRes, FfDefRes,
+    // shapes and drawing objects
+    ShpLeft, ShpRight, DpLine, DpRect, DpRoundR, DpEllipse, DpArc, DpPolyline, DpPolygon, DpTxbx, DpGroup, DpX,
+    DpY, DpXSize, DpYSize, DpPtX, DpPtY, DpLineW, DpLineCoR, DpLineCoG, DpLineCoB, DpLineHollow, DpFillFgR,
+    DpFillFgG, DpFillFgB, DpFillPat,
     // pictures
     PngBlip, JpegBlip, EmfBlip, WMetafile, DiBitmap, WBitmap, PicW, PicH, PicWGoal, PicHGoal, PicScaleX,
-    PicScaleY, PicBpp, PicWbpl, Bin,
+    PicScaleY, PicBpp, PicWbpl, PicCropL, PicCropR, PicCropT, PicCropB, Bin,
 };
 
 // The handler a control word goes to.
 enum class Group : std::uint8_t {
-    None, Destination, Document, FontTable, ColourTable, Character, Paragraph, Table, Border, Break, Picture
+    None, Destination, Document, FontTable, ColourTable, Character, Paragraph, Table, Border, Break, Picture,
+    FormField, Shape, Drawing
 };
 
 struct KeywordEntry {
@@ -92,7 +106,7 @@ const std::unordered_map<std::string_view, KeywordEntry>& keywords()
         // Destinations whose content is not shown.
         for (const char* w :
              {"stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
-              "footerf", "footnote", "annotation", "objdata", "fldinst", "shpinst", "nonshppict", "pn", "pntxta",
+              "footerf", "annotation", "objdata", "nonshppict", "pn", "pntxta",
               "pntxtb", "nonesttables", "xe", "tc", "txe", "rxe", "bkmkstart", "bkmkend", "listtable",
               "listoverridetable", "revtbl", "rsidtbl", "filetbl", "generator", "pgdsctbl", "themedata",
               "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "mmathPr", "docvar", "userprops",
@@ -101,17 +115,20 @@ const std::unordered_map<std::string_view, KeywordEntry>& keywords()
               "objalias", "objsect", "objtime", "falt", "panose", "fname", "blipuid", "picprop", "fontemb",
               "fontfile", "pnseclvl", "background", "title", "author", "operator", "keywords", "subject",
               "doccomm", "company", "category", "manager", "buptim", "creatim", "printim", "revtim", "hlinkbase",
-              "formfield", "datafield", "fldtype", "passwordhash", "wgrffmtfilter", "listpicture", "sp", "sn",
-              "sv", "shptxt", "do", "mmath", "oleclsid", "fchars", "lchars", "ebcstart", "ebcend", "pxe",
+              "datafield", "fldtype", "passwordhash", "wgrffmtfilter", "listpicture", "mmath", "oleclsid", "fchars", "lchars", "ebcstart", "ebcend", "pxe",
               "docinfo", "protusertbl", "trackchange", "tcn", "xmlopen", "xmlclose",
               "xmlattrname", "xmlattrvalue", "mhtmltag", "htmltag", "factoidname", "gridtbl", "bookmarks"})
             t.emplace(w, KeywordEntry{K::DestSkip, Group::Destination});
         // Groups whose content is shown as body text.
-        for (const char* w : {"field", "fldrslt", "object", "result", "shp", "shprslt", "pntext", "listtext"})
+        for (const char* w : {"object", "result", "pntext", "listtext"})
             t.emplace(w, KeywordEntry{K::BodyDest, Group::Destination});
         add(Group::Destination,
             {{"fonttbl", K::FontTbl}, {"colortbl", K::ColorTbl}, {"pict", K::Pict}, {"upr", K::Upr},
-             {"ud", K::Ud}, {"shppict", K::Shppict}, {"nesttableprops", K::NestTableProps}});
+             {"ud", K::Ud}, {"shppict", K::Shppict}, {"nesttableprops", K::NestTableProps},
+             {"field", K::Field}, {"fldinst", K::FldInst}, {"fldrslt", K::FldRslt}, {"formfield", K::FormField},
+             {"footnote", K::Footnote}, {"shp", K::Shp}, {"shpinst", K::ShpInst}, {"shptxt", K::ShpTxt},
+             {"shprslt", K::ShpRslt}, {"sp", K::Sp}, {"sn", K::Sn}, {"sv", K::Sv}, {"do", K::Do},
+             {"dptxbxtext", K::DpTxbxText}});
         add(Group::Document,
             {{"ansi", K::Ansi}, {"mac", K::Mac}, {"pc", K::Pc}, {"pca", K::Pca}, {"ansicpg", K::AnsiCpg},
              {"deff", K::Deff}, {"deftab", K::DefTab}, {"paperw", K::PaperW}, {"margl", K::MargL},
@@ -138,9 +155,10 @@ const std::unordered_map<std::string_view, KeywordEntry>& keywords()
              {"li", K::Li}, {"lin", K::Li}, {"ri", K::Ri}, {"rin", K::Ri}, {"fi", K::Fi}, {"sb", K::Sb},
              {"sa", K::Sa}, {"sl", K::Sl}, {"slmult", K::SlMult}, {"tx", K::Tx}, {"tqr", K::Tqr},
              {"tqc", K::Tqc}, {"tqdec", K::Tqdec}, {"intbl", K::InTbl}, {"itap", K::Itap}, {"cbpat", K::Cbpat},
-             {"pagebb", K::PageBB}});
+             {"pagebb", K::PageBB}, {"tldot", K::TlDot}, {"tlmdot", K::TlDot}, {"tlhyph", K::TlHyph},
+             {"tlul", K::TlUl}, {"tlth", K::TlTh}, {"tleq", K::TlEq}});
         add(Group::Table,
-            {{"trowd", K::Trowd}, {"trleft", K::TrLeft}, {"trgaph", K::TrGaph}, {"trql", K::TrQl},
+            {{"trowd", K::Trowd}, {"trleft", K::TrLeft}, {"trrh", K::TrRh}, {"trgaph", K::TrGaph}, {"trql", K::TrQl},
              {"trqc", K::TrQc}, {"trqr", K::TrQr}, {"trpaddl", K::TrPaddL}, {"trpaddt", K::TrPaddT},
              {"trpaddr", K::TrPaddR}, {"trpaddb", K::TrPaddB}, {"cellx", K::CellX}, {"clmgf", K::ClMgf},
              {"clmrg", K::ClMrg}, {"clvmgf", K::ClVmgf}, {"clvmrg", K::ClVmrg}, {"clcbpat", K::ClCbpat},
@@ -150,8 +168,8 @@ const std::unordered_map<std::string_view, KeywordEntry>& keywords()
         add(Group::Border,
             {{"clbrdrt", K::ClBrdrT}, {"clbrdrl", K::ClBrdrL}, {"clbrdrb", K::ClBrdrB}, {"clbrdrr", K::ClBrdrR},
              {"trbrdrt", K::TrBrdrT}, {"trbrdrl", K::TrBrdrL}, {"trbrdrb", K::TrBrdrB}, {"trbrdrr", K::TrBrdrR},
-             {"trbrdrh", K::TrBrdrH}, {"trbrdrv", K::TrBrdrV}, {"brdrt", K::ParaBrdr}, {"brdrl", K::ParaBrdr},
-             {"brdrb", K::ParaBrdr}, {"brdrr", K::ParaBrdr}, {"box", K::ParaBrdr}, {"brdrbtw", K::ParaBrdr},
+             {"trbrdrh", K::TrBrdrH}, {"trbrdrv", K::TrBrdrV}, {"brdrt", K::BrdrT}, {"brdrl", K::BrdrL},
+             {"brdrb", K::BrdrB}, {"brdrr", K::BrdrR}, {"box", K::Box}, {"brdrbtw", K::ParaBrdr},
              {"brdrbar", K::ParaBrdr}, {"brdrs", K::BrdrS}, {"brdrth", K::BrdrTh}, {"brdrdb", K::BrdrDb},
              {"brdrdot", K::BrdrDot}, {"brdrdash", K::BrdrDash}, {"brdrdashsm", K::BrdrDash},
              {"brdrhair", K::BrdrS}, {"brdrsh", K::BrdrS}, {"brdrtriple", K::BrdrDb}, {"brdrnone", K::BrdrNone},
@@ -159,13 +177,25 @@ const std::unordered_map<std::string_view, KeywordEntry>& keywords()
         add(Group::Break,
             {{"par", K::Par}, {"sect", K::Sect}, {"column", K::Par}, {"page", K::Page}, {"line", K::Line},
              {"softline", K::Line}, {"lbr", K::Line}, {"tab", K::Tab}, {"cell", K::Cell},
-             {"nestcell", K::NestCell}, {"row", K::Row}, {"nestrow", K::NestRow}, {"u", K::U}, {"uc", K::Uc}});
+             {"nestcell", K::NestCell}, {"row", K::Row}, {"nestrow", K::NestRow}, {"u", K::U}, {"uc", K::Uc},
+             {"chftn", K::ChFtn}, {"ftnalt", K::FtnAlt}});
+        add(Group::FormField, {{"ffres", K::FfRes}, {"ffdefres", K::FfDefRes}});
+        add(Group::Shape, {{"shpleft", K::ShpLeft}, {"shpright", K::ShpRight}});
+        add(Group::Drawing,
+            {{"dpline", K::DpLine}, {"dprect", K::DpRect}, {"dproundr", K::DpRoundR}, {"dpellipse", K::DpEllipse},
+             {"dparc", K::DpArc}, {"dppolyline", K::DpPolyline}, {"dppolygon", K::DpPolygon},
+             {"dptxbx", K::DpTxbx}, {"dpgroup", K::DpGroup}, {"dpx", K::DpX}, {"dpy", K::DpY},
+             {"dpxsize", K::DpXSize}, {"dpysize", K::DpYSize}, {"dpptx", K::DpPtX}, {"dppty", K::DpPtY},
+             {"dplinew", K::DpLineW}, {"dplinecor", K::DpLineCoR}, {"dplinecog", K::DpLineCoG},
+             {"dplinecob", K::DpLineCoB}, {"dplinehollow", K::DpLineHollow}, {"dpfillfgcr", K::DpFillFgR},
+             {"dpfillfgcg", K::DpFillFgG}, {"dpfillfgcb", K::DpFillFgB}, {"dpfillpat", K::DpFillPat}});
         add(Group::Picture,
             {{"pngblip", K::PngBlip}, {"jpegblip", K::JpegBlip}, {"emfblip", K::EmfBlip},
              {"wmetafile", K::WMetafile}, {"dibitmap", K::DiBitmap}, {"wbitmap", K::WBitmap}, {"picw", K::PicW},
              {"pich", K::PicH}, {"picwgoal", K::PicWGoal}, {"pichgoal", K::PicHGoal},
              {"picscalex", K::PicScaleX}, {"picscaley", K::PicScaleY}, {"picbpp", K::PicBpp},
-             {"picwbpl", K::PicWbpl}, {"bin", K::Bin}});
+             {"picwbpl", K::PicWbpl}, {"piccropl", K::PicCropL}, {"piccropr", K::PicCropR},
+             {"piccropt", K::PicCropT}, {"piccropb", K::PicCropB}, {"bin", K::Bin}});
         const std::pair<const char*, char16_t> chars[] = {
             {"emdash", 0x2014}, {"endash", 0x2013}, {"emspace", 0x2003}, {"enspace", 0x2002},
             {"qmspace", 0x2005}, {"bullet", 0x2022}, {"lquote", 0x2018}, {"rquote", 0x2019},
@@ -208,6 +238,9 @@ private:
     void tableWord(K kind, Param a);
     void borderWord(K kind, Param a);
     void breakWord(const KeywordEntry& entry, Param a);
+    void formFieldWord(K kind, Param a);
+    void shapeWord(K kind, Param a);
+    void drawingWord(K kind, Param a);
     void symbol(char c);
     void text(QByteArrayView bytes);
     void hexByte(unsigned char b);
@@ -240,12 +273,38 @@ private:
     // Pictures
     void pictText(QByteArrayView bytes);
     void finishPicture();
+    void appendPicture(Picture picture);
+
+    // Fields: SYMBOL and check boxes show what their instruction says when their result is empty
+    void fieldText(QByteArrayView bytes);
+    void finishField();
+    void symbolField(const QStringList& args);
+    int fontNamed(const QString& name);
+
+    // Drawing objects, gathered until the text goes on, then one picture
+    void finishDrawingObject();
+    void flushDrawing();
+
+    // Footnotes, endnotes and the text of shapes and text boxes are read aside, as documents of
+    // their own, and put in their place when their group ends.
+    enum class CaptureKind : std::uint8_t { Note, Box };
+    void beginCapture(CaptureKind kind);
+    void placeBox(std::vector<Block> blocks, int width);
+    void placeBlock(Block block);
+    void placeBordered(Block block, int depth);
 
     Lexer lexer_;
     Document doc_;
     std::vector<State> stack_;
     int overDepth_ = 0;          // groups opened past kMaxGroupDepth
     bool ignorableNext_ = false; // a \* came: the next word names a destination to skip unless known
+    bool groupStart_ = false;    // the token before was "{"
+    // Groups past kMaxGroupDepth keep only where their text goes.
+    struct Shallow {
+        Dest dest, beforeUpr;
+        std::uint8_t uc;
+    };
+    std::vector<Shallow> overStates_;
     int skip_ = 0;               // characters still to skip after \uN
     int docCodePage_ = 1252;
 
@@ -276,6 +335,45 @@ private:
     PictureData pict_;
     int pictNibble_ = -1;
     std::uint8_t pendingTabKind_ = 0; // \tqr, \tqc, \tqdec before the \tx they qualify
+    std::uint8_t pendingTabLeader_ = 0; // \tldot ... before the \tx they qualify
+    int paraBorderSide_ = -1;           // the side of the paragraph border being described; 4 all (\box)
+
+    qint64 shown_ = 0; // characters and pictures shown so far
+
+    struct Field {
+        size_t depth;        // the size of the group stack inside the \field group
+        qint64 shownAtStart; // shown_ when the field began
+        QString inst;
+        int ffres = 25, ffdefres = 0; // a form field's value: 25 its default
+    };
+    std::vector<Field> fields_;
+
+    struct Shape {
+        size_t depth;
+        bool shown = false; // its text or picture is shown: its \shprslt is not
+        int left = 0, right = 0;
+    };
+    std::vector<Shape> shapes_;
+    QString propName_;
+
+    std::vector<DrawingObject> drawing_; // the objects met since the text last went on
+    DrawingObject drawObj_;
+    size_t doDepth_ = 0;                 // inside a \do group: its group depth
+    size_t boxesAtDo_ = 0;
+    std::vector<Block> pendingBoxes_;    // text boxes of the drawing, shown after it
+
+    struct Capture {
+        CaptureKind kind;
+        size_t depth;
+        bool endnote = false;
+        int width = 0; // a box's width in twips; 0 the text's
+        std::vector<Block> body;
+        std::vector<Level> levels;
+        Paragraph para;
+        bool paraHasContent = false;
+    };
+    std::vector<Capture> captures_;
+    int noteCount_ = 0;
     bool nextPageBreak_ = false;        // a \page came: the next paragraph starts a page
 };
 
@@ -283,12 +381,15 @@ Document Parser::run()
 {
     stack_.reserve(64);
     stack_.push_back(State{});
+    Token::Kind previous = Token::End;
     for (;;) {
         const Token t = lexer_.next();
         if (t.kind == Token::End)
             break;
         if (t.kind != Token::Text && t.kind != Token::Hex)
             flushBytes();
+        groupStart_ = previous == Token::GroupOpen;
+        previous = t.kind;
         switch (t.kind) {
         case Token::GroupOpen: groupOpen(); break;
         case Token::GroupClose: groupClose(); break;
@@ -302,10 +403,13 @@ Document Parser::run()
     }
     flushBytes();
     // A truncated file: close what is open, keeping the picture being read.
+    overDepth_ = 0;
+    overStates_.clear();
     while (stack_.size() > 1)
         groupClose();
     if (st().dest == Dest::Pict)
         finishPicture();
+    flushDrawing();
     endParagraph(paraDepth(), false);
     setDepth(0);
     return std::move(doc_);
@@ -316,12 +420,14 @@ Document Parser::run()
 void Parser::groupOpen()
 {
     skip_ = 0;
+    ignorableNext_ = false;
     if (int(stack_.size()) >= kMaxGroupDepth) {
         ++overDepth_;
+        const State& s = st();
+        overStates_.push_back(Shallow{s.dest, s.beforeUpr, std::uint8_t(s.uc)});
         return;
     }
     stack_.push_back(stack_.back());
-    ignorableNext_ = false;
 }
 
 void Parser::groupClose()
@@ -330,16 +436,65 @@ void Parser::groupClose()
     ignorableNext_ = false;
     if (overDepth_ > 0) {
         --overDepth_;
+        if (!overStates_.empty()) {
+            State& s = st();
+            s.dest = overStates_.back().dest;
+            s.beforeUpr = overStates_.back().beforeUpr;
+            s.uc = overStates_.back().uc;
+            overStates_.pop_back();
+        }
         return;
     }
     if (stack_.size() <= 1)
         return; // an extra "}": go on with what follows
+    const size_t depth = stack_.size();
+    if (!fields_.empty() && fields_.back().depth == depth)
+        finishField();
+    if (doDepth_ == depth)
+        finishDrawingObject();
+    if (!shapes_.empty() && shapes_.back().depth == depth)
+        shapes_.pop_back();
+    std::optional<Capture> captured;
+    if (!captures_.empty() && captures_.back().depth == depth) {
+        // The aside document ends: its last paragraph and tables close, what was put aside returns.
+        endParagraph(paraDepth(), false);
+        setDepth(0);
+        captured = std::move(captures_.back());
+        captures_.pop_back();
+        std::swap(captured->body, doc_.body);
+        std::swap(captured->levels, levels_);
+        std::swap(captured->para, para_);
+        std::swap(captured->paraHasContent, paraHasContent_);
+    }
     const Dest closing = st().dest;
     stack_.pop_back();
     if (closing == Dest::Pict && st().dest != Dest::Pict)
         finishPicture();
     if (closing == Dest::FontTable && st().dest != Dest::FontTable)
         fontEntry_ = -1;
+    if (captured && !captured->body.empty()) {
+        if (captured->kind == CaptureKind::Box) {
+            placeBox(std::move(captured->body), captured->width);
+        } else {
+            std::vector<Block>& notes = captured->endnote ? doc_.endnotes : doc_.footnotes;
+            for (Block& b : captured->body)
+                notes.push_back(std::move(b));
+        }
+    }
+}
+
+void Parser::beginCapture(CaptureKind kind)
+{
+    flushRun();
+    Capture c;
+    c.kind = kind;
+    c.depth = stack_.size();
+    std::swap(c.body, doc_.body);
+    std::swap(c.levels, levels_);
+    std::swap(c.para, para_);
+    std::swap(c.paraHasContent, paraHasContent_);
+    captures_.push_back(std::move(c));
+    st().para = ParaProps{}; // the aside text is not in the table or the indents around it
 }
 
 // ---- control words --------------------------------------------------------------------------
@@ -355,8 +510,8 @@ void Parser::word(const Token& t)
     State& s = st();
     const Param a{t.param, t.hasParam};
 
-    if (ignorable && entry.kind != K::Shppict && entry.kind != K::NestTableProps && entry.kind != K::Ud
-        && entry.kind != K::Pict) {
+    // "\*": a destination the reader does not know is skipped whole; the ones it knows are read.
+    if (ignorable && entry.group != Group::Destination) {
         s.dest = Dest::Skip;
         return;
     }
@@ -376,6 +531,9 @@ void Parser::word(const Token& t)
     case Dest::FontTable: fontTableWord(entry.kind, a); return;
     case Dest::ColorTable: colourTableWord(entry.kind, a); return;
     case Dest::Pict: pictureWord(entry.kind, a); return;
+    case Dest::FieldInst: formFieldWord(entry.kind, a); return;
+    case Dest::ShapeInst: shapeWord(entry.kind, a); return;
+    case Dest::Drawing: drawingWord(entry.kind, a); return;
     case Dest::Body: break;
     default: return;
     }
@@ -427,8 +585,87 @@ void Parser::destinationWord(K kind)
         s.dest = Dest::Body;
         s.nestProps = true;
         return;
+    default: break;
+    }
+    const bool body = s.dest == Dest::Body;
+    switch (kind) {
+    case K::Field:
+        if (!body)
+            break;
+        flushRun();
+        fields_.push_back(Field{stack_.size(), shown_, {}});
+        return;
+    case K::FldInst:
+        s.dest = !fields_.empty() && fields_.back().depth < stack_.size() ? Dest::FieldInst : Dest::Skip;
+        return;
+    case K::FldRslt:
+        if (!body)
+            break;
+        return;
+    case K::FormField:
+        if (s.dest != Dest::FieldInst)
+            break;
+        return;
+    case K::Footnote:
+        if (!body)
+            break;
+        beginCapture(CaptureKind::Note);
+        return;
+    case K::Shp:
+        if (!body)
+            break;
+        shapes_.push_back(Shape{stack_.size()});
+        return;
+    case K::ShpInst:
+        if (!body || shapes_.empty())
+            break;
+        s.dest = Dest::ShapeInst;
+        return;
+    case K::Sp:
+        if (s.dest != Dest::ShapeInst)
+            break;
+        return;
+    case K::Sn:
+        if (s.dest != Dest::ShapeInst)
+            break;
+        s.dest = Dest::ShapeName;
+        propName_.clear();
+        return;
+    case K::Sv:
+        if (s.dest != Dest::ShapeInst || propName_ != QLatin1String("pib"))
+            break;
+        s.dest = Dest::Body; // the shape's picture
+        shapes_.back().shown = true;
+        return;
+    case K::ShpTxt:
+        if (s.dest != Dest::ShapeInst)
+            break;
+        s.dest = Dest::Body;
+        shapes_.back().shown = true;
+        beginCapture(CaptureKind::Box);
+        captures_.back().width = qMax(0, shapes_.back().right - shapes_.back().left);
+        return;
+    case K::ShpRslt:
+        if (!body || (!shapes_.empty() && shapes_.back().shown))
+            break;
+        return;
+    case K::Do:
+        if (!body || doDepth_ != 0)
+            break;
+        s.dest = Dest::Drawing;
+        doDepth_ = stack_.size();
+        boxesAtDo_ = pendingBoxes_.size();
+        drawObj_ = DrawingObject{};
+        return;
+    case K::DpTxbxText:
+        if (s.dest != Dest::Drawing)
+            break;
+        s.dest = Dest::Body;
+        beginCapture(CaptureKind::Box);
+        return;
     default: return;
     }
+    s.dest = Dest::Skip;
 }
 
 void Parser::fontTableWord(K kind, Param a)
@@ -489,6 +726,10 @@ void Parser::pictureWord(K kind, Param a)
     case K::PicScaleY: pict_.scaley = p; return;
     case K::PicBpp: pict_.bitsPerPixel = p; return;
     case K::PicWbpl: pict_.bytesPerLine = p; return;
+    case K::PicCropL: pict_.cropl = clampTwips(p); return;
+    case K::PicCropR: pict_.cropr = clampTwips(p); return;
+    case K::PicCropT: pict_.cropt = clampTwips(p); return;
+    case K::PicCropB: pict_.cropb = clampTwips(p); return;
     default: return;
     }
 }
@@ -583,9 +824,15 @@ void Parser::paragraphWord(K kind, Param a)
     case K::SlMult: para.slMult = on; return;
     case K::Tx:
         if (para.tabs.size() < kMaxTabs)
-            para.tabs.append(TabStop{qBound(0, p, kMaxTwips), pendingTabKind_});
+            para.tabs.append(TabStop{qBound(0, p, kMaxTwips), pendingTabKind_, pendingTabLeader_});
         pendingTabKind_ = 0;
+        pendingTabLeader_ = LeaderNone;
         return;
+    case K::TlDot: pendingTabLeader_ = LeaderDots; return;
+    case K::TlHyph: pendingTabLeader_ = LeaderHyphens; return;
+    case K::TlUl: pendingTabLeader_ = LeaderUnderline; return;
+    case K::TlTh: pendingTabLeader_ = LeaderThick; return;
+    case K::TlEq: pendingTabLeader_ = LeaderEquals; return;
     case K::Tqc: pendingTabKind_ = 1; return;
     case K::Tqr: pendingTabKind_ = 2; return;
     case K::Tqdec: pendingTabKind_ = 3; return;
@@ -605,7 +852,9 @@ void Parser::tableWord(K kind, Param a)
     case K::Trowd:
         r = RowDef{};
         borderTarget_ = nullptr;
+        paraBorderSide_ = -1;
         return;
+    case K::TrRh: r.height = clampTwips(p); return;
     case K::TrLeft: r.left = clampTwips(p); return;
     case K::TrGaph: r.gap = qBound(0, p, kMaxTwips); return;
     case K::TrQl: r.align = 0; return;
@@ -621,6 +870,7 @@ void Parser::tableWord(K kind, Param a)
             r.cells.push_back(r.pending);
         r.pending = CellDef{};
         borderTarget_ = nullptr;
+        paraBorderSide_ = -1;
         return;
     case K::ClMgf: r.pending.hMergeFirst = true; return;
     case K::ClMrg: r.pending.hMerged = true; return;
@@ -642,6 +892,15 @@ void Parser::borderWord(K kind, Param a)
     const auto side = [this](Border& b) {
         b = Border{0, 0, -1, true};
         borderTarget_ = &b;
+        paraBorderSide_ = -1;
+    };
+    // A paragraph's border lives in the group state, which moves: it is named by its side.
+    const auto paraSide = [this](int which) {
+        borderTarget_ = nullptr;
+        paraBorderSide_ = which;
+        for (int k = 0; k < 4; ++k)
+            if (which == 4 || which == k)
+                st().para.border[k] = Border{0, 0, -1, true};
     };
     switch (kind) {
     case K::ClBrdrT: side(rowDef().pending.border[Top]); return;
@@ -654,21 +913,36 @@ void Parser::borderWord(K kind, Param a)
     case K::TrBrdrR: side(rowDef().border[Right]); return;
     case K::TrBrdrH: side(rowDef().border[InsideH]); return;
     case K::TrBrdrV: side(rowDef().border[InsideV]); return;
-    case K::ParaBrdr: borderTarget_ = &spareBorder_; return;
+    case K::BrdrT: paraSide(Top); return;
+    case K::BrdrL: paraSide(Left); return;
+    case K::BrdrB: paraSide(Bottom); return;
+    case K::BrdrR: paraSide(Right); return;
+    case K::Box: paraSide(4); return;
+    case K::ParaBrdr:
+        borderTarget_ = &spareBorder_;
+        paraBorderSide_ = -1;
+        return;
     default: break;
     }
-    if (!borderTarget_)
-        return;
-    switch (kind) {
-    case K::BrdrS: borderTarget_->style = 1; return;
-    case K::BrdrDb: borderTarget_->style = 2; return;
-    case K::BrdrDot: borderTarget_->style = 3; return;
-    case K::BrdrDash: borderTarget_->style = 4; return;
-    case K::BrdrTh: borderTarget_->style = 5; return;
-    case K::BrdrNone: borderTarget_->style = 0; return;
-    case K::BrdrW: borderTarget_->width = qBound(0, a.p, 1440); return;
-    case K::BrdrCf: borderTarget_->colour = a.p; return;
-    default: return;
+    const auto apply = [&](Border& b) {
+        switch (kind) {
+        case K::BrdrS: b.style = 1; return;
+        case K::BrdrDb: b.style = 2; return;
+        case K::BrdrDot: b.style = 3; return;
+        case K::BrdrDash: b.style = 4; return;
+        case K::BrdrTh: b.style = 5; return;
+        case K::BrdrNone: b.style = 0; return;
+        case K::BrdrW: b.width = qBound(0, a.p, 1440); return;
+        case K::BrdrCf: b.colour = a.p; return;
+        default: return;
+        }
+    };
+    if (borderTarget_) {
+        apply(*borderTarget_);
+    } else if (paraBorderSide_ >= 0) {
+        for (int k = 0; k < 4; ++k)
+            if (paraBorderSide_ == 4 || paraBorderSide_ == k)
+                apply(st().para.border[k]);
     }
 }
 
@@ -702,6 +976,99 @@ void Parser::breakWord(const KeywordEntry& entry, Param a)
         return;
     }
     case K::Uc: st().uc = qBound(0, a.p, 10); return;
+    case K::ChFtn: {
+        // The automatic number of a note: the next one in the text, the note's own inside it.
+        const bool inNote = !captures_.empty() && captures_.back().kind == CaptureKind::Note;
+        if (!inNote && noteCount_ < 1'000'000)
+            ++noteCount_;
+        for (QChar c : QString::number(qMax(1, noteCount_)))
+            appendChar(c.unicode());
+        return;
+    }
+    case K::FtnAlt:
+        if (!captures_.empty() && captures_.back().kind == CaptureKind::Note)
+            captures_.back().endnote = true;
+        return;
+    default: return;
+    }
+}
+
+void Parser::formFieldWord(K kind, Param a)
+{
+    if (fields_.empty())
+        return;
+    switch (kind) {
+    case K::FfRes: fields_.back().ffres = a.p; return;
+    case K::FfDefRes: fields_.back().ffdefres = a.p; return;
+    default: return;
+    }
+}
+
+void Parser::shapeWord(K kind, Param a)
+{
+    if (shapes_.empty())
+        return;
+    switch (kind) {
+    case K::ShpLeft: shapes_.back().left = clampTwips(a.p); return;
+    case K::ShpRight: shapes_.back().right = clampTwips(a.p); return;
+    default: return;
+    }
+}
+
+void Parser::drawingWord(K kind, Param a)
+{
+    DrawingObject& o = drawObj_;
+    const auto start = [&](DrawingObject::Kind k) {
+        if (o.kind != DrawingObject::None && int(drawing_.size()) < kMaxDrawingObjects)
+            drawing_.push_back(o);
+        o = DrawingObject{};
+        o.kind = k;
+    };
+    const auto point = [&](bool x) {
+        if (x) {
+            if (int(o.points.size()) < kMaxDrawingPoints)
+                o.points.push_back(QPoint(clampTwips(a.p), 0));
+        } else if (!o.points.empty()) {
+            o.points.back().setY(clampTwips(a.p));
+        }
+    };
+    const auto channel = [&](QColor& c, int which) {
+        const int v = qBound(0, a.p, 255);
+        if (which == 0)
+            c.setRed(v);
+        else if (which == 1)
+            c.setGreen(v);
+        else
+            c.setBlue(v);
+    };
+    switch (kind) {
+    case K::DpLine: start(DrawingObject::Line); return;
+    case K::DpRect: start(DrawingObject::Rect); return;
+    case K::DpRoundR:
+        if (o.kind == DrawingObject::Rect)
+            o.kind = DrawingObject::RoundRect;
+        return;
+    case K::DpEllipse: start(DrawingObject::Ellipse); return;
+    case K::DpArc: start(DrawingObject::Arc); return;
+    case K::DpPolyline: start(DrawingObject::Polyline); return;
+    case K::DpPolygon: start(DrawingObject::Polygon); return;
+    case K::DpTxbx: start(DrawingObject::TextBox); return;
+    case K::DpGroup: start(DrawingObject::None); return;
+    case K::DpX: o.box.moveLeft(clampTwips(a.p)); return;
+    case K::DpY: o.box.moveTop(clampTwips(a.p)); return;
+    case K::DpXSize: o.box.setWidth(clampTwips(a.p)); return;
+    case K::DpYSize: o.box.setHeight(clampTwips(a.p)); return;
+    case K::DpPtX: point(true); return;
+    case K::DpPtY: point(false); return;
+    case K::DpLineW: o.lineWidth = qBound(0, a.p, 1440); return;
+    case K::DpLineCoR: channel(o.line, 0); return;
+    case K::DpLineCoG: channel(o.line, 1); return;
+    case K::DpLineCoB: channel(o.line, 2); return;
+    case K::DpLineHollow: o.hollow = a.on(); return;
+    case K::DpFillFgR: channel(o.fill, 0); return;
+    case K::DpFillFgG: channel(o.fill, 1); return;
+    case K::DpFillFgB: channel(o.fill, 2); return;
+    case K::DpFillPat: o.filled = a.p > 0; return;
     default: return;
     }
 }
@@ -710,13 +1077,14 @@ void Parser::symbol(char c)
 {
     State& s = st();
     if (c == '*') {
-        ignorableNext_ = true;
+        // Only at the start of a group does it mark a destination; elsewhere it means nothing.
+        ignorableNext_ = groupStart_;
         return;
     }
     ignorableNext_ = false;
     if (s.dest == Dest::Skip || s.dest == Dest::Upr)
         return;
-    if (s.dest == Dest::FontTable || s.dest == Dest::ColorTable || s.dest == Dest::Pict) {
+    if (s.dest != Dest::Body) {
         if (c == '\\' || c == '{' || c == '}') {
             const char b = c;
             text(QByteArrayView(&b, 1));
@@ -760,9 +1128,11 @@ void Parser::hexByte(unsigned char b)
             appendBytes(QByteArrayView(&c, 1));
         }
         return;
-    case Dest::FontTable: {
+    case Dest::FontTable:
+    case Dest::FieldInst:
+    case Dest::ShapeName: {
         const char c = char(b);
-        fontTableText(QByteArrayView(&c, 1));
+        text(QByteArrayView(&c, 1));
         return;
     }
     default: return;
@@ -788,6 +1158,11 @@ void Parser::text(QByteArrayView bytes)
     case Dest::FontTable: fontTableText(bytes); return;
     case Dest::ColorTable: colourTableText(bytes); return;
     case Dest::Pict: pictText(bytes); return;
+    case Dest::FieldInst: fieldText(bytes); return;
+    case Dest::ShapeName:
+        if (propName_.size() < 64)
+            propName_ += QString::fromLatin1(bytes.first(qMin<qsizetype>(bytes.size(), 64))).trimmed();
+        return;
     default: return;
     }
 }
@@ -812,6 +1187,10 @@ int Parser::codePageOf(int font) const
         return docCodePage_;
     if (it->cpg > 0)
         return it->cpg;
+    // LibreOffice declares its OpenSymbol font with the charset of the document's East Asian
+    // fonts, but writes its bullets in code page 1252.
+    if (it->name.compare(QLatin1String("OpenSymbol"), Qt::CaseInsensitive) == 0)
+        return 1252;
     if (it->charset >= 0) {
         const int cp = codePageForCharset(it->charset);
         if (cp == kSymbolCodePage && rtf::symbolFontOf(it->name) == SymbolFont::None)
@@ -835,6 +1214,9 @@ void Parser::appendChar(char32_t c)
     const CharProps& props = st().chr;
     if (props.hidden)
         return;
+    if (!drawing_.empty() || !pendingBoxes_.empty())
+        flushDrawing();
+    ++shown_;
     if (!run_.isEmpty() && !(runProps_ == props))
         flushRun();
     runProps_ = props;
@@ -854,6 +1236,9 @@ void Parser::appendBytes(QByteArrayView bytes)
     const CharProps& props = st().chr;
     if (props.hidden)
         return;
+    if (!drawing_.empty() || !pendingBoxes_.empty())
+        flushDrawing();
+    shown_ += bytes.size();
     const int cp = codePageOf(props.font);
     if (!pendingBytes_.isEmpty() && pendingCodePage_ != cp)
         flushBytes();
@@ -961,6 +1346,7 @@ void Parser::closeLevel()
 
 void Parser::endParagraph(int depth, bool always)
 {
+    flushDrawing();
     flushRun();
     if (!always && !paraHasContent_ && para_.inlines.isEmpty())
         return;
@@ -972,9 +1358,12 @@ void Parser::endParagraph(int depth, bool always)
     }
     Block b;
     b.paragraph = std::move(para_);
-    blocksAt(depth).push_back(std::move(b));
     para_ = Paragraph{};
     paraHasContent_ = false;
+    if (b.paragraph.para.bordered())
+        placeBordered(std::move(b), depth);
+    else
+        blocksAt(depth).push_back(std::move(b));
 }
 
 void Parser::endCell(int level)
@@ -1079,6 +1468,12 @@ void Parser::finishPicture()
     pict_ = PictureData{};
     if (st().dest != Dest::Body || st().chr.hidden)
         return;
+    flushDrawing();
+    appendPicture(std::move(picture));
+}
+
+void Parser::appendPicture(Picture picture)
+{
     flushRun();
     doc_.pictures.push_back(std::move(picture));
     Inline in;
@@ -1086,6 +1481,214 @@ void Parser::finishPicture()
     in.image = int(doc_.pictures.size()) - 1;
     para_.inlines.append(std::move(in));
     paraHasContent_ = true;
+    ++shown_;
+}
+
+// ---- fields ---------------------------------------------------------------------------------
+
+void Parser::fieldText(QByteArrayView bytes)
+{
+    if (fields_.empty() || fields_.back().inst.size() > 512)
+        return;
+    QString& inst = fields_.back().inst;
+    for (char b : bytes)
+        if (b != '\r' && b != '\n')
+            appendDecoded(inst, QByteArrayView(&b, 1), isSingleByte(docCodePage_) ? docCodePage_ : 1252);
+}
+
+void Parser::finishField()
+{
+    const Field f = std::move(fields_.back());
+    fields_.pop_back();
+    if (shown_ > f.shownAtStart || st().dest != Dest::Body)
+        return; // the result shows what the field is
+    // The instruction's words; quoted ones keep their blanks.
+    QStringList args;
+    QString word;
+    bool quoted = false, any = false;
+    for (const QChar c : f.inst) {
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            any = true;
+        } else if (c.isSpace() && !quoted) {
+            if (any)
+                args << word;
+            word.clear();
+            any = false;
+        } else {
+            word += c;
+            any = true;
+        }
+    }
+    if (any)
+        args << word;
+    if (args.isEmpty())
+        return;
+    const QString name = args.first().toUpper();
+    if (name == QLatin1String("SYMBOL")) {
+        symbolField(args);
+    } else if (name == QLatin1String("FORMCHECKBOX")) {
+        const bool checked = f.ffres == 1 || (f.ffres == 25 && f.ffdefres == 1);
+        appendChar(checked ? 0x2612 : 0x2610); // ☒ ☐
+    }
+}
+
+// SYMBOL 61623 \f "Symbol" \s 12: a character of a font, at a size.
+void Parser::symbolField(const QStringList& args)
+{
+    if (args.size() < 2)
+        return;
+    bool ok = false;
+    const QString number = args.at(1);
+    int code = number.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? number.mid(2).toInt(&ok, 16)
+                                                                            : number.toInt(&ok, 10);
+    if (!ok || code <= 0 || code > 0x10FFFF)
+        return;
+    CharProps props = st().chr;
+    bool unicode = false;
+    for (qsizetype i = 2; i < args.size(); ++i) {
+        const QString& sw = args.at(i);
+        if (sw.compare(QLatin1String("\\f"), Qt::CaseInsensitive) == 0 && i + 1 < args.size())
+            props.font = fontNamed(args.at(++i));
+        else if (sw.compare(QLatin1String("\\s"), Qt::CaseInsensitive) == 0 && i + 1 < args.size())
+            props.halfPoints = qBound(2, args.at(++i).toInt() * 2, 3276);
+        else if (sw.compare(QLatin1String("\\u"), Qt::CaseInsensitive) == 0)
+            unicode = true;
+    }
+    const SymbolFont sym = symbolFontOf(props.font);
+    char32_t c = char32_t(code);
+    if (sym != SymbolFont::None && (code < 0x100 || (code >= 0xF020 && code <= 0xF0FF))) {
+        c = symbolChar(sym, static_cast<unsigned char>(code & 0xFF));
+    } else if (!unicode && code < 0x100) {
+        QString decoded;
+        const char b = char(code);
+        const int cp = codePageOf(props.font);
+        appendDecoded(decoded, QByteArrayView(&b, 1), isSingleByte(cp) ? cp : 1252);
+        if (decoded.size() == 1)
+            c = decoded.at(0).unicode();
+    }
+    const CharProps saved = st().chr;
+    st().chr = props;
+    appendChar(c);
+    st().chr = saved;
+}
+
+// The font table entry of that name, added when the document has none.
+int Parser::fontNamed(const QString& name)
+{
+    int unused = 0;
+    for (auto it = doc_.fonts.constBegin(); it != doc_.fonts.constEnd(); ++it) {
+        if (it->name.compare(name, Qt::CaseInsensitive) == 0)
+            return it.key();
+        unused = qMax(unused, it.key() + 1);
+    }
+    if (doc_.fonts.size() >= 4096 || unused > 1'000'000'000)
+        return st().chr.font;
+    Font f;
+    f.name = name;
+    doc_.fonts.insert(unused, f);
+    return unused;
+}
+
+// ---- drawing objects and boxes --------------------------------------------------------------
+
+void Parser::finishDrawingObject()
+{
+    if (drawObj_.kind != DrawingObject::None && int(drawing_.size()) < kMaxDrawingObjects)
+        drawing_.push_back(drawObj_);
+    // A text box is as wide as its object.
+    if (drawObj_.kind == DrawingObject::TextBox && pendingBoxes_.size() > boxesAtDo_
+        && pendingBoxes_.back().table)
+        pendingBoxes_.back().table->width = qBound(0, std::abs(drawObj_.box.width()), kMaxTwips);
+    drawObj_ = DrawingObject{};
+    doDepth_ = 0;
+}
+
+void Parser::flushDrawing()
+{
+    if (doDepth_ != 0 || (drawing_.empty() && pendingBoxes_.empty()))
+        return;
+    std::vector<DrawingObject> objects;
+    std::swap(objects, drawing_);
+    std::vector<Block> boxes;
+    std::swap(boxes, pendingBoxes_);
+    QRect box;
+    QImage image = renderDrawing(objects, kPixelsPerTwip, &box);
+    if (!image.isNull()) {
+        Picture picture;
+        picture.image = std::move(image);
+        picture.size = QSizeF(qBound(1, box.width(), 31680), qBound(1, box.height(), 31680));
+        appendPicture(std::move(picture));
+    }
+    for (Block& b : boxes)
+        placeBlock(std::move(b));
+}
+
+void Parser::placeBox(std::vector<Block> blocks, int width)
+{
+    Block b;
+    b.table = std::make_unique<Table>();
+    Table& t = *b.table;
+    t.box = true;
+    t.width = width;
+    Row row;
+    CellDef def;
+    for (Border& side : def.border)
+        side = Border{1, 15, -1, true};
+    row.def.cells.push_back(def);
+    for (int& pad : row.def.pad)
+        pad = 60;
+    row.cells.emplace_back();
+    row.cells.back().blocks = std::move(blocks);
+    t.rows.push_back(std::move(row));
+    if (doDepth_ != 0 || !drawing_.empty()) {
+        pendingBoxes_.push_back(std::move(b)); // shown after the drawing it belongs to
+        return;
+    }
+    placeBlock(std::move(b));
+}
+
+// A block in the flow where the text has come: the paragraph begun before it ends there.
+void Parser::placeBlock(Block block)
+{
+    flushRun();
+    if (paraHasContent_ || !para_.inlines.isEmpty())
+        endParagraph(paraDepth(), false);
+    blocksAt(paraDepth()).push_back(std::move(block));
+}
+
+// Paragraphs with borders go into a box; following ones with the same borders and indents join it.
+void Parser::placeBordered(Block block, int depth)
+{
+    std::vector<Block>& blocks = blocksAt(depth);
+    ParaProps& p = block.paragraph.para;
+    const int left = qMax(0, p.li), right = qMax(0, p.ri);
+    p.li = p.ri = 0;
+    if (!blocks.empty() && blocks.back().table && blocks.back().table->box) {
+        Table& t = *blocks.back().table;
+        const CellDef& def = t.rows.front().def.cells.front();
+        if (t.width == 0 && t.marginLeft == left && t.marginRight == right
+            && std::equal(def.border, def.border + 4, p.border)) {
+            t.rows.front().cells.front().blocks.push_back(std::move(block));
+            return;
+        }
+    }
+    Block b;
+    b.table = std::make_unique<Table>();
+    Table& t = *b.table;
+    t.box = true;
+    t.marginLeft = left;
+    t.marginRight = right;
+    Row row;
+    CellDef def;
+    std::copy(p.border, p.border + 4, def.border);
+    row.def.cells.push_back(def);
+    for (int& pad : row.def.pad)
+        pad = 30;
+    row.cells.emplace_back();
+    row.cells.back().blocks.push_back(std::move(block));
+    t.rows.push_back(std::move(row));
+    blocks.push_back(std::move(b));
 }
 
 } // namespace

@@ -66,6 +66,27 @@ QImage imageFromDdb(const PictureData& d)
     return image;
 }
 
+// \piccrop*: twips of the unscaled picture cut from each side (negative ones add no margin here).
+void crop(detail::Picture& picture, const PictureData& d)
+{
+    const int l = qMax(0, d.cropl), r = qMax(0, d.cropr), t = qMax(0, d.cropt), b = qMax(0, d.cropb);
+    if (l + r + t + b == 0)
+        return;
+    const double sx = d.scalex > 0 ? d.scalex / 100.0 : 1, sy = d.scaley > 0 ? d.scaley / 100.0 : 1;
+    const QSizeF full = picture.size; // scaled
+    const double keepW = full.width() - (l + r) * sx, keepH = full.height() - (t + b) * sy;
+    if (keepW < 1 || keepH < 1)
+        return; // nothing would be left: shown whole
+    if (!picture.image.isNull()) {
+        const QSize px = picture.image.size();
+        const QRect kept(qRound(px.width() * l * sx / full.width()), qRound(px.height() * t * sy / full.height()),
+                         qMax(1, qRound(px.width() * keepW / full.width())),
+                         qMax(1, qRound(px.height() * keepH / full.height())));
+        picture.image = picture.image.copy(kept);
+    }
+    picture.size = QSizeF(keepW, keepH);
+}
+
 } // namespace
 
 QImage imageFromDib(QByteArrayView dib)
@@ -163,6 +184,7 @@ detail::Picture decodePicture(const PictureData& d, double pixelsPerTwip)
         image = d.format == PictureFormat::Wmf ? renderWmf(d.bytes, target) : renderEmf(d.bytes, target);
     }
     picture.image = std::move(image);
+    crop(picture, d);
     return picture;
 }
 

@@ -19,6 +19,7 @@ struct PictureData {
     int scalex = 100, scaley = 100;  // \picscalex \picscaley: percent
     int bitsPerPixel = 1;            // \picbpp (device-dependent bitmaps)
     int bytesPerLine = 0;            // \picwbpl (device-dependent bitmaps)
+    int cropl = 0, cropr = 0, cropt = 0, cropb = 0; // \piccrop*: twips cut from each side
 };
 
 // The size the picture takes on the page, in twips, from the goal size and the scale, or from the

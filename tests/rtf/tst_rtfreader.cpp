@@ -204,8 +204,8 @@ void TestRtfReader::text_data()
                                                                         << QStringLiteral("xy");
     QTest::newRow("an unknown \\* destination is skipped whole")
         << rtf("A{\\*\\foo secret{\\b more}}B") << QStringLiteral("AB");
-    QTest::newRow("info, stylesheet, headers, footers and footnotes are not shown")
-        << rtf("{\\info{\\title T}}{\\stylesheet{\\s1 S;}}{\\header H}{\\footerl F}A{\\footnote N}B")
+    QTest::newRow("info, stylesheet, headers, footers and annotations are not shown")
+        << rtf("{\\info{\\title T}}{\\stylesheet{\\s1 S;}}{\\header H}{\\footerl F}A{\\*\\annotation N}B")
         << QStringLiteral("AB");
     QTest::newRow("\\bin data outside a picture is skipped") << rtf("A\\bin3 {}\\B") << QStringLiteral("AB");
     QTest::newRow("hidden text is not shown") << rtf("A{\\v hidden}B") << QStringLiteral("AB");
@@ -234,6 +234,39 @@ void TestRtfReader::text_data()
     QTest::newRow("Symbol characters written as private-use \\uN")
         << rtf("{\\f2 \\u61623\\'b7}") << QStringLiteral("•");
     QTest::newRow("a Wingdings bullet") << rtf("{\\f3 \\'a7}") << QStringLiteral("▪");
+    QTest::newRow("\\* after other words of a group is ignored, the text kept")
+        << rtf("{\\i0\\b0\\*\\cs7\\cf0 The quick brown fox}") << QStringLiteral("The quick brown fox");
+    QTest::newRow("a SYMBOL field with an empty result shows its character")
+        << rtf("{\\field{\\*\\fldinst SYMBOL 97 \\\\f \"Symbol\" \\\\s 12}{\\fldrslt }}") << QStringLiteral("α");
+    QTest::newRow("a SYMBOL field in hexadecimal, of a font the document does not list")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\field{\\*\\fldinst SYMBOL 0xC5 \\\\f \"Symbol\"}{\\fldrslt}}}")
+        << QStringLiteral("⊕");
+    QTest::newRow("a SYMBOL field of a text font reads that font's code page")
+        << rtf("{\\field{\\*\\fldinst SYMBOL 224 \\\\f \"Times New Roman\"}{\\fldrslt}}") << QStringLiteral("а");
+    QTest::newRow("a SYMBOL field with a result shows the result")
+        << rtf("{\\field{\\*\\fldinst SYMBOL 97 \\\\f \"Symbol\"}{\\fldrslt x}}") << QStringLiteral("x");
+    QTest::newRow("a check box form field draws an empty box")
+        << rtf("{\\field{\\*\\fldinst FORMCHECKBOX {\\*\\formfield{\\fftype1\\ffres25\\ffdefres0}}}{\\fldrslt }} no")
+        << QStringLiteral("☐ no");
+    QTest::newRow("a check box checked by default")
+        << rtf("{\\field{\\*\\fldinst FORMCHECKBOX {\\*\\formfield{\\fftype1\\ffres25\\ffdefres1}}}{\\fldrslt }}")
+        << QStringLiteral("☒");
+    QTest::newRow("a check box's value overrides its default")
+        << rtf("{\\field{\\*\\fldinst FORMCHECKBOX {\\*\\formfield{\\fftype1\\ffres1\\ffdefres0}}}{\\fldrslt }}")
+        << QStringLiteral("☒");
+    QTest::newRow("past the group guard a skipped destination takes only its own group")
+        << QByteArray("{\\rtf1 " + QByteArray(450, '{') + "{\\*\\foo x}after" + QByteArray(450, '}') + " end}")
+        << QStringLiteral("after end");
+    QTest::newRow("LibreOffice's bullets in OpenSymbol declared with an East Asian charset")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}{\\f3\\fnil\\fcharset128 OpenSymbol;}}"
+                      "{\\listtext\\f3 \\'96\\tab}Item\\par}")
+        << QStringLiteral("–\tItem");
+    QTest::newRow("a footnote's mark stays in the text, the note follows the body")
+        << rtf("A{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Note.}B\\par C\\par")
+        << QStringLiteral("A1B\nC\n\n1 Note.");
+    QTest::newRow("footnotes and endnotes are numbered in turn, the endnotes last")
+        << rtf("A{\\chftn}{\\footnote\\ftnalt{\\chftn} End.}B{\\chftn}{\\footnote{\\chftn} Foot.}\\par")
+        << QStringLiteral("A1B2\n\n2 Foot.\n1 End.");
     QTest::newRow("bytes before {\\rtf are dropped") << QByteArray("/{\\rtf1 A}") << QStringLiteral("A");
     QTest::newRow("plain text that is no RTF is shown") << QByteArray("just text") << QStringLiteral("just text");
 }

@@ -135,10 +135,14 @@ int recall(const QString& dirName, const QString& textDir, QTextStream& out, QTe
         const QHash<QString, int> want = words(QString::fromUtf8(reference.readAll()));
         const QHash<QString, int> have = words(shown);
         qint64 total = 0, found = 0;
+        QStringList missing;
         for (auto it = want.constBegin(); it != want.constEnd(); ++it) {
             total += it.value();
             found += qMin(it.value(), have.value(it.key()));
+            if (have.value(it.key()) < it.value())
+                missing << it.key();
         }
+        missing.sort();
         allWords += total;
         allFound += found;
         const double r = total > 0 ? 100.0 * double(found) / double(total) : 100.0;
@@ -146,6 +150,9 @@ int recall(const QString& dirName, const QString& textDir, QTextStream& out, QTe
             ++below;
         out << QString::asprintf("%5.1f%% %6lld  ", r, static_cast<long long>(total)) << notDrawn << "/"
             << page.pictures << "  " << name << "\n";
+        if (!missing.isEmpty())
+            out << "        not shown: " << QStringList(missing.mid(0, 12)).join(QLatin1Char(' '))
+                << (missing.size() > 12 ? QStringLiteral(" …") : QString()) << "\n";
     }
     out << QString::asprintf("total: %.2f%% of %lld words; ", allWords ? 100.0 * double(allFound) / double(allWords) : 100.0,
                              static_cast<long long>(allWords))
