@@ -26,6 +26,53 @@ Wmf& filled(Wmf& w, quint32 colour)
     return w.nullPen().select(0).solidBrush(colour).select(1);
 }
 
+// A packed DIB of `pixels` in one row: 24 bits a pixel (BGR), or 32 with alpha (BGRA).
+QByteArray dibRow(const QList<QRgb>& pixels, bool alpha)
+{
+    QByteArray d;
+    test::putU32(d, 40);
+    test::putU32(d, quint32(pixels.size()));
+    test::putU32(d, 1);
+    test::putU16(d, 1);
+    test::putU16(d, alpha ? 32 : 24);
+    for (int i = 0; i < 6; ++i)
+        test::putU32(d, 0);
+    for (QRgb c : pixels) {
+        d.append(char(qBlue(c)));
+        d.append(char(qGreen(c)));
+        d.append(char(qRed(c)));
+        if (alpha)
+            d.append(char(qAlpha(c)));
+    }
+    while (d.size() % 4)
+        d.append('\0');
+    return d;
+}
+
+// The body of a STRETCHBLT (77) or ALPHABLEND (114) record:  a one-row DIB over the device pixels `x`..`x + w`, 0..100.
+QByteArray blit(quint32 ropOrBlend, const QByteArray& dib, int pixels, int x, int w)
+{
+    QByteArray b;
+    for (qint32 v : {0, 0, 100, 100})
+        test::putU32(b, quint32(v)); // bounds
+    for (qint32 v : {x, 0, w, 100})
+        test::putU32(b, quint32(v)); // destination
+    test::putU32(b, ropOrBlend);
+    test::putU32(b, 0);
+    test::putU32(b, 0); // source origin
+    for (int i = 0; i < 6; ++i)
+        test::putU32(b, 0); // source transform
+    test::putU32(b, 0x00FFFFFF);
+    test::putU32(b, 0); // DIB_RGB_COLORS
+    test::putU32(b, 108);
+    test::putU32(b, 40);
+    test::putU32(b, 148);
+    test::putU32(b, quint32(dib.size() - 40));
+    test::putU32(b, quint32(pixels));
+    test::putU32(b, 1);
+    return b + dib;
+}
+
 } // namespace
 
 class TestMetafile : public QObject {
@@ -38,6 +85,10 @@ private slots:
     void wmfWithoutWindowUsesWhatItDraws();
     void wmfPlaceableHeaderGivesTheSize();
     void wmfText();
+    void wmfSymbolText_data();
+    void wmfSymbolText();
+    void emfBlits_data();
+    void emfBlits();
     void emfFrameFillsTheImage();
     void emfWorldTransform();
     void emfStockObjects();
@@ -151,6 +202,80 @@ void TestMetafile::wmfText()
                 (x < 90 && y > 10 && y <= 62 ? inked : beyond) += 1;
     QVERIFY2(inked > 200, qPrintable(QString::number(inked)));
     QCOMPARE(beyond, 0);
+}
+
+void TestMetafile::wmfSymbolText_data()
+{
+    QTest::addColumn<QByteArray>("face");
+    QTest::addColumn<int>("charset");
+    // Equation editors draw their operators in the Symbol font: 0xC5 is ⊕, 0xB9 is ≠.
+    QTest::newRow("the Symbol font") << QByteArray("Symbol") << 2;
+    QTest::newRow("a font declared with the symbol charset") << QByteArray("MT Symbol") << 2;
+}
+
+void TestMetafile::wmfSymbolText()
+{
+    // The signs are drawn with a font that has them, not left out.
+    QFETCH(QByteArray, face);
+    QFETCH(int, charset);
+    QByteArray font;
+    for (qint16 v : {-80, 0, 0, 0, 400})
+        test::putU16(font, quint16(v));
+    font.append(QByteArray("\x00\x00\x00", 3) + char(charset) + QByteArray(4, '\0'));
+    font.append(face.leftJustified(32, '\0'));
+    QByteArray tail;
+    test::putU16(tail, 90); // y
+    test::putU16(tail, 10); // x
+    Wmf w;
+    w.window(0, 0, 200, 100).record(0x012E, {24}).record(0x0102, {1}).record(0x02FB, {}, font).select(0);
+    w.record(0x0521, {2}, "\xc5\xb9" + tail);
+    const QImage image = renderWmf(w.bytes(), QSize(200, 100));
+    int inked = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            inked += qAlpha(image.pixel(x, y)) > 128;
+    QVERIFY2(inked > 150, qPrintable(QString::number(inked)));
+}
+
+void TestMetafile::emfBlits_data()
+{
+    QTest::addColumn<QByteArray>("emf");
+    QTest::addColumn<QColor>("left");  // the colour at the left half; invalid: transparent
+    QTest::addColumn<QColor>("right");
+    const QRgb red = qRgb(255, 0, 0), black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
+    {
+        // An icon: a mask (black where the icon is), then its picture (black elsewhere).
+        Emf e;
+        e.recordBytes(77, blit(0x008800C6, dibRow({black, white}, false), 2, 0, 100));
+        e.recordBytes(77, blit(0x00660046, dibRow({red, black}, false), 2, 0, 100));
+        QTest::newRow("a mask and its picture draw the picture") << e.bytes() << QColor(255, 0, 0) << QColor();
+    }
+    {
+        Emf e;
+        e.recordBytes(77, blit(0x00CC0020, dibRow({red, red}, false), 2, 50, 50));
+        QTest::newRow("a copied bitmap lands on its destination") << e.bytes() << QColor() << QColor(255, 0, 0);
+    }
+    {
+        Emf e;
+        e.recordBytes(114, blit(0x01FF0000, dibRow({qRgba(0, 0, 0, 0), qRgba(0, 0, 255, 255)}, true), 2, 0, 100));
+        QTest::newRow("an alpha blend keeps the bitmap's own transparency")
+            << e.bytes() << QColor() << QColor(0, 0, 255);
+    }
+}
+
+void TestMetafile::emfBlits()
+{
+    QFETCH(QByteArray, emf);
+    QFETCH(QColor, left);
+    QFETCH(QColor, right);
+    const QImage image = renderEmf(emf, QSize(100, 100));
+    const auto check = [&](int x, const QColor& want) {
+        if (!want.isValid())
+            return qAlpha(image.pixel(x, 50)) == 0;
+        return at(image, x, 50) == want;
+    };
+    QVERIFY2(check(20, left), qPrintable(at(image, 20, 50).name(QColor::HexArgb)));
+    QVERIFY2(check(80, right), qPrintable(at(image, 80, 50).name(QColor::HexArgb)));
 }
 
 void TestMetafile::emfFrameFillsTheImage()

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
+#include <QTextLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -161,6 +163,13 @@ private slots:
     void pictures_data();
     void pictures();
     void pictureContent();
+    void boxes_data();
+    void boxes();
+    void drawingObjects();
+    void tabLeaders_data();
+    void tabLeaders();
+    void rowHeight_data();
+    void rowHeight();
     void malformed_data();
     void malformed();
     void deepNestingIsQuick();
@@ -552,6 +561,12 @@ void TestRtfReader::pictures_data()
         << 1 << QSizeF(40, 20);
     QTest::newRow("a corrupt picture keeps its place")
         << QByteArray("{\\pict\\pngblip\\picwgoal1500\\pichgoal750 89504e470d0a1a0a0000}") << 1 << QSizeF(100, 50);
+    QTest::newRow("a shape's own picture is shown when it has no result")
+        << QByteArray("{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " + png + "}}}}}") << 1
+        << QSizeF(40, 20);
+    QTest::newRow("\\piccrop cuts the picture and its size")
+        << QByteArray("{\\pict\\pngblip\\picwgoal600\\pichgoal300\\piccropl300\\piccropt150 " + png + "}") << 1
+        << QSizeF(20, 10);
     QTest::newRow("a picture in a header is not shown")
         << QByteArray("{\\header{\\pict\\pngblip " + png + "}}") << 0 << QSizeF();
 }
@@ -594,6 +609,148 @@ void TestRtfReader::pictureContent()
     QCOMPARE(drawn.size(), QSize(100, 100));
     QCOMPARE(qAlpha(drawn.pixel(20, 50)), 0);
     QCOMPARE(QColor(drawn.pixel(80, 50)), QColor(255, 0, 0));
+}
+
+// The boxes of a document (one-cell tables) as "text:border style of the top" for each.
+QStringList boxesOf(const QTextDocument& doc)
+{
+    QStringList out;
+    for (QTextTable* t : tables(doc)) {
+        if (t->rows() != 1 || t->columns() != 1)
+            continue;
+        const QTextTableCellFormat f = t->cellAt(0, 0).format().toTableCellFormat();
+        out << describe(t) + QLatin1Char(':') + QString::number(int(f.topBorderStyle()));
+    }
+    return out;
+}
+
+void TestRtfReader::boxes_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("text");    // all the text, empty paragraphs left out
+    QTest::addColumn<QStringList>("boxes"); // text:top border style
+    const QString solid = QString::number(int(QTextFrameFormat::BorderStyle_Solid));
+    const QString none = QString::number(int(QTextFrameFormat::BorderStyle_None));
+    QTest::newRow("a shape's text is shown framed in its place, its older result not")
+        << QByteArray("A\\par{\\shp{\\*\\shpinst\\shpleft0\\shpright2880{\\sp{\\sn shapeType}{\\sv 202}}"
+                      "{\\shptxt\\pard Boxed\\par}}{\\shprslt{\\*\\do\\dobxcolumn\\dptxbx{\\dptxbxtext\\pard Old\\par}}}}B\\par")
+        << QStringLiteral("A\nBoxed\nB") << QStringList{"Boxed:" + solid};
+    QTest::newRow("text in the middle of a paragraph ends where a shape comes")
+        << QByteArray("A {\\shp{\\*\\shpinst{\\shptxt Boxed}}} B\\par") << QStringLiteral("A \nBoxed\n B")
+        << QStringList{"Boxed:" + solid};
+    QTest::newRow("a text box drawing object frames its text")
+        << QByteArray("A\\par{\\*\\do\\dobxcolumn\\dobypara\\dptxbx{\\dptxbxtext\\pard In box\\par}\\dpx0\\dpy0"
+                      "\\dpxsize1440\\dpysize720}B\\par")
+        << QStringLiteral("A\nIn box\nB") << QStringList{"In box:" + solid};
+    QTest::newRow("paragraphs with the same borders share one box")
+        << QByteArray("\\pard\\brdrt\\brdrs\\brdrw15\\brdrb\\brdrs One\\par Two\\par\\pard Three\\par")
+        << QStringLiteral("One\nTwo\nThree") << QStringList{"One|Two:" + solid};
+    QTest::newRow("\\box borders a paragraph on every side")
+        << QByteArray("\\pard\\box\\brdrdb X\\par\\pard Y\\par") << QStringLiteral("X\nY")
+        << QStringList{"X:" + QString::number(int(QTextFrameFormat::BorderStyle_Double))};
+    QTest::newRow("a bottom border alone leaves the top open")
+        << QByteArray("\\pard\\brdrb\\brdrs Title\\par") << QStringLiteral("Title") << QStringList{"Title:" + none};
+}
+
+void TestRtfReader::boxes()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, text);
+    QFETCH(QStringList, boxes);
+    const auto doc = read(rtf(body));
+    QCOMPARE(doc->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QLatin1Char('\n')), text);
+    QCOMPARE(boxesOf(*doc), boxes);
+}
+
+void TestRtfReader::drawingObjects()
+{
+    // A red-filled rectangle of 1500 × 750 twips and a line under it: one picture of their box
+    // (and half a line and a little more each side), the rectangle red inside.
+    const auto doc = read(rtf("A{\\*\\do\\dobxcolumn\\dobypara\\dprect\\dpx0\\dpy0\\dpxsize1500\\dpysize750"
+                              "\\dpfillfgcr255\\dpfillfgcg0\\dpfillfgcb0\\dpfillpat1\\dplinew15}"
+                              "{\\*\\do\\dobxcolumn\\dobypara\\dpline\\dpptx0\\dppty0\\dpptx1500\\dppty0\\dpx0\\dpy1500"
+                              "\\dpxsize1500\\dpysize0\\dplinew30}B\\par"));
+    QCOMPARE(bodyText(*doc), QStringLiteral("A\uFFFCB"));
+    const QList<QTextImageFormat> found = images(*doc);
+    QCOMPARE(found.size(), 1);
+    QVERIFY2(qAbs(found[0].width() - (1500 + 2 * 30) / 15.0) < 1, qPrintable(QString::number(found[0].width())));
+    QVERIFY2(qAbs(found[0].height() - (1500 + 2 * 30) / 15.0) < 1, qPrintable(QString::number(found[0].height())));
+    const QImage drawn = imageOf(*doc, found[0]);
+    QCOMPARE(QColor(drawn.pixel(drawn.width() / 2, 25)), QColor(255, 0, 0));
+    QVERIFY(qAlpha(drawn.pixel(drawn.width() / 2, 75)) == 0);       // between them
+    QVERIFY(qGray(drawn.pixel(drawn.width() / 2, 102)) < 64);        // the line
+}
+
+void TestRtfReader::tabLeaders_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QList<int>>("styles"); // the underline style of each tab in turn
+    QTest::newRow("a dotted leader to a right tab")
+        << QByteArray("\\tqr\\tldot\\tx5000 Chapter\\tab 5\\par")
+        << QList<int>{int(QTextCharFormat::DotLine)};
+    QTest::newRow("each tab takes the leader of its own stop")
+        << QByteArray("\\tx1000\\tqr\\tlul\\tx6000 A\\tab B\\tab C\\par")
+        << QList<int>{int(QTextCharFormat::NoUnderline), int(QTextCharFormat::SingleUnderline)};
+    QTest::newRow("hyphens") << QByteArray("\\tlhyph\\tx3000 A\\tab B\\par")
+                             << QList<int>{int(QTextCharFormat::DashUnderline)};
+}
+
+void TestRtfReader::tabLeaders()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QList<int>, styles);
+    const auto doc = read(rtf(body));
+    QList<int> found;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            for (QChar c : it.fragment().text())
+                if (c == QLatin1Char('\t'))
+                    found << int(it.fragment().charFormat().underlineStyle());
+    QCOMPARE(found, styles);
+    // The leader is drawn: ink between the words where the gap would be blank.
+    if (styles.last() == int(QTextCharFormat::NoUnderline))
+        return;
+    doc->setDocumentMargin(0);
+    doc->setTextWidth(500);
+    QImage image(500, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    doc->drawContents(&painter);
+    painter.end();
+    const QTextBlock block = doc->begin();
+    const QTextLine line = block.layout()->lineAt(0);
+    const QString text = block.text();
+    const qsizetype tab = text.lastIndexOf(QLatin1Char('\t'));
+    const int from = int(line.cursorToX(int(tab))) + 2, to = int(line.cursorToX(int(tab) + 1)) - 2;
+    QVERIFY(to - from > 20);
+    int ink = 0;
+    for (int x = from; x < to; ++x)
+        for (int y = 0; y < 40; ++y)
+            ink += qGray(image.pixel(x, y)) < 160;
+    QVERIFY2(ink > (to - from) / 4, qPrintable(QString::number(ink)));
+}
+
+void TestRtfReader::rowHeight_data()
+{
+    QTest::addColumn<QByteArray>("rowDef");
+    QTest::addColumn<double>("least"); // pixels
+    QTest::addColumn<double>("most");
+    QTest::newRow("\\trrh makes a row at least that tall") << QByteArray("\\trowd\\trrh1500\\cellx2000") << 99.0 << 104.0;
+    QTest::newRow("a negative \\trrh is an exact height") << QByteArray("\\trowd\\trrh-1500\\cellx2000") << 99.0 << 104.0;
+    QTest::newRow("without it the row is as tall as its text") << QByteArray("\\trowd\\cellx2000") << 10.0 << 30.0;
+}
+
+void TestRtfReader::rowHeight()
+{
+    QFETCH(QByteArray, rowDef);
+    QFETCH(double, least);
+    QFETCH(double, most);
+    const auto doc = read(rtf(rowDef + "\\pard\\intbl A\\cell\\row"));
+    doc->setTextWidth(600);
+    QTextTable* t = tables(*doc).value(0);
+    QVERIFY(t);
+    const double height = doc->documentLayout()->frameBoundingRect(t).height();
+    QVERIFY2(height >= least && height <= most, qPrintable(QString::number(height)));
 }
 
 void TestRtfReader::malformed_data()
