@@ -233,18 +233,7 @@ QString Builder::imageName(int index)
         return name;
     name = QStringLiteral("rtf-picture:%1").arg(index);
     const Picture& pic = m_.pictures[size_t(index)];
-    QImage image = pic.image;
-    if (image.isNull()) {
-        // A picture that could not be read keeps its place as an empty frame.
-        const QSize size(qBound(1, qRound(pic.size.width() * kPixelsPerTwip), 2000),
-                         qBound(1, qRound(pic.size.height() * kPixelsPerTwip), 2000));
-        image = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setPen(QColor(0xB0, 0xB0, 0xB0));
-        painter.drawRect(0, 0, size.width() - 1, size.height() - 1);
-    }
-    d_.addResource(QTextDocument::ImageResource, QUrl(name), image);
+    d_.addResource(QTextDocument::ImageResource, QUrl(name), pic.image);
     return name;
 }
 

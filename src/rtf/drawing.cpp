@@ -4,6 +4,8 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include <cmath>
+
 namespace tavix::rtf {
 
 namespace {
@@ -21,7 +23,8 @@ QRect extent(const DrawingObject& o)
 
 } // namespace
 
-QImage renderDrawing(const std::vector<DrawingObject>& objects, double pixelsPerTwip, QRect* box)
+QImage renderDrawing(const std::vector<DrawingObject>& objects, double pixelsPerTwip, QRect* box,
+                     qint64 maxPixels)
 {
     QRect all;
     for (const DrawingObject& o : objects)
@@ -33,6 +36,11 @@ QImage renderDrawing(const std::vector<DrawingObject>& objects, double pixelsPer
     const double longest = std::max(all.width(), all.height()) * scale;
     if (longest > kMaxSide)
         scale *= kMaxSide / longest;
+    const double pixels = all.width() * scale * all.height() * scale;
+    if (maxPixels < 1)
+        return {};
+    if (pixels > double(maxPixels))
+        scale *= std::sqrt(double(maxPixels) / pixels);
     QImage image(QSize(qMax(1, qRound(all.width() * scale)), qMax(1, qRound(all.height() * scale))),
                  QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())

@@ -27,8 +27,10 @@ struct DrawingObject {
 inline constexpr int kMaxDrawingObjects = 2000;
 inline constexpr int kMaxDrawingPoints = 2000;
 
-// The objects drawn on a transparent image at `pixelsPerTwip`, and the box they take in twips
-// (`box`). Null when there is nothing to draw.
-QImage renderDrawing(const std::vector<DrawingObject>& objects, double pixelsPerTwip, QRect* box);
+// The objects drawn on a transparent image at `pixelsPerTwip` (less when the image would have
+// more than `maxPixels`), and the box they take in twips (`box`). Null when there is nothing to
+// draw or not a pixel to draw it on.
+QImage renderDrawing(const std::vector<DrawingObject>& objects, double pixelsPerTwip, QRect* box,
+                     qint64 maxPixels);
 
 } // namespace tavix::rtf

@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kMaxRecords = 500000;
 constexpr int kMaxObjects = 5000;
+constexpr size_t kMaxSaves = 1000;
 constexpr double kMaxFontPixels = 1000;
 
 // ---- bytes ----------------------------------------------------------------------------------
@@ -188,6 +189,8 @@ public:
     }
     void save()
     {
+        if (saved_.size() >= kMaxSaves)
+            return; // what no picture needs; each costs a painter state
         saved_.push_back(dc);
         if (p_)
             p_->save();

@@ -144,8 +144,9 @@ struct Font {
 };
 
 struct Picture {
-    QImage image;   // null when the data could not be read
-    QSizeF size;    // twips on the page
+    QImage image;        // a light grey frame when the data could not be read
+    QSizeF size;         // twips on the page
+    bool failed = false; // the data could not be read or drawn
 };
 
 struct Document {

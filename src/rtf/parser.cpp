@@ -220,7 +220,10 @@ int clampTwips(int v) { return qBound(-kMaxTwips, v, kMaxTwips); }
 
 class Parser {
 public:
-    explicit Parser(QByteArrayView data) : lexer_(data) {}
+    explicit Parser(QByteArrayView data)
+        : lexer_(data), pixelBudget_(kPixelBudgetBase + kPixelBudgetPerByte * data.size())
+    {
+    }
     Document run();
 
 private:
@@ -331,8 +334,9 @@ private:
     RowDef rowDefs_[kMaxTableDepth + 1];
     Border spareBorder_;
 
-    // the picture in the making
+    // the picture in the making, and the pixels the pictures may still take
     PictureData pict_;
+    qint64 pixelBudget_;
     int pictNibble_ = -1;
     std::uint8_t pendingTabKind_ = 0; // \tqr, \tqc, \tqdec before the \tx they qualify
     std::uint8_t pendingTabLeader_ = 0; // \tldot ... before the \tx they qualify
@@ -1464,7 +1468,7 @@ void Parser::pictText(QByteArrayView bytes)
 
 void Parser::finishPicture()
 {
-    Picture picture = decodePicture(pict_, kPixelsPerTwip);
+    Picture picture = decodePicture(pict_, kPixelsPerTwip, &pixelBudget_);
     pict_ = PictureData{};
     if (st().dest != Dest::Body || st().chr.hidden)
         return;
@@ -1613,8 +1617,9 @@ void Parser::flushDrawing()
     std::vector<Block> boxes;
     std::swap(boxes, pendingBoxes_);
     QRect box;
-    QImage image = renderDrawing(objects, kPixelsPerTwip, &box);
+    QImage image = renderDrawing(objects, kPixelsPerTwip, &box, qMin<qint64>(pixelBudget_, 16'000'000));
     if (!image.isNull()) {
+        pixelBudget_ -= qint64(image.width()) * image.height();
         Picture picture;
         picture.image = std::move(image);
         picture.size = QSizeF(qBound(1, box.width(), 31680), qBound(1, box.height(), 31680));

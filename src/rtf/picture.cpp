@@ -4,6 +4,10 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QPainter>
+
+#include <cmath>
+#include <limits>
 #include <QtEndian>
 
 namespace tavix::rtf {
@@ -17,24 +21,44 @@ constexpr qint64 kMaxPixels = 12'000'000;
 quint32 le32(QByteArrayView d, qsizetype at) { return qFromLittleEndian<quint32>(d.data() + at); }
 quint16 le16(QByteArrayView d, qsizetype at) { return qFromLittleEndian<quint16>(d.data() + at); }
 
-QImage readImage(QByteArrayView bytes, const char* format)
+QImage readImage(QByteArrayView bytes, const char* format, qint64 maxPixels)
 {
     QByteArray copy = bytes.toByteArray();
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     const QSize size = reader.size();
-    if (size.isValid() && (size.width() > 20000 || size.height() > 20000
-                           || qint64(size.width()) * size.height() > 50'000'000))
+    if (!size.isValid() || size.width() > 20000 || size.height() > 20000)
         return {};
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels > maxPixels) {
+        // JPEG reads smaller at little cost; the other formats would be read whole first.
+        if (reader.format() != "jpeg" || maxPixels < 1)
+            return {};
+        const double scale = std::sqrt(double(maxPixels) / double(pixels));
+        reader.setScaledSize(QSize(qMax(1, int(size.width() * scale)), qMax(1, int(size.height() * scale))));
+    }
     return reader.read();
 }
 
+// A picture that cannot be read keeps its place as a light grey frame.
+QImage frame(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setPen(QColor(0xB0, 0xB0, 0xB0));
+    painter.drawRect(0, 0, size.width() - 1, size.height() - 1);
+    return image;
+}
+
 // A device-dependent bitmap (\wbitmap): rows of `bytesPerLine` bytes, top row first.
-QImage imageFromDdb(const PictureData& d)
+QImage imageFromDdb(const PictureData& d, qint64 maxPixels)
 {
     const int w = d.picw, h = d.pich;
-    if (w <= 0 || h <= 0 || w > 20000 || h > 20000 || qint64(w) * h > 50'000'000)
+    if (w <= 0 || h <= 0 || w > 20000 || h > 20000 || qint64(w) * h > maxPixels)
         return {};
     const int bpp = d.bitsPerPixel;
     const qint64 minLine = (qint64(w) * bpp + 7) / 8;
@@ -89,7 +113,7 @@ void crop(detail::Picture& picture, const PictureData& d)
 
 } // namespace
 
-QImage imageFromDib(QByteArrayView dib)
+QImage imageFromDib(QByteArrayView dib, qint64 maxPixels)
 {
     if (dib.size() < 12)
         return {};
@@ -99,6 +123,8 @@ QImage imageFromDib(QByteArrayView dib)
         const int bits = le16(dib, 10);
         if (bits <= 8)
             palette = qint64(3) << bits;
+        if (qint64(le16(dib, 4)) * le16(dib, 6) > (maxPixels < 0 ? 8 * dib.size() : maxPixels))
+            return {};
     } else if (headerSize >= 40 && dib.size() >= 40) {
         const int width = int(le32(dib, 4));
         const int height = int(le32(dib, 8));
@@ -106,6 +132,11 @@ QImage imageFromDib(QByteArrayView dib)
             return {};
         const int bits = le16(dib, 14);
         const quint32 compression = le32(dib, 16);
+        // The reader makes the whole image before it reads the bits: no more than they can fill.
+        const bool runLength = compression == 1 || compression == 2;
+        const qint64 canHold = runLength ? 128 * dib.size() : 8 * dib.size() / qMax(1, bits);
+        if (qint64(width) * std::abs(height) > (maxPixels < 0 ? canHold : qMin(maxPixels, canHold)))
+            return {};
         const quint32 used = le32(dib, 32);
         if (bits <= 8)
             palette = 4 * qint64(used ? qMin<quint32>(used, 256) : (1u << bits));
@@ -128,7 +159,7 @@ QImage imageFromDib(QByteArrayView dib)
     qToLittleEndian<quint32>(quint32(offset), word);
     file.append(word, 4);
     file.append(dib.data(), dib.size());
-    return readImage(file, "BMP");
+    return readImage(file, "BMP", std::numeric_limits<qint64>::max()); // its size is checked above
 }
 
 QSizeF pictureSize(const PictureData& d, QSize natural)
@@ -161,30 +192,47 @@ QSizeF pictureSize(const PictureData& d, QSize natural)
             side(d.goalh, d.pich, own.height(), natural.height(), d.scaley)};
 }
 
-detail::Picture decodePicture(const PictureData& d, double pixelsPerTwip)
+// `size` made no larger than `maxPixels`, keeping its shape; empty when not a pixel is left.
+QSize within(QSize size, qint64 maxPixels)
+{
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels <= maxPixels)
+        return size;
+    if (maxPixels < 1)
+        return {};
+    const double scale = std::sqrt(double(maxPixels) / double(pixels));
+    return QSize(qMax(1, int(size.width() * scale)), qMax(1, int(size.height() * scale)));
+}
+
+detail::Picture decodePicture(const PictureData& d, double pixelsPerTwip, qint64* budget)
 {
     detail::Picture picture;
+    const qint64 left = qMin(budget ? *budget : kMaxPixels, kMaxPixels);
     QImage image;
     switch (d.format) {
-    case PictureFormat::Png: image = readImage(d.bytes, "PNG"); break;
-    case PictureFormat::Jpeg: image = readImage(d.bytes, "JPEG"); break;
-    case PictureFormat::Dib: image = imageFromDib(d.bytes); break;
-    case PictureFormat::Ddb: image = imageFromDdb(d); break;
-    case PictureFormat::Unknown: image = readImage(d.bytes, nullptr); break;
+    case PictureFormat::Png: image = readImage(d.bytes, "PNG", left); break;
+    case PictureFormat::Jpeg: image = readImage(d.bytes, "JPEG", left); break;
+    case PictureFormat::Dib: image = imageFromDib(d.bytes, left); break;
+    case PictureFormat::Ddb: image = imageFromDdb(d, left); break;
+    case PictureFormat::Unknown: image = readImage(d.bytes, nullptr, left); break;
     case PictureFormat::Wmf:
     case PictureFormat::Emf: break;
     }
     picture.size = pictureSize(d, image.size());
+    const QSize onPage(qMax(1, qRound(picture.size.width() * pixelsPerTwip)),
+                       qMax(1, qRound(picture.size.height() * pixelsPerTwip)));
     if (d.format == PictureFormat::Wmf || d.format == PictureFormat::Emf) {
-        QSize target(qMax(1, qRound(picture.size.width() * pixelsPerTwip)),
-                     qMax(1, qRound(picture.size.height() * pixelsPerTwip)));
-        target = target.boundedTo(QSize(kMaxPixelsSide, kMaxPixelsSide));
-        if (qint64(target.width()) * target.height() > kMaxPixels)
-            target.scale(2000, 2000, Qt::KeepAspectRatio);
-        image = d.format == PictureFormat::Wmf ? renderWmf(d.bytes, target) : renderEmf(d.bytes, target);
+        QSize target = within(onPage.boundedTo(QSize(kMaxPixelsSide, kMaxPixelsSide)), left);
+        if (!target.isEmpty())
+            image = d.format == PictureFormat::Wmf ? renderWmf(d.bytes, target) : renderEmf(d.bytes, target);
     }
+    picture.failed = image.isNull();
+    if (picture.failed)
+        image = frame(within(onPage.boundedTo(QSize(2000, 2000)), qMin<qint64>(left, 4'000'000)).expandedTo(QSize(1, 1)));
     picture.image = std::move(image);
     crop(picture, d);
+    if (budget)
+        *budget -= qint64(picture.image.width()) * picture.image.height();
     return picture;
 }
 

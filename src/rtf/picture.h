@@ -26,11 +26,21 @@ struct PictureData {
 // picture's own size where no goal is given. Always within 1 .. 31680 twips (22 inches) a side.
 QSizeF pictureSize(const PictureData& data, QSize naturalPixels);
 
-// Decodes the picture; metafiles are drawn at `pixelsPerTwip` (1/15 on a 96 dpi screen). The
-// image is null when the data is no picture of its kind; the size is set all the same.
-detail::Picture decodePicture(const PictureData& data, double pixelsPerTwip);
+// The pixels all the pictures of a document may take: a base and so many for each byte of the
+// RTF, so that what the pictures cost grows with the size of the file, not with the sizes its
+// pictures claim.
+inline constexpr qint64 kPixelBudgetBase = 4'000'000;
+inline constexpr qint64 kPixelBudgetPerByte = 16;
 
-// A packed device-independent bitmap (a BITMAPINFO and the bits) as an image; null if corrupt.
-QImage imageFromDib(QByteArrayView dib);
+// Decodes the picture; metafiles are drawn at `pixelsPerTwip` (1/15 on a 96 dpi screen). A
+// picture that is no picture of its kind is a light grey frame, marked failed; the size is set
+// all the same. The picture's pixels are taken from `budget`: past it metafiles are drawn
+// smaller (and shown scaled), JPEG photographs read smaller, and other bitmaps not read.
+detail::Picture decodePicture(const PictureData& data, double pixelsPerTwip, qint64* budget);
+
+// A packed device-independent bitmap (a BITMAPINFO and the bits) as an image; null if corrupt or
+// larger than `maxPixels` (by default what its data can hold: all of it for plain bits, 128
+// pixels a byte for run-length encoded ones).
+QImage imageFromDib(QByteArrayView dib, qint64 maxPixels = -1);
 
 } // namespace tavix::rtf

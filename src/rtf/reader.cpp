@@ -19,7 +19,7 @@ void read(QByteArrayView rtf, QTextDocument& document, PageInfo* page)
         page->textWidth = qMax(1440, model.paperWidth - model.margLeft - model.margRight) * kPixelsPerTwip;
         page->pictures = int(model.pictures.size());
         page->failedPictures = int(std::count_if(model.pictures.begin(), model.pictures.end(),
-                                                 [](const detail::Picture& p) { return p.image.isNull(); }));
+                                                 [](const detail::Picture& p) { return p.failed; }));
     }
 }
 
