@@ -1,7 +1,8 @@
 // tavix-rtf-bench [FILE]: times reading an RTF file into a document and laying it out at the
 // viewer's width, as the section window does when it shows a document. Without FILE it first
 // writes textbook.rtf: about 5 MB of Russian text in code page 1251, tables, formulas typed
-// with super- and subscripts, equation objects with WMF previews and PNG photographs.
+// with super- and subscripts, equation objects with WMF previews and PNG photographs. When
+// LibreOffice is installed, its conversion of the same file to PDF is timed as the reference.
 
 #include "rtf/reader.h"
 
@@ -12,6 +13,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QRandomGenerator>
 #include <QStringEncoder>
 #include <QTextStream>
@@ -202,5 +206,32 @@ int main(int argc, char** argv)
     std::sort(times.begin(), times.end());
     out << "read, lay out and draw the first screen: median " << times[2] << " ms (min " << times.front()
         << ", max " << times.back() << ")\n";
+    // The reference: LibreOffice converting the same file, when it is installed.
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty()) {
+        out << "LibreOffice (soffice) is not installed: no reference measured\n";
+        return 0;
+    }
+    std::vector<qint64> reference;
+    for (int run = 0; run < 3; ++run) {
+        QTemporaryDir dir;
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), dir.path()); // a profile of its own
+        process.setProcessEnvironment(env);
+        QElapsedTimer timer;
+        timer.start();
+        process.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                                QStringLiteral("--outdir"), dir.path(), path});
+        if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+            out << "LibreOffice failed: " << process.readAllStandardError() << "\n";
+            return 1;
+        }
+        reference.push_back(timer.elapsed());
+    }
+    std::sort(reference.begin(), reference.end());
+    out << "LibreOffice --convert-to pdf of the same file: median " << reference[1] << " ms; the reader takes "
+        << QString::number(100.0 * double(times[2]) / double(qMax<qint64>(1, reference[1])), 'f', 1)
+        << " % of that\n";
     return 0;
 }
