@@ -1,6 +1,7 @@
 // The RTF reader: small RTF snippets against the document they must give.
 
 #include "metafiles.h"
+#include "rtf/picture.h"
 #include "rtf/reader.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -173,6 +174,8 @@ private slots:
     void malformed_data();
     void malformed();
     void deepNestingIsQuick();
+    void picturesShareABudget_data();
+    void picturesShareABudget();
     void corpusFiles();
     void demoDocuments();
 };
@@ -821,6 +824,44 @@ void TestRtfReader::deepNestingIsQuick()
     const auto doc = read("{\\rtf1 " + open + "deep" + QByteArray(1'000'000, '}') + " after}");
     QCOMPARE(doc->toPlainText(), QStringLiteral("deep after"));
     QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestRtfReader::picturesShareABudget_data()
+{
+    // Small pictures that claim to be large, over and over: what they are drawn on grows with the
+    // size of the file, not with what they claim.
+    QTest::addColumn<QByteArray>("picture");
+    QTest::newRow("metafiles of 22 × 22 inches")
+        << QByteArray("{\\pict\\wmetafile8\\picwgoal31680\\pichgoal31680 "
+                      + hex(test::Wmf().window(0, 0, 10, 10).rectangle(0, 0, 10, 10).bytes()) + "}");
+    QTest::newRow("broken pictures of 22 × 22 inches")
+        << QByteArray("{\\pict\\pngblip\\picwgoal31680\\pichgoal31680 00}");
+    QTest::newRow("drawing objects of 88 × 88 inches")
+        << QByteArray("{\\*\\do\\dprect\\dpx0\\dpy0\\dpxsize126720\\dpysize126720}x");
+}
+
+void TestRtfReader::picturesShareABudget()
+{
+    QFETCH(QByteArray, picture);
+    QByteArray data = "{\\rtf1 ";
+    while (data.size() < 32 * 1024)
+        data += picture;
+    data += "}";
+    PageInfo page;
+    const auto doc = readDocument(data, &page);
+    qint64 pixels = 0;
+    const QList<QTextImageFormat> found = images(*doc);
+    QVERIFY(!found.isEmpty());
+    for (const QTextImageFormat& f : found) {
+        const QImage image = imageOf(*doc, f);
+        QVERIFY(!image.isNull());
+        pixels += qint64(image.width()) * image.height();
+    }
+    // (once it is spent, a picture keeps its place with a pixel)
+    QVERIFY2(pixels <= kPixelBudgetBase + kPixelBudgetPerByte * data.size() + found.size(),
+             qPrintable(QString::number(pixels)));
+    // the first ones are drawn at their size on the page
+    QVERIFY2(imageOf(*doc, found.first()).width() >= 2000, qPrintable(QString::number(imageOf(*doc, found.first()).width())));
 }
 
 void TestRtfReader::corpusFiles()
