@@ -292,6 +292,11 @@ private:
     // their own, and put in their place when their group ends.
     enum class CaptureKind : std::uint8_t { Note, Box };
     void beginCapture(CaptureKind kind);
+    // A box is a table to Qt, which lays nested tables out in time exponential in their depth:
+    // shape text is framed outside tables and other boxes only (elsewhere it is shown unframed),
+    // and a box counts as a table level.
+    bool mayBox() const { return levels_.empty() && openBoxes_ == 0; }
+    int openBoxes_ = 0;
     void placeBox(std::vector<Block> blocks, int width);
     void placeBlock(Block block);
     void placeBordered(Block block, int depth);
@@ -465,6 +470,8 @@ void Parser::groupClose()
         setDepth(0);
         captured = std::move(captures_.back());
         captures_.pop_back();
+        if (captured->kind == CaptureKind::Box)
+            --openBoxes_;
         std::swap(captured->body, doc_.body);
         std::swap(captured->levels, levels_);
         std::swap(captured->para, para_);
@@ -498,6 +505,8 @@ void Parser::beginCapture(CaptureKind kind)
     std::swap(c.para, para_);
     std::swap(c.paraHasContent, paraHasContent_);
     captures_.push_back(std::move(c));
+    if (kind == CaptureKind::Box)
+        ++openBoxes_;
     st().para = ParaProps{}; // the aside text is not in the table or the indents around it
 }
 
@@ -646,8 +655,10 @@ void Parser::destinationWord(K kind)
             break;
         s.dest = Dest::Body;
         shapes_.back().shown = true;
-        beginCapture(CaptureKind::Box);
-        captures_.back().width = qMax(0, shapes_.back().right - shapes_.back().left);
+        if (mayBox()) {
+            beginCapture(CaptureKind::Box);
+            captures_.back().width = qMax(0, shapes_.back().right - shapes_.back().left);
+        }
         return;
     case K::ShpRslt:
         if (!body || (!shapes_.empty() && shapes_.back().shown))
@@ -665,7 +676,8 @@ void Parser::destinationWord(K kind)
         if (s.dest != Dest::Drawing)
             break;
         s.dest = Dest::Body;
-        beginCapture(CaptureKind::Box);
+        if (mayBox())
+            beginCapture(CaptureKind::Box);
         return;
     default: return;
     }
@@ -1317,7 +1329,7 @@ RowDef& Parser::rowDef()
 
 void Parser::setDepth(int depth)
 {
-    depth = qBound(0, depth, kMaxTableDepth);
+    depth = qBound(0, depth, kMaxTableDepth - openBoxes_);
     while (int(levels_.size()) > depth)
         closeLevel();
     while (int(levels_.size()) < depth)
@@ -1666,6 +1678,10 @@ void Parser::placeBlock(Block block)
 void Parser::placeBordered(Block block, int depth)
 {
     std::vector<Block>& blocks = blocksAt(depth);
+    if (int(levels_.size()) + openBoxes_ >= kMaxTableDepth) {
+        blocks.push_back(std::move(block)); // no deeper: shown without its borders
+        return;
+    }
     ParaProps& p = block.paragraph.para;
     const int left = qMax(0, p.li), right = qMax(0, p.ri);
     p.li = p.ri = 0;

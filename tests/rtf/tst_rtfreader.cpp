@@ -797,6 +797,15 @@ void TestRtfReader::malformed_data()
         QTest::newRow("rows that disagree on every boundary") << rows + "}"
                                                             << QStringList(300, QStringLiteral("A")).join('\n');
     }
+    {
+        QByteArray shapes = "{\\rtf1 ";
+        for (int i = 0; i < 60; ++i)
+            shapes += "{\\shp{\\*\\shpinst{\\shptxt \\pard\\box\\brdrs\\intbl\\itap" + QByteArray::number(i % 7) + " S";
+        for (int i = 0; i < 60; ++i)
+            shapes += "\\cell\\row}}}";
+        QTest::newRow("shapes, boxes and tables nested in one another")
+            << shapes + "}" << QStringList(60, QStringLiteral("S")).join(QString());
+    }
     QTest::newRow("NUL bytes in the text") << QByteArray("{\\rtf1 A\0B}", 11) << QStringLiteral("AB");
     QTest::newRow("a table row cut off before \\row")
         << QByteArray("{\\rtf1 \\trowd\\cellx2000\\cellx4000\\pard\\intbl A\\cell B") << QStringLiteral("A\nB");
