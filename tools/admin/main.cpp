@@ -1,6 +1,7 @@
 // tavix-admin: the administrator's console tool for the Tavix data store.
 
 #include "admin.h"
+#include "mdbimport.h"
 
 #include "app/config.h"
 
@@ -48,6 +49,7 @@ QString usage()
                "      вычисляются информационные меры всех заданий (Cod1, Cod2) — то же, что кнопки\n"
                "      «Учесть статистику тестовых заданий» и «ЦДО» окна статистики. Каждая часть\n"
                "      выполняется в одной транзакции: прерванный учёт не учитывает попытку дважды.\n"
+               "%2"
                "  --help\n"
                "      Печатает эту справку.\n"
                "  --version\n"
@@ -59,7 +61,7 @@ QString usage()
                "в которой лежит файл настроек.\n"
                "\n"
                "Коды завершения: 0 — успешно, 1 — ошибка, 2 — неверный вызов.\n")
-        .arg(tavix::Config::searchPath().join(QStringLiteral("\n  ")));
+        .arg(tavix::Config::searchPath().join(QStringLiteral("\n  ")), importMdbUsage());
 }
 
 int badUsage(const QString& message)
@@ -141,6 +143,9 @@ int run(const QStringList& args)
         printOut(QStringLiteral("tavix-admin %1\n").arg(QStringLiteral(TAVIX_VERSION)));
         return Success;
     }
+    // import-mdb reads options of its own.
+    if (!args.isEmpty() && args.first() == u"import-mdb")
+        return importMdbCommand(args.mid(1));
     Call call;
     QString error;
     if (!parse(args, &call, &error))

@@ -1,0 +1,449 @@
+// tavix-admin import-mdb: the command around the mapping. The Access file is read in a child
+// process, since the library may print, exit or crash on a damaged file; the child writes the new
+// store under a temporary name in one transaction, and only the parent, once the child has
+// finished well, gives the store its name, writes the settings and the report.
+
+#include "admin.h"
+#include "mdbimport.h"
+#include "mdbsource.h"
+#include "secrets.h"
+
+#include "app/config.h"
+#include "store/datastore.h"
+#include "store/schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tavix::admin {
+
+namespace {
+
+constexpr int kTerminalLines = 20;
+
+using Options = ImportRequest;
+
+int fail(const QString& message)
+{
+    printErr(message + QLatin1Char('\n'));
+    return Failure;
+}
+
+int usageError(const QString& message)
+{
+    printErr(message + QStringLiteral("\n\nИспользование:\n") + importMdbUsage());
+    return BadUsage;
+}
+
+// Writes to a file descriptor (the terminal the child keeps for itself).
+void writeFd(int fd, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n <= 0 && errno != EINTR)
+            return;
+        if (n > 0)
+            done += n;
+    }
+}
+
+// A bar redrawn in place on a terminal; nothing when the output goes to a file.
+class Bar {
+public:
+    explicit Bar(int fd) : m_fd(fd), m_shown(isatty(fd)) {}
+    void operator()(qint64 value, qint64 maximum)
+    {
+        if (!m_shown || maximum <= 0)
+            return;
+        const int percent = int(std::min<qint64>(value, maximum) * 100 / maximum);
+        if (m_drawn && percent == m_percent)
+            return;
+        m_percent = percent;
+        const int filled = percent * kWidth / 100;
+        writeFd(m_fd, QStringLiteral("\rСтроки [%1%2] %3 % (%4 из %5)")
+                          .arg(QString(filled, u'#'), QString(kWidth - filled, u'-'))
+                          .arg(percent, 3)
+                          .arg(value)
+                          .arg(maximum));
+        m_drawn = true;
+    }
+    void finish()
+    {
+        if (m_drawn)
+            writeFd(m_fd, QStringLiteral("\n"));
+        m_drawn = false;
+    }
+
+private:
+    static constexpr int kWidth = 40;
+    int m_fd;
+    bool m_shown;
+    bool m_drawn = false;
+    int m_percent = -1;
+};
+
+// What the library printed: lines of the capture file.
+QStringList capturedLines(const QString& path)
+{
+    QFile f(path);
+    QStringList lines;
+    if (f.open(QIODevice::ReadOnly))
+        lines = QString::fromLocal8Bit(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    return lines;
+}
+
+// The library's words for a page it could not read: the file is shorter than its own tables say.
+bool saysCutShort(const QStringList& lines)
+{
+    for (const QString& l : lines)
+        if (l.contains(QStringLiteral("beyond EOF")) || l.contains(QStringLiteral("Unable to read page"))
+            || l.contains(QStringLiteral("reading page")))
+            return true;
+    return false;
+}
+
+void removeStoreFiles(const QString& path)
+{
+    for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(path + suffix);
+}
+
+// The child's work: read, write the store under `tempStore`, copy the files. The outcome goes to
+// `resultPath` as JSON; the library's own messages go to `capturePath`.
+QJsonObject childImport(const Options& o, const SourceOpener& open, const QString& tempStore, const QString& password, const QString& storeName,
+                        const QString& workDir, const QString& capturePath, int terminal)
+{
+    QJsonObject result;
+    auto failWith = [&](const QString& message) {
+        result.insert(QStringLiteral("ok"), false);
+        result.insert(QStringLiteral("error"), message);
+        return result;
+    };
+    QString error;
+    const QString schema = resourceText(QStringLiteral(":/store/schema.sql"), &error);
+    if (schema.isEmpty())
+        return failWith(error);
+
+    // A page the library could not read means a file shorter or other than its tables say, whatever
+    // was read before or after it.
+    auto cutShort = [&] {
+        const QStringList lines = capturedLines(capturePath);
+        if (!saysCutShort(lines))
+            return QString();
+        QStringList first = lines;
+        first.removeDuplicates();
+        return QStringLiteral("Файл %1 обрезан или повреждён: %2\nНовая база не создана.")
+            .arg(o.file, first.mid(0, 5).join(QStringLiteral("; ")));
+    };
+    std::unique_ptr<TableSource> source = open(o, &error);
+    if (const QString cut = cutShort(); !cut.isEmpty())
+        return failWith(cut);
+    if (!source)
+        return failWith(error + QStringLiteral("\nНовая база не создана."));
+
+    ConnectionSettings settings;
+    settings.path = tempStore;
+    settings.password = password;
+    ConnectionPtr connection = createStore(settings, {schema}, &error);
+    if (!connection)
+        return failWith(QStringLiteral("Не удалось создать новую базу %1: %2").arg(storeName, error));
+
+    ImportReport report;
+    report.sourcePath = QFileInfo(o.file).absoluteFilePath();
+    report.storeName = storeName;
+    WorkFolders folders{workDir, o.fromDir};
+    {
+        Transaction transaction(connection);
+        if (!transaction.begin(&error))
+            return failWith(error);
+        Bar bar(terminal);
+        const bool ok = importTables(*source, *connection, schemaTableNames(schema), folders, &report,
+                                     [&bar](qint64 v, qint64 m) { bar(v, m); }, &error);
+        bar.finish();
+        if (const QString cut = cutShort(); !cut.isEmpty())
+            return failWith(cut);
+        if (!ok)
+            return failWith(error + QStringLiteral("\nНовая база не создана."));
+        report.libraryMessages = capturedLines(capturePath);
+        if (!transaction.commit(&error))
+            return failWith(QStringLiteral("Новая база не записана: %1").arg(error));
+    }
+    connection.reset();
+    source.reset();
+
+    QStringList created;
+    if (!copyWorkFiles(folders, &report, &created, &error)) {
+        for (const QString& f : std::as_const(created))
+            QFile::remove(f);
+        return failWith(error + QStringLiteral("\nНовая база не создана."));
+    }
+    QJsonArray made;
+    for (const QString& f : std::as_const(created))
+        made.append(f);
+    result.insert(QStringLiteral("ok"), true);
+    result.insert(QStringLiteral("report"), report.text());
+    result.insert(QStringLiteral("summary"), report.summary(kTerminalLines));
+    result.insert(QStringLiteral("created"), made);
+    return result;
+}
+
+bool parseOptions(const QStringList& args, Options* o, bool* help, QString* error)
+{
+    auto takeValue = [&](int* i, const QString& name, QString* out) {
+        const QString& a = args[*i];
+        if (a.startsWith(name + QLatin1Char('='))) {
+            *out = a.mid(name.size() + 1);
+        } else if (*i + 1 < args.size()) {
+            *out = args[++*i];
+        } else {
+            *error = QStringLiteral("После %1 нужно значение").arg(name);
+            return false;
+        }
+        if (out->isEmpty()) {
+            *error = QStringLiteral("После %1 нужно значение").arg(name);
+            return false;
+        }
+        return true;
+    };
+    bool optionsEnded = false;
+    QString codePage;
+    QSet<QString> seen;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const QString name = a.section(u'=', 0, 0);
+        if (!optionsEnded && a == u"--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && (a == u"--help" || a == u"-h")) {
+            *help = true;
+            continue;
+        }
+        QString* target = nullptr;
+        if (!optionsEnded && name == u"--store")
+            target = &o->settings;
+        else if (!optionsEnded && name == u"--workdir")
+            target = &o->workDir;
+        else if (!optionsEnded && name == u"--from-dir")
+            target = &o->fromDir;
+        else if (!optionsEnded && name == u"--codepage")
+            target = &codePage;
+        if (target) {
+            if (seen.contains(name)) {
+                *error = QStringLiteral("Параметр %1 указан дважды").arg(name);
+                return false;
+            }
+            seen.insert(name);
+            if (!takeValue(&i, name, target))
+                return false;
+            continue;
+        }
+        if (!optionsEnded && a.startsWith(u'-') && a.size() > 1) {
+            *error = QStringLiteral("Неизвестный параметр: %1").arg(a);
+            return false;
+        }
+        if (!o->file.isNull()) {
+            *error = QStringLiteral("Лишний аргумент команды import-mdb: %1").arg(a);
+            return false;
+        }
+        o->file = a.isNull() ? QStringLiteral("") : a;
+    }
+    if (!codePage.isEmpty()) {
+        bool ok = false;
+        o->codePage = codePage.toInt(&ok);
+        if (!ok || o->codePage <= 0 || o->codePage > 65535) {
+            *error = QStringLiteral("Кодовая страница задаётся номером, например --codepage 1251: %1").arg(codePage);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+QString importMdbUsage()
+{
+    return QStringLiteral(
+        "  import-mdb ФАЙЛ.mdb [--store НАСТРОЙКИ] [--codepage N] [--workdir ПАПКА] [--from-dir ПАПКА]\n"
+        "      Переносит прежнюю базу Access (Jet 3 или Jet 4, например BDR5.mdb) в новую базу:\n"
+        "      все таблицы схемы, поля сопоставляются по именам без учёта регистра. НАСТРОЙКИ —\n"
+        "      файл настроек новой базы (по умолчанию tavix.ini в текущей папке); если его нет,\n"
+        "      он создаётся для базы BDR5.db рядом с ним со случайным паролем. Базы, которую он\n"
+        "      называет, ещё не должно быть. Пароль файла Access не нужен. --codepage N задаёт\n"
+        "      кодовую страницу текста файла Jet 3 (без него текст, читаемый как русский в 1251,\n"
+        "      читается в 1251, иначе — в кодовой странице заголовка). Рабочие папки дисциплин\n"
+        "      (Disc.WrkDir) переносятся в ПАПКУ --workdir (по умолчанию work/ рядом с новой\n"
+        "      базой); --from-dir называет прежнюю рабочую папку, из которой копируются документы,\n"
+        "      рисунки и звуки (имена файлов — без учёта регистра). Всё или ничего: база пишется\n"
+        "      под временным именем и получает своё имя в конце. Отчёт печатается и записывается\n"
+        "      в файл ИМЯ-БАЗЫ-import.txt рядом с новой базой.\n");
+}
+
+int importMdbCommand(const QStringList& args)
+{
+    Options o;
+    bool help = false;
+    QString error;
+    if (!parseOptions(args, &o, &help, &error))
+        return usageError(error);
+    if (help) {
+        printOut(importMdbUsage());
+        return Success;
+    }
+    if (o.file.isNull())
+        return usageError(QStringLiteral("Команде import-mdb не хватает аргументов: нужен файл .mdb"));
+    if (o.file.isEmpty())
+        return usageError(QStringLiteral("Команде import-mdb передано пустое имя"));
+
+    // Everything that can be checked without the library is checked before anything is made.
+    if (!QFileInfo(o.file).isFile())
+        return fail(QStringLiteral("Файл не найден: %1").arg(o.file));
+    JetHeader header;
+    if (!readJetHeader(o.file, &header, &error))
+        return fail(error + QStringLiteral("\nНовая база не создана."));
+    return runImport(o, [](const ImportRequest& r, QString* e) {
+        MdbOpenOptions options;
+        options.codePage = r.codePage;
+        return openMdbSource(r.file, options, e);
+    });
+}
+
+int runImport(const ImportRequest& o, const SourceOpener& open)
+{
+    QString error;
+    if (!o.fromDir.isEmpty() && !QFileInfo(o.fromDir).isDir())
+        return fail(QStringLiteral("Прежняя рабочая папка не найдена: %1").arg(o.fromDir));
+
+    const QString settingsFile = QFileInfo(o.settings.isEmpty() ? QStringLiteral("tavix.ini") : o.settings).absoluteFilePath();
+    const bool newSettings = !QFileInfo::exists(settingsFile);
+    Config config;
+    if (newSettings) {
+        config.file = settingsFile;
+        config.storePath = QStringLiteral("BDR5.db");
+    } else {
+        config = Config::load(settingsFile);
+    }
+    if (config.password.isEmpty())
+        config.password = randomPassword();
+    if (config.password.isEmpty())
+        return fail(QStringLiteral("Нет доступа к генератору случайных чисел"));
+    const QString storePath = config.resolvedStorePath();
+    if (QFileInfo::exists(storePath) || QFileInfo(storePath).isSymLink())
+        return fail(QStringLiteral("База данных %1 уже существует; import-mdb создаёт новую базу и существующую не "
+                                   "трогает. Укажите другой файл настроек параметром --store.")
+                        .arg(storePath));
+    if (!QFileInfo(QFileInfo(storePath).absolutePath()).isDir())
+        return fail(QStringLiteral("Папки для новой базы нет: %1").arg(QFileInfo(storePath).absolutePath()));
+    const QString workDir = QDir::cleanPath(QFileInfo(o.workDir.isEmpty() ? QFileInfo(storePath).absolutePath()
+                                                                                + QStringLiteral("/work")
+                                                                          : o.workDir)
+                                                .absoluteFilePath());
+    const QString reportPath = QFileInfo(storePath).absolutePath() + QLatin1Char('/')
+                               + QFileInfo(storePath).completeBaseName() + QStringLiteral("-import.txt");
+
+    // A name beside the store that nothing else has.
+    QString tempStore;
+    {
+        QTemporaryFile reserve(storePath + QStringLiteral(".import-XXXXXX"));
+        if (!reserve.open())
+            return fail(QStringLiteral("Не удалось создать временный файл рядом с %1: %2").arg(storePath, reserve.errorString()));
+        tempStore = reserve.fileName();
+    } // removed again: the store is created there
+    QTemporaryFile capture, resultFile;
+    if (!capture.open() || !resultFile.open())
+        return fail(QStringLiteral("Не удалось создать временный файл: %1").arg(capture.errorString()));
+
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    if (child < 0)
+        return fail(QStringLiteral("Не удалось запустить чтение файла: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    if (child == 0) {
+        // A fault ends the child as the system ends it; the parent reads how from its status.
+        for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+            std::signal(sig, SIG_DFL);
+        // The library's messages go to the capture file; the bar keeps the real standard error.
+        const int terminal = dup(STDERR_FILENO);
+        dup2(capture.handle(), STDERR_FILENO);
+        const QJsonObject result = childImport(o, open, tempStore, config.password, storePath, workDir, capture.fileName(),
+                                               terminal);
+        const QByteArray json = QJsonDocument(result).toJson(QJsonDocument::Compact);
+        const bool written = ::write(resultFile.handle(), json.constData(), size_t(json.size())) == json.size();
+        std::fflush(stderr);
+        _exit(written ? 0 : 3);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    QFile result(resultFile.fileName());
+    const QJsonObject outcome = result.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(result.readAll()).object()
+                                                                 : QJsonObject();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || outcome.isEmpty()) {
+        removeStoreFiles(tempStore);
+        const QString how = WIFSIGNALED(status) ? QStringLiteral("аварийно (сигнал %1)").arg(WTERMSIG(status))
+                                                : QStringLiteral("с кодом %1").arg(WEXITSTATUS(status));
+        const QStringList lines = capturedLines(capture.fileName());
+        return fail(QStringLiteral("Чтение файла %1 прервано: библиотека mdbtools завершилась %2; файл, по-видимому, "
+                                   "повреждён.%3\nНовая база не создана.")
+                        .arg(o.file, how,
+                             lines.isEmpty() ? QString()
+                                             : QStringLiteral("\nСообщения библиотеки: ") + lines.mid(0, 10).join(QStringLiteral("; "))));
+    }
+    QStringList created;
+    for (const QJsonValue& v : outcome.value(QStringLiteral("created")).toArray())
+        created << v.toString();
+    auto undo = [&] {
+        removeStoreFiles(tempStore);
+        for (const QString& f : std::as_const(created))
+            QFile::remove(f);
+    };
+    if (!outcome.value(QStringLiteral("ok")).toBool()) {
+        undo();
+        return fail(outcome.value(QStringLiteral("error")).toString());
+    }
+
+    // The store takes its name only where none exists: link() refuses an existing name.
+    if (::link(QFile::encodeName(tempStore).constData(), QFile::encodeName(storePath).constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        undo();
+        return fail(QStringLiteral("Новая база не получила имя %1: %2\nНовая база не создана.").arg(storePath, why));
+    }
+    removeStoreFiles(tempStore);
+    if (newSettings && !config.save(settingsFile, &error)) {
+        removeStoreFiles(storePath);
+        for (const QString& f : std::as_const(created))
+            QFile::remove(f);
+        return fail(error + QStringLiteral("\nНовая база не создана."));
+    }
+    const QString report = outcome.value(QStringLiteral("report")).toString();
+    QFile out(reportPath);
+    QString reportNote = QStringLiteral("Полный отчёт: %1\n").arg(reportPath);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(report.toUtf8()) < 0)
+        reportNote = QStringLiteral("Отчёт не удалось записать в %1: %2\n").arg(reportPath, out.errorString());
+    out.close();
+
+    printOut(outcome.value(QStringLiteral("summary")).toString() + QLatin1Char('\n')
+             + QStringLiteral("Новая база: %1\nНастройки: %2%3\n")
+                   .arg(storePath, settingsFile,
+                        newSettings ? QStringLiteral(" (созданы; пароль базы записан в них)") : QString())
+             + reportNote);
+    return Success;
+}
+
+} // namespace tavix::admin

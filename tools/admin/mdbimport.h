@@ -1,0 +1,105 @@
+#pragma once
+// import-mdb: an old Access store brought into a new store of ours. The mapping works on any
+// TableSource (the Access reader, or rows a test makes), so it is tested without Access files.
+
+#include "tablesource.h"
+
+#include "store/engine.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+namespace tavix::admin {
+
+// The table names of a schema script, in the order it creates them.
+QStringList schemaTableNames(const QString& schemaSql);
+
+// Where the disciplines' working folders go, and where the old ones are found.
+struct WorkFolders {
+    QString workDir; // the new working folder (absolute)
+    QString fromDir; // the old working folder copied from; empty: nothing is copied
+};
+
+// A file a row names, in a discipline's working folder.
+struct FileUse {
+    QString oldFolder; // the discipline's old WrkDir, as the file has it
+    QString name;      // relative to the folder, with '/' separators
+    QString where;     // "Tasks, строка 5, поле Qpic"
+};
+
+struct TableReport {
+    QString table;       // ours
+    QString sourceName;  // the file's spelling; empty when the file lacks the table
+    qint64 declared = 0; // rows the file's table definition counts
+    qint64 read = 0;
+    qint64 written = 0;
+};
+
+struct ImportReport {
+    QString sourcePath;
+    QString storeName;
+    QStringList notes;          // the file's format, password, encoding, code page
+    QVector<TableReport> tables;
+    QStringList missingTables;  // ours, absent from the file: left empty
+    QStringList extraTables;    // the file's, absent from ours: not brought in ("Имя (N строк)")
+    QStringList missingColumns; // "Table.Column": left empty
+    QStringList extraColumns;   // "Table.Column (тип)": not brought in
+    QStringList skipped;        // one line a value that was not written, with where and why
+    QMap<QString, qint64> skippedByReason;
+    QStringList warnings;       // the rest worth knowing: times of day dropped, row counts that differ
+    QMap<QString, QString> folders; // old WrkDir -> new one
+    QVector<FileUse> files;
+    QStringList copied;        // files copied into the new working folders
+    QStringList missingFiles;  // "name (where)"
+    QStringList keptFiles;     // already there and not replaced
+    QStringList libraryMessages;
+
+    qint64 rowsRead() const;
+    qint64 rowsWritten() const;
+    // The whole report, as written to the file beside the new store.
+    QString text() const;
+    // The same with long lists cut to their first lines, for the terminal.
+    QString summary(int maxLines) const;
+};
+
+// (rows done, rows in all)
+using ImportProgress = std::function<void(qint64, qint64)>;
+
+// Writes every table of `tables` (our schema, in order) from `source` into `target`, which must
+// be a new store with the schema and inside a transaction the caller commits. A value that does
+// not fit its field is reported and the row written without it; Disc.WrkDir is mapped into
+// `folders.workDir`. False only when the file cannot be read or the store refuses a row.
+bool importTables(TableSource& source, Connection& target, const QStringList& tables, const WorkFolders& folders,
+                  ImportReport* report, const ImportProgress& progress, QString* error);
+
+// Copies the files the rows name (matched without regard to case) and the rest of the old
+// folders into the new ones, or without an old folder checks the new ones; reports missing
+// files. Files it made are added to `created`. False when a copy fails.
+bool copyWorkFiles(const WorkFolders& folders, ImportReport* report, QStringList* created, QString* error);
+
+struct ImportRequest {
+    QString file;     // the old store (for the report and messages)
+    QString settings; // the new store's settings file; empty: tavix.ini in the current folder
+    QString workDir;  // empty: work/ beside the new store
+    QString fromDir;  // the old working folder; empty: nothing is copied
+    int codePage = 0; // Jet 3 text; 0: found out
+};
+using SourceOpener = std::function<std::unique_ptr<TableSource>(const ImportRequest&, QString* error)>;
+
+// The command once its arguments are read and the file's header checked: the new store is
+// written by a child process (a library fault on a damaged file ends only the child) under a
+// temporary name, then named, its settings and report written. Nothing is left on failure.
+int runImport(const ImportRequest& request, const SourceOpener& open);
+
+// The command: tavix-admin import-mdb FILE.mdb [--store SETTINGS] [--codepage N] [--workdir DIR]
+// [--from-dir DIR]. `args` are the arguments after the command name.
+int importMdbCommand(const QStringList& args);
+// Its part of the help text.
+QString importMdbUsage();
+
+} // namespace tavix::admin
