@@ -599,7 +599,6 @@ private slots:
                  (QStringList{folders.workDir + QStringLiteral("/TV/"), folders.workDir + QStringLiteral("/MS/")}));
         QStringList created;
         QVERIFY2(copyWorkFiles(folders, &report, &created, &error), qPrintable(error));
-        qDebug() << filesUnder(folders.workDir);
         QCOMPARE(filesUnder(folders.workDir), (QStringList{QStringLiteral("MS/b.rtf"), QStringLiteral("TV/A.rtf")}));
         QCOMPARE(report.missingFiles.size(), 2); // the two Cat.jpg
     }

@@ -349,7 +349,7 @@ bool importTables(TableSource& source, Connection& target, const QStringList& ta
             QString folder;
             if (numDis >= 0 && row[numDis].kind == SourceValue::Kind::Number)
                 folder = plan.keyByDiscipline.value(qint64(row[numDis].number));
-            else if (plan.oldByKey.size() == 1)
+            if (folder.isEmpty() && plan.oldByKey.size() == 1) // one folder serves every discipline
                 folder = plan.oldByKey.cbegin().key();
             QVector<Value> values;
             values.reserve(writeColumns.size());

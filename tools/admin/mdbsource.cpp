@@ -170,6 +170,8 @@ public:
         if (m_mdb->f->db_key != 0)
             m_notes << QStringLiteral("Страницы файла закодированы (шифр RC4, ключ в заголовке файла); "
                                       "они раскодированы при чтении без пароля.");
+        if (m_jet4 && options.codePage > 0)
+            m_notes << QStringLiteral("Параметр --codepage не применялся: текст файла Jet 4 хранится в Юникоде.");
         if (!m_jet4 && !chooseCodePage(options.codePage, error))
             return false;
         return true;
