@@ -10,7 +10,6 @@
 
 #include "app/config.h"
 #include "store/datastore.h"
-#include "store/schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -160,7 +159,7 @@ QJsonObject childImport(const Options& o, const SourceOpener& open, const QStrin
     ConnectionSettings settings;
     settings.path = tempStore;
     settings.password = password;
-    ConnectionPtr connection = createStore(settings, {schema}, &error);
+    ConnectionPtr connection = DataStore::create(settings, &error);
     if (!connection)
         return failWith(QStringLiteral("Не удалось создать новую базу %1: %2").arg(storeName, error));
 
@@ -169,9 +168,10 @@ QJsonObject childImport(const Options& o, const SourceOpener& open, const QStrin
     report.storeName = storeName;
     WorkFolders folders{workDir, o.fromDir};
     {
+        // The tables and every row in one transaction: a store that is not finished has no tables.
         Transaction transaction(connection);
-        if (!transaction.begin(&error))
-            return failWith(error);
+        if (!transaction.begin(&error) || !connection->execute(schema, &error))
+            return failWith(QStringLiteral("Не удалось создать таблицы новой базы %1: %2").arg(storeName, error));
         Bar bar(terminal);
         const bool ok = importTables(*source, *connection, schemaTableNames(schema), folders, &report,
                                      [&bar](qint64 v, qint64 m) { bar(v, m); }, &error);
