@@ -316,3 +316,32 @@ CREATE TABLE ResTst (
     Ent        SINGLE     -- its entropy
 );
 CREATE INDEX ResTst_Run ON ResTst (NumZach, NumDis, NumRazd, NumPpRazd);
+
+-- The journal of a storing test run that has not been stored yet: the draw, each position shown
+-- (its answer order and time left) and each confirmed answer, one short transaction each, so
+-- that a run cut off by a crash can be resumed or stored as it stood. The rows of a run go in
+-- the transaction that stores it.
+CREATE TABLE TstJournal (
+    NumFacult  INTEGER,
+    NumNaprav  INTEGER,
+    NumZach    INTEGER,
+    NumDis     INTEGER,
+    NumRazd    SMALLINT,  -- 0 for the entry test
+    NRezh      SMALLINT,  -- the run's mode
+    Kind       SMALLINT,  -- 0 the draw, 1 a position shown, 2 an answer given
+    NumPor     SMALLINT,  -- the position, from 1; 0 for the draw
+    Data       TEXT,      -- the draw, the answer order or the answer
+    Prav       SMALLINT,  -- the verdict of an answer: 1 right, 0 wrong
+    Ost        INTEGER,   -- seconds left of the position's time
+    Secs       INTEGER    -- the run's seconds so far
+);
+CREATE INDEX TstJournal_Run ON TstJournal (NumZach, NumDis, NumRazd, NRezh);
+
+-- More time for a student who needs it: every task's time in tests is multiplied by Factor and
+-- the deadline of every section's graded test moves ExtraDays later. No row: factor 1, no days.
+CREATE TABLE StudentTime (
+    NumZach    INTEGER,
+    Factor     DOUBLE,
+    ExtraDays  SMALLINT
+);
+CREATE INDEX StudentTime_Student ON StudentTime (NumZach);

@@ -136,7 +136,8 @@ Grade GradeTest(const RunTally& tally, int kolTZ, const Value& numRezh, const Ap
 }
 
 bool StoreResults(ConnectionPtr connection, StorageCursors& cursors, SessionContext& s, const Assembly& assembly,
-                  const RunTally& tally, const Grade& grade, bool diagnosisOn, const QDate& today, QString* error)
+                  const RunTally& tally, const Grade& grade, bool diagnosisOn, const QDate& today, QString* error,
+                  const std::function<bool(QString*)>& alsoInTransaction)
 {
     const auto fail = [error](const QString& message) {
         if (error)
@@ -263,6 +264,8 @@ bool StoreResults(ConnectionPtr connection, StorageCursors& cursors, SessionCont
             return fail(row.error());
     }
 
+    if (alsoInTransaction && !alsoInTransaction(&why))
+        return fail(why);
     if (!transaction.commit(&why))
         return fail(why);
     return true;

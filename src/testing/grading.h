@@ -5,6 +5,7 @@
 #include "testing/evaluate.h"
 
 #include <QDate>
+#include <functional>
 #include <QStringList>
 
 namespace tavix::testing {
@@ -38,8 +39,10 @@ struct StorageCursors {
 // walk of all of StaRaz, without reading every student's rows), so `cursors.staRaz` is not
 // needed here. All or nothing: on any failure the transaction is rolled back and false comes
 // back with a message; KolPpDis and NumPpRazd keep the values already raised. Closing the
-// cursors and the connection afterwards is the caller's.
+// cursors and the connection afterwards is the caller's. `alsoInTransaction` (the removal of the
+// run's journal) runs last inside the same transaction; its failure undoes the whole run.
 bool StoreResults(ConnectionPtr connection, StorageCursors& cursors, SessionContext& s, const Assembly& assembly,
-                  const RunTally& tally, const Grade& grade, bool diagnosisOn, const QDate& today, QString* error);
+                  const RunTally& tally, const Grade& grade, bool diagnosisOn, const QDate& today, QString* error,
+                  const std::function<bool(QString*)>& alsoInTransaction = {});
 
 } // namespace tavix::testing

@@ -101,20 +101,18 @@ QVector<int> RandomPermutation(int n, const Uniform& rnd)
     return slot;
 }
 
-AnswerLayout arrangeAnswers(const TaskRecord& task, const Uniform& rnd)
+namespace {
+// The layout with answer i shown at perm[i], for i = 1..min(n, 5).
+AnswerLayout layoutWith(const TaskRecord& task, int n, const QVector<int>& perm)
 {
     AnswerLayout a;
     a.kind = answerKindOf(task.typZ, task.source).value_or(AnswerKind::Single);
-    const int n = referenceCount(task);
     a.referenceCount = n;
     for (int i = 1; i <= 5; ++i) {
         a.rightByPosition[i] = Value(0);
         const Value& eta = task.Eta[i];
         a.references[i] = task.source == Source::Test ? eta.toText().trimmed() : eta.toText();
     }
-    // Two or more answers are shuffled; a single one stands at position 1 and is judged there
-    // (left unfilled, it would be judged against the previous task's positions).
-    const QVector<int> perm = n >= 2 ? RandomPermutation(n, rnd) : QVector<int>{0, 1};
     for (int i = 1; i <= qMin(n, 5); ++i) {
         const int p = perm[i];
         a.displayPosition[i] = p;
@@ -122,6 +120,34 @@ AnswerLayout arrangeAnswers(const TaskRecord& task, const Uniform& rnd)
         a.textAt[p] = task.Eta[i].toText();
     }
     return a;
+}
+} // namespace
+
+AnswerLayout arrangeAnswers(const TaskRecord& task, const Uniform& rnd)
+{
+    const int n = referenceCount(task);
+    // Two or more answers are shuffled; a single one stands at position 1 and is judged there
+    // (left unfilled, it would be judged against the previous task's positions).
+    const QVector<int> perm = n >= 2 ? RandomPermutation(n, rnd) : QVector<int>{0, 1};
+    return layoutWith(task, n, perm);
+}
+
+std::optional<AnswerLayout> arrangeAnswersInOrder(const TaskRecord& task, const Five<int>& displayPosition)
+{
+    const int n = referenceCount(task);
+    const int shown = qMin(n, 5);
+    QVector<int> perm(qMax(shown + 1, 2), 0);
+    QVector<bool> taken(6, false);
+    for (int i = 1; i <= shown; ++i) {
+        const int p = displayPosition[i];
+        if (p < 1 || p > shown || taken[p])
+            return std::nullopt;
+        taken[p] = true;
+        perm[i] = p;
+    }
+    if (shown < 1)
+        perm = {0, 1};
+    return layoutWith(task, n, perm);
 }
 
 QuestionLayout questionLayout(const TaskRecord& task)

@@ -71,6 +71,9 @@ struct AnswerLayout {
 // Lays out the task's answers. For two to five answers the positions are a RandomPermutation;
 // a single answer stands at position 1 and is judged there.
 AnswerLayout arrangeAnswers(const TaskRecord& task, const Uniform& rnd);
+// The layout with answer i shown at displayPosition[i], as arrangeAnswers once drew it; none when
+// the order does not fit the task's answers (the task was changed since).
+std::optional<AnswerLayout> arrangeAnswersInOrder(const TaskRecord& task, const Five<int>& displayPosition);
 
 // The question area: text, picture, both side by side, or picture above a centred line.
 struct QuestionLayout {

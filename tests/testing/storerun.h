@@ -19,6 +19,65 @@ struct SampleRun {
 
 inline bool answeredRight(int position) { return position % 3 != 0; }
 
+// Position i of the sample run: its task, the answer order it is shown in, and the answer given.
+struct SamplePosition {
+    testing::TaskRecord task;
+    testing::AnswerLayout layout;
+    testing::AnswerState answer;
+};
+
+inline SamplePosition samplePosition(int i)
+{
+    using namespace tavix::testing;
+    SamplePosition p;
+    const int kind = 1 + (i - 1) % 5;
+    const bool right = answeredRight(i);
+    TaskRecord& t = p.task;
+    t.id = Value(1000 + i);
+    t.typZ = kind;
+    t.Lev = Value(1 + (i - 1) % 4);
+    t.Term = Value(QStringLiteral("Тема %1").arg(i));
+    t.Res = Value(2);
+    for (int k = 1; k <= 6; ++k)
+        t.Pr[k] = Value(k == 1 ? 1.0 : 0.5);
+    t.N = {Value(), Value(8), Value(2), Value(2), Value(8)};
+    const QVector<double> r = kind == 1 ? QVector<double>{0, 1, 0} : kind == 2 ? QVector<double>{1, 0, 1}
+                                                                               : QVector<double>{2, 3, 1};
+    for (int k = 1; k <= 5; ++k) {
+        t.Eta[k] = k <= 3 ? Value(kind == 3 && k == 1 ? QStringLiteral("Мода") : QStringLiteral("ответ %1").arg(k))
+                          : Value();
+        t.R[k] = Value(k <= 3 ? r[k - 1] : 0.0);
+    }
+    // The answers at their own positions.
+    auto turn = std::make_shared<int>(0);
+    p.layout = arrangeAnswers(t, [turn] {
+        static const double inTurn[] = {0, 0.5, 0.99};
+        return inTurn[(*turn)++ % 3];
+    });
+    AnswerState& s = p.answer;
+    for (int k = 1; k <= 5; ++k)
+        s.digit[k] = QStringLiteral(" %1").arg(k);
+    switch (kind) {
+    case 1: s.option[right ? 2 : 1] = true; break;
+    case 2:
+        if (right)
+            s.checked[1] = s.checked[3] = true;
+        else
+            s.checked[2] = true;
+        break;
+    case 3: s.typed = right ? QStringLiteral(" мода ") : QStringLiteral("медиана"); break;
+    case 4:
+        if (right) {
+            s.digit[1] = QStringLiteral(" 2");
+            s.digit[2] = QStringLiteral(" 3");
+            s.digit[3] = QStringLiteral(" 1");
+        }
+        break;
+    default: s.result = right ? QStringLiteral("1.99") : QStringLiteral("2.5"); break;
+    }
+    return p;
+}
+
 inline SampleRun sampleRun(int kolTZ, bool diagnosis)
 {
     using namespace tavix::testing;
@@ -27,56 +86,12 @@ inline SampleRun sampleRun(int kolTZ, bool diagnosis)
     run.assembly.kolTZ = kolTZ;
     run.tally.records.resize(kolTZ);
     for (int i = 1; i <= kolTZ; ++i) {
-        const int kind = 1 + (i - 1) % 5;
-        const bool right = answeredRight(i);
-        TaskRecord t;
-        t.id = Value(1000 + i);
-        t.typZ = kind;
-        t.Lev = Value(1 + (i - 1) % 4);
-        t.Term = Value(QStringLiteral("Тема %1").arg(i));
-        t.Res = Value(2);
-        for (int k = 1; k <= 6; ++k)
-            t.Pr[k] = Value(k == 1 ? 1.0 : 0.5);
-        t.N = {Value(), Value(8), Value(2), Value(2), Value(8)};
-        const QVector<double> r = kind == 1 ? QVector<double>{0, 1, 0} : kind == 2 ? QVector<double>{1, 0, 1}
-                                                                                   : QVector<double>{2, 3, 1};
-        for (int k = 1; k <= 5; ++k) {
-            t.Eta[k] = k <= 3 ? Value(kind == 3 && k == 1 ? QStringLiteral("Мода") : QStringLiteral("ответ %1").arg(k))
-                              : Value();
-            t.R[k] = Value(k <= 3 ? r[k - 1] : 0.0);
-        }
-        // The answers at their own positions.
-        auto turn = std::make_shared<int>(0);
-        const AnswerLayout layout = arrangeAnswers(t, [turn] {
-            static const double inTurn[] = {0, 0.5, 0.99};
-            return inTurn[(*turn)++ % 3];
-        });
-        AnswerState s;
-        for (int k = 1; k <= 5; ++k)
-            s.digit[k] = QStringLiteral(" %1").arg(k);
-        switch (kind) {
-        case 1: s.option[right ? 2 : 1] = true; break;
-        case 2:
-            if (right)
-                s.checked[1] = s.checked[3] = true;
-            else
-                s.checked[2] = true;
-            break;
-        case 3: s.typed = right ? QStringLiteral(" мода ") : QStringLiteral("медиана"); break;
-        case 4:
-            if (right) {
-                s.digit[1] = QStringLiteral(" 2");
-                s.digit[2] = QStringLiteral(" 3");
-                s.digit[3] = QStringLiteral(" 1");
-            }
-            break;
-        default: s.result = right ? QStringLiteral("1.99") : QStringLiteral("2.5"); break;
-        }
-        const Value weight = t.Lev;
+        const SamplePosition p = samplePosition(i);
+        const Value weight = p.task.Lev;
         run.tally.totalWeight += weight.numberOr(0);
-        EvaluateAnswer(run.tally, i, t, weight, layout, s, diagnosis, run.probl);
+        EvaluateAnswer(run.tally, i, p.task, weight, p.layout, p.answer, diagnosis, run.probl);
         run.assembly.taskOrder.push_back(1000 + i);
-        run.assembly.n.push_back(t.N);
+        run.assembly.n.push_back(p.task.N);
     }
     return run;
 }

@@ -1,0 +1,377 @@
+#include "testing/journal.h"
+
+#include "store/recordset.h"
+#include "store/statements.h"
+#include "store/walk.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+namespace tavix::testing {
+
+namespace {
+
+const QString kJournal = QStringLiteral("TstJournal");
+
+bool isEntryTest(const SessionContext& s)
+{
+    return s.NamRazd.toText().trimmed().compare(QStringLiteral("Входной тест"), Qt::CaseInsensitive) == 0;
+}
+
+QJsonValue toJson(const Value& v)
+{
+    switch (v.kind()) {
+    case Value::Kind::Null: return QJsonValue::Null;
+    case Value::Kind::Number: return *v.toNumber();
+    case Value::Kind::Text: return v.toText();
+    case Value::Kind::Date: return QJsonObject{{QStringLiteral("date"), v.toDate().toString(Qt::ISODate)}};
+    }
+    return QJsonValue::Null;
+}
+
+Value fromJson(const QJsonValue& j)
+{
+    if (j.isDouble())
+        return Value(j.toDouble());
+    if (j.isString())
+        return Value(j.toString());
+    if (j.isObject())
+        return Value(QDate::fromString(j.toObject().value(QStringLiteral("date")).toString(), Qt::ISODate));
+    return Value();
+}
+
+QString compact(const QJsonObject& o) { return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)); }
+
+bool parseObject(const QString& text, QJsonObject* out)
+{
+    QJsonParseError e;
+    const QJsonDocument d = QJsonDocument::fromJson(text.toUtf8(), &e);
+    if (e.error != QJsonParseError::NoError || !d.isObject())
+        return false;
+    *out = d.object();
+    return true;
+}
+
+QString where(const RunKey& k)
+{
+    return QStringLiteral(" Where NumZach = ") + sql::numberPiece(k.numZach) + QStringLiteral(" and NumDis = ") +
+           sql::numberPiece(k.numDis) + QStringLiteral(" and NumRazd = ") + sql::numberPiece(k.numRazd) +
+           QStringLiteral(" and NRezh = ") + sql::numberPiece(k.mode);
+}
+
+QString journalRows(const RunKey& k) { return QStringLiteral("Select * from TstJournal") + where(k); }
+
+int intOf(const Value& v, int fallback) { return v.isNull() ? fallback : int(v.numberOr(fallback)); }
+
+} // namespace
+
+RunKey runKeyOf(const SessionContext& s)
+{
+    return {s.NumFacult, s.NumNaprav, s.NumZach, s.NumDis, isEntryTest(s) ? Value(0) : s.NumRazd, s.NumRezh};
+}
+
+int JournalState::nextPosition() const
+{
+    QVector<bool> done(assembly.kolTZ + 2, false);
+    for (const JournalAnswer& a : answers)
+        if (a.position >= 1 && a.position <= assembly.kolTZ)
+            done[a.position] = true;
+    int p = 1;
+    while (p <= assembly.kolTZ && done[p])
+        ++p;
+    return p;
+}
+
+// ---------------------------------------------------------------- text forms
+
+QString encodeAssembly(const Assembly& a)
+{
+    QJsonArray order, n;
+    for (qint64 t : a.taskOrder)
+        order.append(double(t));
+    for (const auto& row : a.n) {
+        QJsonArray r;
+        for (const Value& v : row)
+            r.append(toJson(v));
+        n.append(r);
+    }
+    return compact({{QStringLiteral("scenario"), a.scenarioIndex},
+                    {QStringLiteral("kolTZ"), a.kolTZ},
+                    {QStringLiteral("order"), order},
+                    {QStringLiteral("n"), n}});
+}
+
+bool decodeAssembly(const QString& text, Assembly* a)
+{
+    QJsonObject o;
+    if (!parseObject(text, &o))
+        return false;
+    Assembly r;
+    r.scenarioIndex = o.value(QStringLiteral("scenario")).toInt(-1);
+    r.kolTZ = o.value(QStringLiteral("kolTZ")).toInt(-1);
+    const QJsonArray order = o.value(QStringLiteral("order")).toArray();
+    const QJsonArray n = o.value(QStringLiteral("n")).toArray();
+    if (r.kolTZ < 0 || r.kolTZ > 50 || order.size() != r.kolTZ)
+        return false;
+    for (const QJsonValue& t : order) {
+        if (!t.isDouble())
+            return false;
+        r.taskOrder << qint64(t.toDouble());
+    }
+    for (const QJsonValue& row : n) {
+        const QJsonArray values = row.toArray();
+        std::array<Value, 5> out;
+        for (int i = 0; i < 5 && i < values.size(); ++i)
+            out[i] = fromJson(values[i]);
+        r.n << out;
+    }
+    *a = r;
+    return true;
+}
+
+QString encodeOrder(const Five<int>& d)
+{
+    QJsonArray a;
+    for (int i = 1; i <= 5; ++i)
+        a.append(d[i]);
+    return compact({{QStringLiteral("order"), a}});
+}
+
+bool decodeOrder(const QString& text, Five<int>* d)
+{
+    QJsonObject o;
+    if (!parseObject(text, &o))
+        return false;
+    const QJsonArray a = o.value(QStringLiteral("order")).toArray();
+    if (a.size() != 5)
+        return false;
+    Five<int> r{0, 1, 2, 3, 4, 5};
+    for (int i = 1; i <= 5; ++i) {
+        if (!a[i - 1].isDouble())
+            return false;
+        r[i] = a[i - 1].toInt();
+    }
+    *d = r;
+    return true;
+}
+
+QString encodeAnswer(const AnswerState& s)
+{
+    QJsonArray option, checked, digit;
+    for (int i = 1; i <= 5; ++i) {
+        option.append(s.option[i]);
+        checked.append(s.checked[i]);
+        digit.append(s.digit[i]);
+    }
+    return compact({{QStringLiteral("option"), option},
+                    {QStringLiteral("checked"), checked},
+                    {QStringLiteral("digit"), digit},
+                    {QStringLiteral("typed"), s.typed},
+                    {QStringLiteral("result"), s.result}});
+}
+
+bool decodeAnswer(const QString& text, AnswerState* out)
+{
+    QJsonObject o;
+    if (!parseObject(text, &o))
+        return false;
+    const QJsonArray option = o.value(QStringLiteral("option")).toArray();
+    const QJsonArray checked = o.value(QStringLiteral("checked")).toArray();
+    const QJsonArray digit = o.value(QStringLiteral("digit")).toArray();
+    if (option.size() != 5 || checked.size() != 5 || digit.size() != 5)
+        return false;
+    AnswerState s;
+    for (int i = 1; i <= 5; ++i) {
+        s.option[i] = option[i - 1].toBool();
+        s.checked[i] = checked[i - 1].toBool();
+        s.digit[i] = digit[i - 1].toString();
+    }
+    s.typed = o.value(QStringLiteral("typed")).toString();
+    s.result = o.value(QStringLiteral("result")).toString();
+    *out = s;
+    return true;
+}
+
+// ---------------------------------------------------------------- the store
+
+bool RunJournal::available(ConnectionPtr connection)
+{
+    QString ignored;
+    return connection && Recordset::open(connection, QStringLiteral("Select * from TstJournal Where NumZach = 0"), &ignored);
+}
+
+bool RunJournal::find(ConnectionPtr connection, const RunKey& key, std::optional<JournalState>* state, QString* error)
+{
+    state->reset();
+    QString why;
+    auto rs = Recordset::open(connection, journalRows(key), &why);
+    if (!rs)
+        return failWith(error, kJournal + QStringLiteral(": ") + why);
+    JournalState j;
+    bool drawn = false;
+    const bool ok = walkRows(*rs, kJournal, &why, [&] {
+        const int kind = intOf(rs->field(QStringLiteral("Kind")), -1);
+        const int position = intOf(rs->field(QStringLiteral("NumPor")), 0);
+        const QString data = rs->field(QStringLiteral("Data")).toText();
+        const int secs = intOf(rs->field(QStringLiteral("Secs")), 0);
+        if (kind == int(JournalKind::Draw)) {
+            // A second draw means a new run began: what came before it is not this run's.
+            j = JournalState();
+            if (!decodeAssembly(data, &j.assembly)) {
+                why = QStringLiteral("запись о составе теста повреждена");
+                return false;
+            }
+            j.orders.resize(j.assembly.kolTZ);
+            j.testSeconds = secs;
+            drawn = true;
+            return true;
+        }
+        if (!drawn || position < 1 || position > j.assembly.kolTZ)
+            return true; // a row without its run's draw cannot be placed
+        if (kind == int(JournalKind::Shown)) {
+            Five<int> order;
+            if (decodeOrder(data, &order))
+                j.orders[position - 1] = order;
+            j.remainingSeconds = intOf(rs->field(QStringLiteral("Ost")), -1);
+            j.testSeconds = qMax(j.testSeconds, secs);
+        } else if (kind == int(JournalKind::Answered)) {
+            JournalAnswer a;
+            a.position = position;
+            if (!decodeAnswer(data, &a.state)) {
+                why = QStringLiteral("запись об ответе на задание %1 повреждена").arg(position);
+                return false;
+            }
+            a.verdict = intOf(rs->field(QStringLiteral("Prav")), 0);
+            a.testSeconds = secs;
+            j.answers << a;
+            j.testSeconds = qMax(j.testSeconds, secs);
+            j.remainingSeconds = -1;
+        }
+        return true;
+    });
+    if (!ok)
+        return failWith(error, why.startsWith(kJournal) ? why : kJournal + QStringLiteral(": ") + why);
+    if (drawn && j.assembly.kolTZ > 0)
+        *state = j;
+    return true;
+}
+
+bool RunJournal::remove(ConnectionPtr connection, const RunKey& key, QString* error)
+{
+    if (!connection)
+        return failWith(error, QStringLiteral("Нет соединения с базой данных"));
+    QString why;
+    if (!connection->execute(QStringLiteral("Delete from TstJournal") + where(key), &why))
+        return failWith(error, kJournal + QStringLiteral(": ") + why);
+    return true;
+}
+
+bool RunJournal::start(ConnectionPtr connection, const RunKey& key, const Assembly& assembly, QString* error)
+{
+    m_connection = connection;
+    m_key = key;
+    Transaction t(connection);
+    QString why;
+    if (!t.begin(&why) || !remove(connection, key, &why) ||
+        !write(JournalKind::Draw, 0, encodeAssembly(assembly), Value(), Value(), 0, &why) || !t.commit(&why)) {
+        m_connection.reset();
+        return failWith(error, why);
+    }
+    return true;
+}
+
+void RunJournal::resume(ConnectionPtr connection, const RunKey& key)
+{
+    m_connection = connection;
+    m_key = key;
+}
+
+bool RunJournal::shown(int position, const Five<int>& displayPosition, int remainingSeconds, int testSeconds,
+                       QString* error)
+{
+    return write(JournalKind::Shown, position, encodeOrder(displayPosition), Value(), Value(remainingSeconds),
+                 testSeconds, error);
+}
+
+bool RunJournal::progress(int position, int remainingSeconds, int testSeconds, QString* error)
+{
+    if (!m_connection)
+        return true;
+    QString why;
+    auto rs = Recordset::open(m_connection,
+                              journalRows(m_key) + QStringLiteral(" and Kind = 1 and NumPor = ") +
+                                  sql::numberPiece(Value(position)),
+                              &why);
+    if (!rs)
+        return failWith(error, kJournal + QStringLiteral(": ") + why);
+    if (rs->eof())
+        return true;
+    if (!rs->setField(QStringLiteral("Ost"), Value(remainingSeconds)) ||
+        !rs->setField(QStringLiteral("Secs"), Value(testSeconds)) || !rs->update())
+        return failWith(error, kJournal + QStringLiteral(": ") + rs->lastError());
+    return true;
+}
+
+bool RunJournal::answered(int position, const AnswerState& state, int verdict, int testSeconds, QString* error)
+{
+    return write(JournalKind::Answered, position, encodeAnswer(state), Value(verdict), Value(), testSeconds, error);
+}
+
+bool RunJournal::write(JournalKind kind, int position, const QString& data, const Value& verdict,
+                       const Value& remaining, int testSeconds, QString* error)
+{
+    if (!m_connection)
+        return true;
+    QString why;
+    auto rs = Recordset::open(m_connection, journalRows(m_key), &why);
+    if (!rs)
+        return failWith(error, kJournal + QStringLiteral(": ") + why);
+    rs->addNew();
+    const bool ok = rs->setField(QStringLiteral("NumFacult"), m_key.numFacult) &&
+                    rs->setField(QStringLiteral("NumNaprav"), m_key.numNaprav) &&
+                    rs->setField(QStringLiteral("NumZach"), m_key.numZach) &&
+                    rs->setField(QStringLiteral("NumDis"), m_key.numDis) &&
+                    rs->setField(QStringLiteral("NumRazd"), m_key.numRazd) &&
+                    rs->setField(QStringLiteral("NRezh"), m_key.mode) &&
+                    rs->setField(QStringLiteral("Kind"), Value(int(kind))) &&
+                    rs->setField(QStringLiteral("NumPor"), Value(position)) &&
+                    rs->setField(QStringLiteral("Data"), Value(data)) && rs->setField(QStringLiteral("Prav"), verdict) &&
+                    rs->setField(QStringLiteral("Ost"), remaining) &&
+                    rs->setField(QStringLiteral("Secs"), Value(testSeconds)) && rs->update();
+    if (!ok) {
+        const QString message = rs->lastError();
+        rs->cancelUpdate();
+        return failWith(error, kJournal + QStringLiteral(": ") + message);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- replay
+
+AnswerLayout layoutFor(const JournalState& state, int position, const TaskRecord& task, const Uniform& rnd)
+{
+    if (position >= 1 && position <= state.orders.size() && state.orders[position - 1]) {
+        if (auto layout = arrangeAnswersInOrder(task, *state.orders[position - 1]))
+            return *layout;
+    }
+    return arrangeAnswers(task, rnd);
+}
+
+void replayAnswers(const JournalState& state, const TaskLookup& task, const std::function<Value(const Value&)>& weightOf,
+                   bool diagnosisOn, RunTally& tally, Value& probl)
+{
+    const Uniform none = [] { return 0.0; };
+    for (const JournalAnswer& a : state.answers) {
+        if (a.position < 1 || a.position > state.assembly.kolTZ)
+            continue;
+        const std::optional<TaskRecord> t = task(state.assembly.taskOrder[a.position - 1]);
+        if (!t)
+            continue;
+        EvaluateAnswer(tally, a.position, *t, weightOf(t->Lev), layoutFor(state, a.position, *t, none), a.state,
+                       diagnosisOn, probl);
+    }
+}
+
+} // namespace tavix::testing

@@ -1,0 +1,109 @@
+#pragma once
+// The journal of a storing test run: every confirmed answer is written to the store as it is
+// given, in a short transaction of its own, so that a run cut off by a power cut or a killed
+// process can be resumed where it stopped, or stored as it stood. The run's result itself is
+// only ever written by StoreResults, which removes the journal in its own transaction.
+//
+// Rows of TstJournal, one run identified by the student, discipline, section and mode:
+//   kind Draw      the tasks drawn and their order (position 0)
+//   kind Shown     a position put on screen: its answer order, the seconds left of its time and
+//                  the run's seconds so far (updated while the task is on screen)
+//   kind Answered  a confirmed answer: what the controls showed, the verdict, the run's seconds
+
+#include "app/session.h"
+#include "store/datastore.h"
+#include "testing/assembly.h"
+#include "testing/evaluate.h"
+
+#include <QString>
+#include <QVector>
+#include <functional>
+#include <optional>
+
+namespace tavix::testing {
+
+enum class JournalKind { Draw = 0, Shown = 1, Answered = 2 };
+
+// Which run a journal belongs to; the entry test counts as section 0.
+struct RunKey {
+    Value numFacult, numNaprav, numZach, numDis, numRazd, mode;
+};
+RunKey runKeyOf(const SessionContext& s);
+
+struct JournalAnswer {
+    int position = 0;
+    AnswerState state;
+    int verdict = 0;
+    int testSeconds = 0;
+};
+
+// What a journal holds of an unfinished run.
+struct JournalState {
+    Assembly assembly;
+    QVector<std::optional<Five<int>>> orders;  // the answer order of each position shown, 1..kolTZ at 0..
+    QVector<JournalAnswer> answers;             // in the order given
+    int remainingSeconds = -1;                  // of the first unanswered position, when it was shown
+    int testSeconds = 0;                        // the run's seconds when the journal was last written
+
+    // The first position without an answer (kolTZ + 1 when every position has one).
+    int nextPosition() const;
+};
+
+// The journal's text forms, kept apart so that tests can check them.
+QString encodeAssembly(const Assembly& assembly);
+bool decodeAssembly(const QString& text, Assembly* assembly);
+QString encodeOrder(const Five<int>& displayPosition);
+bool decodeOrder(const QString& text, Five<int>* displayPosition);
+QString encodeAnswer(const AnswerState& state);
+bool decodeAnswer(const QString& text, AnswerState* state);
+
+class RunJournal {
+public:
+    RunJournal() = default;
+
+    // True when the store has the journal's table (a store made before it was added has not:
+    // `tavix-admin upgrade-store` adds it).
+    static bool available(ConnectionPtr connection);
+    // The unfinished run of `key`, if any. A journal that cannot be read is a failure (false),
+    // never "no journal".
+    static bool find(ConnectionPtr connection, const RunKey& key, std::optional<JournalState>* state,
+                     QString* error);
+    // Removes the run's journal on `connection`, inside the caller's transaction when one is open.
+    static bool remove(ConnectionPtr connection, const RunKey& key, QString* error);
+
+    // Starts the journal of a new run: any old journal of the key goes, the draw is written.
+    bool start(ConnectionPtr connection, const RunKey& key, const Assembly& assembly, QString* error);
+    // Goes on with the journal of a resumed run.
+    void resume(ConnectionPtr connection, const RunKey& key);
+    bool active() const { return m_connection != nullptr; }
+    const RunKey& key() const { return m_key; }
+
+    bool shown(int position, const Five<int>& displayPosition, int remainingSeconds, int testSeconds,
+               QString* error);
+    // The time left of the position on screen, and the run's seconds.
+    bool progress(int position, int remainingSeconds, int testSeconds, QString* error);
+    bool answered(int position, const AnswerState& state, int verdict, int testSeconds, QString* error);
+    // Stops journaling (the run was stored, or the window goes).
+    void stop() { m_connection.reset(); }
+
+private:
+    bool write(JournalKind kind, int position, const QString& data, const Value& verdict, const Value& remaining,
+               int testSeconds, QString* error);
+
+    ConnectionPtr m_connection;
+    RunKey m_key;
+};
+
+// The tasks of a run by number, for replaying its answers; a task that is gone gives nothing.
+using TaskLookup = std::function<std::optional<TaskRecord>(qint64 numTZ)>;
+
+// Replays the journaled answers through EvaluateAnswer, in the order they were given, so that
+// the tally and the problems text are what the interrupted run had. Positions whose task is
+// gone are skipped as the run skipped them. `weightOf` gives a task's level weight.
+void replayAnswers(const JournalState& state, const TaskLookup& task, const std::function<Value(const Value&)>& weightOf,
+                   bool diagnosisOn, RunTally& tally, Value& probl);
+
+// The answer order of a position: the journaled one when it was shown, else a new one.
+AnswerLayout layoutFor(const JournalState& state, int position, const TaskRecord& task, const Uniform& rnd);
+
+} // namespace tavix::testing

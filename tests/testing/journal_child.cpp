@@ -1,0 +1,123 @@
+// Takes the sample test of 25 tasks as a student would, journaling every answer as the testing
+// window does, and stores it; or, after it was cut off, resumes the journaled run and stores it.
+// Prints "answered P" once the answer to position P is in the journal, "resumed N" when a resumed
+// run goes on at position N, "none" when there is nothing to resume, and "stored" at the end.
+//
+//   tavix_journal_child STORE PASSWORD run|resume [PAUSE_MS [TASKS]]
+
+#include "storerun.h"
+#include "testing/journal.h"
+
+#include <QDate>
+#include <QThread>
+#include <cstdio>
+#include <cstring>
+
+using namespace tavix;
+using namespace tavix::testing;
+
+namespace {
+
+int failed(const QString& message)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    return 1;
+}
+
+void say(const char* format, int n = 0)
+{
+    std::printf(format, n);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// The counters as the store holds them now, as the registration windows read them.
+bool readCounters(ConnectionPtr c, SessionContext& s, QString* error)
+{
+    StorageCursors rows;
+    if (!test::openStorage(c, rows, error))
+        return false;
+    for (; !rows.staDis->eof(); rows.staDis->moveNext())
+        if (sameValue(rows.staDis->field("NumZach"), s.NumZach) && sameValue(rows.staDis->field("NumDis"), s.NumDis))
+            s.KolPpDis = rows.staDis->field("KolPpDis");
+    for (; !rows.staRaz->eof(); rows.staRaz->moveNext())
+        if (sameValue(rows.staRaz->field("NumZach"), s.NumZach) && sameValue(rows.staRaz->field("NumDis"), s.NumDis) &&
+            sameValue(rows.staRaz->field("NumRazd"), s.NumRazd))
+            s.NumPpRazd = rows.staRaz->field("NumPpRazd");
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 4)
+        return failed(QStringLiteral("usage: tavix_journal_child STORE PASSWORD run|resume [PAUSE_MS [TASKS]]"));
+    ConnectionSettings settings;
+    settings.path = QString::fromLocal8Bit(argv[1]);
+    settings.password = QString::fromLocal8Bit(argv[2]);
+    const bool resume = std::strcmp(argv[3], "resume") == 0;
+    const int pauseMs = argc > 4 ? std::atoi(argv[4]) : 0;
+    const int tasks = argc > 5 ? std::atoi(argv[5]) : 25;
+    QString error;
+    ConnectionPtr c = DataStore::open(settings, &error);
+    if (!c)
+        return failed(error);
+    SessionContext s = test::sampleStudent();
+    s.TestSeconds = 0;
+    if (!readCounters(c, s, &error))
+        return failed(error);
+
+    const test::SampleRun whole = test::sampleRun(tasks, true);
+    const RunKey key = runKeyOf(s);
+    RunJournal journal;
+    RunTally tally;
+    tally.records.resize(whole.assembly.kolTZ);
+    tally.totalWeight = whole.tally.totalWeight;
+    Value probl{QString()};
+    int next = 1;
+    if (resume) {
+        std::optional<JournalState> state;
+        if (!RunJournal::find(c, key, &state, &error))
+            return failed(error);
+        if (!state) {
+            say("none");
+            return 0;
+        }
+        replayAnswers(*state, [](qint64 numTZ) { return std::optional<TaskRecord>(test::samplePosition(int(numTZ - 1000)).task); },
+                      [](const Value& lev) { return lev; }, true, tally, probl);
+        next = state->nextPosition();
+        s.TestSeconds = state->testSeconds;
+        journal.resume(c, key);
+        say("resumed %d", next);
+    } else if (!journal.start(c, key, whole.assembly, &error)) {
+        return failed(error);
+    }
+    for (int p = next; p <= whole.assembly.kolTZ; ++p) {
+        const test::SamplePosition pos = test::samplePosition(p);
+        if (!journal.shown(p, pos.layout.displayPosition, 30, s.TestSeconds, &error))
+            return failed(error);
+        ++s.TestSeconds;
+        EvaluateAnswer(tally, p, pos.task, pos.task.Lev, pos.layout, pos.answer, true, probl);
+        if (!journal.answered(p, pos.answer, tally.lastVerdict, s.TestSeconds, &error))
+            return failed(error);
+        say("answered %d", p);
+        if (pauseMs > 0)
+            QThread::msleep(pauseMs);
+    }
+    AppOptions options;
+    options.Norm3 = Value(50);
+    options.Norm4 = Value(70);
+    options.Norm5 = Value(85);
+    StorageCursors cursors;
+    if (!test::openStorage(c, cursors, &error))
+        return failed(error);
+    const Grade grade = GradeTest(tally, whole.assembly.kolTZ, s.NumRezh, options, s.Mark);
+    s.Probl = probl;
+    if (!StoreResults(c, cursors, s, whole.assembly, tally, grade, true, QDate(2025, 5, 14), &error,
+                      [&](QString* why) { return RunJournal::remove(c, key, why); }))
+        return failed(error);
+    journal.stop();
+    say("stored");
+    return 0;
+}

@@ -1,0 +1,370 @@
+// The test journal: its text forms, what a journal gives back, that only the storing of the run
+// removes it, and runs killed at random moments that are resumed and stored whole.
+
+#include "storerun.h"
+#include "fixture.h"
+#include "testing/journal.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QtTest>
+
+using namespace tavix;
+using namespace tavix::testing;
+using tavix::test::StoreFixture;
+
+namespace {
+
+const QStringList kRunFields = {"TR", "WR", "Res", "Mark", "IndTr", "Dp1", "Dp2", "Dp3", "Dp4", "Dp5", "Dp6", "PD1", "Ent"};
+const QStringList kAnswerFields = {"NumPor", "NumTZ", "lvl", "Prav", "TypZ", "Q1", "Q2", "Q3",
+                                   "Q4", "Q5", "VvTxt", "VvOtv", "PD1", "Ent"};
+
+QString journalRowsSql() { return QStringLiteral("Select * from TstJournal"); }
+
+// The child's stdout lines.
+QStringList lines(QProcess& p)
+{
+    QStringList out;
+    for (const QByteArray& l : p.readAllStandardOutput().split('\n'))
+        if (!l.trimmed().isEmpty())
+            out << QString::fromUtf8(l.trimmed());
+    return out;
+}
+
+} // namespace
+
+class TestJournal : public QObject {
+    Q_OBJECT
+private slots:
+    void textFormsComeBackAsTheyWere();
+    void damagedTextIsRefused_data();
+    void damagedTextIsRefused();
+    void findGivesTheRunAsItStood();
+    void aJournalThatCannotBeReadIsAFailure_data();
+    void aJournalThatCannotBeReadIsAFailure();
+    void onlyStoringTheRunRemovesItsJournal();
+    void replayedAnswersGiveTheUninterruptedTally();
+    void killedRunsAreResumedAndStoredOnce();
+};
+
+void TestJournal::textFormsComeBackAsTheyWere()
+{
+    Assembly a;
+    a.scenarioIndex = 2;
+    a.kolTZ = 3;
+    a.taskOrder = {17, 4, 12345678901LL};
+    a.n = {{Value(), Value(8), Value(2.5), Value(QStringLiteral("x")), Value()},
+           {Value(), Value(), Value(), Value(), Value()},
+           {Value(), Value(1), Value(2), Value(3), Value(4)}};
+    Assembly back;
+    QVERIFY(decodeAssembly(encodeAssembly(a), &back));
+    QCOMPARE(back.scenarioIndex, a.scenarioIndex);
+    QCOMPARE(back.kolTZ, a.kolTZ);
+    QCOMPARE(back.taskOrder, a.taskOrder);
+    QCOMPARE(back.n.size(), a.n.size());
+    for (int i = 0; i < a.n.size(); ++i)
+        for (int k = 0; k < 5; ++k)
+            QVERIFY2(back.n[i][k] == a.n[i][k], qPrintable(back.n[i][k].debugText()));
+
+    const Five<int> order{0, 3, 1, 5, 2, 4};
+    Five<int> orderBack{};
+    QVERIFY(decodeOrder(encodeOrder(order), &orderBack));
+    QCOMPARE(orderBack, order);
+
+    AnswerState s;
+    s.option[2] = true;
+    s.checked[1] = s.checked[5] = true;
+    s.digit = {QString(), QStringLiteral(" 2"), QStringLiteral("1"), QString(), QStringLiteral("\""), QStringLiteral("\\")};
+    s.typed = QStringLiteral("  Мода, \"ёлка\"\n\\ ");
+    s.result = QStringLiteral("-1.5E-3");
+    AnswerState sBack;
+    QVERIFY(decodeAnswer(encodeAnswer(s), &sBack));
+    QCOMPARE(sBack.option, s.option);
+    QCOMPARE(sBack.checked, s.checked);
+    QCOMPARE(sBack.digit, s.digit);
+    QCOMPARE(sBack.typed, s.typed);
+    QCOMPARE(sBack.result, s.result);
+}
+
+void TestJournal::damagedTextIsRefused_data()
+{
+    QTest::addColumn<QString>("assembly");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("empty") << "" << "" << "";
+    QTest::newRow("cut off") << "{\"kolTZ\":2,\"order\":[1," << "{\"order\":[1,2" << "{\"option\":[";
+    QTest::newRow("not an object") << "[1,2]" << "[1,2,3,4,5]" << "\"x\"";
+    QTest::newRow("counts that disagree") << "{\"kolTZ\":3,\"order\":[1,2],\"n\":[]}" << "{\"order\":[1,2,3]}"
+                                          << "{\"option\":[true],\"checked\":[],\"digit\":[]}";
+    QTest::newRow("more tasks than a test has") << "{\"kolTZ\":51,\"order\":[],\"n\":[]}" << "{\"order\":[1,2,3,4,\"5\"]}"
+                                                << "{}";
+}
+
+void TestJournal::damagedTextIsRefused()
+{
+    QFETCH(QString, assembly);
+    QFETCH(QString, order);
+    QFETCH(QString, answer);
+    Assembly a;
+    Five<int> o{};
+    AnswerState s;
+    QVERIFY(!decodeAssembly(assembly, &a));
+    QVERIFY(!decodeOrder(order, &o));
+    QVERIFY(!decodeAnswer(answer, &s));
+}
+
+void TestJournal::findGivesTheRunAsItStood()
+{
+    StoreFixture f(false, test::sampleResultRows());
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    ConnectionPtr c = f.connect();
+    QVERIFY(RunJournal::available(c));
+    const SessionContext s = test::sampleStudent();
+    const RunKey key = runKeyOf(s);
+    const test::SampleRun run = test::sampleRun(5, false);
+    QString error;
+
+    // A journal of an older run of the same test is replaced by the new run's.
+    RunJournal old;
+    QVERIFY2(old.start(c, key, test::sampleRun(3, false).assembly, &error), qPrintable(error));
+    QVERIFY(old.answered(1, test::samplePosition(1).answer, 1, 4, &error));
+
+    RunJournal j;
+    QVERIFY2(j.start(c, key, run.assembly, &error), qPrintable(error));
+    for (int p = 1; p <= 2; ++p) {
+        const test::SamplePosition pos = test::samplePosition(p);
+        QVERIFY2(j.shown(p, pos.layout.displayPosition, 30, 10 * p, &error), qPrintable(error));
+        QVERIFY2(j.answered(p, pos.answer, p == 1 ? 1 : 0, 10 * p + 5, &error), qPrintable(error));
+    }
+    const Five<int> third{0, 3, 2, 1, 4, 5};
+    QVERIFY(j.shown(3, third, 40, 25, &error));
+    QVERIFY(j.progress(3, 17, 48, &error));
+
+    // Another student's or another mode's journal is not this run's.
+    SessionContext other = s;
+    other.NumRezh = Value(4);
+    RunJournal trial;
+    QVERIFY(trial.start(c, runKeyOf(other), run.assembly, &error));
+
+    std::optional<JournalState> state;
+    QVERIFY2(RunJournal::find(c, key, &state, &error), qPrintable(error));
+    QVERIFY(state.has_value());
+    QCOMPARE(state->assembly.taskOrder, run.assembly.taskOrder);
+    QCOMPARE(state->answers.size(), 2);
+    QCOMPARE(state->answers[1].position, 2);
+    QCOMPARE(state->answers[0].verdict, 1);
+    QCOMPARE(state->answers[1].state.checked, test::samplePosition(2).answer.checked);
+    QCOMPARE(state->nextPosition(), 3);
+    QVERIFY(state->orders[2].has_value());
+    QCOMPARE(*state->orders[2], third);
+    QVERIFY(!state->orders[3].has_value());
+    QCOMPARE(state->remainingSeconds, 17);
+    QCOMPARE(state->testSeconds, 48);
+
+    SessionContext nobody = s;
+    nobody.NumZach = Value(9999);
+    QVERIFY(RunJournal::find(c, runKeyOf(nobody), &state, &error));
+    QVERIFY(!state.has_value());
+}
+
+void TestJournal::aJournalThatCannotBeReadIsAFailure_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("a store without the journal's table") << "DROP TABLE TstJournal";
+    QTest::newRow("a damaged draw") << "UPDATE TstJournal SET Data = '{' WHERE Kind = 0";
+    QTest::newRow("a damaged answer") << "UPDATE TstJournal SET Data = 'x' WHERE Kind = 2";
+}
+
+void TestJournal::aJournalThatCannotBeReadIsAFailure()
+{
+    QFETCH(QString, damage);
+    StoreFixture f(false, test::sampleResultRows());
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    ConnectionPtr c = f.connect();
+    const RunKey key = runKeyOf(test::sampleStudent());
+    QString error;
+    RunJournal j;
+    QVERIFY(j.start(c, key, test::sampleRun(3, false).assembly, &error));
+    QVERIFY(j.answered(1, test::samplePosition(1).answer, 1, 3, &error));
+    QVERIFY2(c->execute(damage, &error), qPrintable(error));
+    std::optional<JournalState> state;
+    error.clear();
+    QVERIFY(!RunJournal::find(c, key, &state, &error));
+    QVERIFY2(error.contains(QStringLiteral("TstJournal")), qPrintable(error));
+    QVERIFY(!state.has_value());
+}
+
+void TestJournal::onlyStoringTheRunRemovesItsJournal()
+{
+    StoreFixture f(false, test::sampleResultRows());
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    ConnectionPtr c = f.connect();
+    SessionContext s = test::sampleStudent();
+    const RunKey key = runKeyOf(s);
+    const test::SampleRun run = test::sampleRun(4, false);
+    QString error;
+    RunJournal j;
+    QVERIFY(j.start(c, key, run.assembly, &error));
+    QVERIFY(j.answered(1, test::samplePosition(1).answer, 1, 3, &error));
+    AppOptions options;
+    options.Norm3 = Value(50);
+    options.Norm4 = Value(70);
+    options.Norm5 = Value(85);
+    const Grade grade = GradeTest(run.tally, run.assembly.kolTZ, s.NumRezh, options, s.Mark);
+
+    // A failure in the transaction leaves neither the run nor a lost journal.
+    {
+        testing::StorageCursors cursors;
+        QVERIFY(test::openStorage(c, cursors, &error));
+        SessionContext copy = s;
+        QVERIFY(!StoreResults(c, cursors, copy, run.assembly, run.tally, grade, false, QDate(2025, 5, 14), &error,
+                              [](QString* why) {
+                                  *why = QStringLiteral("отказ");
+                                  return false;
+                              }));
+    }
+    QCOMPARE(test::countRows(c, sql::testRuns()), 0);
+    QVERIFY(test::countRows(c, journalRowsSql()) > 0);
+
+    {
+        testing::StorageCursors cursors;
+        QVERIFY(test::openStorage(c, cursors, &error));
+        QVERIFY2(StoreResults(c, cursors, s, run.assembly, run.tally, grade, false, QDate(2025, 5, 14), &error,
+                              [&](QString* why) { return RunJournal::remove(c, key, why); }),
+                 qPrintable(error));
+    }
+    QCOMPARE(test::countRows(c, sql::testRuns()), 1);
+    QCOMPARE(test::countRows(c, journalRowsSql()), 0);
+}
+
+void TestJournal::replayedAnswersGiveTheUninterruptedTally()
+{
+    const test::SampleRun whole = test::sampleRun(12, true);
+    StoreFixture f(false, test::sampleResultRows());
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    ConnectionPtr c = f.connect();
+    const RunKey key = runKeyOf(test::sampleStudent());
+    QString error;
+    RunJournal j;
+    QVERIFY(j.start(c, key, whole.assembly, &error));
+    for (int p = 1; p <= 7; ++p) {
+        const test::SamplePosition pos = test::samplePosition(p);
+        QVERIFY(j.shown(p, pos.layout.displayPosition, 30, p, &error));
+        QVERIFY(j.answered(p, pos.answer, 0, p, &error));
+    }
+    std::optional<JournalState> state;
+    QVERIFY(RunJournal::find(c, key, &state, &error));
+    QVERIFY(state.has_value());
+
+    RunTally tally;
+    tally.records.resize(12);
+    tally.totalWeight = whole.tally.totalWeight;
+    Value probl{QString()};
+    replayAnswers(*state, [](qint64 numTZ) { return std::optional<TaskRecord>(test::samplePosition(int(numTZ - 1000)).task); },
+                  [](const Value& lev) { return lev; }, true, tally, probl);
+    for (int p = state->nextPosition(); p <= 12; ++p) {
+        const test::SamplePosition pos = test::samplePosition(p);
+        EvaluateAnswer(tally, p, pos.task, pos.task.Lev, pos.layout, pos.answer, true, probl);
+    }
+    QCOMPARE(tally.rightCount, whole.tally.rightCount);
+    QCOMPARE(tally.wrongCount, whole.tally.wrongCount);
+    QCOMPARE(tally.earnedWeight, whole.tally.earnedWeight);
+    QCOMPARE(tally.paramEarned, whole.tally.paramEarned);
+    QCOMPARE(tally.diagnosis.L1, whole.tally.diagnosis.L1);
+    QCOMPARE(probl.toText(), whole.probl.toText());
+    for (int i = 0; i < 12; ++i) {
+        QCOMPARE(tally.records[i].Prav, whole.tally.records[i].Prav);
+        QCOMPARE(tally.records[i].Q, whole.tally.records[i].Q);
+    }
+}
+
+void TestJournal::killedRunsAreResumedAndStoredOnce()
+{
+    constexpr int kTasks = 10;
+    StoreFixture f(false, test::sampleResultRows());
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    const QStringList store{f.settings().path, f.settings().password};
+    auto runChild = [&](const QStringList& args, QStringList* out) {
+        QProcess child;
+        child.start(QStringLiteral(TAVIX_JOURNAL_CHILD), store + args);
+        if (!child.waitForFinished(30000))
+            return false;
+        *out = lines(child);
+        const QByteArray err = child.readAllStandardError();
+        if (!err.isEmpty())
+            qWarning("%s", err.constData());
+        return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    };
+
+    // The run of a student who was never interrupted: what every resumed run must equal.
+    QStringList out;
+    QVERIFY(runChild({QStringLiteral("run"), QStringLiteral("0"), QString::number(kTasks)}, &out));
+    QCOMPARE(out.constLast(), QStringLiteral("stored"));
+    ConnectionPtr c = f.connect();
+    const QStringList referenceRun = test::rowTexts(c, sql::testRuns(), kRunFields);
+    const QStringList referenceAnswers = test::rowTexts(c, sql::testAnswers(), kAnswerFields);
+    QCOMPARE(referenceAnswers.size(), kTasks);
+    c.reset();
+
+    QRandomGenerator random(20261231);
+    QElapsedTimer clock;
+    clock.start();
+    int trials = 0, resumed = 0, stored = 1;
+    while (trials < 60 && clock.elapsed() < 40000) {
+        ++trials;
+        QProcess child;
+        child.start(QStringLiteral(TAVIX_JOURNAL_CHILD), store + QStringList{QStringLiteral("run"), QStringLiteral("3"), QString::number(kTasks)});
+        QVERIFY(child.waitForStarted());
+        // From before the store is open to after the last answer.
+        QTest::qSleep(20 + int(random.bounded(130)));
+        child.kill();
+        QVERIFY(child.waitForFinished(5000));
+        const QStringList before = lines(child);
+        int lastAnswered = 0;
+        bool storedBefore = false;
+        for (const QString& l : before) {
+            if (l.startsWith(QStringLiteral("answered ")))
+                lastAnswered = l.mid(9).toInt();
+            storedBefore |= l == u"stored";
+        }
+
+        QVERIFY(runChild({QStringLiteral("resume"), QStringLiteral("0"), QString::number(kTasks)}, &out));
+        QVERIFY(!out.isEmpty());
+        if (out.first().startsWith(QStringLiteral("resumed "))) {
+            ++resumed;
+            // Every answer the killed run had confirmed is still there.
+            QVERIFY2(out.first().mid(8).toInt() > lastAnswered, qPrintable(out.first()));
+            QCOMPARE(out.constLast(), QStringLiteral("stored"));
+            ++stored;
+        } else {
+            QCOMPARE(out.first(), QStringLiteral("none"));
+            // Nothing to resume: the run was stored whole, or its draw never reached the store.
+            if (storedBefore)
+                ++stored;
+        }
+        c = f.connect();
+        const QStringList runs = test::rowTexts(c, sql::testRuns(), kRunFields);
+        const QStringList answers = test::rowTexts(c, sql::testAnswers(), kAnswerFields);
+        const int inStore = int(runs.size());
+        // A run killed between its last answer and its storage shows as stored by the resume;
+        // one killed after its commit, before it said so, is in the store without a word.
+        QVERIFY2(inStore == stored || inStore == stored + 1, qPrintable(QStringLiteral("%1 runs, %2 counted").arg(inStore).arg(stored)));
+        stored = inStore;
+        QCOMPARE(runs.constLast(), referenceRun.first());
+        QCOMPARE(answers.size(), kTasks * inStore);
+        QCOMPARE(answers.mid(kTasks * (inStore - 1)), referenceAnswers);
+        QCOMPARE(test::countRows(c, journalRowsSql()), 0);
+        const QStringList numbers = test::rowTexts(c, sql::testRuns(), {"NumPpRazd"});
+        for (int n = 0; n < inStore; ++n)
+            QCOMPARE(numbers[n], QString::number(3 + n));
+        QCOMPARE(test::rowTexts(c, sql::sectionResults(), {"NumPpRazd"}).first(), QString::number(2 + inStore));
+        c.reset();
+    }
+    qInfo("%d kills, %d runs resumed, %d runs stored", trials, resumed, stored);
+    QVERIFY(trials >= 50);
+    QVERIFY(resumed >= 10);
+}
+
+QTEST_GUILESS_MAIN(TestJournal)
+#include "tst_journal.moc"
