@@ -5,6 +5,7 @@
 #include "store/datastore.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tavix::admin {
 
@@ -38,6 +39,11 @@ int runSql(const QString& configFile, const QString& scriptPath);
 // The item analysis of the stored results, then the information measures of every task; a
 // progress bar on standard error when it is a terminal.
 int itemAnalysis(const QString& configFile);
+
+// student-time (options of its own) and upgrade-store, and their lines of the help.
+QString studentTimeUsage();
+int studentTime(const QStringList& args);
+int upgradeStore(const QString& configFile);
 
 // A connection on the store of the configuration (as the commands find it) and that store's path.
 bool openConfiguredStore(const QString& configFile, ConnectionPtr* connection, QString* storePath, QString* error);

@@ -61,7 +61,7 @@ QString usage()
                "в которой лежит файл настроек.\n"
                "\n"
                "Коды завершения: 0 — успешно, 1 — ошибка, 2 — неверный вызов.\n")
-        .arg(tavix::Config::searchPath().join(QStringLiteral("\n  ")), importMdbUsage());
+        .arg(tavix::Config::searchPath().join(QStringLiteral("\n  ")), importMdbUsage() + studentTimeUsage());
 }
 
 int badUsage(const QString& message)
@@ -135,6 +135,7 @@ constexpr CommandShape kCommands[] = {
     {u"import-plain", 1, 1, true},
     {u"run-sql", 1, 1, true},
     {u"item-analysis", 0, 0, true},
+    {u"upgrade-store", 0, 0, true},
 };
 
 int run(const QStringList& args)
@@ -146,6 +147,9 @@ int run(const QStringList& args)
     // import-mdb reads options of its own.
     if (!args.isEmpty() && args.first() == u"import-mdb")
         return importMdbCommand(args.mid(1));
+    // student-time reads options of its own.
+    if (!args.isEmpty() && args.first() == u"student-time")
+        return studentTime(args.mid(1));
     Call call;
     QString error;
     if (!parse(args, &call, &error))
@@ -193,6 +197,8 @@ int run(const QStringList& args)
         return runSql(call.configFile, operand);
     if (call.command == u"item-analysis")
         return itemAnalysis(call.configFile);
+    if (call.command == u"upgrade-store")
+        return upgradeStore(call.configFile);
     return importPlain(call.configFile, operand);
 }
 
