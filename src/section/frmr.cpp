@@ -8,6 +8,7 @@
 #include "section/frmstatrazd.h"
 #include "section/sectionrules.h"
 #include "store/statements.h"
+#include "testing/extratime.h"
 #include "testing/frmtst.h"
 #include "ui/clicklabel.h"
 #include "ui/messagebox.h"
@@ -177,7 +178,12 @@ void FrmR::onMnuTstProbTriggered() { openTest(4); }
 void FrmR::onMnuTstVyhTriggered()
 {
     const SessionContext& s = app().session;
-    if (deadlinePassed(ui::Clock::today(), s.EndDate)) {
+    // A student given extra days meets the deadline that much later.
+    testing::ExtraTime extra;
+    QString why;
+    if (!testing::readExtraTime(m_connection, s.NumZach, &extra, &why))
+        qWarning("The student's extra days cannot be read; the section's deadline holds: %s", qPrintable(why));
+    if (deadlinePassed(testing::deadlineDay(ui::Clock::today(), extra), s.EndDate)) {
         ui::MessageBox::show(this, QStringLiteral("Срок прохождения этого теста истек."), QStringLiteral("Выходной тест"),
                              ui::Icon::Critical, ui::Buttons::Ok);
         return;

@@ -8,6 +8,8 @@
 #include "registration/registration.h"
 #include "section/frmr.h"
 #include "store/statements.h"
+#include "testing/extratime.h"
+#include "testing/journal.h"
 #include "testing/taskarea.h"
 #include "ui/messagebox.h"
 #include "ui/look.h"
@@ -39,6 +41,16 @@ bool isExitTest(const SessionContext& s)
 }
 
 Uniform processRandom() { return [] { return ui::Random::next(); }; }
+
+// Runs in modes 1, 2 and 5 are stored, and so journaled answer by answer.
+bool storesRun(const SessionContext& s)
+{
+    const auto mode = s.NumRezh.toNumber();
+    return mode && (*mode == 1 || *mode == 2 || *mode == 5);
+}
+
+// How often the time left of the task on screen goes to the journal, in seconds.
+constexpr int kProgressEvery = 5;
 } // namespace
 
 FrmTst::FrmTst() : Form(QStringLiteral("frmTst"))
@@ -158,6 +170,50 @@ void FrmTst::load()
         return;
     }
     tmr1->start();
+    prepareSquares();
+    m_position = 1;
+    m_extra = ExtraTime();
+    m_journal.stop();
+    m_resume.reset();
+    m_resumeRemaining = -1;
+    m_storeAsItStood = false;
+    m_journalState = JournalState();
+    QString why;
+    if (m_connection && !readExtraTime(m_connection, s.NumZach, &m_extra, &why))
+        qWarning("The student's extra time cannot be read; the usual time holds: %s", qPrintable(why));
+    if (storesRun(s) && m_connection) {
+        if (!RunJournal::available(m_connection)) {
+            qWarning("The store has no TstJournal table (tavix-admin upgrade-store adds it): this run cannot be "
+                     "resumed after a crash");
+        } else {
+            std::optional<JournalState> interrupted;
+            if (!RunJournal::find(m_connection, runKeyOf(s), &interrupted, &why)) {
+                m_loadFailure = why;
+                QMetaObject::invokeMethod(this, &FrmTst::leaveOnStoreFailure, Qt::QueuedConnection);
+                return;
+            }
+            if (interrupted) {
+                // Asked once the opener has handed over.
+                m_resume = interrupted;
+                QMetaObject::invokeMethod(this, &FrmTst::askToResume, Qt::QueuedConnection);
+                return;
+            }
+            if (!m_journal.start(m_connection, runKeyOf(s), m_assembly, &why))
+                qWarning("The run's journal cannot be written; it cannot be resumed after a crash: %s", qPrintable(why));
+        }
+    }
+    showPosition();
+}
+
+// The squares of the run's positions: each task's level, the rest of the fifty hidden.
+void FrmTst::prepareSquares()
+{
+    m_tally.totalWeight = 0;
+    for (int i = 1; i <= 50; ++i) {
+        lblTR[i]->clear();
+        lblTR[i]->setAutoFillBackground(true);
+        lblTR[i]->setPalette(palette());
+    }
     for (int i = 1; i <= m_assembly.kolTZ; ++i) {
         if (!seekTask(m_assembly.taskOrder[i - 1]))
             continue;
@@ -168,7 +224,57 @@ void FrmTst::load()
     }
     for (int i = 1; i <= 50; ++i)
         lblTR[i]->setVisible(i <= m_assembly.kolTZ);
-    m_position = 1;
+}
+
+void FrmTst::leaveOnStoreFailure()
+{
+    TmrTst->stop();
+    tmr1->stop();
+    qWarning("The testing window cannot read the store: %s", qPrintable(m_loadFailure));
+    ui::MessageBox::show(this, QStringLiteral("Ошибка чтения базы данных: ") + m_loadFailure, QString(),
+                         ui::Icon::Critical);
+    onCmdExitClicked();
+}
+
+// A journal of this test was left by a run that never ended: the student goes on with it, or it
+// is stored as it stood. Either way the fresh draw is dropped for the journaled one.
+void FrmTst::askToResume()
+{
+    if (!m_resume)
+        return;
+    const JournalState state = *m_resume;
+    m_resume.reset();
+    SessionContext& s = app().session;
+    const int next = state.nextPosition();
+    const ui::Answer answer =
+        ui::MessageBox::show(this, QStringLiteral("Тест был прерван. Продолжить с задания %1?").arg(next),
+                             QStringLiteral("Тестирование"), ui::Icon::None, ui::Buttons::YesNo);
+    m_assembly = state.assembly;
+    m_tally = RunTally();
+    m_tally.records.resize(m_assembly.kolTZ);
+    prepareSquares();
+    s.Probl = Value(QString());
+    replayAnswers(
+        state,
+        [this](qint64 numTZ) -> std::optional<TaskRecord> {
+            if (!seekTask(numTZ))
+                return std::nullopt;
+            return readTask(*m_tasks, Source::Test);
+        },
+        [](const Value& lev) { return levelWeight(app().levels, lev); }, sameValue(s.Diagn, Value(1)), m_tally, s.Probl);
+    for (int p = 1; p < next && p <= m_assembly.kolTZ; ++p) {
+        const bool right = p <= m_tally.records.size() && m_tally.records[p - 1].Prav == 1;
+        ui::paintBackground(lblTR[p], right ? kGreen : kRed);
+    }
+    s.TestSeconds = state.testSeconds;
+    drawScoreBar();
+    m_journalState = state;
+    m_journal.resume(m_connection, runKeyOf(s));
+    m_position = next;
+    if (answer == ui::Answer::Yes)
+        m_resumeRemaining = state.remainingSeconds;
+    else
+        m_storeAsItStood = true; // every task left is judged as if its time ran out
     showPosition();
 }
 
@@ -202,6 +308,10 @@ void FrmTst::showPosition()
         return;
     }
     ShowTask();
+    if (m_storeAsItStood) {
+        EnterAnswer();
+        return;
+    }
     tmr1->start();
 }
 
@@ -211,14 +321,21 @@ void FrmTst::ShowTask()
     m_task = readTask(*m_tasks, Source::Test);
     const auto vrem = m_task.Vrem.toNumber();
     m_timed = !m_task.Vrem.isNull() && vrem && *vrem > 0;
-    m_remaining = m_timed ? int(*vrem) : 0;
+    m_remaining = m_timed ? taskSeconds(*vrem, m_extra) : 0;
+    // A resumed task goes on with the time it had left.
+    if (m_timed && m_resumeRemaining > 0)
+        m_remaining = qMin(m_remaining, m_resumeRemaining);
+    m_resumeRemaining = -1;
     lblTime->clear();
     ui::paintBackground(lblTR[m_position], kYellow);
     m_weight = levelWeight(app().levels, m_task.Lev);
     m_area->showQuestion(m_task, s.WrkDir.toText());
-    m_layout = arrangeAnswers(m_task, processRandom());
+    m_layout = layoutFor(m_journalState, m_position, m_task, processRandom());
     m_area->prepareAnswerArea(m_task, m_layout, s.WrkDir.toText());
-    if (!m_task.Snd.isNull() && !m_task.Snd.toText().trimmed().isEmpty())
+    QString why;
+    if (!m_journal.shown(m_position, m_layout.displayPosition, m_remaining, int(s.TestSeconds), &why))
+        qWarning("The journal of the run cannot be written: %s", qPrintable(why));
+    if (!m_storeAsItStood && !m_task.Snd.isNull() && !m_task.Snd.toText().trimmed().isEmpty())
         playSound(s.WrkDir.toText() + m_task.Snd.toText().trimmed(), kSoundAsync);
 }
 
@@ -233,7 +350,15 @@ void FrmTst::onTmr1Tick()
         lblTime->setText(SignedNumberText(double(m_remaining)));
 }
 
-void FrmTst::onTmrTstTick() { ++app().session.TestSeconds; }
+void FrmTst::onTmrTstTick()
+{
+    SessionContext& s = app().session;
+    ++s.TestSeconds;
+    QString why;
+    if (!m_finished && s.TestSeconds % kProgressEvery == 0 &&
+        !m_journal.progress(m_position, m_remaining, int(s.TestSeconds), &why))
+        qWarning("The journal of the run cannot be written: %s", qPrintable(why));
+}
 
 void FrmTst::EnterAnswer()
 {
@@ -241,8 +366,11 @@ void FrmTst::EnterAnswer()
         return;
     tmr1->stop();
     SessionContext& s = app().session;
-    EvaluateAnswer(m_tally, m_position, m_task, m_weight, m_layout, m_area->answerState(),
-                   sameValue(s.Diagn, Value(1)), s.Probl);
+    const AnswerState given = m_area->answerState();
+    EvaluateAnswer(m_tally, m_position, m_task, m_weight, m_layout, given, sameValue(s.Diagn, Value(1)), s.Probl);
+    QString why;
+    if (!m_journal.answered(m_position, given, m_tally.lastVerdict, int(s.TestSeconds), &why))
+        qWarning("The journal of the run cannot be written: %s", qPrintable(why));
     ui::paintBackground(lblTR[m_position], m_tally.lastVerdict == 1 ? kGreen : kRed);
     drawScoreBar();
     NextPosition();
@@ -328,8 +456,15 @@ void FrmTst::finishRun()
         return;
     TmrTst->stop();
     QString error;
+    const RunKey key = m_journal.key();
+    const bool journaled = m_journal.active();
+    m_journal.stop();
     if (!StoreResults(m_connection, m_storage, s, m_assembly, m_tally, grade, sameValue(s.Diagn, Value(1)),
-                      ui::Clock::today(), &error)) {
+                      ui::Clock::today(), &error, [&](QString* why) {
+                          // The run's journal goes with its storage, so nothing else can give it a result.
+                          return !journaled || RunJournal::remove(m_connection, key, why);
+                      })) {
+        qWarning("The test run was not stored: %s", qPrintable(error));
         m_storage = StorageCursors();
         m_tasks.reset();
         m_connection.reset();

@@ -1,7 +1,9 @@
 #pragma once
 // The testing window: one test from its load to its last answer, then the results.
 
+#include "testing/extratime.h"
 #include "testing/grading.h"
+#include "testing/journal.h"
 #include "ui/form.h"
 
 #include <array>
@@ -37,6 +39,9 @@ private:
     void finishRun();
     void drawScoreBar();
     void leaveWithoutTasks();
+    void leaveOnStoreFailure();
+    void askToResume();
+    void prepareSquares();
     void onTmr1Tick();
     void onTmrTstTick();
     void onCmdExitClicked();
@@ -61,6 +66,13 @@ private:
     int m_remaining = 0;     // RemainingSeconds
     bool m_timed = false;
     bool m_finished = false;
+    ExtraTime m_extra;                     // the student's extra time
+    RunJournal m_journal;                  // answers of a storing run, as they are given
+    std::optional<JournalState> m_resume;  // an interrupted run found at load, until asked
+    JournalState m_journalState;           // the resumed run's answer orders
+    int m_resumeRemaining = -1;            // time left of the interrupted task
+    bool m_storeAsItStood = false;         // the interrupted run is judged to its end unanswered
+    QString m_loadFailure;
     TaskRecord m_task;
     AnswerLayout m_layout;
     Value m_weight;

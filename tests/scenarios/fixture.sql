@@ -57,3 +57,5 @@ INSERT INTO Upr (NumZU, NumDis, NumRazd, Met, TypZ, Ques, Eta1, Eta2, Eta3, Eta4
     VALUES (702, 3, 7, 1, 3, 'Вероятность невозможного события (словом)', 'ноль', '-', '-', '-', '-', 0, 0, 0, 0, 0, NULL);
 INSERT INTO Upr (NumZU, NumDis, NumRazd, Met, TypZ, Ques, Eta1, Eta2, Eta3, Eta4, Eta5, R1, R2, R3, R4, R5, Ukazaniya)
     VALUES (703, 3, 7, 0, 3, 'Не используется', 'x', '-', '-', '-', '-', 0, 0, 0, 0, 0, NULL);
+-- The first Двойников has twice the time for every task and three more days for graded tests.
+INSERT INTO StudentTime (NumZach, Factor, ExtraDays) VALUES (900001, 2, 3);
