@@ -3,6 +3,9 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
+#include <openssl/evp.h>
+#include <sodium.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -674,6 +677,90 @@ FieldType fieldTypeFromDeclared(const QString& declared)
     return FieldType::Unknown;
 }
 
+namespace {
+
+// SQLCipher 3 derives a store's page key from the password and the salt that stands in the
+// file's first 16 bytes (PBKDF2-HMAC-SHA1, 64,000 rounds, 32 bytes), which takes about 40 ms.
+// The key is derived here instead, once per process, file and password, and handed to the
+// engine as a raw key ("x'…'" of 64 hex digits), which it takes as it is with the file's salt.
+// A store made with other cipher settings does not read with it and is keyed with the password.
+constexpr int kSaltBytes = 16, kKeyBytes = 32, kKdfRounds = 64000;
+
+struct DerivedKey {
+    QByteArray salt;
+    QByteArray rawKey; // x'…'
+};
+
+QHash<QByteArray, DerivedKey>& derivedKeys()
+{
+    static QHash<QByteArray, DerivedKey> keys;
+    return keys;
+}
+
+// The file and the password, as one hash (the password itself is not kept here).
+QByteArray keyId(const QString& path, const QString& password)
+{
+    const QFileInfo info(path);
+    const QByteArray both = (info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath()).toUtf8() +
+                            '\0' + password.toUtf8();
+    QByteArray id(crypto_generichash_BYTES, '\0');
+    crypto_generichash(reinterpret_cast<unsigned char*>(id.data()), size_t(id.size()),
+                       reinterpret_cast<const unsigned char*>(both.constData()), size_t(both.size()), nullptr, 0);
+    return id;
+}
+
+QByteArray fileSalt(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray salt = f.read(kSaltBytes);
+    return salt.size() == kSaltBytes ? salt : QByteArray();
+}
+
+QByteArray deriveRawKey(const QString& password, const QByteArray& salt)
+{
+    const QByteArray pass = password.toUtf8();
+    unsigned char key[kKeyBytes];
+    if (PKCS5_PBKDF2_HMAC(pass.constData(), int(pass.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
+                          int(salt.size()), kKdfRounds, EVP_sha1(), kKeyBytes, key) != 1)
+        return {};
+    const QByteArray raw = "x'" + QByteArray(reinterpret_cast<const char*>(key), kKeyBytes).toHex() + "'";
+    sodium_memzero(key, sizeof key);
+    return raw;
+}
+
+// Opens the file and keys the connection with `key`; the first read proves the key.
+std::shared_ptr<sqlite3> openKeyed(const ConnectionSettings& settings, bool create, const QByteArray& key, QString* why)
+{
+    sqlite3* raw = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(settings.path.toUtf8().constData(), &raw, flags, nullptr);
+    std::shared_ptr<sqlite3> db(raw, [](sqlite3* h) { sqlite3_close_v2(h); });
+    if (rc != SQLITE_OK) {
+        *why = QStringLiteral("Не удалось открыть %1: %2").arg(settings.path, raw ? sqliteError(raw) : QString());
+        return nullptr;
+    }
+    if (sqlite3_key(raw, key.constData(), int(key.size())) != SQLITE_OK) {
+        *why = QStringLiteral("Не удалось задать ключ: %1").arg(sqliteError(raw));
+        return nullptr;
+    }
+    sqlite3_busy_timeout(raw, settings.busyTimeoutMs);
+    sqlite3_extended_result_codes(raw, 1);
+    // With a wrong key the file reads as no database.
+    char* msg = nullptr;
+    if (sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &msg) != SQLITE_OK) {
+        const QString reason = msg ? QString::fromUtf8(msg) : sqliteError(raw);
+        sqlite3_free(msg);
+        *why = QStringLiteral("Не удалось прочитать базу данных %1 (неверный пароль или повреждённый файл): %2")
+                   .arg(settings.path, reason);
+        return nullptr;
+    }
+    return db;
+}
+
+} // namespace
+
 ConnectionPtr openSqlCipher(const ConnectionSettings& settings, bool create, QString* error)
 {
     auto fail = [&](const QString& message) -> ConnectionPtr {
@@ -689,24 +776,36 @@ ConnectionPtr openSqlCipher(const ConnectionSettings& settings, bool create, QSt
     if (settings.password.isEmpty())
         return fail(QStringLiteral("Не задан пароль базы данных"));
 
-    sqlite3* raw = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(settings.path.toUtf8().constData(), &raw, flags, nullptr);
-    std::shared_ptr<sqlite3> db(raw, [](sqlite3* h) { sqlite3_close_v2(h); });
-    if (rc != SQLITE_OK)
-        return fail(QStringLiteral("Не удалось открыть %1: %2").arg(settings.path, raw ? sqliteError(raw) : QString()));
-    const QByteArray key = settings.password.toUtf8();
-    if (sqlite3_key(raw, key.constData(), int(key.size())) != SQLITE_OK)
-        return fail(QStringLiteral("Не удалось задать ключ: %1").arg(sqliteError(raw)));
-    sqlite3_busy_timeout(raw, settings.busyTimeoutMs);
-    sqlite3_extended_result_codes(raw, 1);
-    // The first read proves the password: with a wrong one the file reads as no database.
+    QString why;
+    std::shared_ptr<sqlite3> db;
+    const QByteArray salt = create ? QByteArray() : fileSalt(settings.path);
+    if (!salt.isEmpty() && sodium_init() >= 0) {
+        const QByteArray id = keyId(settings.path, settings.password);
+        auto& keys = derivedKeys();
+        auto known = keys.find(id);
+        if (known == keys.end() || known->salt != salt) {
+            const QByteArray derived = deriveRawKey(settings.password, salt);
+            known = derived.isEmpty() ? keys.end() : keys.insert(id, {salt, derived});
+        }
+        if (known != keys.end()) {
+            db = openKeyed(settings, false, known->rawKey, &why);
+            if (!db)
+                keys.erase(known);
+        }
+    }
+    if (!db) {
+        QByteArray password = settings.password.toUtf8();
+        db = openKeyed(settings, create, password, &why);
+        sodium_memzero(password.data(), size_t(password.size()));
+        if (!db)
+            return fail(why);
+    }
+    // Write-ahead logging: readers never block the writer, nor the writer the readers, also
+    // across processes. A store that cannot take it (a read-only file) keeps its journal.
     char* msg = nullptr;
-    if (sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &msg) != SQLITE_OK) {
-        const QString why = msg ? QString::fromUtf8(msg) : sqliteError(raw);
+    if (sqlite3_exec(db.get(), "PRAGMA journal_mode = WAL", nullptr, nullptr, &msg) != SQLITE_OK) {
+        qWarning("%s: no write-ahead log: %s", qPrintable(settings.path), msg ? msg : "");
         sqlite3_free(msg);
-        return fail(QStringLiteral("Не удалось прочитать базу данных %1 (неверный пароль или повреждённый файл): %2")
-                        .arg(settings.path, why));
     }
     return std::make_shared<SqlCipherConnection>(std::move(db), settings.path);
 }

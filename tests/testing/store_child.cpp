@@ -1,6 +1,6 @@
 // Stores the sample run of 25 tasks into a store again and again, as one testing window after
 // another would, until it has stored COUNT runs or is killed. Prints "ready" once the store is
-// open and "stored N" after each commit.
+// open, "storing N" before each run's transaction and "stored N" after its commit.
 //
 //   tavix_store_child STORE PASSWORD [COUNT]
 
@@ -59,6 +59,8 @@ int main(int argc, char** argv)
         const testing::Grade grade = testing::GradeTest(run.tally, run.assembly.kolTZ, s.NumRezh, options, s.Mark);
         s.Mark = grade.mark;
         s.Probl = run.probl;
+        std::printf("storing %d\n", n);
+        std::fflush(stdout);
         if (!testing::StoreResults(c, cursors, s, run.assembly, run.tally, grade, true, QDate(2025, 5, 14), &error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;

@@ -285,12 +285,11 @@ void TestStorage::killedWhileStoringLeavesWholeRunsOnly()
 {
     StoreFixture f(false, test::sampleResultRows());
     QVERIFY2(f.ok(), qPrintable(f.error()));
-    const QString journal = f.settings().path + QStringLiteral("-journal");
     int kills = 0, midTransaction = 0, storedSoFar = 0;
     QElapsedTimer clock;
     clock.start();
-    // Kill the helper at moments spread over its storing, until a few kills have caught it with
-    // a transaction open (its journal on disk), within a few seconds.
+    // Kill the helper at moments spread over its storing, until a few kills have caught it
+    // between the start of a run's storing and its commit, within a few seconds.
     while (kills < 40 && (midTransaction < 3 || kills < 8) && clock.elapsed() < 6000) {
         QProcess child;
         child.start(QStringLiteral(TAVIX_STORE_CHILD), {f.settings().path, f.settings().password});
@@ -301,12 +300,16 @@ void TestStorage::killedWhileStoringLeavesWholeRunsOnly()
         child.kill();
         QVERIFY(child.waitForFinished(5000));
         ++kills;
-        if (QFile::exists(journal))
-            ++midTransaction;
         int printed = 0;
-        for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
+        QByteArray lastLine;
+        for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
             if (line.startsWith("stored "))
                 ++printed;
+            if (!line.isEmpty())
+                lastLine = line;
+        }
+        if (lastLine.startsWith("storing "))
+            ++midTransaction;
         QVERIFY2(child.readAllStandardError().isEmpty(), "the helper failed to store");
 
         // Whole runs only: each stored run has its StaTst row, 25 ResTst rows and its counts.
