@@ -7,6 +7,7 @@
 #include <cmath>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace tavix::itemstats {
 
@@ -73,11 +74,9 @@ std::optional<Key> keyOf(const Recordset& rs, std::initializer_list<const QStrin
 
 std::optional<Key> attemptKey(const Recordset& rs) { return keyOf(rs, {&kNumZach, &kNumDis, &kNumRazd, &kNumPpRazd}); }
 
-// Uncounted attempts of one key: how many passed and how many failed, and the row number in
-// StaTst of the last of them (for the progress).
+// Uncounted attempts of one key: how many passed and how many failed.
 struct Outcomes {
     qint64 passed = 0, failed = 0;
-    qint64 row = 0;
 };
 
 } // namespace
@@ -136,74 +135,105 @@ namespace {
 using Attempts = std::unordered_map<Key, Outcomes, KeyHash>;
 using Sums = std::unordered_map<Key, ItemCounters, KeyHash>; // by NumDis and NumTZ
 
-// StaTst: the attempts to count, by key; every row not yet marked is marked.
-bool gatherAttempts(const ConnectionPtr& connection, const Progress& progress, AnalysisResult& r,
-                    Attempts* attempts, QString* why)
+// The attempts to count, by key, in the order of their first StaTst row.
+struct Gathered {
+    Attempts byKey;
+    std::vector<Key> order;
+};
+
+bool markCounted(Recordset& rs, QString* why)
 {
-    auto staTst = Recordset::open(connection, sql::testRuns(), why);
-    if (!staTst || !countRows(*staTst, &r.attempts, why)) {
+    if (rs.setField(kMet, Value(1)) && rs.update())
+        return true;
+    *why = kStaTst + QStringLiteral(": ") + rs.lastError();
+    rs.cancelUpdate();
+    return false;
+}
+
+// StaTst: the attempts to count (Met 0), found through the index on Met, by key; they and the
+// rows whose Met is neither 0 nor 1 are marked counted. Rows counted before are not read.
+bool gatherAttempts(const ConnectionPtr& connection, AnalysisResult& r, Gathered* attempts, QString* why)
+{
+    auto count = Recordset::open(connection, sql::testRunCount(), why);
+    if (!count) {
         *why = kStaTst + QStringLiteral(": ") + *why;
         return false;
     }
-    if (progress && r.attempts > 0)
-        progress(0, r.attempts);
-    qint64 row = 0;
-    return walkRows(*staTst, kStaTst, why, [&] {
-        ++row;
-        const Value met = staTst->field(kMet);
-        if (sameValue(met, Value(0))) {
-            ++r.counted;
-            if (const auto key = attemptKey(*staTst)) {
-                Outcomes& o = (*attempts)[*key];
-                ++(attemptFailed(staTst->field(kMark)) ? o.failed : o.passed);
-                o.row = row;
-            }
-        }
-        if (!sameValue(met, Value(1)) && !(staTst->setField(kMet, Value(1)) && staTst->update())) {
-            *why = kStaTst + QStringLiteral(": ") + staTst->lastError();
-            return false;
-        }
-        return true;
-    });
-}
-
-// ResTst: each answer of an attempt to count adds to its task's sums, once for each attempt of
-// its key.
-bool foldAnswers(const ConnectionPtr& connection, const Progress& progress, const Attempts& attempts,
-                 AnalysisResult& r, Sums* sums, QString* why)
-{
-    auto resTst = Recordset::open(connection, sql::testAnswers(), why);
-    if (!resTst) {
-        *why = kResTst + QStringLiteral(": ") + *why;
+    r.attempts = count->eof() ? 0 : qint64(count->field(QStringLiteral("Runs")).numberOr(0));
+    auto uncounted = Recordset::open(connection, sql::uncountedRuns(), why);
+    if (!uncounted) {
+        *why = kStaTst + QStringLiteral(": ") + *why;
         return false;
     }
-    qint64 shown = 0;
-    std::array<Value, 6> q;
-    return walkRows(*resTst, kResTst, why, [&] {
-        const auto key = attemptKey(*resTst);
-        if (!key)
+    // Marking a row takes it out of the statement's rows; the walk goes on with the next.
+    const bool ok = walkRows(*uncounted, kStaTst, why, [&] {
+        if (!sameValue(uncounted->field(kMet), Value(0)))
             return true;
-        const auto found = attempts.find(*key);
-        if (found == attempts.end())
-            return true;
-        const Outcomes& o = found->second;
-        r.answers += o.passed + o.failed;
-        // The answers lie in the order of their attempts, as the testing window stores them.
-        if (progress && o.row > shown)
-            progress(shown = o.row, r.attempts);
-        const auto numTZ = keyNumber(resTst->field(kNumTZ));
-        if (!numTZ)
-            return true;
-        const Value prav = resTst->field(kPrav);
-        const Value typZ = resTst->field(kTypZ);
-        if (isChoiceAnswer(typZ))
-            for (int j = 1; j <= 5; ++j)
-                q[j] = resTst->field(kQ[j]);
-        ItemCounters& c = (*sums)[Key{{key->part[1], *numTZ, 0, 0}}];
-        countAnswer(c, prav, typZ, q, false, o.passed);
-        countAnswer(c, prav, typZ, q, true, o.failed);
-        return true;
+        ++r.counted;
+        if (const auto key = attemptKey(*uncounted)) {
+            auto [it, added] = attempts->byKey.try_emplace(*key);
+            if (added)
+                attempts->order.push_back(*key);
+            ++(attemptFailed(uncounted->field(kMark)) ? it->second.failed : it->second.passed);
+        }
+        return markCounted(*uncounted, why);
     });
+    if (!ok)
+        return false;
+    auto odd = Recordset::open(connection, sql::oddlyMarkedRuns(), why);
+    if (!odd) {
+        *why = kStaTst + QStringLiteral(": ") + *why;
+        return false;
+    }
+    return walkRows(*odd, kStaTst, why, [&] { return sameValue(odd->field(kMet), Value(1)) || markCounted(*odd, why); });
+}
+
+// ResTst: the answers of each attempt to count, through the index on the run's key, each adding
+// to its task's sums once for each attempt of its key.
+bool foldAnswers(const ConnectionPtr& connection, const Progress& progress, const Gathered& attempts,
+                 AnalysisResult& r, Sums* sums, QString* why)
+{
+    std::unique_ptr<Recordset> resTst;
+    // The rows counted before are gone through at once.
+    qint64 done = r.attempts - r.counted;
+    if (progress && done > 0)
+        progress(done, r.attempts);
+    std::array<Value, 6> q;
+    for (const Key& key : attempts.order) {
+        const QVector<Value> run{Value(key.part[0]), Value(key.part[1]), Value(key.part[2]), Value(key.part[3])};
+        if (!resTst) {
+            resTst = Recordset::open(connection, sql::runAnswers(), run, why);
+            if (!resTst) {
+                *why = kResTst + QStringLiteral(": ") + *why;
+                return false;
+            }
+        } else if (!resTst->requery(run)) {
+            *why = kResTst + QStringLiteral(": ") + resTst->lastError();
+            return false;
+        }
+        const Outcomes& o = attempts.byKey.at(key);
+        const bool ok = walkRows(*resTst, kResTst, why, [&] {
+            r.answers += o.passed + o.failed;
+            const auto numTZ = keyNumber(resTst->field(kNumTZ));
+            if (!numTZ)
+                return true;
+            const Value prav = resTst->field(kPrav);
+            const Value typZ = resTst->field(kTypZ);
+            if (isChoiceAnswer(typZ))
+                for (int j = 1; j <= 5; ++j)
+                    q[j] = resTst->field(kQ[j]);
+            ItemCounters& c = (*sums)[Key{{key.part[1], *numTZ, 0, 0}}];
+            countAnswer(c, prav, typZ, q, false, o.passed);
+            countAnswer(c, prav, typZ, q, true, o.failed);
+            return true;
+        });
+        if (!ok)
+            return false;
+        done += o.passed + o.failed;
+        if (progress)
+            progress(done, r.attempts);
+    }
+    return true;
 }
 
 // Tasks: every row of a task that received answers (a task may stand in more than one row) gets
@@ -251,15 +281,18 @@ bool writeTasks(const ConnectionPtr& connection, const Sums& sums, AnalysisResul
 bool RunItemAnalysis(ConnectionPtr connection, const Progress& progress, AnalysisResult* result, QString* error)
 {
     AnalysisResult r;
-    Attempts attempts;
+    Gathered attempts;
     Sums sums;
     QString why;
     Transaction transaction(connection);
-    const bool ok = transaction.begin(&why) && gatherAttempts(connection, progress, r, &attempts, &why) &&
-                    (attempts.empty() || foldAnswers(connection, progress, attempts, r, &sums, &why)) &&
+    if (!transaction.begin(&why) || !gatherAttempts(connection, r, &attempts, &why))
+        return failWith(error, why); // the transaction rolls back as it goes out of scope
+    if (progress && r.attempts > 0)
+        progress(0, r.attempts);
+    const bool ok = (attempts.order.empty() || foldAnswers(connection, progress, attempts, r, &sums, &why)) &&
                     (sums.empty() || writeTasks(connection, sums, r, &why)) && transaction.commit(&why);
     if (!ok)
-        return failWith(error, why); // the transaction rolls back as it goes out of scope
+        return failWith(error, why);
     if (progress && r.attempts > 0)
         progress(r.attempts, r.attempts);
     if (result)

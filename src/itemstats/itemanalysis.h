@@ -58,17 +58,19 @@ struct AnalysisResult {
     qint64 tasksChanged = 0; // Tasks rows written
 };
 
-// The item analysis over the store behind `connection` (the cursors sql::testRuns, testAnswers
-// and allTasks on it). An attempt's answers are the ResTst rows with its NumZach, NumDis, NumRazd
-// and NumPpRazd (a key field without a number matches nothing); an answer's task rows are the
-// Tasks rows with the attempt's NumDis and the answer's NumTZ. Each table is read once: the
-// attempts to count are gathered from StaTst, their answers folded from ResTst into per-task
-// sums, and only the Tasks rows that receive something are written: the counters that grew and
-// the four ratios (itemRatios). Every StaTst row whose Met is not 1 gets Met 1.
+// The item analysis over the store behind `connection`. An attempt's answers are the ResTst rows
+// with its NumZach, NumDis, NumRazd and NumPpRazd (a key field without a number matches nothing);
+// an answer's task rows are the Tasks rows with the attempt's NumDis and the answer's NumTZ. The
+// work follows what is new, not the whole history: the attempts to count (StaTst, Met 0) are
+// found through the index on Met, their answers through the index on the run's key
+// (sql::runAnswers, one prepared statement for the run), folded into per-task sums, and only the
+// Tasks rows that receive something are written: the counters that grew and the four ratios
+// (itemRatios). Every StaTst row whose Met is not 1 gets Met 1. The rows, sums and writes are
+// those of the literal scans of every attempt over all of ResTst and Tasks.
 // The whole run is one transaction: on any failure nothing is changed and false comes back with
-// the message, so no attempt is ever counted twice. Progress is counted in StaTst rows: the row
-// of the attempt whose answers are being folded (answers lie in the order of their attempts), and
-// all of them once the run is committed.
+// the message, so no attempt is ever counted twice. Progress is counted in StaTst rows: the rows
+// counted before at once, then the attempts as their answers are folded, and all of them once the
+// run is committed.
 bool RunItemAnalysis(ConnectionPtr connection, const Progress& progress, AnalysisResult* result, QString* error);
 
 } // namespace tavix::itemstats

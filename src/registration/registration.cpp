@@ -1,6 +1,7 @@
 #include "registration/registration.h"
 
 #include "app/numbers.h"
+#include "store/statements.h"
 
 namespace tavix::reg {
 
@@ -125,10 +126,15 @@ Choice chooseDiscipline(Recordset& disc, Recordset& staDis, const QString& entry
     s.NumDis = numDis;
     s.WrkDir = wrkDir;
 
-    auto matches = [&] { return sameValue(field(staDis, "NumZach"), s.NumZach) && sameValue(field(staDis, "NumDis"), s.NumDis); };
+    // The student's rows come through the index, in the order a walk of all of StaDis meets them.
+    auto mine = Recordset::open(staDis.connection(), sql::studentDisciplineResults(),
+                                {sql::keyParameter(s.NumZach), sql::keyParameter(s.NumDis)}, error);
+    if (!mine)
+        return Choice::StoreError;
+    auto matches = [&] { return sameValue(field(*mine, "NumZach"), s.NumZach) && sameValue(field(*mine, "NumDis"), s.NumDis); };
     bool found = false;
-    for (staDis.moveFirst(); !staDis.eof(); staDis.moveNext())
-        found = found || matches();
+    for (; !mine->eof() && !found; mine->moveNext())
+        found = matches();
     if (!found) {
         staDis.addNew();
         const bool ok = staDis.setField(QStringLiteral("NumFacult"), s.NumFacult) &&
@@ -151,11 +157,16 @@ Choice chooseDiscipline(Recordset& disc, Recordset& staDis, const QString& entry
         s.Mark = Value(QStringLiteral("0"));
         return Choice::Done;
     }
-    for (staDis.moveFirst(); !staDis.eof(); staDis.moveNext()) {
+    for (mine->moveFirst(); !mine->eof(); mine->moveNext()) {
         if (matches()) {
-            s.KolPpDis = field(staDis, "KolPpDis");
+            s.KolPpDis = field(*mine, "KolPpDis");
             break;
         }
+    }
+    if (!mine->lastError().isEmpty()) {
+        if (error)
+            *error = mine->lastError();
+        return Choice::StoreError;
     }
     return Choice::Done;
 }
@@ -192,11 +203,17 @@ bool chooseSection(Recordset& razd, const QString& entry, SessionContext& s)
 bool ensureSectionResult(Recordset& staRaz, const Value& numRazd, bool studySection, SessionContext& s,
                          QString* error)
 {
+    // The student's rows come through the index, in the order a walk of all of StaRaz meets them.
+    auto mine = Recordset::open(staRaz.connection(), sql::studentSectionResults(),
+                                {sql::keyParameter(s.NumZach), sql::keyParameter(s.NumDis), sql::keyParameter(numRazd)},
+                                error);
+    if (!mine)
+        return false;
     bool found = false;
-    for (staRaz.moveFirst(); !staRaz.eof(); staRaz.moveNext()) {
-        if (matchesStudent(staRaz, s.NumDis, numRazd, s)) {
+    for (; !mine->eof(); mine->moveNext()) {
+        if (matchesStudent(*mine, s.NumDis, numRazd, s)) {
             found = true;
-            s.NumPpRazd = field(staRaz, "NumPpRazd");
+            s.NumPpRazd = field(*mine, "NumPpRazd");
         }
     }
     if (!found) {
@@ -225,15 +242,20 @@ bool ensureSectionResult(Recordset& staRaz, const Value& numRazd, bool studySect
         return true;
     }
     if (studySection) {
-        for (staRaz.moveFirst(); !staRaz.eof(); staRaz.moveNext()) {
-            if (matchesStudent(staRaz, s.NumDis, numRazd, s)) {
-                s.NumPpRazd = field(staRaz, "NumPpRazd");
-                const Value res = field(staRaz, "Res");
+        for (mine->moveFirst(); !mine->eof(); mine->moveNext()) {
+            if (matchesStudent(*mine, s.NumDis, numRazd, s)) {
+                s.NumPpRazd = field(*mine, "NumPpRazd");
+                const Value res = field(*mine, "Res");
                 s.Res = res.isNull() ? res : Value(asSingle(res));
-                s.KolUpRazd = field(staRaz, "KolUpRazd");
-                s.TiminRazd = field(staRaz, "TiminRazd");
+                s.KolUpRazd = field(*mine, "KolUpRazd");
+                s.TiminRazd = field(*mine, "TiminRazd");
             }
         }
+    }
+    if (!mine->lastError().isEmpty()) {
+        if (error)
+            *error = mine->lastError();
+        return false;
     }
     return true;
 }

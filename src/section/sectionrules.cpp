@@ -1,5 +1,7 @@
 #include "section/sectionrules.h"
 
+#include "store/statements.h"
+
 namespace tavix::section {
 
 bool deadlinePassed(const QDate& today, const Value& endDate)
@@ -33,15 +35,23 @@ bool addVisit(Recordset& staRaz, Recordset& staDis, const SessionContext& s, QSt
             !staRaz.update())
             return fail(staRaz);
     }
-    for (staDis.moveFirst(); !staDis.eof(); staDis.moveNext()) {
-        if (!sameValue(staDis.field(QStringLiteral("NumZach")), s.NumZach) ||
-            !sameValue(staDis.field(QStringLiteral("NumDis")), s.NumDis))
+    // The student's discipline rows through the index, in the order a walk of all of StaDis
+    // meets them.
+    auto mine = Recordset::open(staDis.connection(), sql::studentDisciplineResults(),
+                                {sql::keyParameter(s.NumZach), sql::keyParameter(s.NumDis)}, error);
+    if (!mine)
+        return false;
+    for (; !mine->eof(); mine->moveNext()) {
+        if (!sameValue(mine->field(QStringLiteral("NumZach")), s.NumZach) ||
+            !sameValue(mine->field(QStringLiteral("NumDis")), s.NumDis))
             continue;
-        if (!staDis.setField(QStringLiteral("TiminDis"), staDis.field(QStringLiteral("TiminDis")) + minutes) ||
-            !staDis.setField(QStringLiteral("KolUpDis"), staDis.field(QStringLiteral("KolUpDis")) + exercises) ||
-            !staDis.update())
-            return fail(staDis);
+        if (!mine->setField(QStringLiteral("TiminDis"), mine->field(QStringLiteral("TiminDis")) + minutes) ||
+            !mine->setField(QStringLiteral("KolUpDis"), mine->field(QStringLiteral("KolUpDis")) + exercises) ||
+            !mine->update())
+            return fail(*mine);
     }
+    if (!mine->lastError().isEmpty())
+        return fail(*mine);
     return true;
 }
 

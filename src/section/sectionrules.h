@@ -17,7 +17,8 @@ QString documentPath(const Value& wrkDir, const Value& fileName);
 
 // Adds SectionSeconds / 60 minutes and ExerciseRightCount exercises to every StaRaz row of the
 // session's student, discipline and section in `staRaz`, and to every StaDis row of the student and
-// discipline in `staDis`. False with a message when a write fails.
+// discipline in `staDis` (found through the index on its connection, in the walk's order). False
+// with a message when a write fails.
 bool addVisit(Recordset& staRaz, Recordset& staDis, const SessionContext& s, QString* error);
 
 } // namespace tavix::section

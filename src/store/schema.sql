@@ -289,7 +289,10 @@ CREATE TABLE StaTst (
     PD1        DOUBLE,    -- last posterior of the diagnosis; null without diagnosis
     Ent        SINGLE     -- its entropy, bits
 );
-CREATE INDEX StaTst_Run ON StaTst (NumZach, NumDis, NumRazd, NumPpRazd);
+-- A run is stored once: no two rows share the run's key (rows with a key field left empty aside).
+CREATE UNIQUE INDEX StaTst_RunKey ON StaTst (NumZach, NumDis, NumRazd, NumPpRazd);
+-- The runs the item analysis has still to count.
+CREATE INDEX StaTst_Met ON StaTst (Met);
 
 -- One row per task of a stored test run.
 CREATE TABLE ResTst (

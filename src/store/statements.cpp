@@ -12,6 +12,15 @@ QString numberPiece(const Value& v)
     return SignedNumberText(*n);
 }
 
+Value keyParameter(const Value& v)
+{
+    // A text that holds no number is compared as the text it is, as the walks compare it.
+    const auto n = v.toNumber();
+    if (v.isNull() || !n)
+        return v.isDate() ? Value() : v;
+    return Value(*n);
+}
+
 namespace {
 QString n(const Value& v) { return numberPiece(v); }
 } // namespace
@@ -94,5 +103,22 @@ QString allTasks() { return QStringLiteral("Select * from Tasks"); }
 QString allStudents() { return QStringLiteral("Select * from Student"); }
 QString psychStatements() { return QStringLiteral("Select*from Psy"); }
 QString survey() { return QStringLiteral("Select * from Ank"); }
+
+QString studentDisciplineResults() { return QStringLiteral("Select * from StaDis where NumZach = ? and NumDis = ?"); }
+QString studentSectionResults()
+{
+    return QStringLiteral("Select * from StaRaz where NumZach = ? and NumDis = ? and NumRazd = ?");
+}
+QString runAnswers()
+{
+    return QStringLiteral("Select * from ResTst where NumZach = ? and NumDis = ? and NumRazd = ? and NumPpRazd = ?");
+}
+QString uncountedRuns() { return QStringLiteral("Select * from StaTst where Met = 0"); }
+// Written as ranges so that the index on Met serves it.
+QString oddlyMarkedRuns()
+{
+    return QStringLiteral("Select * from StaTst where Met is null or Met < 0 or (Met > 0 and Met < 1) or Met > 1");
+}
+QString testRunCount() { return QStringLiteral("Select count(*) as Runs from StaTst"); }
 
 } // namespace tavix::sql

@@ -10,6 +10,9 @@
 namespace tavix::sql {
 
 QString numberPiece(const Value& v);
+// A key field's value as a placeholder takes it: the number it holds, else a text as it is, else
+// null (which matches no row); so the statement picks the rows that sameValue would.
+Value keyParameter(const Value& v);
 
 QString options();
 QString taxon();
@@ -36,5 +39,20 @@ QString allTasks();
 QString allStudents();
 QString psychStatements();
 QString survey();
+
+// The rows of one student through the indexes, in the order a walk of the whole table meets
+// them; the placeholders take keyParameter values.
+// StaDis rows of NumZach, NumDis.
+QString studentDisciplineResults();
+// StaRaz rows of NumZach, NumDis, NumRazd.
+QString studentSectionResults();
+// ResTst rows of one test run: NumZach, NumDis, NumRazd, NumPpRazd.
+QString runAnswers();
+// StaTst rows that the item analysis has not counted (Met 0), and those whose Met is neither 0
+// nor 1 (marked counted without being counted).
+QString uncountedRuns();
+QString oddlyMarkedRuns();
+// The number of StaTst rows.
+QString testRunCount();
 
 } // namespace tavix::sql

@@ -158,11 +158,26 @@ bool StoreResults(ConnectionPtr connection, StorageCursors& cursors, SessionCont
         return fail(why);
     // From here every early return rolls the transaction back (the destructor does it).
 
-    Recordset& staDis = *cursors.staDis;
+    // The student's rows come through the indexes, in the order a walk of the whole tables
+    // meets them. The counters go on from what the store holds now, read inside this
+    // transaction, not from what registration read: another session of the same student may
+    // have stored a run since, and no run may be numbered twice.
+    auto disciplineRows = Recordset::open(connection, sql::studentDisciplineResults(),
+                                          {sql::keyParameter(s.NumZach), sql::keyParameter(s.NumDis)}, &why);
+    if (!disciplineRows)
+        return fail(kStaDis + QStringLiteral(": ") + why);
+    Recordset& staDis = *disciplineRows;
+    const auto isStudentsDiscipline = [&] {
+        return sameValue(staDis.field(QStringLiteral("NumZach")), s.NumZach) &&
+               sameValue(staDis.field(QStringLiteral("NumDis")), s.NumDis);
+    };
+    bool counted = false;
     const bool disOk = walkRows(staDis, kStaDis, &why, [&] {
-        if (!sameValue(staDis.field(QStringLiteral("NumZach")), s.NumZach) ||
-            !sameValue(staDis.field(QStringLiteral("NumDis")), s.NumDis))
+        if (!isStudentsDiscipline())
             return true;
+        if (!counted) // the first of the student's rows, as the discipline choice reads it
+            s.KolPpDis = staDis.field(QStringLiteral("KolPpDis"));
+        counted = true;
         s.KolPpDis = s.KolPpDis + Value(1);
         RowWriter row(staDis, kStaDis);
         if (exitTest)
@@ -175,17 +190,26 @@ bool StoreResults(ConnectionPtr connection, StorageCursors& cursors, SessionCont
     if (!disOk)
         return fail(why);
 
-    // The student's section rows come through the statement that selects them (by the index on
-    // the student, discipline and section): the same rows in the same order as a walk of all of
-    // StaRaz, which on a store of many students would cost more than the whole of the rest.
-    auto sectionRows = Recordset::open(connection, sql::sectionResultOnExit(s.NumDis, numRazd, s.NumZach), &why);
+    auto sectionRows = Recordset::open(connection, sql::studentSectionResults(),
+                                       {sql::keyParameter(s.NumZach), sql::keyParameter(s.NumDis), sql::keyParameter(numRazd)},
+                                       &why);
     if (!sectionRows)
         return fail(kStaRaz + QStringLiteral(": ") + why);
     Recordset& staRaz = *sectionRows;
+    const auto isStudentsSection = [&] {
+        return sameValue(staRaz.field(QStringLiteral("NumZach")), s.NumZach) &&
+               sameValue(staRaz.field(QStringLiteral("NumDis")), s.NumDis) &&
+               sameValue(staRaz.field(QStringLiteral("NumRazd")), numRazd);
+    };
+    // The last of the student's rows, as the section choice reads it.
+    if (!walkRows(staRaz, kStaRaz, &why, [&] {
+            if (isStudentsSection())
+                s.NumPpRazd = staRaz.field(QStringLiteral("NumPpRazd"));
+            return true;
+        }))
+        return fail(why);
     const bool razOk = walkRows(staRaz, kStaRaz, &why, [&] {
-        if (!sameValue(staRaz.field(QStringLiteral("NumZach")), s.NumZach) ||
-            !sameValue(staRaz.field(QStringLiteral("NumDis")), s.NumDis) ||
-            !sameValue(staRaz.field(QStringLiteral("NumRazd")), numRazd))
+        if (!isStudentsSection())
             return true;
         s.NumPpRazd = s.NumPpRazd + Value(1);
         const Value timinRazd = staRaz.field(QStringLiteral("TiminRazd")) + Value(timinTst);

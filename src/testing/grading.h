@@ -32,15 +32,18 @@ struct StorageCursors {
 };
 
 // Writes StaDis, StaRaz, one StaTst row and one ResTst row per position 1..assembly.kolTZ, in
-// one transaction on `connection` (the connection the cursors were opened on); raises the
-// session's KolPpDis and NumPpRazd for the rows it finds. The percentage and mark come from
-// `grade`; TiminTst is s.TestSeconds / 60; the entry test counts as section 0. The student's
-// section rows are read with sql::sectionResultOnExit (the same rows, in the same order, as a
-// walk of all of StaRaz, without reading every student's rows), so `cursors.staRaz` is not
-// needed here. All or nothing: on any failure the transaction is rolled back and false comes
-// back with a message; KolPpDis and NumPpRazd keep the values already raised. Closing the
-// cursors and the connection afterwards is the caller's. `alsoInTransaction` (the removal of the
-// run's journal) runs last inside the same transaction; its failure undoes the whole run.
+// one transaction on `connection` (the connection the cursors were opened on). The session's
+// KolPpDis and NumPpRazd are first read again inside the transaction (from the student's first
+// StaDis row and last StaRaz row, as the discipline and section choice read them) and then
+// raised for each row found, so that two sessions of one student never number a run twice. The
+// percentage and mark come from `grade`; TiminTst is s.TestSeconds / 60; the entry test counts
+// as section 0. The student's rows are read through the indexes (sql::studentDisciplineResults,
+// studentSectionResults): the same rows in the same order as a walk of all of StaDis and StaRaz,
+// without reading every student's rows, so `cursors.staDis` and `cursors.staRaz` only need to be
+// open. All or nothing: on any failure the transaction is rolled back and false comes back with a
+// message; KolPpDis and NumPpRazd keep the values already raised. Closing the cursors and the
+// connection afterwards is the caller's. `alsoInTransaction` (the removal of the run's journal)
+// runs last inside the same transaction; its failure undoes the whole run.
 bool StoreResults(ConnectionPtr connection, StorageCursors& cursors, SessionContext& s, const Assembly& assembly,
                   const RunTally& tally, const Grade& grade, bool diagnosisOn, const QDate& today, QString* error,
                   const std::function<bool(QString*)>& alsoInTransaction = {});

@@ -23,7 +23,8 @@ QString counter(Dice& d) { return d.chance(0.15) ? QStringLiteral("NULL") : QStr
 QString randomResultsSql(quint32 seed, const RandomShape& shape)
 {
     Dice d(seed);
-    QStringList sql;
+    // Attempts share keys here, as in a store from before runs had a unique key.
+    QStringList sql{QStringLiteral("DROP INDEX StaTst_RunKey;")};
     // Tasks 1..n in both disciplines (the same numbers), and the first task of discipline 1 twice.
     for (int dis = 1; dis <= 2; ++dis) {
         for (int tz = 1; tz <= shape.tasksPerDiscipline; ++tz) {

@@ -289,8 +289,9 @@ void TestItemAnalysis::progressFollowsTheAttempts()
     QString error;
     QVERIFY2(RunItemAnalysis(f.connect(), [&](qint64 v, qint64 m) { reports.append({v, m}); }, nullptr, &error),
              qPrintable(error));
-    // From 0 of the four rows, through the attempts whose answers are read, to all four.
-    QCOMPARE(reports, (QList<QPair<qint64, qint64>>{{0, 4}, {1, 4}, {4, 4}, {4, 4}}));
+    // From 0 of the four rows: the one counted before at once, then one for each attempt as its
+    // answers are read (the third has none), to all four.
+    QCOMPARE(reports, (QList<QPair<qint64, qint64>>{{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}, {4, 4}}));
 }
 
 void TestItemAnalysis::fastAgreesWithLiteral_data()

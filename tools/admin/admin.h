@@ -39,6 +39,10 @@ int runSql(const QString& configFile, const QString& scriptPath);
 // The item analysis of the stored results, then the information measures of every task; a
 // progress bar on standard error when it is a terminal.
 int itemAnalysis(const QString& configFile);
+// The unique key of a run and the index on Met for a store made before them (part of
+// upgrade-store); lists the run keys that stand in more than one row and then leaves the key out.
+// The number of indexes added; -1 when one was refused.
+int addRunIndexesTo(const ConnectionPtr& connection, const QString& storePath);
 
 // student-time (options of its own) and upgrade-store, and their lines of the help.
 QString studentTimeUsage();

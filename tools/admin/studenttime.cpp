@@ -266,6 +266,9 @@ int upgradeStore(const QString& configFile)
             ++added;
             continue;
         }
+        // The run indexes come below, with the duplicates that keep the unique key out listed.
+        if (piece.name.compare(u"StaTst_RunKey", Qt::CaseInsensitive) == 0 || piece.name.compare(u"StaTst_Met", Qt::CaseInsensitive) == 0)
+            continue;
         QString sql = piece.sql;
         static const QRegularExpression create(QStringLiteral(R"(^CREATE\s+(UNIQUE\s+)?INDEX\s+)"),
                                                QRegularExpression::CaseInsensitiveOption);
@@ -275,7 +278,10 @@ int upgradeStore(const QString& configFile)
             ++refused;
         }
     }
-    printOut(added == 0 && refused == 0
+    const int runIndexes = addRunIndexesTo(connection, storePath);
+    if (runIndexes < 0)
+        ++refused;
+    printOut(added == 0 && refused == 0 && runIndexes == 0
                  ? QStringLiteral("База данных %1 уже соответствует схеме.\n").arg(storePath)
                  : QStringLiteral("База данных %1: добавлено таблиц: %2.\n").arg(storePath).arg(added));
     return refused == 0 ? Success : Failure;
