@@ -1,6 +1,7 @@
 // tavix-admin: the administrator's console tool for the Tavix data store.
 
 #include "admin.h"
+#include "exchange.h"
 #include "mdbimport.h"
 
 #include "app/config.h"
@@ -61,7 +62,7 @@ QString usage()
                "в которой лежит файл настроек.\n"
                "\n"
                "Коды завершения: 0 — успешно, 1 — ошибка, 2 — неверный вызов.\n")
-        .arg(tavix::Config::searchPath().join(QStringLiteral("\n  ")), importMdbUsage() + studentTimeUsage());
+        .arg(tavix::Config::searchPath().join(QStringLiteral("\n  ")), importMdbUsage() + studentTimeUsage() + exchangeUsage());
 }
 
 int badUsage(const QString& message)
@@ -150,6 +151,10 @@ int run(const QStringList& args)
     // student-time reads options of its own.
     if (!args.isEmpty() && args.first() == u"student-time")
         return studentTime(args.mid(1));
+    // The exchange commands read their own options (and their own --help).
+    if (!args.isEmpty())
+        if (const auto status = runExchangeCommand(args.first(), args.mid(1)))
+            return *status;
     Call call;
     QString error;
     if (!parse(args, &call, &error))

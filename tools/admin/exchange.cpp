@@ -1,0 +1,478 @@
+// The command lines of the exchange commands: options, help, the progress bar and the report of
+// what was done and what was skipped.
+
+#include "exchange.h"
+
+#include "admin.h"
+
+#include <QFileInfo>
+#include <QMap>
+
+#include <unistd.h>
+
+namespace tavix::admin {
+
+ProgressBar::ProgressBar(const QString& title) : m_title(title), m_shown(isatty(STDERR_FILENO)) {}
+
+ProgressBar::~ProgressBar() { finish(); }
+
+ExchangeProgress ProgressBar::progress()
+{
+    return [this](qint64 value, qint64 maximum) { draw(value, maximum); };
+}
+
+void ProgressBar::finish()
+{
+    if (m_drawn)
+        printErr(QStringLiteral("\n"));
+    m_drawn = false;
+}
+
+void ProgressBar::draw(qint64 value, qint64 maximum)
+{
+    if (!m_shown || maximum <= 0)
+        return;
+    const int percent = int(value * 100 / maximum);
+    if (m_drawn && percent == m_percent)
+        return;
+    m_percent = percent;
+    constexpr int width = 40;
+    const int filled = percent * width / 100;
+    printErr(QStringLiteral("\r%1 [%2%3] %4 %").arg(m_title, QString(filled, u'#'), QString(width - filled, u'-')).arg(percent, 3));
+    m_drawn = true;
+}
+
+namespace {
+
+struct Spec {
+    const char16_t* name;
+    QStringList valued;     // options that take a value
+    QStringList flags;      // options without one
+    QStringList required;
+    int minOperands;
+    int maxOperands;
+    const char* help;
+};
+
+const QList<Spec>& specs()
+{
+    static const QList<Spec> list = {
+        {u"import-questions",
+         {QStringLiteral("--discipline"), QStringLiteral("--section"), QStringLiteral("--level")},
+         {QStringLiteral("--exercises")},
+         {QStringLiteral("--discipline"), QStringLiteral("--section")},
+         1, 1,
+         "import-questions [--config ФАЙЛ] ФАЙЛ --discipline N --section N [--exercises] [--level N]\n"
+         "    Добавляет вопросы файла Moodle XML (.xml) или GIFT (.gift, .txt) в банк тестовых заданий\n"
+         "    (Tasks) раздела N дисциплины N, с --exercises — в упражнения раздела (Upr).\n"
+         "    Вопрос с выбором одного ответа становится заданием типа 1 (11 с рисунком), с выбором\n"
+         "    нескольких — типа 2 (12); «верно/неверно» — выбором из двух вариантов; короткий ответ —\n"
+         "    вводом текста (эталоны — ответы с оценкой 100 %); числовой — числовым заданием с нашим\n"
+         "    допуском 2 %; соответствие и упорядочение — упорядочением (не больше пяти элементов).\n"
+         "    Текст вопроса переносится без разметки HTML, с переводами строк; рисунки вопроса\n"
+         "    записываются в рабочую папку дисциплины. Уровень задания берётся из метки или категории\n"
+         "    («уровень 3», «level-3»), --level N задаёт его всем заданиям; иначе уровень 1.\n"
+         "    Вопросы других видов (эссе, вложенные ответы, вычисляемые) и вопросы больше чем с пятью\n"
+         "    вариантами пропускаются; печатается, что пропущено и что изменено при переносе.\n"
+         "    Файл с ошибкой не импортируется совсем: печатаются строка и вопрос, где она найдена."},
+        {u"export-questions",
+         {QStringLiteral("--discipline"), QStringLiteral("--section"), QStringLiteral("--format")},
+         {QStringLiteral("--exercises")},
+         {QStringLiteral("--discipline"), QStringLiteral("--format")},
+         1, 1,
+         "export-questions [--config ФАЙЛ] --discipline N [--section N] [--exercises] --format xml|gift ВЫХОД\n"
+         "    Записывает тестовые задания (с --exercises — упражнения) раздела или всей дисциплины в\n"
+         "    файл Moodle XML или GIFT; каждый раздел — своя категория. В Moodle XML рисунки входят в\n"
+         "    файл, для GIFT они записываются рядом с ним. Уровень задания становится меткой\n"
+         "    «уровень N», тема (Term) — названием вопроса."},
+        {u"export-results",
+         {QStringLiteral("--discipline"), QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--format"),
+          QStringLiteral("--locale")},
+         {},
+         {QStringLiteral("--discipline"), QStringLiteral("--format")},
+         1, 1,
+         "export-results [--config ФАЙЛ] --discipline N [--from ДАТА] [--to ДАТА] --format csv|xlsx [--locale ru] ВЫХОД\n"
+         "    Выгружает попытки тестирования дисциплины (студент, группа, факультет, направление,\n"
+         "    раздел, дата, режим, процент, оценка, время) и ответы каждой попытки (позиция, задание,\n"
+         "    тип, уровень, данный ответ, верно или нет). XLSX — один файл с двумя листами; CSV — два\n"
+         "    файла ВЫХОД-attempts.csv и ВЫХОД-answers.csv (UTF-8 с меткой порядка байтов, RFC 4180).\n"
+         "    --locale ru: в CSV поля разделяются знаком «;», дробная часть — запятой, даты ДД.ММ.ГГГГ.\n"
+         "    ДАТА — ГГГГ-ММ-ДД или ДД.ММ.ГГГГ; границы входят в промежуток."},
+        {u"report",
+         {QStringLiteral("--discipline"), QStringLiteral("--section"), QStringLiteral("--format"), QStringLiteral("--locale")},
+         {},
+         {QStringLiteral("--discipline"), QStringLiteral("--format")},
+         0, 1,
+         "report [--config ФАЙЛ] --discipline N [--section N] --format xlsx|csv|txt [--locale ru] [ВЫХОД]\n"
+         "    Статистика тестов по сохранённым ответам (классическая теория тестов): для каждого\n"
+         "    задания — решаемость, стандартное отклонение, индекс дискриминации (корреляция с\n"
+         "    остальной частью теста), дискриминативная эффективность, точечно-бисериальная\n"
+         "    корреляция, число попыток и отметка задания с эффективностью ниже 15 % или\n"
+         "    отрицательным индексом; рядом — показатели заданий из базы (Kre, Ktr, Kin, Kds, KolV),\n"
+         "    которые не меняются. Для теста каждого раздела — среднее, медиана, стандартное\n"
+         "    отклонение, асимметрия, эксцесс, α Кронбаха, доля ошибки, стандартная ошибка и α без\n"
+         "    каждого задания. Без ВЫХОДА текст и CSV печатаются; XLSX требует ВЫХОД."},
+    };
+    return list;
+}
+
+const Spec* specOf(const QString& command)
+{
+    for (const Spec& s : specs())
+        if (command == QStringView(s.name))
+            return &s;
+    return nullptr;
+}
+
+struct Parsed {
+    QString config;
+    QMap<QString, QString> values;
+    QSet<QString> flags;
+    QStringList operands;
+    bool help = false;
+};
+
+int usageError(const Spec& spec, const QString& message)
+{
+    printErr(message + QStringLiteral("\n\nИспользование: tavix-admin ") + QString::fromUtf8(spec.help) + u'\n');
+    return BadUsage;
+}
+
+bool parse(const Spec& spec, const QStringList& args, Parsed* p, QString* error)
+{
+    bool ended = false;
+    for (int i = 0; i < args.size(); ++i) {
+        QString a = args[i];
+        if (!ended && a == u"--") {
+            ended = true;
+            continue;
+        }
+        if (ended || !a.startsWith(u"--") ) {
+            if (!ended && a.startsWith(u'-') && a.size() > 1 && a != u"-h") {
+                *error = QStringLiteral("Неизвестный параметр: %1").arg(a);
+                return false;
+            }
+            if (a == u"-h") {
+                p->help = true;
+                continue;
+            }
+            p->operands << a;
+            continue;
+        }
+        QString value;
+        const qsizetype eq = a.indexOf(u'=');
+        const bool inlineValue = eq > 0;
+        if (inlineValue) {
+            value = a.mid(eq + 1);
+            a = a.left(eq);
+        }
+        if (a == u"--help") {
+            p->help = true;
+        } else if (a == u"--config" || spec.valued.contains(a)) {
+            if (!inlineValue) {
+                if (++i >= args.size()) {
+                    *error = QStringLiteral("После %1 нужно значение").arg(a);
+                    return false;
+                }
+                value = args[i];
+            }
+            if (value.isEmpty()) {
+                *error = QStringLiteral("Пустое значение параметра %1").arg(a);
+                return false;
+            }
+            if (a == u"--config" ? !p->config.isEmpty() : p->values.contains(a)) {
+                *error = QStringLiteral("Параметр %1 указан дважды").arg(a);
+                return false;
+            }
+            if (a == u"--config")
+                p->config = value;
+            else
+                p->values.insert(a, value);
+        } else if (spec.flags.contains(a) && !inlineValue) {
+            p->flags.insert(a);
+        } else {
+            *error = QStringLiteral("Неизвестный параметр: %1").arg(a);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool integer(const Parsed& p, const QString& option, std::optional<int>* out, QString* error, int low = 0, int high = 1 << 30)
+{
+    if (!p.values.contains(option))
+        return true;
+    bool ok = false;
+    const int v = p.values.value(option).toInt(&ok);
+    if (!ok || v < low || v > high) {
+        *error = QStringLiteral("Значение %1 должно быть целым числом от %2 до %3: %4").arg(option).arg(low).arg(high).arg(p.values.value(option));
+        return false;
+    }
+    *out = v;
+    return true;
+}
+
+bool date(const Parsed& p, const QString& option, std::optional<QDate>* out, QString* error)
+{
+    if (!p.values.contains(option))
+        return true;
+    const QString text = p.values.value(option).trimmed();
+    QDate d = QDate::fromString(text, Qt::ISODate);
+    if (!d.isValid())
+        d = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+    if (!d.isValid()) {
+        *error = QStringLiteral("Дата %1 не читается: %2 (нужно ГГГГ-ММ-ДД или ДД.ММ.ГГГГ)").arg(option, text);
+        return false;
+    }
+    *out = d;
+    return true;
+}
+
+void printList(const QString& title, const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return;
+    printOut(QStringLiteral("%1 (%2):\n").arg(title).arg(lines.size()));
+    for (const QString& l : lines)
+        printOut(QStringLiteral("  %1\n").arg(l));
+}
+
+int fail(const QString& message)
+{
+    printErr(message + u'\n');
+    return Failure;
+}
+
+int runImport(const Parsed& p, const QString& configFile)
+{
+    QuestionImport what;
+    QString error;
+    std::optional<int> discipline, section, level;
+    if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) || !integer(p, QStringLiteral("--section"), &section, &error)
+        || !integer(p, QStringLiteral("--level"), &level, &error, 1, 5))
+        return usageError(*specOf(QStringLiteral("import-questions")), error);
+    what.file = p.operands.first();
+    what.discipline = *discipline;
+    what.section = *section;
+    what.options.exercises = p.flags.contains(QStringLiteral("--exercises"));
+    what.options.level = level;
+    if (!QFileInfo(what.file).isFile())
+        return fail(QStringLiteral("Файл не найден: %1").arg(what.file));
+    ConnectionPtr connection;
+    QString store;
+    if (!openConfiguredStore(configFile, &connection, &store, &error))
+        return fail(error);
+    ImportReport report;
+    bool ok;
+    {
+        ProgressBar bar(QStringLiteral("Вопросы"));
+        ok = importQuestions(connection, what, bar.progress(), &report, &error);
+    }
+    if (!ok)
+        return fail(error + QStringLiteral("\nНичего не импортировано; база данных не изменена."));
+    const QString table = what.options.exercises ? QStringLiteral("упражнений (Upr)") : QStringLiteral("тестовых заданий (Tasks)");
+    printOut(QStringLiteral("Из файла %1 прочитано вопросов: %2; добавлено %3 в раздел %4 дисциплины %5")
+                 .arg(what.file)
+                 .arg(report.read)
+                 .arg(table)
+                 .arg(what.section)
+                 .arg(what.discipline));
+    if (!report.numbers.isEmpty())
+        printOut(QStringLiteral(": %1 (номера %2–%3)").arg(report.imported).arg(report.numbers.first()).arg(report.numbers.last()));
+    else
+        printOut(QStringLiteral(": 0"));
+    printOut(QStringLiteral(".\n"));
+    if (!report.pictures.isEmpty())
+        printOut(QStringLiteral("Рисунки записаны в %1: %2\n").arg(report.folder, report.pictures.join(QStringLiteral(", "))));
+    printList(QStringLiteral("Пропущено"), report.skipped);
+    printList(QStringLiteral("Изменено при переносе"), report.notes);
+    return Success;
+}
+
+int runExport(const Parsed& p, const QString& configFile)
+{
+    const Spec& spec = *specOf(QStringLiteral("export-questions"));
+    QuestionExport what;
+    QString error;
+    std::optional<int> discipline;
+    if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) || !integer(p, QStringLiteral("--section"), &what.section, &error))
+        return usageError(spec, error);
+    const QString format = p.values.value(QStringLiteral("--format")).toLower();
+    if (format != u"xml" && format != u"gift")
+        return usageError(spec, QStringLiteral("Формат должен быть xml или gift: %1").arg(format));
+    what.discipline = *discipline;
+    what.exercises = p.flags.contains(QStringLiteral("--exercises"));
+    what.format = format == u"xml" ? questions::Format::MoodleXml : questions::Format::Gift;
+    what.out = p.operands.first();
+    ConnectionPtr connection;
+    QString store;
+    if (!openConfiguredStore(configFile, &connection, &store, &error))
+        return fail(error);
+    ExportReport report;
+    bool ok;
+    {
+        ProgressBar bar(QStringLiteral("Задания"));
+        ok = exportQuestions(connection, what, bar.progress(), &report, &error);
+    }
+    if (!ok)
+        return fail(error);
+    printOut(QStringLiteral("В файл %1 записано вопросов: %2.\n").arg(what.out).arg(report.exported));
+    if (!report.pictures.isEmpty())
+        printOut(QStringLiteral("%1: %2\n")
+                     .arg(what.format == questions::Format::MoodleXml ? QStringLiteral("Рисунки в файле")
+                                                                      : QStringLiteral("Рисунки записаны рядом с файлом"),
+                          report.pictures.join(QStringLiteral(", "))));
+    printList(QStringLiteral("Пропущено"), report.skipped);
+    printList(QStringLiteral("Замечания"), report.notes);
+    return Success;
+}
+
+bool sheetFormat(const QString& text, bool allowText, SheetFormat* f)
+{
+    const QString t = text.toLower();
+    if (t == u"csv")
+        *f = SheetFormat::Csv;
+    else if (t == u"xlsx")
+        *f = SheetFormat::Xlsx;
+    else if (t == u"txt" && allowText)
+        *f = SheetFormat::Text;
+    else
+        return false;
+    return true;
+}
+
+bool locale(const Parsed& p, bool* russian, QString* error)
+{
+    if (!p.values.contains(QStringLiteral("--locale")))
+        return true;
+    const QString l = p.values.value(QStringLiteral("--locale")).toLower();
+    if (l != u"ru" && l != u"c" && l != u"en") {
+        *error = QStringLiteral("Неизвестная локаль: %1 (есть ru)").arg(l);
+        return false;
+    }
+    *russian = l == u"ru";
+    return true;
+}
+
+int runResults(const Parsed& p, const QString& configFile)
+{
+    const Spec& spec = *specOf(QStringLiteral("export-results"));
+    ResultsExport what;
+    QString error;
+    std::optional<int> discipline;
+    if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) || !date(p, QStringLiteral("--from"), &what.from, &error)
+        || !date(p, QStringLiteral("--to"), &what.to, &error) || !locale(p, &what.russian, &error))
+        return usageError(spec, error);
+    if (!sheetFormat(p.values.value(QStringLiteral("--format")), false, &what.format))
+        return usageError(spec, QStringLiteral("Формат должен быть csv или xlsx: %1").arg(p.values.value(QStringLiteral("--format"))));
+    if (what.from && what.to && *what.from > *what.to)
+        return usageError(spec, QStringLiteral("Дата --from позже даты --to"));
+    what.discipline = *discipline;
+    what.out = p.operands.first();
+    ConnectionPtr connection;
+    QString store;
+    if (!openConfiguredStore(configFile, &connection, &store, &error))
+        return fail(error);
+    ResultsReport report;
+    bool ok;
+    {
+        ProgressBar bar(QStringLiteral("Попытки"));
+        ok = exportResults(connection, what, bar.progress(), &report, &error);
+    }
+    if (!ok)
+        return fail(error);
+    printOut(QStringLiteral("Выгружено попыток: %1, ответов: %2; файлы: %3\n")
+                 .arg(report.attempts)
+                 .arg(report.answers)
+                 .arg(report.files.join(QStringLiteral(", "))));
+    printList(QStringLiteral("Пропущено"), report.skipped);
+    return Success;
+}
+
+int runReport(const Parsed& p, const QString& configFile)
+{
+    const Spec& spec = *specOf(QStringLiteral("report"));
+    StatisticsReport what;
+    QString error;
+    std::optional<int> discipline;
+    if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) || !integer(p, QStringLiteral("--section"), &what.section, &error)
+        || !locale(p, &what.russian, &error))
+        return usageError(spec, error);
+    if (!sheetFormat(p.values.value(QStringLiteral("--format")), true, &what.format))
+        return usageError(spec, QStringLiteral("Формат должен быть xlsx, csv или txt: %1").arg(p.values.value(QStringLiteral("--format"))));
+    what.discipline = *discipline;
+    what.out = p.operands.value(0);
+    if (what.format == SheetFormat::Xlsx && what.out.isEmpty())
+        return usageError(spec, QStringLiteral("Для формата xlsx нужно имя файла ВЫХОД"));
+    ConnectionPtr connection;
+    QString store;
+    if (!openConfiguredStore(configFile, &connection, &store, &error))
+        return fail(error);
+    StatisticsSummary summary;
+    bool ok;
+    {
+        ProgressBar bar(QStringLiteral("Разделы"));
+        ok = writeStatisticsReport(connection, what, bar.progress(), &summary, &error);
+    }
+    if (!ok)
+        return fail(error);
+    if (what.out.isEmpty()) {
+        printOut(summary.text);
+    } else {
+        printOut(QStringLiteral("Статистика тестов записана: %1 (разделов %2, заданий %3, попыток %4)\n")
+                     .arg(summary.files.join(QStringLiteral(", ")))
+                     .arg(summary.sections)
+                     .arg(summary.tasks)
+                     .arg(summary.attempts));
+    }
+    if (!summary.skipped.isEmpty()) {
+        printErr(QStringLiteral("Пропущено (%1):\n").arg(summary.skipped.size()));
+        for (const QString& l : std::as_const(summary.skipped))
+            printErr(QStringLiteral("  %1\n").arg(l));
+    }
+    return Success;
+}
+
+} // namespace
+
+QString exchangeUsage()
+{
+    QString out;
+    for (const Spec& s : specs())
+        out += QStringLiteral("  ") + QString::fromUtf8(s.help).replace(QStringLiteral("\n    "), QStringLiteral("\n      ")) + u'\n';
+    return out;
+}
+
+std::optional<int> runExchangeCommand(const QString& command, const QStringList& args)
+{
+    const Spec* spec = specOf(command);
+    if (!spec)
+        return std::nullopt;
+    Parsed p;
+    QString error;
+    if (!parse(*spec, args, &p, &error))
+        return usageError(*spec, error);
+    if (p.help) {
+        printOut(QStringLiteral("Использование: tavix-admin ") + QString::fromUtf8(spec->help) + u'\n');
+        return Success;
+    }
+    for (const QString& r : spec->required)
+        if (!p.values.contains(r))
+            return usageError(*spec, QStringLiteral("Не указан параметр %1").arg(r));
+    if (p.operands.size() < spec->minOperands)
+        return usageError(*spec, QStringLiteral("Команде %1 не хватает аргументов").arg(command));
+    if (p.operands.size() > spec->maxOperands)
+        return usageError(*spec, QStringLiteral("Лишние аргументы команды %1: %2").arg(command, p.operands.mid(spec->maxOperands).join(u' ')));
+    for (const QString& o : std::as_const(p.operands))
+        if (o.isEmpty())
+            return usageError(*spec, QStringLiteral("Команде %1 передано пустое имя").arg(command));
+    if (command == u"import-questions")
+        return runImport(p, p.config);
+    if (command == u"export-questions")
+        return runExport(p, p.config);
+    if (command == u"export-results")
+        return runResults(p, p.config);
+    return runReport(p, p.config);
+}
+
+} // namespace tavix::admin
