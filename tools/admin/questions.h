@@ -28,6 +28,7 @@ struct EmbeddedFile {
 struct RichText {
     QString text;
     QStringList pictures;
+    bool pictureBeside = false; // the first picture floats on the left of the text
 };
 
 struct Answer {
@@ -79,8 +80,9 @@ Format guessFormat(const QString& fileName, const QByteArray& data);
 // HTML to plain text: tags removed, line breaks from <br>, paragraphs, list items and table
 // rows, entities decoded, blanks collapsed as a browser does, pictures collected.
 RichText htmlToText(const QString& html);
-// Plain text to HTML for a Moodle text field; `picture` (a file name) shown above the text.
-QString textToHtml(const QString& text, const QString& picture = QString());
+// Plain text to HTML for a Moodle text field; `picture` (a file name) shown above the text, or
+// floating on its left when `beside`.
+QString textToHtml(const QString& text, const QString& picture = QString(), bool beside = false);
 QString decodeEntities(const QString& s);
 // The text of a Moodle text field in its format (html, moodle_auto_format, plain_text, markdown).
 RichText richTextOf(const QString& raw, const QString& format);

@@ -156,7 +156,8 @@ Conversion convertQuestion(const Question& q, const ImportOptions& options)
                 continue;
             }
             row.eta[n] = text;
-            row.r[n] = 1;
+            row.r[n] = options.exercises ? 0 : 1; // the marks of accepted spellings in each table
+
             ++n;
         }
         if (n == 0) {
@@ -276,7 +277,8 @@ Conversion convertQuestion(const Question& q, const ImportOptions& options)
         c.skipped = QStringLiteral("у вопроса нет ни текста, ни рисунка");
         return c;
     }
-    row.typZ = base + (!options.exercises && !row.picture.isEmpty() ? kPictureAboveText : 0);
+    // A picture floating beside the text is the layout of the types below 10.
+    row.typZ = base + (!options.exercises && !row.picture.isEmpty() && !q.text.pictureBeside ? kPictureAboveText : 0);
 
     if (!options.exercises) {
         std::optional<int> level = options.level;
@@ -304,8 +306,10 @@ Question questionOf(const TaskRow& row, bool exercises)
     q.name = row.term.trimmed().isEmpty() || exercises ? placeholderName(row.number, exercises) : row.term.trimmed();
     q.hidden = !row.inUse;
     q.text.text = row.question;
-    if (!row.picture.trimmed().isEmpty())
+    if (!row.picture.trimmed().isEmpty()) {
         q.text.pictures << row.picture.trimmed();
+        q.text.pictureBeside = exercises || row.typZ < kPictureAboveText;
+    }
     if (exercises)
         q.hint = row.hint;
     else

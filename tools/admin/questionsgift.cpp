@@ -262,7 +262,7 @@ private:
                 a.fraction = *w / 100;
                 body = body.mid(m.capturedLength());
             } else if (body.trimmed().startsWith(u'%')) {
-                return fail(*q, QStringLiteral("вес ответа не закрыт знаком %"), error);
+                return fail(*q, QStringLiteral("вес ответа записан неверно: нужно %число%"), error);
             }
             a.text = q->type == u"shortanswer" ? RichText{restore(body).trimmed(), {}} : textOf(body.trimmed(), format);
             q->answers << a;
@@ -388,7 +388,7 @@ namespace {
 
 QString giftText(const RichText& t)
 {
-    const QString html = textToHtml(t.text, t.pictures.value(0));
+    const QString html = textToHtml(t.text, t.pictures.value(0), t.pictureBeside);
     // Pictures beside the GIFT file: referenced by their plain names.
     QString local = html;
     local.replace(QStringLiteral("@@PLUGINFILE@@/"), QString());
@@ -397,7 +397,7 @@ QString giftText(const RichText& t)
 
 QString giftAnswer(const RichText& t)
 {
-    return escape(textToHtml(t.text, t.pictures.value(0)).replace(QStringLiteral("@@PLUGINFILE@@/"), QString()));
+    return escape(textToHtml(t.text, t.pictures.value(0), t.pictureBeside).replace(QStringLiteral("@@PLUGINFILE@@/"), QString()));
 }
 
 QString weightText(double fraction)

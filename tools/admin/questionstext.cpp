@@ -110,12 +110,16 @@ RichText htmlToText(const QString& html)
         text += u'\n';
         pendingBlank = false;
     };
+    auto nonBreaking = [&] {
+        if (pendingBlank && !text.isEmpty() && !text.endsWith(u'\n'))
+            text += u' ';
+        text += u' ';
+        pendingBlank = false;
+    };
     auto visible = [&](QStringView piece) {
         for (QChar c : piece) {
             if (c == QChar(0xA0)) { // a non-breaking blank stays a blank
-                if (!text.isEmpty() && !text.endsWith(u'\n'))
-                    text += u' ';
-                pendingBlank = false;
+                nonBreaking();
                 continue;
             }
             if (c.isSpace()) {
@@ -164,8 +168,15 @@ RichText htmlToText(const QString& html)
                 lineBreak();
             } else if (name == u"img") {
                 const QString picture = pictureName(decodeEntities(attribute(tag, QStringLiteral("src"))));
-                if (!picture.isEmpty())
+                if (!picture.isEmpty()) {
+                    if (out.pictures.isEmpty()) {
+                        static const QRegularExpression floatLeft(QStringLiteral(R"(float\s*:\s*left)"),
+                                                                  QRegularExpression::CaseInsensitiveOption);
+                        out.pictureBeside = floatLeft.match(attribute(tag, QStringLiteral("style"))).hasMatch()
+                                            || attribute(tag, QStringLiteral("align")).compare(QStringLiteral("left"), Qt::CaseInsensitive) == 0;
+                    }
                     out.pictures << picture;
+                }
             } else if (breakBefore.contains(name)) {
                 if (!text.isEmpty() && !text.endsWith(u'\n'))
                     lineBreak();
@@ -182,10 +193,8 @@ RichText htmlToText(const QString& html)
             if (end > i + 1 && end - i <= 12) {
                 const QString e = entity(QStringView(html).mid(i + 1, end - i - 1));
                 if (!e.isNull()) {
-                    if (e == u" ") { // a non-breaking blank stays a blank
-                        if (!text.isEmpty() && !text.endsWith(u'\n'))
-                            text += u' ';
-                        pendingBlank = false;
+                    if (e == u" ") {
+                        nonBreaking();
                     } else {
                         visible(e);
                     }
@@ -209,12 +218,13 @@ RichText htmlToText(const QString& html)
     return out;
 }
 
-QString textToHtml(const QString& text, const QString& picture)
+QString textToHtml(const QString& text, const QString& picture, bool beside)
 {
     QString html;
     if (!picture.isEmpty()) {
-        html += QStringLiteral("<p><img src=\"@@PLUGINFILE@@/%1\" alt=\"\"></p>")
-                    .arg(QString::fromUtf8(QUrl::toPercentEncoding(picture)).toHtmlEscaped());
+        const QString src = QString::fromUtf8(QUrl::toPercentEncoding(picture)).toHtmlEscaped();
+        html += beside ? QStringLiteral("<img src=\"@@PLUGINFILE@@/%1\" alt=\"\" style=\"float: left; margin-right: 1em;\">").arg(src)
+                       : QStringLiteral("<p><img src=\"@@PLUGINFILE@@/%1\" alt=\"\"></p>").arg(src);
     }
     if (text.isEmpty())
         return html;

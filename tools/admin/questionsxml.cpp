@@ -75,8 +75,11 @@ public:
                 r.error = QStringLiteral("строка %1: у вопроса нет типа (атрибута type)").arg(q.line);
                 return r;
             }
-            if (!readQuestion(&q, &r.error))
+            if (!readQuestion(&q, &r.error)) {
+                if (r.error.isEmpty())
+                    r.error = xmlError(q);
                 return r;
+            }
             if (q.type == u"category") {
                 category = q.category;
                 continue;
@@ -92,9 +95,23 @@ public:
 private:
     QString position() const { return QStringLiteral("строка %1").arg(m_xml.lineNumber()); }
 
+    // The reader's own error, at its line, in the question it was reading.
+    QString xmlError(const Question& q) const
+    {
+        Question at = q;
+        at.line = int(m_xml.lineNumber());
+        return at.where() + QStringLiteral(": ") + m_xml.errorString();
+    }
+
     bool fail(const Question& q, const QString& what, QString* error)
     {
         *error = q.where() + QStringLiteral(": ") + what;
+        return false;
+    }
+
+    bool failWithReader(const Question& q, QString* error)
+    {
+        *error = xmlError(q);
         return false;
     }
 
@@ -258,10 +275,10 @@ private:
                 m_xml.skipCurrentElement();
             }
             if (m_xml.hasError())
-                return fail(*q, m_xml.errorString(), error);
+                return failWithReader(*q, error);
         }
         if (m_xml.hasError())
-            return fail(*q, m_xml.errorString(), error);
+            return failWithReader(*q, error);
         if (q->type == u"numerical") {
             for (const Answer& a : std::as_const(q->answers))
                 if (a.text.text != u"*" && !number(a.text.text))
@@ -328,7 +345,7 @@ void writeRich(QXmlStreamWriter& w, const QString& element, const RichText& t, c
         w.writeAttribute(QStringLiteral("fraction"), fraction);
     w.writeAttribute(QStringLiteral("format"), QStringLiteral("html"));
     w.writeStartElement(QStringLiteral("text"));
-    const QString html = textToHtml(t.text, t.pictures.value(0));
+    const QString html = textToHtml(t.text, t.pictures.value(0), t.pictureBeside);
     if (!html.isEmpty())
         w.writeCDATA(html);
     w.writeEndElement();
