@@ -466,7 +466,7 @@ void TestQuestions::malformedFileImportsNothing()
 <answer fraction="100"><text>1</text></answer><answer fraction="0"><text>2</text></answer></question>
 <question type="numerical"><name><text>Плохой</text></name><answer fraction="100"><text>x</text></answer></question>)")
                                             .arg(fileElement(QStringLiteral("new.png"), kPng)))));
-    ImportReport report;
+    QuestionImportReport report;
     QString error;
     QVERIFY(!importQuestions(c, QuestionImport{path, 1, 1, tests()}, {}, &report, &error));
     QCOMPARE(error, QStringLiteral("Файл %1 (Moodle XML) содержит ошибку: строка 6, вопрос «Плохой»: ответ «x» числового вопроса — не число").arg(path));
@@ -498,7 +498,7 @@ void TestQuestions::picturesGoToTheWorkingFolder()
 <answer fraction="100"><text>4</text><tolerance>0.08</tolerance></answer></question>
 <question type="essay"><name><text>Эссе</text></name><questiontext><text>Опишите</text></questiontext></question>)")
                                             .arg(fileElement(QStringLiteral("graph.png"), kPng), fileElement(QStringLiteral("same.png"), kPng)))));
-    ImportReport report;
+    QuestionImportReport report;
     QString error;
     QVERIFY2(importQuestions(c, QuestionImport{path, 1, 2, tests()}, {}, &report, &error), qPrintable(error));
     QCOMPARE(report.read, 3);
@@ -525,7 +525,7 @@ void TestQuestions::giftPicturesBesideTheFile()
     QVERIFY2(store.ok(), qPrintable(store.error()));
     const ConnectionPtr c = store.connect();
     QTemporaryDir out;
-    ExportReport exported;
+    QuestionExportReport exported;
     QString error;
     const QString gift = out.filePath(QStringLiteral("s1.gift"));
     QVERIFY2(exportQuestions(c, QuestionExport{1, 1, false, Format::Gift, gift}, {}, &exported, &error), qPrintable(error));
@@ -559,7 +559,7 @@ void TestQuestions::roundTrip()
     const QString key = asExercises ? QStringLiteral("NumZU") : QStringLiteral("NumTZ");
     const bool xml = format == int(Format::MoodleXml);
     for (int section = 1; section <= 4; ++section) {
-        ExportReport exported;
+        QuestionExportReport exported;
         QString error;
         QVERIFY2(exportQuestions(c, QuestionExport{1, section, asExercises, Format(format), file}, {}, &exported, &error), qPrintable(error));
         QVERIFY2(exported.skipped.isEmpty(), qPrintable(exported.skipped.join(u'\n')));
@@ -567,7 +567,7 @@ void TestQuestions::roundTrip()
         const int count = rows(c, original);
         QCOMPARE(exported.exported, count);
         // Into section 5 of the discipline, then compared with the original rows.
-        ImportReport imported;
+        QuestionImportReport imported;
         QVERIFY2(importQuestions(c, QuestionImport{file, 1, 5, ImportOptions{asExercises, std::nullopt}}, {}, &imported, &error), qPrintable(error));
         QVERIFY2(imported.skipped.isEmpty(), qPrintable(imported.skipped.join(u'\n')));
         QCOMPARE(imported.imported, count);

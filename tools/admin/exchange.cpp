@@ -243,7 +243,7 @@ int fail(const QString& message)
     return Failure;
 }
 
-int runImport(const Parsed& p, const QString& configFile)
+int runQuestionImport(const Parsed& p, const QString& configFile)
 {
     QuestionImport what;
     QString error;
@@ -262,7 +262,7 @@ int runImport(const Parsed& p, const QString& configFile)
     QString store;
     if (!openConfiguredStore(configFile, &connection, &store, &error))
         return fail(error);
-    ImportReport report;
+    QuestionImportReport report;
     bool ok;
     {
         ProgressBar bar(QStringLiteral("Вопросы"));
@@ -289,7 +289,7 @@ int runImport(const Parsed& p, const QString& configFile)
     return Success;
 }
 
-int runExport(const Parsed& p, const QString& configFile)
+int runQuestionExport(const Parsed& p, const QString& configFile)
 {
     const Spec& spec = *specOf(QStringLiteral("export-questions"));
     QuestionExport what;
@@ -308,7 +308,7 @@ int runExport(const Parsed& p, const QString& configFile)
     QString store;
     if (!openConfiguredStore(configFile, &connection, &store, &error))
         return fail(error);
-    ExportReport report;
+    QuestionExportReport report;
     bool ok;
     {
         ProgressBar bar(QStringLiteral("Задания"));
@@ -467,9 +467,9 @@ std::optional<int> runExchangeCommand(const QString& command, const QStringList&
         if (o.isEmpty())
             return usageError(*spec, QStringLiteral("Команде %1 передано пустое имя").arg(command));
     if (command == u"import-questions")
-        return runImport(p, p.config);
+        return runQuestionImport(p, p.config);
     if (command == u"export-questions")
-        return runExport(p, p.config);
+        return runQuestionExport(p, p.config);
     if (command == u"export-results")
         return runResults(p, p.config);
     return runReport(p, p.config);

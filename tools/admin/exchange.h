@@ -52,7 +52,7 @@ struct QuestionImport {
     questions::ImportOptions options;
 };
 
-struct ImportReport {
+struct QuestionImportReport {
     int read = 0;            // questions in the file
     int imported = 0;
     QList<qint64> numbers;   // NumTZ / NumZU of the new rows
@@ -66,7 +66,7 @@ struct ImportReport {
 // pictures written into the working folder. A file that does not read, a missing discipline or
 // section, or a failure of the store: false with the message, and nothing is added.
 bool importQuestions(ConnectionPtr connection, const QuestionImport& what, const ExchangeProgress& progress,
-                     ImportReport* report, QString* error);
+                     QuestionImportReport* report, QString* error);
 
 struct QuestionExport {
     int discipline = 0;
@@ -76,7 +76,7 @@ struct QuestionExport {
     QString out;
 };
 
-struct ExportReport {
+struct QuestionExportReport {
     int exported = 0;
     QStringList skipped;
     QStringList notes;
@@ -84,7 +84,7 @@ struct ExportReport {
 };
 
 bool exportQuestions(ConnectionPtr connection, const QuestionExport& what, const ExchangeProgress& progress,
-                     ExportReport* report, QString* error);
+                     QuestionExportReport* report, QString* error);
 
 // ---------------------------------------------------------------- results
 

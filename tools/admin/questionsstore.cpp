@@ -178,7 +178,7 @@ bool addRow(Recordset& rs, const TaskRow& row, int discipline, int section, bool
 } // namespace
 
 bool importQuestions(ConnectionPtr connection, const QuestionImport& what, const ExchangeProgress& progress,
-                     ImportReport* report, QString* error)
+                     QuestionImportReport* report, QString* error)
 {
     QFile file(what.file);
     if (!file.open(QIODevice::ReadOnly))
@@ -336,7 +336,7 @@ bool validType(int typZ, bool exercises)
 } // namespace
 
 bool exportQuestions(ConnectionPtr connection, const QuestionExport& what, const ExchangeProgress& progress,
-                     ExportReport* report, QString* error)
+                     QuestionExportReport* report, QString* error)
 {
     Discipline discipline;
     if (!findDiscipline(connection, what.discipline, &discipline, error))
