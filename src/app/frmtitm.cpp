@@ -1,11 +1,8 @@
 #include "app/frmtitm.h"
 
+#include "app/flow.h"
 #include "app/session.h"
 #include "app/startup.h"
-#include "itemstats/frmdostup.h"
-#include "registration/frmregfac.h"
-#include "section/frmshhelp.h"
-#include "survey/frmank.h"
 #include "ui/look.h"
 #include "ui/messagebox.h"
 #include "ui/screen.h"
@@ -28,6 +25,7 @@ FrmTitM::FrmTitM() : Form(QStringLiteral("frmTitM"))
 {
     setWindowTitle(QStringLiteral("Tavix"));
     setWindowFlag(Qt::FramelessWindowHint);
+    ui::Forms::setOwner(this); // every other window stays in front of this one
     m_surface = new ui::Surface(this);
     m_surface->setObjectName(QStringLiteral("frmTitM"));
     m_surface->setBackColor(kBack);
@@ -44,9 +42,9 @@ FrmTitM::FrmTitM() : Form(QStringLiteral("frmTitM"))
     mnuStat = addItem("mnuStat", QStringLiteral("Статистика"));
     mnuExit = addItem("mnuExit", QStringLiteral("Выход"));
     connect(mnuFile, &QAction::triggered, this, &FrmTitM::onMnuFileTriggered);
-    connect(mnuAnk, &QAction::triggered, this, [] { ui::Forms::show<survey::FrmAnk>(); });
-    connect(mnuHelp, &QAction::triggered, this, [] { ui::Forms::show<section::FrmShHelp>(); });
-    connect(mnuStat, &QAction::triggered, this, [] { ui::Forms::show<itemstats::FrmDostup>(); });
+    connect(mnuAnk, &QAction::triggered, this, &flow::openSurvey);
+    connect(mnuHelp, &QAction::triggered, this, &flow::openHelp);
+    connect(mnuStat, &QAction::triggered, this, &flow::openItemStatistics);
     connect(mnuExit, &QAction::triggered, this, &FrmTitM::onMnuExitTriggered);
 }
 
@@ -101,7 +99,7 @@ void FrmTitM::drawTitle()
 
 void FrmTitM::onMnuFileTriggered()
 {
-    ui::Forms::show<reg::FrmRegFac>();
+    flow::startRegistration();
     DataStore::clearSlot();
 }
 

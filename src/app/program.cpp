@@ -2,6 +2,7 @@
 
 #include "app/frmtitm.h"
 #include "app/session.h"
+#include "app/startup.h"
 #include "ui/screen.h"
 
 #include <QDebug>
@@ -21,6 +22,7 @@ FrmTitM* startProgram(const Config& config)
         qWarning().noquote() << config.displayScaleProblem;
     ui::setScreenScale(config.displayScale);
     ui::prepareFonts();
+    ui::setStoreFailureText([] { return startupFailureMessage(DataStore::settings().path); });
     return ui::Forms::show<FrmTitM>();
 }
 

@@ -41,4 +41,12 @@ bool SessionContext::fieldByName(const QString& name, Value* out) const
     return true;
 }
 
+std::optional<TestMode> testModeOf(const Value& numRezh)
+{
+    if (numRezh.isNull())
+        return std::nullopt;
+    const auto n = numRezh.toNumber();
+    return n ? testModeFromNumber(*n) : std::nullopt;
+}
+
 } // namespace tavix

@@ -3,6 +3,7 @@
 // current test mode, the visit counters, and the configuration read at start-up. Fields copied
 // from the store carry the store's names and values; a field that was null there has no value.
 
+#include "base/testmode.h"
 #include "store/datastore.h"
 #include "store/value.h"
 
@@ -55,6 +56,10 @@ struct AppState {
     ConnectionSettings connection;
     QString adminCodeHash; // salted slow hash of the administrator access code
 };
+
+// The mode a `NumRezh` value names; none for a null or a number no mode has.
+std::optional<TestMode> testModeOf(const Value& numRezh);
+inline Value modeValue(TestMode m) { return Value(modeNumber(m)); }
 
 AppState& app();
 // Back to the state of a fresh process (tests and scenarios).

@@ -1,6 +1,6 @@
 #include "calculator/calcengine.h"
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 
 #include <cmath>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "calculator/calcfunctions.h"
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 
 #include <cmath>
 

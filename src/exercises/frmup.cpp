@@ -1,12 +1,10 @@
 #include "exercises/frmup.h"
 
-#include "app/numbers.h"
+#include "base/numbers.h"
+#include "app/flow.h"
 #include "app/session.h"
 #include "app/sound.h"
 #include "calculator/calcengine.h"
-#include "registration/registration.h"
-#include "section/frmr.h"
-#include "section/frmukaz.h"
 #include "store/statements.h"
 #include "testing/taskarea.h"
 #include "ui/clicklabel.h"
@@ -201,26 +199,17 @@ void FrmUp::EnterExerciseAnswer()
 
 void FrmUp::onCmdHelpPressed()
 {
-    auto* hint = ui::Forms::show<section::FrmUkaz>();
-    hint->move(ui::twips(1900), ui::twips(1500));
-    hint->textBox()->setPlainText(m_onScreen ? m_task.Ukazaniya.toText() : QString());
+    flow::showHint(m_onScreen ? m_task.Ukazaniya.toText() : QString(), QPoint(ui::twips(1900), ui::twips(1500)));
 }
 
-void FrmUp::onCmdHelpReleased()
-{
-    if (auto* hint = ui::Forms::find<section::FrmUkaz>()) {
-        hint->textBox()->clear();
-        hint->close();
-    }
-}
+void FrmUp::onCmdHelpReleased() { flow::hideHint(); }
 
 void FrmUp::onCmdExitClicked()
 {
     SessionContext& s = app().session;
     s.ExerciseRightCount = m_rightCount;
-    auto* section = ui::Forms::show<section::FrmR>();
-    section->setWindowTitle(reg::sectionCaption(s));
     m_exercises.reset();
+    flow::openSection();
     close();
 }
 

@@ -1,7 +1,7 @@
 #include "itemstats/frmdostup.h"
 
 #include "app/session.h"
-#include "itemstats/frmgraphvyb.h"
+#include "app/flow.h"
 #include "itemstats/gate.h"
 #include "ui/look.h"
 #include "ui/services.h"
@@ -44,7 +44,7 @@ void FrmDostup::onTxtDostupEnter()
     if (!adminCodeAccepted(app().adminCodeHash, txtDostup->text()))
         return;
     close();
-    ui::Forms::show<FrmGraphVyb>();
+    flow::openItemCharts();
 }
 
 } // namespace tavix::itemstats

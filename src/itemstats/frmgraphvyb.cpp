@@ -1,6 +1,6 @@
 #include "itemstats/frmgraphvyb.h"
 
-#include "app/frmtitm.h"
+#include "app/flow.h"
 #include "itemstats/infomeasures.h"
 #include "store/statements.h"
 #include "ui/clicklabel.h"
@@ -214,7 +214,7 @@ void FrmGraphVyb::onCmdExitClicked()
 {
     m_tasks.reset();
     close();
-    ui::Forms::show<FrmTitM>();
+    flow::backToTitle();
 }
 
 } // namespace tavix::itemstats

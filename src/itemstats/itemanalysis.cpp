@@ -1,6 +1,6 @@
 #include "itemstats/itemanalysis.h"
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 #include "store/walk.h"
 #include "store/statements.h"
 

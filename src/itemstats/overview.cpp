@@ -1,6 +1,6 @@
 #include "itemstats/overview.h"
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 #include "store/walk.h"
 
 #include <cmath>

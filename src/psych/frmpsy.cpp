@@ -1,7 +1,7 @@
 #include "psych/frmpsy.h"
 
 #include "app/session.h"
-#include "registration/frmregdis.h"
+#include "app/flow.h"
 #include "store/statements.h"
 #include "ui/clicklabel.h"
 #include "ui/messagebox.h"
@@ -92,7 +92,8 @@ void FrmPsy::load()
     m_student = Recordset::open(c, sql::student(s.NumFacult, s.NumNaprav, s.NumZach), &error);
     m_psy = Recordset::open(c, sql::psychStatements(), &error);
     if (!m_student || !m_psy) {
-        refuse(ui::connectionFailureMessage());
+        reportStoreError(QString(), error, testingTitle());
+        refuse(QString());
         return;
     }
 
@@ -168,9 +169,13 @@ void FrmPsy::finishTest()
     txtSent->clear();
     const Outcome outcome = finish(m_tally, NumTest);
     QString error;
-    if (!m_student || !storeOutcome(*m_student, outcome, &error))
-        ui::MessageBox::show(this, ui::connectionFailureMessage(), QString(), ui::Icon::Critical);
-    txtSent->setPlainText(outcome.text);
+    if (!m_student)
+        error = QStringLiteral("нет строки студента");
+    // Scores that were not stored give no result either: the student would take it as kept.
+    if (m_student && storeOutcome(*m_student, outcome, &error))
+        txtSent->setPlainText(outcome.text);
+    else
+        reportStoreError(QStringLiteral("Результаты не сохранены!"), error, QStringLiteral("Ошибка транзакции"));
     cmdExit->setEnabled(true);
     cmdExit->show();
 }
@@ -179,7 +184,7 @@ void FrmPsy::onCmdExitClicked()
 {
     m_student.reset();
     m_psy.reset();
-    ui::Forms::show<reg::FrmRegDis>();
+    flow::openDisciplines();
     close();
     DataStore::clearSlot();
 }

@@ -65,6 +65,7 @@ FrmPsyPp::FrmPsyPp() : Form(QStringLiteral("frmPsyPp"))
     setWindowTitle(portraitCaption());
     // A fixed border without the minimize and maximize buttons.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setCloseBox(true); // its close box leaves it as "Выход" does (closeEvent)
     auto* face = new QWidget(this);
     face->setObjectName(QStringLiteral("frmPsyPp"));
     setCentralWidget(face);

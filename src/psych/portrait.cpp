@@ -1,6 +1,6 @@
 #include "psych/portrait.h"
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 #include "psych/portraittexts.h"
 
 namespace tavix::psych {

@@ -1,6 +1,6 @@
 #include "psych/scoring.h"
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 
 #include <algorithm>
 #include <cmath>

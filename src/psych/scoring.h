@@ -3,6 +3,7 @@
 // every answer is counted and how the counts become the scores stored in the student's row and
 // the result line shown at the end.
 
+#include "base/testmode.h"
 #include "app/session.h"
 #include "store/recordset.h"
 
@@ -25,10 +26,10 @@ enum NumTest : int {
 };
 
 // The test modes the four labels of the discipline window set.
-constexpr int kKeirseyMode = 7;
-constexpr int kMehrabianMode = 8;
-constexpr int kEysenckMode = 9;
-constexpr int kSpielbergerMode = 10;
+constexpr int kKeirseyMode = modeNumber(TestMode::Keirsey);
+constexpr int kMehrabianMode = modeNumber(TestMode::Mehrabian);
+constexpr int kEysenckMode = modeNumber(TestMode::Eysenck);
+constexpr int kSpielbergerMode = modeNumber(TestMode::Spielberger);
 
 // The statements of a form: Num from `first` to `last` of the Psy table.
 struct TestRange {

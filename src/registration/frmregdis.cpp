@@ -1,10 +1,7 @@
 #include "registration/frmregdis.h"
 
+#include "app/flow.h"
 #include "app/session.h"
-#include "psych/frmpsy.h"
-#include "psych/frmpsypp.h"
-#include "registration/frmregrazd.h"
-#include "registration/frmregstu.h"
 #include "registration/registration.h"
 #include "store/statements.h"
 #include "ui/clicklabel.h"
@@ -75,7 +72,7 @@ void FrmRegDis::load()
     m_disc = Recordset::open(c, sql::disciplines(), &error);
     m_staDis = Recordset::open(c, sql::disciplineResults(), &error);
     if (!m_curriculum || !m_disc || !m_staDis) {
-        reportStoreError();
+        reportStoreError(error);
         return;
     }
     List1->clear();
@@ -91,7 +88,7 @@ void FrmRegDis::onCmdNextClicked()
     QString error;
     switch (chooseDiscipline(*m_disc, *m_staDis, List1->selectedText(), app().session, &error)) {
     case Choice::Done:
-        moveTo<FrmRegRazd>();
+        moveTo(&flow::openSectionList);
         break;
     case Choice::NoContent:
         ui::MessageBox::show(this,
@@ -99,25 +96,25 @@ void FrmRegDis::onCmdNextClicked()
                              QString(), ui::Icon::Information);
         break;
     case Choice::StoreError:
-        reportStoreError();
+        reportStoreError(error);
         break;
     }
 }
 
-void FrmRegDis::onCmdBackClicked() { moveTo<FrmRegStu>(); }
+void FrmRegDis::onCmdBackClicked() { moveTo(&flow::openStudents); }
 
-void FrmRegDis::onLblKeiClicked() { startPsychTest(psych::kKeirseyMode); }
-void FrmRegDis::onLblMehClicked() { startPsychTest(psych::kMehrabianMode); }
-void FrmRegDis::onLblAizClicked() { startPsychTest(psych::kEysenckMode); }
-void FrmRegDis::onLblSpiClicked() { startPsychTest(psych::kSpielbergerMode); }
+void FrmRegDis::onLblKeiClicked() { startPsychTest(TestMode::Keirsey); }
+void FrmRegDis::onLblMehClicked() { startPsychTest(TestMode::Mehrabian); }
+void FrmRegDis::onLblAizClicked() { startPsychTest(TestMode::Eysenck); }
+void FrmRegDis::onLblSpiClicked() { startPsychTest(TestMode::Spielberger); }
 
-void FrmRegDis::startPsychTest(int numRezh)
+void FrmRegDis::startPsychTest(TestMode mode)
 {
-    if (psych::FrmPsy::StartTest(this, numRezh))
+    if (flow::openPsychTest(this, mode))
         close();
 }
 
 // The portrait opens over this window, which stays.
-void FrmRegDis::onLblPsyPpClicked() { ui::Forms::show<psych::FrmPsyPp>(); }
+void FrmRegDis::onLblPsyPpClicked() { flow::openPortrait(); }
 
 } // namespace tavix::reg

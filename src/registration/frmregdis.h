@@ -1,6 +1,7 @@
 #pragma once
 // Choose the discipline, or a psychological test, or the portrait.
 
+#include "base/testmode.h"
 #include "registration/regface.h"
 #include "store/recordset.h"
 
@@ -25,7 +26,7 @@ private:
     void onLblSpiClicked();
     void onLblPsyPpClicked();
     // A test label: the runner opens, this window closes; a declined question keeps it.
-    void startPsychTest(int numRezh);
+    void startPsychTest(TestMode mode);
 
     ui::ClickLabel* lblKei = nullptr;
     ui::ClickLabel* lblMeh = nullptr;

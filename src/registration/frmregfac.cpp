@@ -1,8 +1,7 @@
 #include "registration/frmregfac.h"
 
-#include "app/frmtitm.h"
+#include "app/flow.h"
 #include "app/session.h"
-#include "registration/frmregnapr.h"
 #include "registration/registration.h"
 #include "store/statements.h"
 
@@ -29,7 +28,7 @@ void FrmRegFac::load()
     QString error;
     m_fac = Recordset::open(c, sql::faculties(), &error);
     if (!m_fac) {
-        reportStoreError();
+        reportStoreError(error);
         return;
     }
     List1->clear();
@@ -43,12 +42,12 @@ void FrmRegFac::onCmdNextClicked()
     if (!m_fac || !List1->hasEntries())
         return;
     chooseFaculty(*m_fac, List1->selectedText(), app().session);
-    moveTo<FrmRegNapr>();
+    moveTo(&flow::openDirections);
 }
 
 void FrmRegFac::onCmdBackClicked()
 {
-    moveTo<FrmTitM>();
+    moveTo(&flow::backToTitle);
 }
 
 } // namespace tavix::reg

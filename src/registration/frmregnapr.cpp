@@ -1,8 +1,7 @@
 #include "registration/frmregnapr.h"
 
+#include "app/flow.h"
 #include "app/session.h"
-#include "registration/frmregfac.h"
-#include "registration/frmregstu.h"
 #include "registration/registration.h"
 #include "store/statements.h"
 
@@ -29,7 +28,7 @@ void FrmRegNapr::load()
     QString error;
     m_naprav = Recordset::open(c, sql::directions(app().session.NumFacult), &error);
     if (!m_naprav) {
-        reportStoreError();
+        reportStoreError(error);
         return;
     }
     List1->clear();
@@ -44,9 +43,9 @@ void FrmRegNapr::onCmdNextClicked()
     if (!m_naprav || !List1->hasEntries())
         return;
     chooseDirection(*m_naprav, List1->selectedText(), app().session);
-    moveTo<FrmRegStu>();
+    moveTo(&flow::openStudents);
 }
 
-void FrmRegNapr::onCmdBackClicked() { moveTo<FrmRegFac>(); }
+void FrmRegNapr::onCmdBackClicked() { moveTo(&flow::openFaculties); }
 
 } // namespace tavix::reg

@@ -1,11 +1,9 @@
 #include "registration/frmregrazd.h"
 
+#include "app/flow.h"
 #include "app/session.h"
-#include "registration/frmregdis.h"
 #include "registration/registration.h"
-#include "section/frmr.h"
 #include "store/statements.h"
-#include "testing/frmtst.h"
 #include "ui/messagebox.h"
 #include "ui/services.h"
 
@@ -31,7 +29,7 @@ void FrmRegRazd::load()
     m_staRaz = Recordset::open(c, sql::sectionResults(), &error);
     m_razd = Recordset::open(c, sql::sections(app().session.NumDis), &error);
     if (!m_staRaz || !m_razd) {
-        reportStoreError();
+        reportStoreError(error);
         return;
     }
     List1->clear();
@@ -63,17 +61,15 @@ void FrmRegRazd::startTest(const QString& testName, const Value& numRazd)
     SessionContext& s = app().session;
     QString error;
     if (!ensureSectionResult(*m_staRaz, numRazd, false, s, &error)) {
-        reportStoreError();
+        reportStoreError(error);
         return;
     }
     if (testName == QStringLiteral("Входной тест")) {
-        s.NumRezh = Value(2);
         s.NumRazd = Value(0);
+        flow::openTest(TestMode::Credit);
     } else {
-        s.NumRezh = exitTestMode(app().startMode);
+        flow::openTest(exitTestMode(app().startMode));
     }
-    auto* test = ui::Forms::show<testing::FrmTst>();
-    test->setWindowTitle(testingCaption(s, testName));
     close();
 }
 
@@ -84,15 +80,13 @@ void FrmRegRazd::openSection()
     s.ExerciseRightCount = 0;
     QString error;
     if (!ensureSectionResult(*m_staRaz, s.NumRazd, true, s, &error)) {
-        reportStoreError();
+        reportStoreError(error);
         return;
     }
-    auto* section = ui::Forms::show<section::FrmR>();
-    section->setWindowTitle(sectionCaption(s));
-    section->showDocument(s.WrkDir.toText() + s.MU.toText().trimmed());
+    flow::openSection();
     close();
 }
 
-void FrmRegRazd::onCmdBackClicked() { moveTo<FrmRegDis>(); }
+void FrmRegRazd::onCmdBackClicked() { moveTo(&flow::openDisciplines); }
 
 } // namespace tavix::reg

@@ -1,8 +1,7 @@
 #include "registration/frmregstu.h"
 
+#include "app/flow.h"
 #include "app/session.h"
-#include "registration/frmregdis.h"
-#include "registration/frmregnapr.h"
 #include "registration/registration.h"
 #include "store/statements.h"
 #include "ui/messagebox.h"
@@ -57,7 +56,7 @@ void FrmRegStu::load()
     const SessionContext& s = app().session;
     m_students = Recordset::open(c, sql::students(s.NumFacult, s.NumNaprav), &error);
     if (!m_students) {
-        reportStoreError();
+        reportStoreError(error);
         return;
     }
     List1->clear();
@@ -84,7 +83,7 @@ void FrmRegStu::onCmdNextClicked()
 void FrmRegStu::onTxtParoleEnter()
 {
     if (m_students && logIn(*m_students, List1->selectedText(), txtParole->text(), app().session) == Login::Accepted) {
-        moveTo<FrmRegDis>();
+        moveTo(&flow::openDisciplines);
         return;
     }
     ui::MessageBox::show(this, QStringLiteral("Неверный код доступа! Пробуем ещё раз."), QStringLiteral("Забыли пароль?"),
@@ -93,6 +92,6 @@ void FrmRegStu::onTxtParoleEnter()
     txtParole->setFocus();
 }
 
-void FrmRegStu::onCmdBackClicked() { moveTo<FrmRegNapr>(); }
+void FrmRegStu::onCmdBackClicked() { moveTo(&flow::openDirections); }
 
 } // namespace tavix::reg

@@ -96,9 +96,4 @@ void RegForm::exitProgram()
     ui::Forms::endProgram();
 }
 
-void RegForm::reportStoreError()
-{
-    ui::MessageBox::show(this, ui::connectionFailureMessage(), QString(), ui::Icon::Critical);
-}
-
 } // namespace tavix::reg

@@ -48,16 +48,16 @@ protected:
 
     // "Выход": closes the window, empties the shared slot and ends the program.
     void exitProgram();
-    // Shows the next window, closes this one and empties the shared slot.
-    template <class W> W* moveTo()
+    // Shows the next window (`open` is one of the navigator's steps), closes this one and empties
+    // the shared slot.
+    void moveTo(void (*open)())
     {
-        W* next = ui::Forms::show<W>();
+        open();
         close();
         DataStore::clearSlot();
-        return next;
     }
-    // One message naming the store file, for a write the store refused.
-    void reportStoreError();
+    // The message naming the store file, for a store that refused; the reason beside it.
+    void reportStoreError(const QString& reason) { Form::reportStoreError(QString(), reason); }
 
 private:
     QWidget* m_face = nullptr;

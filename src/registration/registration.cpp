@@ -1,6 +1,6 @@
 #include "registration/registration.h"
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 #include "store/statements.h"
 
 namespace tavix::reg {
@@ -260,23 +260,10 @@ bool ensureSectionResult(Recordset& staRaz, const Value& numRazd, bool studySect
     return true;
 }
 
-Value exitTestMode(const Value& startMode)
+TestMode exitTestMode(const Value& startMode)
 {
-    for (int storing : {1, 2, 5})
-        if (sameValue(startMode, Value(storing)))
-            return startMode;
-    return Value(2);
-}
-
-QString testingCaption(const SessionContext& s, const QString& testName)
-{
-    return QStringLiteral("Тестирование       Ст. ") + s.Famil.toText().trimmed() + QStringLiteral("   Гр.  ") +
-           s.Grup.toText() + QStringLiteral("   ") + testName + QStringLiteral(" ");
-}
-
-QString sectionCaption(const SessionContext& s)
-{
-    return QStringLiteral("Раздел ") + numberText(s.NumRazd) + QStringLiteral(": ") + s.NamRazd.toText();
+    const std::optional<TestMode> mode = testModeOf(startMode);
+    return mode && storesResult(*mode) ? *mode : TestMode::Credit;
 }
 
 } // namespace tavix::reg

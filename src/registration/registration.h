@@ -45,11 +45,7 @@ bool ensureSectionResult(Recordset& staRaz, const Value& numRazd, bool studySect
                          QString* error);
 
 // The test mode the exit test runs in: the start mode when it is one that stores results
-// (1, 2 or 5), else the credit test 2.
-Value exitTestMode(const Value& startMode);
-
-// Captions the chosen window is given.
-QString testingCaption(const SessionContext& s, const QString& testName);
-QString sectionCaption(const SessionContext& s);
+// (graded, credit or scored), else the credit test.
+TestMode exitTestMode(const Value& startMode);
 
 } // namespace tavix::reg

@@ -1,15 +1,11 @@
 #include "section/frmr.h"
 
+#include "app/flow.h"
 #include "app/session.h"
-#include "exercises/frmup.h"
-#include "registration/frmregrazd.h"
 #include "rtf/rtfviewer.h"
-#include "section/frmprobl.h"
-#include "section/frmstatrazd.h"
 #include "section/sectionrules.h"
 #include "store/statements.h"
 #include "testing/extratime.h"
-#include "testing/frmtst.h"
 #include "ui/clicklabel.h"
 #include "ui/messagebox.h"
 #include "ui/look.h"
@@ -101,6 +97,7 @@ FrmR::FrmR() : Form(QStringLiteral("frmR"))
 void FrmR::load()
 {
     const SessionContext& s = app().session;
+    setWindowTitle(sectionCaption(s));
     m_connection = openConnection();
     QString error;
     if (m_connection)
@@ -164,16 +161,15 @@ void FrmR::onTxtTermClicked()
 
 void FrmR::onTmrRazdTick() { ++app().session.SectionSeconds; }
 
-void FrmR::onMnuStatTriggered() { ui::Forms::show<FrmStatRazd>(); }
+void FrmR::onMnuStatTriggered() { flow::openSectionStatistics(); }
 
-void FrmR::openTest(int mode)
+void FrmR::openTest(TestMode mode)
 {
-    app().session.NumRezh = Value(mode);
-    ui::Forms::show<testing::FrmTst>();
+    flow::openTest(mode);
     close();
 }
 
-void FrmR::onMnuTstProbTriggered() { openTest(4); }
+void FrmR::onMnuTstProbTriggered() { openTest(TestMode::Trial); }
 
 void FrmR::onMnuTstVyhTriggered()
 {
@@ -190,7 +186,7 @@ void FrmR::onMnuTstVyhTriggered()
     }
     if (ui::MessageBox::show(this, QStringLiteral("Хотите пройти тест? Его результат сохранится в базе данных!"),
                              QStringLiteral("Выходной тест раздела"), ui::Icon::None, ui::Buttons::YesNo) == ui::Answer::Yes)
-        openTest(2);
+        openTest(TestMode::Credit);
     else
         showSectionDocument(s.MU);
 }
@@ -204,11 +200,11 @@ void FrmR::onMnuUchTriggered()
 
 void FrmR::onMnuUprTriggered()
 {
-    if (exercises::FrmUp::OpenExercises(this))
+    if (flow::openExercises(this))
         close();
 }
 
-void FrmR::onMnuProblTriggered() { ui::Forms::show<FrmProbl>(); }
+void FrmR::onMnuProblTriggered() { flow::openProblems(); }
 
 void FrmR::onMnuExitTriggered()
 {
@@ -217,6 +213,8 @@ void FrmR::onMnuExitTriggered()
     ConnectionPtr c = DataStore::slot() ? DataStore::slot() : m_connection;
     QString error;
     bool ok = c && m_staDis;
+    if (!ok)
+        error = QStringLiteral("нет соединения с базой данных");
     if (ok) {
         // Both rows or neither: a failed write leaves the visit to be written again.
         Transaction t(c);
@@ -224,13 +222,13 @@ void FrmR::onMnuExitTriggered()
         ok = staRaz && t.begin(&error) && addVisit(*staRaz, *m_staDis, s, &error) && t.commit(&error);
     }
     if (!ok) {
-        ui::MessageBox::show(this, ui::connectionFailureMessage(), QString(), ui::Icon::Critical);
+        reportStoreError(QString(), error);
         TmrRazd->start();
         return;
     }
     m_staDis.reset();
     m_glossary.reset();
-    ui::Forms::show<reg::FrmRegRazd>();
+    flow::openSectionList();
     close();
     DataStore::clearSlot();
 }

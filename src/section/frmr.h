@@ -2,6 +2,7 @@
 // The section window: the section's documents, its glossary stepped by clicks, the time spent,
 // and the menu to the statistics, tests, exercises and problems.
 
+#include "base/testmode.h"
 #include "store/recordset.h"
 #include "ui/form.h"
 
@@ -44,7 +45,7 @@ private:
     void onMnuUprTriggered();
     void onMnuProblTriggered();
     void onMnuExitTriggered();
-    void openTest(int mode);
+    void openTest(TestMode mode);
 
     rtf::RtfViewer* RTB1 = nullptr;
     ui::ClickTextEdit* txtTerm = nullptr;

@@ -12,6 +12,7 @@ FrmShHelp::FrmShHelp() : Form(QStringLiteral("frmShHelp"))
 {
     setWindowTitle(QStringLiteral("Немного пояснений"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setCloseBox(true); // closed from its title bar as by its button
     auto* face = new QWidget(this);
     face->setObjectName(QStringLiteral("frmShHelp"));
     face->setAutoFillBackground(true);

@@ -1,6 +1,6 @@
 #include "section/frmstatrazd.h"
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 #include "ui/look.h"
 #include "ui/services.h"
 #include "ui/surface.h"

@@ -1,13 +1,40 @@
 #include "section/sectionrules.h"
 
+#include "base/dates.h"
+#include "base/numbers.h"
 #include "store/statements.h"
 
 namespace tavix::section {
 
+std::optional<QDate> endDateOf(const Value& endDate, bool* blank)
+{
+    const bool none = endDate.isNull() || (endDate.isText() && endDate.toText().trimmed().isEmpty());
+    if (blank)
+        *blank = none;
+    if (none)
+        return std::nullopt;
+    if (endDate.isDate())
+        return endDate.toDate().isValid() ? std::optional<QDate>(endDate.toDate()) : std::nullopt;
+    if (endDate.isText())
+        return readDateText(endDate.toText());
+    const auto n = endDate.toNumber();
+    return n ? accessDay(*n) : std::nullopt;
+}
+
 bool deadlinePassed(const QDate& today, const Value& endDate)
 {
-    const QDate end = endDate.toDate();
-    return end.isValid() && today > end;
+    bool blank = false;
+    const std::optional<QDate> end = endDateOf(endDate, &blank);
+    if (blank)
+        return false;
+    return !end || today > *end;
+}
+
+QString sectionCaption(const SessionContext& s)
+{
+    const auto n = s.NumRazd.toNumber();
+    const QString number = s.NumRazd.isNull() || !n ? QString() : SignedNumberText(*n);
+    return QStringLiteral("Раздел ") + number + QStringLiteral(": ") + s.NamRazd.toText();
 }
 
 QString documentPath(const Value& wrkDir, const Value& fileName)

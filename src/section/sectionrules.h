@@ -9,8 +9,17 @@
 
 namespace tavix::section {
 
+// A section's EndDate in any form a store may hold it: a date, an Access day number, or a text
+// readDateText reads. None for a value that is not one of these; `blank` tells a Null or an
+// empty text (no deadline at all) apart from one that cannot be read.
+std::optional<QDate> endDateOf(const Value& endDate, bool* blank = nullptr);
+
 // The graded test may be taken up to and including EndDate; without EndDate there is no deadline.
+// An EndDate that cannot be read counts as passed: the test is refused rather than left open.
 bool deadlinePassed(const QDate& today, const Value& endDate);
+
+// The section window's caption: "Раздел", the section's number and its name.
+QString sectionCaption(const SessionContext& s);
 
 // The path of a section document: the working-folder prefix and the trimmed file name.
 QString documentPath(const Value& wrkDir, const Value& fileName);

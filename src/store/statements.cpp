@@ -1,6 +1,6 @@
 #include "store/statements.h"
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 
 namespace tavix::sql {
 

@@ -1,6 +1,6 @@
 #include "store/value.h"
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 
 namespace tavix {
 

@@ -1,6 +1,6 @@
 #include "survey/frmank.h"
 
-#include "app/frmtitm.h"
+#include "app/flow.h"
 #include "store/statements.h"
 #include "ui/look.h"
 #include "ui/messagebox.h"
@@ -149,7 +149,7 @@ void FrmAnk::onCmdNextClicked()
 
 void FrmAnk::returnToTitle()
 {
-    ui::Forms::show<FrmTitM>();
+    flow::backToTitle();
     close();
     DataStore::clearSlot();
 }

@@ -1,6 +1,6 @@
 #include "testing/assembly.h"
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 #include "store/statements.h"
 
 #include <QSet>
@@ -32,12 +32,14 @@ QString candidateSql(const SessionContext& s)
     return isEntryTest(s) ? sql::entryTestTasks(s.NumDis) : sql::sectionTasks(s.NumDis, s.NumRazd);
 }
 
-BlockReader storeBlocks(ConnectionPtr connection)
+BlockReader storeBlocks(ConnectionPtr connection, QString* error)
 {
-    return [connection](int k) {
+    return [connection, error](int k) {
         QVector<Value> values;
-        QString ignored;
-        auto rs = Recordset::open(connection, sql::block(k), &ignored);
+        QString failure;
+        auto rs = Recordset::open(connection, sql::block(k), &failure);
+        if (!rs && error && error->isEmpty())
+            *error = failure;
         const QString column = QStringLiteral("B%1").arg(k);
         for (; rs && !rs->eof(); rs->moveNext())
             values.push_back(rs->field(column));

@@ -25,8 +25,9 @@ void sortWithinLevels(QVector<qint64>& order, const QVector<int>& levels);
 
 // Reads the fixed list of column B`k`: the values in row order (a Null stays Null).
 using BlockReader = std::function<QVector<Value>(int k)>;
-// Reads the lists with sql::block(k) on `connection`; a list that cannot be read is empty.
-BlockReader storeBlocks(ConnectionPtr connection);
+// Reads the lists with sql::block(k) on `connection`; a list that cannot be read is empty, and
+// the store's reason goes to `error` (when given; it must outlive the reader).
+BlockReader storeBlocks(ConnectionPtr connection, QString* error = nullptr);
 
 // The whole assembly over the candidate cursor and the Scena cursor (closed when read). A Blocks
 // value that is Null or names no candidate keeps the random draw at its position. No Scena row

@@ -1,12 +1,10 @@
 #include "testing/frmtst.h"
 
-#include "app/numbers.h"
+#include "base/numbers.h"
+#include "app/flow.h"
 #include "app/session.h"
 #include "app/sound.h"
 #include "calculator/calcengine.h"
-#include "registration/frmregrazd.h"
-#include "registration/registration.h"
-#include "section/frmr.h"
 #include "store/statements.h"
 #include "testing/extratime.h"
 #include "testing/journal.h"
@@ -34,11 +32,6 @@ const QColor kYellow(255, 255, 0), kGreen(0, 255, 0), kRed(255, 0, 0);
 
 
 double barY(double percent) { return kBarBottom - kBarHeight * percent / 100; }
-
-bool isExitTest(const SessionContext& s)
-{
-    return s.NamRazd.toText().trimmed().compare(QStringLiteral("Выходной тест"), Qt::CaseInsensitive) == 0;
-}
 
 Uniform processRandom() { return [] { return ui::Random::next(); }; }
 
@@ -114,12 +107,28 @@ FrmTst::FrmTst() : Form(QStringLiteral("frmTst"))
 
 FrmTst::~FrmTst() = default;
 
+QString FrmTst::testingCaption(const SessionContext& s, const QString& testName)
+{
+    return QStringLiteral("Тестирование       Ст. ") + s.Famil.toText().trimmed() + QStringLiteral("   Гр.  ") +
+           s.Grup.toText() + QStringLiteral("   ") + testName + QStringLiteral(" ");
+}
+
+QString FrmTst::captionFor(const SessionContext& s)
+{
+    // The entry test (section 0) and the discipline's exit test, opened from the section list.
+    if (sameValue(s.NumRazd, Value(0)))
+        return testingCaption(s, QStringLiteral("Входной тест"));
+    if (s.NamRazd.toText().trimmed().compare(QStringLiteral("Выходной тест"), Qt::CaseInsensitive) == 0)
+        return testingCaption(s, QStringLiteral("Выходной тест"));
+    return captionForMode(s);
+}
+
 QString FrmTst::captionForMode(const SessionContext& s)
 {
-    const auto mode = s.NumRezh.toNumber();
-    if (mode && (*mode == 3 || *mode == 4))
+    const std::optional<TestMode> mode = testModeOf(s.NumRezh);
+    if (mode && isTrial(*mode))
         return QStringLiteral("Пробное тестирование");
-    if (mode && (*mode == 1 || *mode == 2 || *mode == 5))
+    if (mode && storesResult(*mode))
         return QStringLiteral("Тестирование       Ст. ") + s.Famil.toText().trimmed() + QStringLiteral("   Гр.  ") +
                s.Grup.toText() + QStringLiteral("   Раздел ") + sql::numberPiece(s.NumRazd);
     return {};
@@ -132,30 +141,36 @@ void FrmTst::load()
     s.TestSeconds = 0;
     TmrTst->start();
     ui::showMaximised(this);
-    m_connection = openConnection();
-    QString error;
-    if (m_connection) {
-        m_tasks = Recordset::open(m_connection, candidateSql(s), &error);
-        auto scena = Recordset::open(m_connection, sql::scenarios(), &error);
-        if (m_tasks && scena) {
-            const BlockReader blocks = [this](int k) {
-                QVector<Value> values;
-                QString ignored;
-                auto rs = Recordset::open(m_connection, sql::block(k), &ignored);
-                for (; rs && !rs->eof(); rs->moveNext())
-                    values << rs->field(QStringLiteral("B%1").arg(k));
-                return values;
-            };
-            m_assembly = TestAssembly(*m_tasks, *scena, blocks, processRandom());
-        }
-        m_storage.staDis = Recordset::open(m_connection, sql::disciplineResults(), &error);
-        m_storage.staRaz = Recordset::open(m_connection, sql::sectionResults(), &error);
-        m_storage.staTst = Recordset::open(m_connection, sql::testRuns(), &error);
-        m_storage.resTst = Recordset::open(m_connection, sql::testAnswers(), &error);
-    }
-    const QString caption = captionForMode(s);
+    const QString caption = captionFor(s);
     if (!caption.isEmpty())
         setWindowTitle(caption);
+    m_connection = openConnection();
+    if (!m_connection) { // said by openConnection
+        QMetaObject::invokeMethod(this, &FrmTst::leaveOnStoreFailure, Qt::QueuedConnection);
+        return;
+    }
+    // Everything the run reads and writes is opened now: a store that fails here is said as a
+    // store failure, and the run does not start.
+    QString error;
+    m_tasks = Recordset::open(m_connection, candidateSql(s), &error);
+    std::unique_ptr<Recordset> scena;
+    if (m_tasks)
+        scena = Recordset::open(m_connection, sql::scenarios(), &error);
+    if (scena)
+        m_storage.staDis = Recordset::open(m_connection, sql::disciplineResults(), &error);
+    if (m_storage.staDis)
+        m_storage.staRaz = Recordset::open(m_connection, sql::sectionResults(), &error);
+    if (m_storage.staRaz)
+        m_storage.staTst = Recordset::open(m_connection, sql::testRuns(), &error);
+    if (m_storage.staTst)
+        m_storage.resTst = Recordset::open(m_connection, sql::testAnswers(), &error);
+    if (m_storage.resTst)
+        m_assembly = TestAssembly(*m_tasks, *scena, storeBlocks(m_connection, &error), processRandom());
+    if (!error.isEmpty()) {
+        m_loadFailure = error;
+        QMetaObject::invokeMethod(this, &FrmTst::leaveOnStoreFailure, Qt::QueuedConnection);
+        return;
+    }
     m_tally = RunTally();
     m_tally.records.resize(m_assembly.kolTZ);
     s.Probl = Value(QString());
@@ -226,15 +241,6 @@ void FrmTst::prepareSquares()
         lblTR[i]->setVisible(i <= m_assembly.kolTZ);
 }
 
-void FrmTst::leaveOnStoreFailure()
-{
-    TmrTst->stop();
-    tmr1->stop();
-    qWarning("The testing window cannot read the store: %s", qPrintable(m_loadFailure));
-    ui::MessageBox::show(this, QStringLiteral("Ошибка чтения базы данных: ") + m_loadFailure, QString(),
-                         ui::Icon::Critical);
-    onCmdExitClicked();
-}
 
 // A journal of this test was left by a run that never ended: the student goes on with it, or it
 // is stored as it stood. Either way the fresh draw is dropped for the journaled one.
@@ -276,6 +282,21 @@ void FrmTst::askToResume()
     else
         m_storeAsItStood = true; // every task left is judged as if its time ran out
     showPosition();
+}
+
+// The store failed while the run was being set up: said as a store failure, with the store's
+// reason, and back to the opener.
+void FrmTst::leaveOnStoreFailure()
+{
+    TmrTst->stop();
+    tmr1->stop();
+    m_storage = StorageCursors();
+    m_tasks.reset();
+    m_connection.reset();
+    DataStore::clearSlot();
+    if (!m_loadFailure.isEmpty()) // an empty reason: openConnection has said it
+        reportStoreError(QStringLiteral("Ошибка чтения базы данных: ") + m_loadFailure, m_loadFailure);
+    onCmdExitClicked();
 }
 
 void FrmTst::leaveWithoutTasks()
@@ -409,8 +430,8 @@ void FrmTst::drawScoreBar()
         label->move(ui::twips(kMarksLeft), ui::twips(middle) - label->height() / 2);
         label->show();
     };
-    const auto mode = app().session.NumRezh.toNumber().value_or(0);
-    if (mode == 1 || mode == 3) {
+    const std::optional<TestMode> mode = testModeOf(app().session.NumRezh);
+    if (mode && marksTwoToFive(*mode)) {
         for (double n : {n3, n4, n5})
             s->line(kBarLeft, barY(n), kBarRight, barY(n), Qt::black);
         at(lbl2, 0, n3);
@@ -419,7 +440,7 @@ void FrmTst::drawScoreBar()
         at(lbl5, n5, 100);
         lblZach->hide();
         lblNezach->hide();
-    } else if (mode == 2 || mode == 4) {
+    } else if (mode && passOrFail(*mode)) {
         s->line(kBarLeft, barY(n3), kBarRight, barY(n3), Qt::black);
         for (QLabel* l : {lbl2, lbl3, lbl4, lbl5})
             l->hide();
@@ -469,8 +490,7 @@ void FrmTst::finishRun()
         m_tasks.reset();
         m_connection.reset();
         DataStore::clearSlot();
-        ui::MessageBox::show(this, QStringLiteral("Результаты не сохранены!"), QStringLiteral("Ошибка транзакции"),
-                             ui::Icon::Critical, ui::Buttons::Ok);
+        reportStoreError(QStringLiteral("Результаты не сохранены!"), error, QStringLiteral("Ошибка транзакции"));
         return;
     }
     m_tasks.reset();
@@ -479,13 +499,7 @@ void FrmTst::finishRun()
 
 void FrmTst::onCmdExitClicked()
 {
-    const SessionContext& s = app().session;
-    if (isExitTest(s) || sameValue(s.NumRazd, Value(0))) {
-        ui::Forms::show<reg::FrmRegRazd>();
-    } else {
-        auto* section = ui::Forms::show<section::FrmR>();
-        section->setWindowTitle(reg::sectionCaption(s));
-    }
+    flow::backToSection();
     close();
 }
 

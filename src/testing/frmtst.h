@@ -27,8 +27,11 @@ public:
     ~FrmTst() override;
     void load() override;
 
-    // The caption a run in mode `numRezh` gets at load.
+    // The caption a run gets at load: the entry or exit test's with the student's name, or the
+    // one of its mode `NumRezh`.
+    static QString captionFor(const SessionContext& s);
     static QString captionForMode(const SessionContext& s);
+    static QString testingCaption(const SessionContext& s, const QString& testName);
 
 private:
     bool seekTask(qint64 numTZ);

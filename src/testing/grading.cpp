@@ -2,7 +2,7 @@
 
 #include "store/walk.h"
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 #include "store/statements.h"
 
 #include <cmath>
@@ -111,15 +111,15 @@ Grade GradeTest(const RunTally& tally, int kolTZ, const Value& numRezh, const Ap
     const Value& n4 = options.Norm4;
     const Value& n5 = options.Norm5;
     std::vector<Verdict> table;
-    const double mode = numRezh.isNull() ? 0 : numRezh.numberOr(0);
-    if (mode == 1 || mode == 3) {
+    const std::optional<TestMode> mode = testModeOf(numRezh);
+    if (mode && marksTwoToFive(*mode)) {
         table = {{atLeast(p, n5), " Тест пройден  с оценкой 5.", "5"},
                  {atLeast(p, n4) && below(p, n5), " Тест пройден  с оценкой 4.", "4"},
                  {atLeast(p, n3) && below(p, n4), " Тест пройден  с оценкой 3.", "3"},
                  {below(p, n3), " Тест не пройден.", "2"}};
-    } else if (mode == 2 || mode == 4) {
+    } else if (mode && passOrFail(*mode)) {
         table = {{atLeast(p, n3), " Тест пройден.", "+"}, {below(p, n3), " Тест не пройден.", "-"}};
-    } else if (mode == 5) {
+    } else if (mode && isScored(*mode)) {
         table = {{atLeast(p, n5), " Тест пройден (+1).", "+"},
                  {atLeast(p, n4) && below(p, n5), " Тест пройден (0).", "O"},
                  {atLeast(p, n3) && below(p, n4), " Тест не пройден (-1).", "-"},
@@ -131,7 +131,7 @@ Grade GradeTest(const RunTally& tally, int kolTZ, const Value& numRezh, const Ap
             g.verdictLines << QString::fromUtf8(v.line);
             g.mark = Value(QString::fromUtf8(v.mark));
         }
-    g.store = mode == 1 || mode == 2 || mode == 5;
+    g.store = mode && storesResult(*mode);
     return g;
 }
 

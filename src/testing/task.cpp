@@ -1,6 +1,6 @@
 #include "testing/task.h"
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "testing/taskarea.h"
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 #include "calculator/calcpanel.h"
 #include "ui/clicklabel.h"
 #include "ui/look.h"
@@ -50,7 +50,8 @@ TaskArea::TaskArea(ui::Surface* surface, const calc::CalcSettings& calc) : QObje
     fraEta->setObjectName(QStringLiteral("fraEta"));
     fraEta->setFont(ui::arial(10, true));
     fraEta->setGeometry(ui::twipsRect(kQuestionLeft, kFrameTop, kQuestionWidth, kFrameHeight));
-    auto* options = new QButtonGroup(this);
+    m_options = new QButtonGroup(this);
+    QButtonGroup* options = m_options;
     for (int i = 1; i <= 5; ++i) {
         txtE[i] = new QTextEdit(fraEta);
         txtE[i]->setObjectName(indexed("txtE", i));
@@ -163,12 +164,12 @@ void TaskArea::prepareAnswerArea(const TaskRecord& task, const AnswerLayout& lay
         txtVvod->clear();
     }
     // Every position starts unmarked; an ordering task numbers each item by its own position.
+    // An exclusive group keeps its checked button checked, so it lets go only while not exclusive.
+    m_options->setExclusive(false);
     for (QAbstractButton* b : optR)
-        if (b) {
-            b->setAutoExclusive(false);
+        if (b)
             b->setChecked(false);
-            b->setAutoExclusive(true);
-        }
+    m_options->setExclusive(true);
     for (QCheckBox* c : chkR)
         if (c)
             c->setChecked(false);

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
@@ -69,6 +70,7 @@ private:
     Five<QTextEdit*> txtE{};
     Five<ui::Surface*> imgE{};
     Five<QRadioButton*> optR{};
+    QButtonGroup* m_options = nullptr; // the exclusive group of optR
     Five<QCheckBox*> chkR{};
     Five<ui::ClickLabel*> lblR{};
     QLineEdit* txtVvod = nullptr;

@@ -1,11 +1,12 @@
 #include "ui/form.h"
 
-#include "app/startup.h"
 #include "ui/messagebox.h"
 #include "ui/services.h"
 
 #include <QCloseEvent>
+#include <QDebug>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 
 namespace tavix::ui {
@@ -20,6 +21,16 @@ std::function<void()>& endHandler()
 {
     static std::function<void()> h;
     return h;
+}
+std::function<QString()>& failureText()
+{
+    static std::function<QString()> t;
+    return t;
+}
+QPointer<Form>& ownerWindow()
+{
+    static QPointer<Form> o;
+    return o;
 }
 } // namespace
 
@@ -52,17 +63,38 @@ ConnectionPtr Form::openConnection()
     QString error;
     ConnectionPtr c = DataStore::openShared(&error);
     if (!c)
-        MessageBox::show(this, connectionFailureMessage(), QString(), Icon::Critical);
+        reportStoreError(QString(), error);
     return c;
 }
 
+void Form::reportStoreError(const QString& prescribedText, const QString& engineReason, const QString& title)
+{
+    const QString text = prescribedText.isEmpty() ? connectionFailureMessage() : prescribedText;
+    qWarning().noquote() << objectName() + QStringLiteral(": ") + text +
+                                (engineReason.isEmpty() ? QString() : QStringLiteral(" (") + engineReason + QLatin1Char(')'));
+    MessageBox::showDetailed(this, text, engineReason, title, Icon::Critical);
+}
+
+// A close request from the window system (title bar, Alt+F4, taskbar) arrives as a spontaneous
+// event; the program's own close() does not.
 void Form::closeEvent(QCloseEvent* event)
 {
+    if (event->spontaneous() && (!m_closeBox || !leaveByCloseBox())) {
+        event->ignore();
+        return;
+    }
     Forms::removed(this);
     QMainWindow::closeEvent(event);
 }
 
-QString connectionFailureMessage() { return startupFailureMessage(DataStore::settings().path); }
+QString connectionFailureMessage()
+{
+    if (failureText())
+        return failureText()();
+    return DataStore::settings().path;
+}
+
+void setStoreFailureText(std::function<QString()> text) { failureText() = std::move(text); }
 
 QList<Form*> Forms::open() { return stack(); }
 Form* Forms::front() { return stack().isEmpty() ? nullptr : stack().first(); }
@@ -93,8 +125,14 @@ void Forms::raise(Form* form)
         form->activateWindow();
 }
 
+void Forms::setOwner(Form* owner) { ownerWindow() = owner; }
+Form* Forms::owner() { return ownerWindow(); }
+
 void Forms::present(Form* form)
 {
+    Form* o = owner();
+    if (o && o != form && !form->parentWidget())
+        form->setParent(o, form->windowFlags() | Qt::Window);
     added(form);
     form->load();
     if (stack().contains(form)) // the load may have closed it

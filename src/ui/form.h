@@ -1,6 +1,7 @@
 #pragma once
 // The base of every window: design sizes in twips, centring, the place in the list of open
-// windows, and the one way a window reports that its connection to the store failed.
+// windows, how a close request from outside is met, and the one way a window reports that the
+// store failed.
 
 #include "store/datastore.h"
 
@@ -28,8 +29,26 @@ public:
     // message naming the store file and returns null; the window stays as usable as it can.
     ConnectionPtr openConnection();
 
+    // A store failure told as what it is: `prescribedText` in a critical box (the program's title
+    // unless `title` is given), the engine's reason in the box's detailed text, and both in the
+    // log. An empty `prescribedText` stands for the store's own message (storeFailureText()).
+    void reportStoreError(const QString& prescribedText, const QString& engineReason,
+                          const QString& title = QString());
+
+    // Whether the window has a close box of its own. A window without one refuses a close request
+    // from outside (title bar, Alt+F4, the taskbar) and is left only through its own buttons; a
+    // window with one takes such a request as its way out (leaveByCloseBox()).
+    bool hasCloseBox() const { return m_closeBox; }
+
 protected:
+    void setCloseBox(bool closeBox) { m_closeBox = closeBox; }
+    // A close request from outside on a window with a close box: what the window's own way out
+    // does before it closes. False keeps the window open.
+    virtual bool leaveByCloseBox() { return true; }
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool m_closeBox = false;
 };
 
 // The open windows, front first, and how one window shows another.
@@ -60,7 +79,12 @@ public:
     static Form* byName(const QString& name);
     static QStringList names();   // front first
     static void raise(Form* form);
-    static void present(Form* form); // show, bring to front, load
+    static void present(Form* form); // owned by the owner window, then shown, brought to front, loaded
+
+    // The window every other window is owned by (the title window): they open in front of it and
+    // the window manager keeps it behind them. None: windows are on their own.
+    static void setOwner(Form* owner);
+    static Form* owner();
 
     // Ends the program: empties the shared slot and closes every window; writes nothing.
     static void endProgram();
@@ -73,6 +97,9 @@ private:
     static void removed(Form* form);
 };
 
+// The message a window shows when the store cannot be opened or used, naming the store file.
+// The program's start-up gives the text (setStoreFailureText); without it, the store's path.
 QString connectionFailureMessage();
+void setStoreFailureText(std::function<QString()> text);
 
 } // namespace tavix::ui

@@ -11,6 +11,7 @@ struct State {
     bool scripted = false;
     QQueue<Answer> answers;
     MessageBox::Observer observer;
+    QString lastDetail;
 };
 State& state()
 {
@@ -35,6 +36,15 @@ QString MessageBox::programTitle() { return QStringLiteral("Tavix"); }
 
 Answer MessageBox::show(QWidget* parent, const QString& text, const QString& title, Icon icon, Buttons buttons)
 {
+    return showDetailed(parent, text, QString(), title, icon, buttons);
+}
+
+QString MessageBox::lastDetail() { return state().lastDetail; }
+
+Answer MessageBox::showDetailed(QWidget* parent, const QString& text, const QString& detail, const QString& title,
+                                Icon icon, Buttons buttons)
+{
+    state().lastDetail = detail;
     const QString caption = title.isEmpty() ? programTitle() : title;
     Answer answer = defaultAnswer(buttons);
     if (state().scripted) {
@@ -48,6 +58,8 @@ Answer MessageBox::show(QWidget* parent, const QString& text, const QString& tit
         QMessageBox box(parent);
         box.setWindowTitle(caption);
         box.setText(text);
+        if (!detail.isEmpty())
+            box.setDetailedText(detail);
         switch (icon) {
         case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
         case Icon::Critical: box.setIcon(QMessageBox::Critical); break;

@@ -18,6 +18,12 @@ public:
     // Shows the box and returns the button pressed. An empty title becomes the program's title.
     static Answer show(QWidget* parent, const QString& text, const QString& title = QString(),
                        Icon icon = Icon::None, Buttons buttons = Buttons::Ok);
+    // As show, with `detail` behind the box's "details" button (the real reason of a failure).
+    static Answer showDetailed(QWidget* parent, const QString& text, const QString& detail,
+                               const QString& title = QString(), Icon icon = Icon::Critical,
+                               Buttons buttons = Buttons::Ok);
+    // The detailed text of the last box shown; empty when it had none.
+    static QString lastDetail();
 
     // Scripted mode: boxes are not shown; each takes the next queued answer, or its default
     // button (OK, or Yes) when none is queued.

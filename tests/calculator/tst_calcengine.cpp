@@ -13,7 +13,7 @@
 // arc, degrees, focus (how often the register was given the focus); `box=TITLE|TEXT` is one
 // warning box.
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 #include "calculator/calcengine.h"
 
 #include <QtTest>

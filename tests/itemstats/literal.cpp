@@ -1,6 +1,6 @@
 #include "literal.h"
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 #include "store/recordset.h"
 #include "store/statements.h"
 

@@ -2,7 +2,7 @@
 // its statement and variant, the scores and result lines at the finish, and the writing of one
 // test's scores into the student's row.
 
-#include "app/numbers.h"
+#include "base/numbers.h"
 #include "fixture.h"
 #include "psych/scoring.h"
 #include "store/statements.h"

@@ -217,7 +217,7 @@ void TestRegistration::exitTestMode()
 {
     QFETCH(Value, start);
     QFETCH(Value, mode);
-    QCOMPARE(reg::exitTestMode(start), mode);
+    QCOMPARE(modeValue(reg::exitTestMode(start)), mode);
 }
 
 QTEST_GUILESS_MAIN(TestRegistration)

@@ -29,6 +29,22 @@ void TestSectionRules::deadline_data()
     QTest::newRow("the day after, it is not") << QDate(2027, 4, 2) << Value(QDate(2027, 4, 2).addDays(-1)) << true;
     QTest::newRow("before it, it is") << QDate(2026, 12, 31) << Value(QDate(2027, 4, 1)) << false;
     QTest::newRow("no deadline without a date") << QDate(2099, 1, 1) << Value() << false;
+    QTest::newRow("nor with an empty text") << QDate(2099, 1, 1) << Value(QStringLiteral("  ")) << false;
+    const QDate after(2027, 1, 1), on(2026, 12, 31);
+    QTest::newRow("ISO text, the day after: passed") << after << Value(QStringLiteral("2026-12-31")) << true;
+    QTest::newRow("ISO text, on the day: allowed") << on << Value(QStringLiteral("2026-12-31")) << false;
+    QTest::newRow("ISO text with a time, on the day: allowed") << on << Value(QStringLiteral("2026-12-31 23:59:00")) << false;
+    QTest::newRow("ISO text with a T and a time, the day after: passed") << after << Value(QStringLiteral("2026-12-31T00:00:00")) << true;
+    QTest::newRow("dd.MM.yyyy, on the day: allowed") << on << Value(QStringLiteral("31.12.2026")) << false;
+    QTest::newRow("dd.MM.yyyy, the day after: passed") << after << Value(QStringLiteral("31.12.2026")) << true;
+    QTest::newRow("US M/d/yyyy, on the day: allowed") << on << Value(QStringLiteral("12/31/2026")) << false;
+    QTest::newRow("US M/d/yyyy, the day after: passed") << after << Value(QStringLiteral("12/31/2026")) << true;
+    QTest::newRow("Access day number 46387 is 2026-12-31: allowed on the day") << on << Value(46387) << false;
+    QTest::newRow("Access day number, the day after: passed") << after << Value(46387) << true;
+    QTest::newRow("Access day number as text") << on << Value(QStringLiteral("46387")) << false;
+    QTest::newRow("an unreadable text counts as passed") << QDate(2000, 1, 1) << Value(QStringLiteral("к концу семестра")) << true;
+    QTest::newRow("an impossible date counts as passed") << QDate(2000, 1, 1) << Value(QStringLiteral("2026-02-30")) << true;
+    QTest::newRow("a month past 12 in US form counts as passed") << QDate(2000, 1, 1) << Value(QStringLiteral("31/12/2026")) << true;
 }
 
 void TestSectionRules::deadline()

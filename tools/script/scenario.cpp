@@ -666,6 +666,10 @@ bool Runner::value(const Step& step, const QString& target, QString* out)
                        .arg(target));
         return false;
     }
+    if (parts.size() == 2 && parts[0] == QLatin1String("msgbox") && parts[1] == QLatin1String("detail")) {
+        *out = m_lastMessageBox.isEmpty() ? QString() : oneLine(ui::MessageBox::lastDetail());
+        return true;
+    }
     if (parts.size() == 2 && parts[0] == QLatin1String("session")) {
         Value v;
         if (!app().session.fieldByName(parts[1], &v)) {
