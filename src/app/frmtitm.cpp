@@ -62,6 +62,8 @@ void FrmTitM::load()
     if (!r.ok)
         ui::MessageBox::show(this, startupFailureMessage(app().connection.path), ui::MessageBox::programTitle(),
                              ui::Icon::Critical, ui::Buttons::Ok);
+    else if (r.readOnly)
+        reportStoreError(readOnlyStoreMessage(app().connection.path), r.detail);
     ui::showMaximised(this);
 }
 

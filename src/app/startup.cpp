@@ -69,7 +69,26 @@ StartupResult runStartup(AppState& state)
             return failed(taxon->lastError());
     }
     taxon->close();
+
+    // A store that cannot be written would fail only at the first result to be stored: tried
+    // now with a write that changes nothing, rolled back.
+    if (!connection->begin(&error))
+        return {true, error, true};
+    const bool writable = connection->execute(QStringLiteral("UPDATE Options SET yn = yn WHERE 1 = 0"), &error);
+    QString ignored;
+    connection->rollback(&ignored);
+    // A store locked by another program is not read-only: its writes will wait their turn.
+    const bool busy = error.contains(QLatin1String("locked"), Qt::CaseInsensitive) ||
+                      error.contains(QLatin1String("busy"), Qt::CaseInsensitive);
+    if (!writable && !busy)
+        return {true, error, true};
     return {true, {}};
+}
+
+QString readOnlyStoreMessage(const QString& storePath)
+{
+    return QStringLiteral("База данных %1 открыта только для чтения: результаты не будут сохранены!")
+        .arg(QFileInfo(storePath).fileName());
 }
 
 QString startupFailureMessage(const QString& storePath)

@@ -10,6 +10,9 @@ namespace tavix {
 struct StartupResult {
     bool ok = false;
     QString detail; // what failed, for developers; the user sees startupFailureMessage()
+    // The store opened and was read, but refuses writes (a read-only file or medium): `detail`
+    // holds the engine's reason; the user sees readOnlyStoreMessage().
+    bool readOnly = false;
 };
 
 // Steps 2 to 5 of the start: a new connection in the shared slot, the options row in force
@@ -19,5 +22,7 @@ StartupResult runStartup(AppState& state);
 
 // The one message the start gives when any of it fails, naming the configured store file.
 QString startupFailureMessage(const QString& storePath);
+// The message for a store that can be read but not written.
+QString readOnlyStoreMessage(const QString& storePath);
 
 } // namespace tavix

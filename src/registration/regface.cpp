@@ -1,5 +1,6 @@
 #include "registration/regface.h"
 
+#include "base/russian.h"
 #include "ui/messagebox.h"
 #include "ui/look.h"
 #include "ui/services.h"
@@ -15,8 +16,7 @@ public:
     using QListWidgetItem::QListWidgetItem;
     bool operator<(const QListWidgetItem& other) const override
     {
-        const int c = text().compare(other.text(), Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : text() < other.text();
+        return compareRussian(text(), other.text()) < 0;
     }
 };
 } // namespace

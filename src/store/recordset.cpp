@@ -1,5 +1,7 @@
 #include "store/recordset.h"
 
+#include "store/russianorder.h"
+
 #include <cmath>
 
 namespace tavix {
@@ -86,7 +88,7 @@ std::unique_ptr<Recordset> Recordset::open(ConnectionPtr connection, const QStri
             *error = QStringLiteral("Нет соединения с базой данных");
         return nullptr;
     }
-    auto query = connection->prepare(sql, error);
+    auto query = inRussianOrder(connection->prepare(sql, error), sql);
     if (!query || !query->setParameters(parameters, error))
         return nullptr;
     std::unique_ptr<Recordset> rs(new Recordset);

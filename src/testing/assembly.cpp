@@ -153,6 +153,7 @@ Assembly TestAssembly(Recordset& candidates, Recordset& scena, const BlockReader
     case 6: {
         const QVector<Value> list = blocks ? blocks(a.scenarioIndex - 2) : QVector<Value>();
         const int upTo = qMin(int(list.size()), kolTZ);
+        QVector<bool> fixed(kolTZ, false);
         for (int r = 0; r < upTo; ++r) {
             // A listed value that is empty or names no candidate would leave a position that no
             // row matches: that position keeps its random draw.
@@ -160,8 +161,31 @@ Assembly TestAssembly(Recordset& candidates, Recordset& scena, const BlockReader
             if (v.isNull() || !v.toNumber())
                 continue;
             const qint64 listed = taskNumber(v);
-            if (rowOf(listed))
+            if (rowOf(listed)) {
                 a.taskOrder[r] = listed;
+                fixed[r] = true;
+            }
+        }
+        // A drawn position must not repeat a task placed elsewhere: such a draw is made again
+        // among the candidates not yet placed, by the same rule.
+        QSet<qint64> placed;
+        for (int r = 0; r < kolTZ; ++r)
+            if (fixed[r])
+                placed.insert(a.taskOrder[r]);
+        for (int r = 0; r < kolTZ; ++r) {
+            if (fixed[r])
+                continue;
+            if (placed.contains(a.taskOrder[r])) {
+                QVector<qint64> free;
+                for (qint64 n : std::as_const(numbers))
+                    if (!placed.contains(n))
+                        free.push_back(n);
+                if (!free.isEmpty()) {
+                    const int k = 1 + int((free.size() - 1) * rnd() + 0.5);
+                    a.taskOrder[r] = free[qBound(1, k, int(free.size())) - 1];
+                }
+            }
+            placed.insert(a.taskOrder[r]);
         }
         break;
     }

@@ -69,6 +69,16 @@ public:
             m_rs.cancelUpdate();
         return m_ok;
     }
+    // The six fields that name one run of a student: who, which discipline and section, which attempt.
+    RowWriter& runKey(const SessionContext& s, const Value& numRazd)
+    {
+        return set("NumFacult", s.NumFacult)
+            .set("NumNaprav", s.NumNaprav)
+            .set("NumZach", s.NumZach)
+            .set("NumDis", s.NumDis)
+            .set("NumRazd", numRazd)
+            .set("NumPpRazd", s.NumPpRazd);
+    }
     QString error() const { return m_error; }
 
 private:
@@ -241,12 +251,7 @@ bool StoreResults(ConnectionPtr connection, StorageCursors& cursors, SessionCont
         RowWriter row(staTst, kStaTst);
         // The six parameters are kept to three decimals: their integer part would be 0 for every
         // parameter not fully earned.
-        row.set("NumFacult", s.NumFacult)
-            .set("NumNaprav", s.NumNaprav)
-            .set("NumZach", s.NumZach)
-            .set("NumDis", s.NumDis)
-            .set("NumRazd", numRazd)
-            .set("NumPpRazd", s.NumPpRazd)
+        row.runKey(s, numRazd)
             .set("TR", Value(tally.rightCount))
             .set("WR", Value(tally.wrongCount))
             .set("TiminTst", Value(timinTst))
@@ -268,12 +273,7 @@ bool StoreResults(ConnectionPtr connection, StorageCursors& cursors, SessionCont
         const AnswerRecord& r = i <= tally.records.size() ? tally.records[i - 1] : none;
         resTst.addNew();
         RowWriter row(resTst, kResTst);
-        row.set("NumFacult", s.NumFacult)
-            .set("NumNaprav", s.NumNaprav)
-            .set("NumZach", s.NumZach)
-            .set("NumDis", s.NumDis)
-            .set("NumRazd", numRazd)
-            .set("NumPpRazd", s.NumPpRazd)
+        row.runKey(s, numRazd)
             .set("NumPor", Value(i))
             .set("NRezh", numRezh)
             .set("NumTZ", Value(i <= assembly.taskOrder.size() ? assembly.taskOrder[i - 1] : 0))

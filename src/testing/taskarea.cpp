@@ -132,6 +132,17 @@ void TaskArea::showQuestion(const TaskRecord& task, const QString& wrkDir)
 void TaskArea::prepareAnswerArea(const TaskRecord& task, const AnswerLayout& layout, const QString& wrkDir)
 {
     m_referenceCount = layout.referenceCount;
+    // Every position starts unmarked, whatever its kind: a choice left on a hidden button would
+    // be an answer nobody gave. An exclusive group keeps its checked button checked, so it lets
+    // go only while not exclusive.
+    m_options->setExclusive(false);
+    for (QAbstractButton* b : optR)
+        if (b)
+            b->setChecked(false);
+    m_options->setExclusive(true);
+    for (QCheckBox* c : chkR)
+        if (c)
+            c->setChecked(false);
     const auto kind = answerKindOf(task.typZ, task.source);
     if (!kind)
         return; // a type outside the table gets no answer area
@@ -163,16 +174,7 @@ void TaskArea::prepareAnswerArea(const TaskRecord& task, const AnswerLayout& lay
         txtVvod->show();
         txtVvod->clear();
     }
-    // Every position starts unmarked; an ordering task numbers each item by its own position.
-    // An exclusive group keeps its checked button checked, so it lets go only while not exclusive.
-    m_options->setExclusive(false);
-    for (QAbstractButton* b : optR)
-        if (b)
-            b->setChecked(false);
-    m_options->setExclusive(true);
-    for (QCheckBox* c : chkR)
-        if (c)
-            c->setChecked(false);
+    // An ordering task numbers each item by its own position.
     for (int i = 1; i <= 5; ++i)
         lblR[i]->setText(SignedNumberText(double(i)));
 }

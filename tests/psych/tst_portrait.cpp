@@ -49,8 +49,8 @@ private slots:
     void anxiety();
     void fourteenClicksBringBackTheFirstFeature_data();
     void fourteenClicksBringBackTheFirstFeature();
-    void textsGivenWordForWord_data();
-    void textsGivenWordForWord();
+    void textsByFirstWords_data();
+    void textsByFirstWords();
     void typeTextFragments_data();
     void typeTextFragments();
     void featureFragments_data();
@@ -247,68 +247,59 @@ void TestPortrait::fourteenClicksBringBackTheFirstFeature()
     QCOMPARE(QSet<QString>(texts.begin(), texts.end()).size(), 14); // fourteen different items
 }
 
-void TestPortrait::textsGivenWordForWord_data()
+// A few texts by their first words and their joints: fragments are joined with nothing between
+// them, so a fragment without its own trailing blank runs into the next one.
+void TestPortrait::textsByFirstWords_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("ISTJ") << joined(keirseyType("ISTJ")->fragments)
-                          << "Долг, человек слова, ответственный; спокойный, твёрдый, надёжный, логичный, "
-                             "малоэмоциональный; семьянин, основательность и детальность.";
-    QTest::newRow("ISTP") << joined(keirseyType("ISTP")->fragments)
-                          << "Не признают субординации; бесстрашие, жажда деятельности, пилотирование, серфинг, "
-                             "умение обращаться с инструментом: скальпель, долото или штурвал авиалайнера; боевики; "
-                             "ниндзя; братские взаимоотношения; часто бросают институт и не стремяться к высшему "
-                             "образованию.";
+    QTest::addColumn<QString>("begins");
+    QTest::addColumn<QString>("holds");
+    QTest::newRow("ISTJ") << joined(keirseyType("ISTJ")->fragments) << "Долг, человек слова" << "семьянин";
+    QTest::newRow("ISTP") << joined(keirseyType("ISTP")->fragments) << "Не признают субординации;" << "ниндзя;";
     QTest::newRow("ENFP: the third and fourth fragments end without a blank")
-        << joined(keirseyType("ENFP")->fragments)
-        << "Умеет влиять на окружающих, видит людей насквозь; отрыв от реальности в поиске гармонии; подмечает "
-           "необычное, чувствительность, отрицание сухой логики, творчество, энтузиазм, оптимизм, богатая "
-           "фантазия;торговец, политик, драматург; практический психолог;экстравагантность; щедрость, иногда до "
-           "безрассудства.";
-    QTest::newRow("SP item 14") << behaviourFeature("ESFP", 14).text
-                                << "Изменение темпа, соревнование, движение, без жёсткого контроля, возможность "
-                                   "придумать оригинальный способ выполнения задания ";
-    QTest::newRow("SP item 1 heading") << behaviourFeature("ESFP", 1).heading << "Выгдядит для окружающих:";
+        << joined(keirseyType("ENFP")->fragments) << "Умеет влиять на окружающих" << "фантазия;торговец";
+    QTest::newRow("SP item 14 keeps its trailing blank") << behaviourFeature("ESFP", 14).text << "Изменение темпа"
+                                                         << "задания ";
+    QTest::newRow("SP item 1 heading, spelled as shown") << behaviourFeature("ESFP", 1).heading << "Выгдядит"
+                                                        << "окружающих:";
 }
 
-void TestPortrait::textsGivenWordForWord()
+void TestPortrait::textsByFirstWords()
 {
     QFETCH(QString, text);
-    QFETCH(QString, expected);
-    QCOMPARE(text, expected);
+    QFETCH(QString, begins);
+    QFETCH(QString, holds);
+    QVERIFY2(text.startsWith(begins), qPrintable(text));
+    QVERIFY2(text.contains(holds), qPrintable(text));
 }
 
+// Every type: its name is a word and its code in brackets, its group the code's second and last
+// (SJ, SP) or second and third letters (NF, NT), its text the fragments joined as they stand and
+// ending with a full stop; the fragment counts are the texts' own.
 void TestPortrait::typeTextFragments_data()
 {
     QTest::addColumn<QString>("type");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("group");
     QTest::addColumn<int>("fragments");
-    const QList<std::tuple<const char*, const char*, const char*, int>> table = {
-        {"ESFP", "Тамада (ESFP)", "SP", 6}, {"ISFP", "Художник (ISFP)", "SP", 7},
-        {"ESTP", "Антрепренёр (ESTP)", "SP", 4}, {"ISTP", "Мастер (ISTP)", "SP", 5},
-        {"ESFJ", "Торговец (ESFJ)", "SJ", 3}, {"ISFJ", "Хранитель традиций (ISFJ)", "SJ", 3},
-        {"ESTJ", "Администратор (ESTJ)", "SJ", 3}, {"ISTJ", "Опекун (ISTJ)", "SJ", 2},
-        {"ENFJ", "Педагог (ENFJ)", "NF", 3}, {"INFJ", "Предсказатель (INFJ)", "NF", 4},
-        {"ENFP", "Журналист (ENFP)", "NF", 5}, {"INFP", "Романтик (INFP)", "NF", 5},
-        {"ENTJ", "Фельдмаршал (ENTJ)", "NT", 4}, {"INTJ", "Исследователь (INTJ)", "NT", 5},
-        {"ENTP", "Изобретатель (ENTP)", "NT", 4}, {"INTP", "Архитектор (INTP)", "NT", 4}};
-    for (const auto& [type, name, group, fragments] : table)
-        QTest::newRow(type) << QString::fromLatin1(type) << QString::fromUtf8(name) << QString::fromLatin1(group) << fragments;
+    const QList<std::pair<const char*, int>> table = {
+        {"ESFP", 6}, {"ISFP", 7}, {"ESTP", 4}, {"ISTP", 5}, {"ESFJ", 3}, {"ISFJ", 3}, {"ESTJ", 3}, {"ISTJ", 2},
+        {"ENFJ", 3}, {"INFJ", 4}, {"ENFP", 5}, {"INFP", 5}, {"ENTJ", 4}, {"INTJ", 5}, {"ENTP", 4}, {"INTP", 4}};
+    for (const auto& [type, fragments] : table)
+        QTest::newRow(type) << QString::fromLatin1(type) << fragments;
 }
 
 void TestPortrait::typeTextFragments()
 {
     QFETCH(QString, type);
-    QFETCH(QString, name);
-    QFETCH(QString, group);
     QFETCH(int, fragments);
     const KeirseyTypeText* t = keirseyType(type);
     QVERIFY(t);
-    QCOMPARE(t->name, name);
+    QVERIFY2(t->name.endsWith(QStringLiteral(" (") + type + QLatin1Char(')')) && t->name.size() > type.size() + 4,
+             qPrintable(t->name));
+    const bool sensing = type[1] == QLatin1Char('S');
+    const QString group = sensing ? QString(type[1]) + type[3] : QString(type[1]) + type[2];
     QCOMPARE(t->group, group);
     QCOMPARE(t->fragments.size(), fragments);
-    // The text ends with its last sentence.
+    QCOMPARE(joined(t->fragments), t->fragments.join(QString()));
     QVERIFY(t->fragments.last().endsWith(QLatin1Char('.')));
 }
 

@@ -59,18 +59,13 @@ INSERT INTO Upr (NumZU, NumDis, NumRazd, Met, TypZ, Ques, Eta1, Eta2, Eta3, Eta4
     VALUES (703, 3, 7, 0, 3, 'Не используется', 'x', '-', '-', '-', '-', 0, 0, 0, 0, 0, NULL);
 -- The first Двойников has twice the time for every task and three more days for graded tests.
 INSERT INTO StudentTime (NumZach, Factor, ExtraDays) VALUES (900001, 2, 3);
--- A discipline of single-choice tasks only, for the tenth direction: two tasks in a row in the
--- test and two exercises, each with the same two options.
+-- A discipline for the tenth direction with two single-choice exercises of the same two options.
 INSERT INTO Student (NumFacult, NumNaprav, NumZach, Famil, Grup, mf, KeE, kei, KeS, KeN, KeT, KeF, KeJ, KeP, meh, AzE, AzN, sps, SpL)
     VALUES (9, 10, 456, 'Выборов В.В.', 'И-3', 'М', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 INSERT INTO SemDisc (NumFacult, NumNaprav, NumSem, NamDis) VALUES (9, 10, 1, 'Дисциплина выбора');
 INSERT INTO Disc (NumDis, NamDis, WrkDir) VALUES (4, 'Дисциплина выбора', '/nonexistent/');
 INSERT INTO Razd (NumDis, NumRazd, NamRazd, EndDate, Uch, Pri, MU, Lit, Diagn)
     VALUES (4, 1, 'Раздел выбора', NULL, 'u.rtf', 'p.rtf', 'mu.rtf', 'l.rtf', 0);
-INSERT INTO Tasks (NumTZ, NumDis, NumRazd, Met, TypZ, Ques, Eta1, Eta2, R1, R2, Vrem, Lev, Term)
-    VALUES (7301, 4, 1, 1, 1, 'Первый вопрос выбора', 'Да', 'Нет', 1, 0, 60, 1, 'Первый выбор');
-INSERT INTO Tasks (NumTZ, NumDis, NumRazd, Met, TypZ, Ques, Eta1, Eta2, R1, R2, Vrem, Lev, Term)
-    VALUES (7302, 4, 1, 1, 1, 'Второй вопрос выбора', 'Да', 'Нет', 1, 0, 60, 1, 'Второй выбор');
 INSERT INTO Upr (NumZU, NumDis, NumRazd, Met, TypZ, Ques, Eta1, Eta2, Eta3, Eta4, Eta5, R1, R2, R3, R4, R5, Ukazaniya)
     VALUES (801, 4, 1, 1, 1, 'Первое упражнение выбора', 'Да', 'Нет', '-', '-', '-', 1, 0, 0, 0, 0, NULL);
 INSERT INTO Upr (NumZU, NumDis, NumRazd, Met, TypZ, Ques, Eta1, Eta2, Eta3, Eta4, Eta5, R1, R2, R3, R4, R5, Ukazaniya)

@@ -3,6 +3,7 @@
 
 #include "fixture.h"
 #include "store/recordset.h"
+#include "store/statements.h"
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
@@ -38,6 +39,8 @@ private slots:
     void nullNeverMatchesOrAdds();
     void lookupSkipsRowsWithNullKey();
     void fieldNamesIgnoreCase();
+    void orderByTextIsRussian_data();
+    void orderByTextIsRussian();
     void valuesAreConvertedToTheFieldType_data();
     void valuesAreConvertedToTheFieldType();
     void newRowIsWrittenAndSeen();
@@ -107,6 +110,41 @@ void TestStore::fieldNamesIgnoreCase()
     QCOMPARE(rs->field(QStringLiteral("Famil")).toText(), QStringLiteral("Петров"));
     QVERIFY(!rs->setField(QStringLiteral("NoSuchField"), Value(1)));
     QVERIFY(rs->field(QStringLiteral("NoSuchField")).isNull());
+}
+
+// Russian alphabetical order, case aside, whatever the engine's own order of the bytes: "Ё" sorts
+// with "Е" (it differs from it only after every letter is compared), capitals among small letters.
+void TestStore::orderByTextIsRussian_data()
+{
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QStringList>("ordered");
+    QTest::newRow("case aside, Ё among Е, before Ж")
+        << QStringList{"Жук", "Енот", "альфа", "Ёмкость", "Бета"}
+        << QStringList{"альфа", "Бета", "Ёмкость", "Енот", "Жук"};
+    QTest::newRow("ё inside a word sorts as е: Фёдоров among the Фе…")
+        << QStringList{"Фесенко", "Фёдоров", "Федотов", "Фаина", "Харитонов"}
+        << QStringList{"Фаина", "Фёдоров", "Федотов", "Фесенко", "Харитонов"};
+    QTest::newRow("ё at the start of a word with the е words; Я last")
+        << QStringList{"яблоко", "Альфа", "Ящер", "ёж"} << QStringList{"Альфа", "ёж", "яблоко", "Ящер"};
+}
+
+void TestStore::orderByTextIsRussian()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, ordered);
+    QString rows;
+    for (const QString& term : stored)
+        rows += QStringLiteral("INSERT INTO Glos (NumDis, NumRazd, Term, Descr) VALUES (1, 2, '%1', 'о');").arg(term);
+    StoreFixture f(false, rows);
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    QCOMPARE(tavix::test::rowTexts(f.connect(), sql::glossary(Value(1), Value(2)), {"Term"}), ordered);
+    // Written through the ordered cursor, a row keeps its place and its new value.
+    auto rs = tavix::test::openRows(f.connect(), sql::glossary(Value(1), Value(2)));
+    QVERIFY(rs && !rs->eof());
+    QVERIFY(rs->setField(QStringLiteral("Descr"), Value("первый")));
+    QVERIFY2(rs->update(), qPrintable(rs->lastError()));
+    QVERIFY(rs->moveNext());
+    QCOMPARE(rs->field(QStringLiteral("Term")).toText(), ordered[1]);
 }
 
 void TestStore::valuesAreConvertedToTheFieldType_data()

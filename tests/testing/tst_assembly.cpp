@@ -123,6 +123,8 @@ private slots:
     void fixedList_data();
     void fixedList();
     void countsCopiedPerPosition();
+    void drawnPositionsRepeatNoListedTask_data();
+    void drawnPositionsRepeatNoListedTask();
 };
 
 void TestAssemblyRules::candidateStatement_data()
@@ -310,10 +312,58 @@ void TestAssemblyRules::fixedList()
     const QVector<qint64> drawn = DrawRandomTasks(run.candidates, kolTZ, test::reproducible(5));
     const QStringList expected = listed.split(',');
     QCOMPARE(run.assembly.kolTZ, kolTZ);
+    QSet<qint64> listedTasks;
+    for (const QString& e : expected)
+        if (e != u"*")
+            listedTasks.insert(e.toLongLong());
+    // Drawn positions keep their draws unless a draw repeats a listed task; then those positions
+    // are drawn again among the tasks not placed, and no task is asked twice.
+    bool collides = false;
+    for (int i = 0; i < kolTZ; ++i)
+        collides = collides || (expected[i] == u"*" && listedTasks.contains(drawn[i]));
     for (int i = 0; i < kolTZ; ++i) {
-        const qint64 want = expected[i] == u"*" ? drawn[i] : expected[i].toLongLong();
-        QCOMPARE(run.assembly.taskOrder[i], want);
+        if (expected[i] != u"*")
+            QCOMPARE(run.assembly.taskOrder[i], expected[i].toLongLong());
+        else if (!collides)
+            QCOMPARE(run.assembly.taskOrder[i], drawn[i]);
+        else
+            QVERIFY(!listedTasks.contains(run.assembly.taskOrder[i]));
     }
+    const QList<qint64> order(run.assembly.taskOrder.cbegin(), run.assembly.taskOrder.cend());
+    QCOMPARE(QSet<qint64>(order.cbegin(), order.cend()).size(), kolTZ);
+}
+
+// No task is asked twice: a drawn position takes only tasks not placed at another position.
+void TestAssemblyRules::drawnPositionsRepeatNoListedTask_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("candidates");
+    QTest::addColumn<QString>("blocks");
+    QTest::addColumn<int>("kolTZ");
+    for (int seed = 1; seed <= 12; ++seed) {
+        QTest::newRow(qPrintable(QStringLiteral("scenario 3, three candidates, the first position drawn, seed %1").arg(seed)))
+            << 3 << 3 << "(NULL, 0, 0, 0), (101, 0, 0, 0), (102, 0, 0, 0)" << 3;
+        QTest::newRow(qPrintable(QStringLiteral("scenario 6, a list shorter than the run, seed %1").arg(seed)))
+            << 6 << 6 << "(0, 0, 0, 105), (0, 0, 0, 102), (0, 0, 0, 104)" << 6;
+        QTest::newRow(qPrintable(QStringLiteral("scenario 4, a value naming no candidate, seed %1").arg(seed)))
+            << 4 << 4 << "(0, 101, 0, 0), (0, 9002, 0, 0), (0, 103, 0, 0), (0, 104, 0, 0)" << 4;
+    }
+}
+
+void TestAssemblyRules::drawnPositionsRepeatNoListedTask()
+{
+    QFETCH(int, index);
+    QFETCH(int, candidates);
+    QFETCH(QString, blocks);
+    QFETCH(int, kolTZ);
+    StoreFixture f(false, tasksSql(numbered(candidates)) + scenaSql(inForceAt(index, kolTZ)) +
+                              QStringLiteral("INSERT INTO Blocks (B1, B2, B3, B4) VALUES %1;").arg(blocks));
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    const QString seed = QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(' '), -1);
+    const Run run = assemble(f, test::reproducible(seed.toUInt()));
+    QCOMPARE(run.assembly.kolTZ, kolTZ);
+    const QList<qint64> order(run.assembly.taskOrder.cbegin(), run.assembly.taskOrder.cend());
+    QCOMPARE(QSet<qint64>(order.cbegin(), order.cend()).size(), kolTZ);
 }
 
 void TestAssemblyRules::countsCopiedPerPosition()

@@ -227,6 +227,8 @@ private slots:
     void setAdminCodeRefusesAnythingButFourDigits();
     void runSqlAppliesAllOrNothing_data();
     void runSqlAppliesAllOrNothing();
+    void runSqlWarnsOfUnreadableEndDates_data();
+    void runSqlWarnsOfUnreadableEndDates();
 };
 
 // ---------------------------------------------------------------- init-demo
@@ -659,6 +661,36 @@ void TestAdmin::runSqlAppliesAllOrNothing()
     const Result r = demo.run(demo.withConfig(QStringLiteral("run-sql"), {file}));
     QCOMPARE(r.exitCode, exitCode);
     QCOMPARE(demo.content() != before, changed);
+}
+
+void TestAdmin::runSqlWarnsOfUnreadableEndDates_data()
+{
+    QTest::addColumn<QString>("endDate");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("ISO is read") << "'2026-12-31'" << false;
+    QTest::newRow("US M/d/yyyy is read") << "'12/31/2026'" << false;
+    QTest::newRow("an Access day number is read") << "46387" << false;
+    QTest::newRow("no date is no deadline") << "NULL" << false;
+    QTest::newRow("words are not a date: warned") << "'к сессии'" << true;
+    QTest::newRow("an impossible day: warned") << "'31.02.2026'" << true;
+}
+
+void TestAdmin::runSqlWarnsOfUnreadableEndDates()
+{
+    QFETCH(QString, endDate);
+    QFETCH(bool, warned);
+    Demo demo;
+    REQUIRE_DEMO(demo);
+    const QString file = demo.elsewhere() + QStringLiteral("/dates.sql");
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(QStringLiteral("UPDATE Razd SET EndDate = %1 WHERE NumDis = 1 AND NumRazd = 2;").arg(endDate).toUtf8());
+    out.close();
+    const Result r = demo.run(demo.withConfig(QStringLiteral("run-sql"), {file}));
+    QCOMPARE(r.exitCode, 0); // written all the same: the warning tells what the program will do with it
+    QCOMPARE(r.err.contains(QStringLiteral("EndDate")), warned);
+    if (warned)
+        QVERIFY2(r.err.contains(QStringLiteral("раздел 2 дисциплины 1")), qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(TestAdmin)

@@ -14,6 +14,8 @@
 #include <QMenuBar>
 #include <QtTest>
 
+#include <unistd.h>
+
 using namespace tavix;
 using tavix::test::StoreFixture;
 
@@ -43,6 +45,7 @@ private slots:
     void exitEndsTheProgramAndWritesNothing();
     void noPlainSqliteInTheProcess();
     void laterWindowReportsAFailedConnectionOnce();
+    void readOnlyStoreIsSaidAtStart();
 
 private:
     Config configFor(const StoreFixture& f) const
@@ -255,6 +258,27 @@ void TestStartup::laterWindowReportsAFailedConnectionOnce()
     QCOMPARE(m_shown[0].icon, ui::Icon::Critical);
     QCOMPARE(m_shown[0].text, QStringLiteral("Проверьте наличие базы данных moved.db!"));
     QVERIFY(DataStore::slot()); // the slot keeps what it had
+}
+
+// A store that opens and reads but cannot be written is said at the start, as what it is, not as
+// a missing file at the first write; the title window opens all the same.
+void TestStartup::readOnlyStoreIsSaidAtStart()
+{
+    if (geteuid() == 0)
+        QSKIP("the superuser writes read-only files");
+    StoreFixture f(false, kBaseRows);
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    QFile file(f.settings().path);
+    QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    FrmTitM* title = startProgram(configFor(f));
+    QVERIFY(title);
+    QCOMPARE(m_shown.size(), 1);
+    QCOMPARE(m_shown[0].icon, ui::Icon::Critical);
+    QVERIFY2(m_shown[0].text.startsWith(QStringLiteral("База данных ")) && m_shown[0].text.contains(QStringLiteral("только для чтения")),
+             qPrintable(m_shown[0].text));
+    QVERIFY(!ui::MessageBox::lastDetail().isEmpty());
+    QCOMPARE(app().options.Norm3, Value(50));
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QTEST_MAIN(TestStartup)

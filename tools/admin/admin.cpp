@@ -321,6 +321,7 @@ int importPlain(const QString& configFile, const QString& inPath)
         return fail(error + QStringLiteral("\nБаза данных не изменена."));
     printOut(QStringLiteral("Таблицы и строки базы данных %1 заменены содержимым файла %2\n")
                  .arg(storePathOf(opened.config), in.absoluteFilePath()));
+    warnUnreadableEndDates(opened.connection);
     return Success;
 }
 
@@ -341,6 +342,7 @@ int runSql(const QString& configFile, const QString& scriptPath)
     if (!runScript(*opened.connection, script, &error))
         return fail(error + QStringLiteral("\nБаза данных не изменена."));
     printOut(QStringLiteral("Сценарий %1 выполнен над базой данных %2\n").arg(scriptPath, storePathOf(opened.config)));
+    warnUnreadableEndDates(opened.connection);
     return Success;
 }
 

@@ -36,6 +36,8 @@ int exportPlain(const QString& configFile, const QString& outPath);
 int importPlain(const QString& configFile, const QString& inPath);
 // Runs an SQL script on the store, all in one transaction.
 int runSql(const QString& configFile, const QString& scriptPath);
+// Warns on standard error about every section EndDate the program cannot read; returns their count.
+int warnUnreadableEndDates(ConnectionPtr connection);
 // The item analysis of the stored results, then the information measures of every task; a
 // progress bar on standard error when it is a terminal.
 int itemAnalysis(const QString& configFile);

@@ -19,6 +19,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -69,6 +72,7 @@ const QHash<QString, Shape>& stepShapes()
         {QStringLiteral("tick"), Shape::Tick},      {QStringLiteral("show"), Shape::Word},
         {QStringLiteral("expect"), Shape::Expect},  {QStringLiteral("grab"), Shape::Grab},
         {QStringLiteral("calc"), Shape::Word},      {QStringLiteral("layout"), Shape::Grab},
+        {QStringLiteral("altf4"), Shape::Word},
     };
     return shapes;
 }
@@ -546,6 +550,7 @@ int Runner::perform(const Step& step)
         {QStringLiteral("tick"), &Runner::stepTick},     {QStringLiteral("show"), &Runner::stepShow},
         {QStringLiteral("expect"), &Runner::stepExpect}, {QStringLiteral("grab"), &Runner::stepGrab},
         {QStringLiteral("calc"), &Runner::stepCalc},     {QStringLiteral("layout"), &Runner::stepLayout},
+        {QStringLiteral("altf4"), &Runner::stepAltF4},
     };
     return (this->*handlers.value(step.word))(step);
 }
@@ -1119,6 +1124,39 @@ int Runner::stepGrab(const Step& step)
 
 // The calculator panel of window WINDOW (frmUp or frmTst) alone in a window "calc" of its own, in
 // front, so that its keys can be tried without a task; a calc window opened before is closed.
+// Alt+F4 to the window as a person would press it: the window manager gets the key and asks the
+// window to close. Needs a real X server with a window manager (tests/x11/with-x11) and xdotool.
+int Runner::stepAltF4(const Step& step)
+{
+    ui::Form* window = windowNamed(step, step.args[0]);
+    if (!window)
+        return 1;
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return fail(step, QStringLiteral("Alt+F4 нажимается только на X-сервере (QT_QPA_PLATFORM=xcb)"));
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                             QString::number(window->winId()), QStringLiteral("key"),
+                                             QStringLiteral("alt+F4")});
+    if (!xdotool.waitForStarted(5000))
+        return fail(step, QStringLiteral("xdotool не запустить: %1").arg(xdotool.errorString()));
+    // Events go on while xdotool waits for the window to become active.
+    QElapsedTimer clock;
+    clock.start();
+    while (xdotool.state() != QProcess::NotRunning && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (xdotool.state() != QProcess::NotRunning) {
+        xdotool.kill();
+        xdotool.waitForFinished();
+        return fail(step, QStringLiteral("xdotool не дождался окна %1").arg(step.args[0]));
+    }
+    // The window manager's close request comes back as an event of its own.
+    clock.restart();
+    while (clock.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    settle();
+    return 0;
+}
+
 int Runner::stepCalc(const Step& step)
 {
     if (ui::Form* earlier = ui::Forms::byName(QStringLiteral("calc")))

@@ -101,6 +101,7 @@ private:
     int stepExpect(const Step& step);
     int stepGrab(const Step& step);
     int stepCalc(const Step& step);
+    int stepAltF4(const Step& step);
     int stepLayout(const Step& step); // layout.cpp
 
     QTextStream& m_out;
