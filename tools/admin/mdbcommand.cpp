@@ -184,6 +184,7 @@ QJsonObject childImport(const Options& o, const SourceOpener& open, const QStrin
         if (!transaction.commit(&error))
             return failWith(QStringLiteral("Новая база не записана: %1").arg(error));
     }
+    warnUnreadableEndDates(connection);
     connection.reset();
     source.reset();
 
