@@ -31,22 +31,6 @@ void say(const char* format, int n = 0)
     std::fflush(stdout);
 }
 
-// The counters as the store holds them now, as the registration windows read them.
-bool readCounters(ConnectionPtr c, SessionContext& s, QString* error)
-{
-    StorageCursors rows;
-    if (!test::openStorage(c, rows, error))
-        return false;
-    for (; !rows.staDis->eof(); rows.staDis->moveNext())
-        if (sameValue(rows.staDis->field("NumZach"), s.NumZach) && sameValue(rows.staDis->field("NumDis"), s.NumDis))
-            s.KolPpDis = rows.staDis->field("KolPpDis");
-    for (; !rows.staRaz->eof(); rows.staRaz->moveNext())
-        if (sameValue(rows.staRaz->field("NumZach"), s.NumZach) && sameValue(rows.staRaz->field("NumDis"), s.NumDis) &&
-            sameValue(rows.staRaz->field("NumRazd"), s.NumRazd))
-            s.NumPpRazd = rows.staRaz->field("NumPpRazd");
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -65,7 +49,7 @@ int main(int argc, char** argv)
         return failed(error);
     SessionContext s = test::sampleStudent();
     s.TestSeconds = 0;
-    if (!readCounters(c, s, &error))
+    if (!test::readCounters(c, s, &error))
         return failed(error);
 
     const test::SampleRun whole = test::sampleRun(tasks, true);

@@ -29,19 +29,9 @@ int main(int argc, char** argv)
     }
     // The counters as the store holds them, as the registration windows read them.
     SessionContext s = test::sampleStudent();
-    {
-        testing::StorageCursors rows;
-        if (!test::openStorage(c, rows, &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
-        for (; !rows.staDis->eof(); rows.staDis->moveNext())
-            if (sameValue(rows.staDis->field("NumZach"), s.NumZach) && sameValue(rows.staDis->field("NumDis"), s.NumDis))
-                s.KolPpDis = rows.staDis->field("KolPpDis");
-        for (; !rows.staRaz->eof(); rows.staRaz->moveNext())
-            if (sameValue(rows.staRaz->field("NumZach"), s.NumZach) && sameValue(rows.staRaz->field("NumDis"), s.NumDis) &&
-                sameValue(rows.staRaz->field("NumRazd"), s.NumRazd))
-                s.NumPpRazd = rows.staRaz->field("NumPpRazd");
+    if (!test::readCounters(c, s, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
     }
     AppOptions options;
     options.Norm3 = Value(50);

@@ -106,6 +106,22 @@ inline bool openStorage(ConnectionPtr c, testing::StorageCursors& cursors, QStri
     return cursors.staDis && cursors.staRaz && cursors.staTst && cursors.resTst;
 }
 
+// The sample student's counters as the store holds them now, as the registration windows read them.
+inline bool readCounters(ConnectionPtr c, SessionContext& s, QString* error)
+{
+    testing::StorageCursors rows;
+    if (!openStorage(c, rows, error))
+        return false;
+    for (; !rows.staDis->eof(); rows.staDis->moveNext())
+        if (sameValue(rows.staDis->field("NumZach"), s.NumZach) && sameValue(rows.staDis->field("NumDis"), s.NumDis))
+            s.KolPpDis = rows.staDis->field("KolPpDis");
+    for (; !rows.staRaz->eof(); rows.staRaz->moveNext())
+        if (sameValue(rows.staRaz->field("NumZach"), s.NumZach) && sameValue(rows.staRaz->field("NumDis"), s.NumDis) &&
+            sameValue(rows.staRaz->field("NumRazd"), s.NumRazd))
+            s.NumPpRazd = rows.staRaz->field("NumPpRazd");
+    return true;
+}
+
 // The student, discipline and section the sample rows belong to.
 inline SessionContext sampleStudent()
 {
