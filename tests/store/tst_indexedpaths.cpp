@@ -4,6 +4,7 @@
 
 #include "fixture.h"
 #include "store/recordset.h"
+#include "store/schema.h"
 #include "store/statements.h"
 
 #include <QtTest>
@@ -71,6 +72,8 @@ private slots:
     void studentRowsAreTheWalksRows();
     void runsToCountAreTheWalksRows_data();
     void runsToCountAreTheWalksRows();
+    void olderStoreGetsTheRunIndexes_data();
+    void olderStoreGetsTheRunIndexes();
 };
 
 void TestIndexedPaths::studentRowsAreTheWalksRows_data()
@@ -156,6 +159,51 @@ void TestIndexedPaths::runsToCountAreTheWalksRows()
     QCOMPARE(serials(*odd, serial), other);
     auto count = tavix::test::openRows(c, sql::testRunCount());
     QCOMPARE(count->field(QStringLiteral("Runs")), Value(150));
+}
+
+void TestIndexedPaths::olderStoreGetsTheRunIndexes_data()
+{
+    QTest::addColumn<QString>("runs");
+    QTest::addColumn<QStringList>("added");
+    QTest::addColumn<QStringList>("duplicates");
+    const QString one = QStringLiteral("INSERT INTO StaTst (NumZach, NumDis, NumRazd, NumPpRazd) VALUES (5, 1, 2, 1);");
+    QTest::newRow("distinct keys: the unique key replaces the plain index")
+        << one + QStringLiteral("INSERT INTO StaTst (NumZach, NumDis, NumRazd, NumPpRazd) VALUES (5, 1, 2, 2);"
+                                "INSERT INTO StaTst (NumZach, NumDis, NumRazd, NumPpRazd) VALUES (5, 1, NULL, 2);"
+                                "INSERT INTO StaTst (NumZach, NumDis, NumRazd, NumPpRazd) VALUES (5, 1, NULL, 2);")
+        << QStringList{"StaTst_RunKey", "StaTst_Met"} << QStringList{};
+    QTest::newRow("a key twice: listed, and the plain index kept")
+        << one + one + one + QStringLiteral("INSERT INTO StaTst (NumZach, NumDis, NumRazd, NumPpRazd) VALUES (6, 1, 2, 1);")
+        << QStringList{"StaTst_Met"} << QStringList{"5 1 2 1 (3)"};
+}
+
+void TestIndexedPaths::olderStoreGetsTheRunIndexes()
+{
+    QFETCH(QString, runs);
+    QFETCH(QStringList, added);
+    QFETCH(QStringList, duplicates);
+    StoreFixture f(false, QStringLiteral("DROP INDEX StaTst_RunKey; DROP INDEX StaTst_Met;"
+                                         "CREATE INDEX StaTst_Run ON StaTst (NumZach, NumDis, NumRazd, NumPpRazd);") + runs);
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    const ConnectionPtr c = f.connect();
+    RunIndexes result;
+    QString error;
+    QVERIFY2(addRunIndexes(*c, &result, &error), qPrintable(error));
+    QCOMPARE(result.added, added);
+    QCOMPARE(result.duplicates, duplicates);
+    const QStringList indexes = tavix::test::rowTexts(
+        c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'StaTst' ORDER BY name"), {"name"});
+    const QStringList expected = duplicates.isEmpty() ? QStringList{"StaTst_Met", "StaTst_RunKey"} : QStringList{"StaTst_Met", "StaTst_Run"};
+    QCOMPARE(indexes, expected);
+    // A second time there is nothing to add.
+    RunIndexes again;
+    QVERIFY2(addRunIndexes(*c, &again, &error), qPrintable(error));
+    QVERIFY(again.added.isEmpty());
+    if (duplicates.isEmpty()) {
+        // The key now refuses a run numbered twice.
+        QVERIFY(!c->execute(QStringLiteral("INSERT INTO StaTst (NumZach, NumDis, NumRazd, NumPpRazd) VALUES (5, 1, 2, 2)"), &error));
+        QVERIFY(error.contains(QStringLiteral("UNIQUE")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestIndexedPaths)

@@ -83,6 +83,8 @@ private slots:
     void refusedWriteLeavesTheTablesAsTheyWere();
     void lockedStoreLeavesTheTablesAsTheyWere();
     void killedWhileStoringLeavesWholeRunsOnly();
+    void twoSessionsOfOneStudentNumberEveryRunOnce();
+    void aStandingCursorOfAnotherProgramBlocksNoRun();
 };
 
 void TestStorage::storesTheRunFieldByField()
@@ -334,6 +336,59 @@ void TestStorage::killedWhileStoringLeavesWholeRunsOnly()
     qInfo("%d kills, %d with a transaction open, %d runs stored whole", kills, midTransaction, storedSoFar);
     QVERIFY(midTransaction >= 1);
     QVERIFY(storedSoFar >= 1);
+}
+
+namespace {
+// Starts the helper that stores `count` runs of the sample student.
+std::unique_ptr<QProcess> startStoring(const StoreFixture& f, int count)
+{
+    auto child = std::make_unique<QProcess>();
+    child->start(QStringLiteral(TAVIX_STORE_CHILD), {f.settings().path, f.settings().password, QString::number(count)});
+    return child;
+}
+} // namespace
+
+void TestStorage::twoSessionsOfOneStudentNumberEveryRunOnce()
+{
+    // Two programs store runs of one student at once: each run reads the counters it raises in
+    // its own transaction, so no number is given twice and the counters count every run.
+    StoreFixture f(false, test::sampleResultRows());
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    constexpr int each = 30;
+    auto a = startStoring(f, each), b = startStoring(f, each);
+    for (QProcess* p : {a.get(), b.get()}) {
+        QVERIFY2(p->waitForFinished(60000), "the helper did not finish");
+        QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+    }
+    ConnectionPtr c = f.connect();
+    QStringList runs = tavix::test::rowTexts(c, sql::testRuns(), {"NumPpRazd"});
+    std::sort(runs.begin(), runs.end(), [](const QString& x, const QString& y) { return x.toInt() < y.toInt(); });
+    QStringList expected;
+    for (int n = 3; n <= 2 + 2 * each; ++n)
+        expected << QString::number(n);
+    QCOMPARE(runs, expected);
+    QCOMPARE(tavix::test::countRows(c, sql::testAnswers()), 25 * 2 * each);
+    QCOMPARE(tavix::test::rowTexts(c, sql::disciplineResults(), {"KolPpDis"}).first(), QString::number(2 + 2 * each));
+    QCOMPARE(tavix::test::rowTexts(c, sql::sectionResults(), {"NumPpRazd"}).first(), QString::number(2 + 2 * each));
+}
+
+void TestStorage::aStandingCursorOfAnotherProgramBlocksNoRun()
+{
+    // This process reads through a cursor left standing on a row while another program stores a
+    // run: the writer does not wait for the reader (write-ahead log), and the reader goes on.
+    StoreFixture f(false, test::sampleResultRows());
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    auto reader = tavix::test::openRows(f.connect(), sql::disciplineResults());
+    QVERIFY(reader && !reader->eof());
+    QCOMPARE(reader->field("KolPpDis"), Value(2));
+    auto writer = startStoring(f, 1);
+    QVERIFY2(writer->waitForFinished(30000), "the helper did not finish");
+    QVERIFY2(writer->exitCode() == 0, writer->readAllStandardError().constData());
+    QVERIFY(writer->readAllStandardOutput().contains("stored 1"));
+    QVERIFY(reader->moveNext());
+    QVERIFY(!reader->eof());
+    QVERIFY(reader->moveFirst());
+    QCOMPARE(reader->field("KolPpDis"), Value(3));
 }
 
 QTEST_GUILESS_MAIN(TestStorage)
