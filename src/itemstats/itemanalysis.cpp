@@ -180,12 +180,16 @@ bool gatherAttempts(const ConnectionPtr& connection, AnalysisResult& r, Gathered
     });
     if (!ok)
         return false;
-    auto odd = Recordset::open(connection, sql::oddlyMarkedRuns(), why);
-    if (!odd) {
-        *why = kStaTst + QStringLiteral(": ") + *why;
-        return false;
+    for (const QString& statement : sql::oddlyMarkedRuns()) {
+        auto odd = Recordset::open(connection, statement, why);
+        if (!odd) {
+            *why = kStaTst + QStringLiteral(": ") + *why;
+            return false;
+        }
+        if (!walkRows(*odd, kStaTst, why, [&] { return sameValue(odd->field(kMet), Value(1)) || markCounted(*odd, why); }))
+            return false;
     }
-    return walkRows(*odd, kStaTst, why, [&] { return sameValue(odd->field(kMet), Value(1)) || markCounted(*odd, why); });
+    return true;
 }
 
 // ResTst: the answers of each attempt to count, through the index on the run's key, each adding

@@ -114,10 +114,14 @@ QString runAnswers()
     return QStringLiteral("Select * from ResTst where NumZach = ? and NumDis = ? and NumRazd = ? and NumPpRazd = ?");
 }
 QString uncountedRuns() { return QStringLiteral("Select * from StaTst where Met = 0"); }
-// Written as ranges so that the index on Met serves it.
-QString oddlyMarkedRuns()
+// One range of the index on Met each: a statement with all four joined by "or" is read by a
+// walk of the whole table.
+QStringList oddlyMarkedRuns()
 {
-    return QStringLiteral("Select * from StaTst where Met is null or Met < 0 or (Met > 0 and Met < 1) or Met > 1");
+    return {QStringLiteral("Select * from StaTst where Met is null order by Met"),
+            QStringLiteral("Select * from StaTst where Met < 0 order by Met"),
+            QStringLiteral("Select * from StaTst where Met > 0 and Met < 1 order by Met"),
+            QStringLiteral("Select * from StaTst where Met > 1 order by Met")};
 }
 QString testRunCount() { return QStringLiteral("Select count(*) as Runs from StaTst"); }
 

@@ -6,6 +6,7 @@
 #include "store/value.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tavix::sql {
 
@@ -48,10 +49,10 @@ QString studentDisciplineResults();
 QString studentSectionResults();
 // ResTst rows of one test run: NumZach, NumDis, NumRazd, NumPpRazd.
 QString runAnswers();
-// StaTst rows that the item analysis has not counted (Met 0), and those whose Met is neither 0
-// nor 1 (marked counted without being counted).
+// StaTst rows that the item analysis has not counted (Met 0), and, in four statements, those whose
+// Met is neither 0 nor 1 (marked counted without being counted), in the order of Met.
 QString uncountedRuns();
-QString oddlyMarkedRuns();
+QStringList oddlyMarkedRuns();
 // The number of StaTst rows.
 QString testRunCount();
 

@@ -9,6 +9,17 @@ const QDate kDayZero(1899, 12, 30);
 
 std::optional<double> strictNumber(const QString& text)
 {
+    // Marks and ranks ("0", "1", "12") are most of the texts read as numbers: plain digits are
+    // read here, anything else as QString reads a number.
+    if (const qsizetype n = text.size(); n > 0 && n <= 9) {
+        const QChar* c = text.constData();
+        qint64 v = 0;
+        qsizetype i = 0;
+        for (; i < n && c[i] >= u'0' && c[i] <= u'9'; ++i)
+            v = v * 10 + (c[i].unicode() - u'0');
+        if (i == n)
+            return double(v);
+    }
     bool ok = false;
     const double n = text.trimmed().toDouble(&ok);
     if (!ok)

@@ -146,8 +146,7 @@ void TestIndexedPaths::runsToCountAreTheWalksRows()
     const ConnectionPtr c = f.connect();
     auto all = tavix::test::openRows(c, sql::testRuns());
     auto uncounted = tavix::test::openRows(c, sql::uncountedRuns());
-    auto odd = tavix::test::openRows(c, sql::oddlyMarkedRuns());
-    QVERIFY(all && uncounted && odd);
+    QVERIFY(all && uncounted);
     const QString serial = QStringLiteral("TiminTst");
     const auto met = [](const Recordset& rs) { return rs.field(QStringLiteral("Met")); };
     const QStringList zero = serials(*all, serial, [&](const Recordset& rs) { return sameValue(met(rs), Value(0)); });
@@ -156,7 +155,18 @@ void TestIndexedPaths::runsToCountAreTheWalksRows()
     });
     QVERIFY(!zero.isEmpty() && !other.isEmpty());
     QCOMPARE(serials(*uncounted, serial), zero);
-    QCOMPARE(serials(*odd, serial), other);
+    // The others come in the order of Met, a range at a time: the same rows.
+    QStringList odd;
+    for (const QString& statement : sql::oddlyMarkedRuns()) {
+        auto rs = tavix::test::openRows(c, statement);
+        QVERIFY(rs);
+        odd << serials(*rs, serial);
+    }
+    QStringList sortedOther = other;
+    const auto byNumber = [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); };
+    std::sort(odd.begin(), odd.end(), byNumber);
+    std::sort(sortedOther.begin(), sortedOther.end(), byNumber);
+    QCOMPARE(odd, sortedOther);
     auto count = tavix::test::openRows(c, sql::testRunCount());
     QCOMPARE(count->field(QStringLiteral("Runs")), Value(150));
 }
