@@ -8,6 +8,13 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
+#include <cstdlib>
+#include <QtGui/qguiapplication_platform.h>
+
+#ifdef TAVIX_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
 
 namespace tavix::ui {
 
@@ -31,6 +38,51 @@ QPointer<Form>& ownerWindow()
 {
     static QPointer<Form> o;
     return o;
+}
+
+// What Qt does not tell the window manager of X11. An owned window is transient for its owner
+// (WM_TRANSIENT_FOR), which keeps it in front of the owner: Qt writes that for dialogs only, and a
+// dialog could not be maximised. A window without a close box asks for no close, minimise or move
+// (Qt's flags take the buttons away but leave the window manager's close and move): the Motif hints
+// with the functions resize and maximise only (and move for a maximised window), and the decorations
+// border and title (none for a frameless window).
+void tellWindowManager(QWidget* window, bool closeBox)
+{
+#ifdef TAVIX_HAVE_XCB
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return;
+    if (QWidget* owner = window->parentWidget()) {
+        const xcb_window_t ownerId = xcb_window_t(owner->window()->winId());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), XCB_ATOM_WM_TRANSIENT_FOR,
+                            XCB_ATOM_WINDOW, 32, 1, &ownerId);
+    }
+    if (closeBox) {
+        xcb_flush(c);
+        return;
+    }
+    static const char kName[] = "_MOTIF_WM_HINTS";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kName - 1, kName), nullptr);
+    if (!atom)
+        return;
+    constexpr quint32 kFunctions = 1u << 0, kDecorations = 1u << 1;
+    constexpr quint32 kFuncResize = 1u << 1, kFuncMove = 1u << 2, kFuncMaximize = 1u << 4;
+    constexpr quint32 kDecorBorder = 1u << 1, kDecorTitle = 1u << 3;
+    const bool frameless = window->windowFlags().testFlag(Qt::FramelessWindowHint);
+    // The window manager maximises only a window it may move (openbox): a maximised window keeps
+    // the move, which it cannot use while maximised.
+    const bool maximised = window->property("tavixMaximised").toBool();
+    const quint32 hints[5] = {kFunctions | kDecorations, kFuncResize | kFuncMaximize | (maximised ? kFuncMove : 0u),
+                              frameless ? 0u : kDecorBorder | kDecorTitle, 0, 0};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), atom->atom, atom->atom, 32, 5, hints);
+    xcb_flush(c);
+    free(atom);
+#else
+    Q_UNUSED(window);
+    Q_UNUSED(closeBox);
+#endif
 }
 } // namespace
 
@@ -85,6 +137,14 @@ void Form::closeEvent(QCloseEvent* event)
     }
     Forms::removed(this);
     QMainWindow::closeEvent(event);
+}
+
+void Form::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // After the window is mapped: Qt writes its own hints as it shows the window.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        QTimer::singleShot(0, this, [this] { tellWindowManager(this, m_closeBox); });
 }
 
 QString connectionFailureMessage()

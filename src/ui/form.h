@@ -46,6 +46,7 @@ protected:
     // does before it closes. False keeps the window open.
     virtual bool leaveByCloseBox() { return true; }
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool m_closeBox = false;
