@@ -219,7 +219,7 @@ int main(int argc, char** argv)
                 if (!c->execute(statement, &error))
                     die(QStringLiteral("%1: %2").arg(statement, error));
         }
-        store.note = "walks StaDis, the student's StaRaz rows, 26 new rows, commit";
+        store.note = "the student's StaDis and StaRaz rows through the indexes, 26 new rows, commit";
     }
 
     std::vector<Line> lines{connect, rest, start, store};

@@ -216,16 +216,20 @@ bool foldAnswers(const ConnectionPtr& connection, const Progress& progress, cons
             return false;
         }
         const Outcomes& o = attempts.byKey.at(key);
+        const int numTZAt = resTst->fieldIndex(kNumTZ), pravAt = resTst->fieldIndex(kPrav), typZAt = resTst->fieldIndex(kTypZ);
+        std::array<int, 6> qAt{};
+        for (int j = 1; j <= 5; ++j)
+            qAt[size_t(j)] = resTst->fieldIndex(kQ[size_t(j)]);
         const bool ok = walkRows(*resTst, kResTst, why, [&] {
             r.answers += o.passed + o.failed;
-            const auto numTZ = keyNumber(resTst->field(kNumTZ));
+            const auto numTZ = keyNumber(resTst->field(numTZAt));
             if (!numTZ)
                 return true;
-            const Value prav = resTst->field(kPrav);
-            const Value typZ = resTst->field(kTypZ);
+            const Value prav = resTst->field(pravAt);
+            const Value typZ = resTst->field(typZAt);
             if (isChoiceAnswer(typZ))
                 for (int j = 1; j <= 5; ++j)
-                    q[j] = resTst->field(kQ[j]);
+                    q[size_t(j)] = resTst->field(qAt[size_t(j)]);
             ItemCounters& c = (*sums)[Key{{key.part[1], *numTZ, 0, 0}}];
             countAnswer(c, prav, typZ, q, false, o.passed);
             countAnswer(c, prav, typZ, q, true, o.failed);

@@ -188,9 +188,10 @@ QStringList Recordset::fieldNames() const
     return names;
 }
 
-Value Recordset::field(const QString& name) const
+Value Recordset::field(const QString& name) const { return field(columnIndex(name)); }
+
+Value Recordset::field(int c) const
 {
-    const int c = columnIndex(name);
     if (c < 0 || !m_query)
         return {};
     if (const int pending = m_changedColumns.indexOf(c); pending >= 0)

@@ -36,6 +36,10 @@ public:
     // The current row's field (with any pending assignment); null for an unknown name or at
     // the end.
     Value field(const QString& name) const;
+    // The same by the field's position (fieldIndex), for loops over many rows; -1 for an
+    // unknown name, and field(-1) is null.
+    int fieldIndex(const QString& name) const { return columnIndex(name); }
+    Value field(int index) const;
     // Assigns a field of the current or new row; converted to the field's type. False when the
     // name is unknown, there is no current row, or the value does not fit.
     bool setField(const QString& name, const Value& value);
