@@ -1,6 +1,7 @@
 #include "app/config.h"
 #include "app/program.h"
 #include "ui/form.h"
+#include "ui/screen.h"
 
 #include <QApplication>
 
@@ -37,7 +38,7 @@ int main(int argc, char* argv[])
             return 0;
         }
     }
-    QApplication application(argc, argv);
+    tavix::ui::Application application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavix"));
     QApplication::setApplicationVersion(QStringLiteral(TAVIX_VERSION));
     tavix::ui::Forms::setEndHandler([] { QCoreApplication::quit(); });

@@ -69,6 +69,7 @@ FrmUp* FrmUp::OpenExercises(QWidget* section)
         ui::MessageBox::show(section, QStringLiteral("Заданий в разделе нет."), QString(), ui::Icon::Information);
         return nullptr;
     }
+    const ui::ScaleScope scope(ui::Forms::designedScale<FrmUp>());
     auto* up = new FrmUp(std::move(rs), numbers, available);
     ui::Forms::present(up);
     up->cmdHelp->setEnabled(false);

@@ -3,6 +3,7 @@
 // calculator at hand and a hint while "Помощь" is held.
 
 #include "testing/evaluate.h"
+#include "testing/taskarea.h"
 #include "ui/form.h"
 
 #include <array>
@@ -28,6 +29,7 @@ class FrmUp : public ui::Form {
 public:
     // `exercises` is the section's exercise cursor; `numbers` the NumZU of each square.
     FrmUp(std::unique_ptr<Recordset> exercises, QVector<Value> numbers, int available);
+    static QSizeF maximisedDesign() { return {testing::kTaskWindowWidth, testing::kTaskWindowHeight}; }
     void load() override;
 
     // The section window's "Задания": the section's exercises, or a message when it has none.

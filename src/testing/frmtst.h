@@ -4,6 +4,7 @@
 #include "testing/extratime.h"
 #include "testing/grading.h"
 #include "testing/journal.h"
+#include "testing/taskarea.h"
 #include "ui/form.h"
 
 #include <array>
@@ -25,6 +26,7 @@ class FrmTst : public ui::Form {
 public:
     FrmTst();
     ~FrmTst() override;
+    static QSizeF maximisedDesign() { return {kTaskWindowWidth, kTaskWindowHeight}; }
     void load() override;
 
     // The caption a run gets at load: the entry or exit test's with the student's name, or the

@@ -79,6 +79,10 @@ private:
 };
 
 // The question area, in twips: framed in red on the window.
+// The design of the testing and exercise windows, in twips: the task area, the squares above it
+// and the column of buttons right of it, with their margins. The windows are maximised at the
+// factor that fits it to the screen.
+constexpr double kTaskWindowWidth = 12600, kTaskWindowHeight = 8280;
 constexpr double kQuestionLeft = 360, kQuestionTop = 540, kQuestionWidth = 10545, kQuestionHeight = 4515;
 
 } // namespace tavix::testing

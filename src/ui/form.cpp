@@ -3,6 +3,7 @@
 #include "ui/messagebox.h"
 #include "ui/services.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDebug>
 #include <QGuiApplication>
@@ -86,8 +87,15 @@ void tellWindowManager(QWidget* window, bool closeBox)
 }
 } // namespace
 
-Form::Form(const QString& name, QWidget* parent) : QMainWindow(parent)
+Form::Form(const QString& name, QWidget* parent) : QMainWindow(parent), m_scale(screenScale())
 {
+    // Controls without a font of their own take the application's at this window's factor, not
+    // the font of a window this one may be shown over.
+    QFont f = QApplication::font();
+    if (f.pointSizeF() > 0 && baseScale() > 0) {
+        f.setPointSizeF(f.pointSizeF() * m_scale / baseScale());
+        setFont(f);
+    }
     setObjectName(name);
     setAttribute(Qt::WA_DeleteOnClose);
     Forms::added(this);
@@ -177,6 +185,7 @@ QStringList Forms::names()
 
 void Forms::raise(Form* form)
 {
+    const ScaleScope scope(form->scale());
     if (stack().removeOne(form))
         stack().prepend(form);
     form->show();
@@ -190,6 +199,7 @@ Form* Forms::owner() { return ownerWindow(); }
 
 void Forms::present(Form* form)
 {
+    const ScaleScope scope(form->scale());
     Form* o = owner();
     if (o && o != form && !form->parentWidget())
         form->setParent(o, form->windowFlags() | Qt::Window);

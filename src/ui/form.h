@@ -4,6 +4,7 @@
 // store failed.
 
 #include "store/datastore.h"
+#include "ui/screen.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -17,6 +18,9 @@ public:
     // `name` is the window's name (frmTitM …), also its objectName.
     explicit Form(const QString& name, QWidget* parent = nullptr);
     ~Form() override;
+
+    // The factor of twips and fonts this window was built at and works at (ui/screen.h).
+    double scale() const { return m_scale; }
 
     // Runs once, when the window is first shown through Forms::show.
     virtual void load() {}
@@ -50,6 +54,7 @@ protected:
 
 private:
     bool m_closeBox = false;
+    double m_scale;
 };
 
 // The open windows, front first, and how one window shows another.
@@ -63,6 +68,7 @@ public:
             raise(open);
             return open;
         }
+        const ScaleScope scope(designedScale<W>());
         W* w = new W;
         present(w);
         return w;
@@ -73,6 +79,16 @@ public:
             if (W* w = qobject_cast<W*>(f))
                 return w;
         return nullptr;
+    }
+
+    // The factor a window of type W is built at: fitted to its own design when it declares one
+    // (a maximised window: static QSizeF maximisedDesign(), twips), otherwise the screen's.
+    template <class W> static double designedScale()
+    {
+        if constexpr (requires { W::maximisedDesign(); })
+            return windowScale(W::maximisedDesign());
+        else
+            return baseScale();
     }
 
     static QList<Form*> open();   // front first

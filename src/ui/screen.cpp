@@ -1,5 +1,7 @@
 #include "ui/screen.h"
 
+#include "ui/form.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QScreen>
@@ -26,6 +28,8 @@ ScaleState& scaleState()
     static ScaleState s;
     return s;
 }
+
+thread_local double currentScale = 0; // 0: no window's factor in force
 
 #ifdef TAVIX_HAVE_XCB
 // The window a property of `window` names, or 0 when the property is absent or of another kind.
@@ -73,7 +77,51 @@ double fittingScale(const QSize& available, double dpi)
     return std::max(1.0, std::floor(fit * 100 + 1e-9) / 100);
 }
 
-double screenScale()
+double fittingScale(const QSizeF& design, const QSize& available, double dpi, double fixed)
+{
+    if (fixed > 0)
+        return fixed;
+    if (available.isEmpty() || design.isEmpty() || !(dpi > 0))
+        return 1;
+    const double fit = std::min(available.width() / (design.width() * dpi / 1440),
+                                available.height() / (design.height() * dpi / 1440));
+    return std::max(1.0, std::floor(fit * 100 + 1e-9) / 100);
+}
+
+double screenScale() { return currentScale > 0 ? currentScale : baseScale(); }
+
+double windowScale(const QSizeF& design)
+{
+    const ScaleState& s = scaleState();
+    if (s.fixed > 0)
+        return s.fixed;
+    const QScreen* screen = qGuiApp ? QGuiApplication::primaryScreen() : nullptr;
+    if (!screen)
+        return 1;
+    const QSize room = screen->availableGeometry().size() - QSize(kFrameAllowanceWidth, kFrameAllowanceHeight);
+    return fittingScale(design, room, screen->logicalDotsPerInchX());
+}
+
+ScaleScope::ScaleScope(double factor) : m_previous(currentScale) { currentScale = factor; }
+ScaleScope::~ScaleScope() { currentScale = m_previous; }
+
+double scaleOf(const QObject* object)
+{
+    for (const QObject* o = object; o; o = o->parent())
+        if (const auto* form = qobject_cast<const Form*>(o))
+            return form->scale();
+    return screenScale();
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    const ScaleScope scope(scaleOf(receiver));
+    return QApplication::notify(receiver, event);
+}
+
+double baseScale()
 {
     ScaleState& s = scaleState();
     if (s.fixed > 0)

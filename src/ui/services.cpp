@@ -90,6 +90,8 @@ void SecondTimer::stop()
 
 void SecondTimer::fire()
 {
+    // Fired by its timer or directly: either way at the factor of the window it belongs to.
+    const ScaleScope scope(scaleOf(this));
     if (m_enabled)
         emit tick();
 }

@@ -1,6 +1,8 @@
 // The screen scale factor, the fixed factor from tavix.ini, and the fonts the windows get.
 
 #include "app/config.h"
+#include "testing/taskarea.h"
+#include "ui/form.h"
 #include "ui/look.h"
 #include "ui/screen.h"
 #include "ui/services.h"
@@ -9,6 +11,7 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QGlyphRun>
+#include <QPointer>
 #include <QRawFont>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -23,6 +26,9 @@ private slots:
     void cleanup() { ui::setScreenScale(0); }
     void fittingScale_data();
     void fittingScale();
+    void windowFittingScale_data();
+    void windowFittingScale();
+    void windowWorksAtItsOwnFactor();
     void fixedScaleReachesTwipsFontsAndFaces();
     void scaleFromTheIniFile_data();
     void scaleFromTheIniFile();
@@ -53,6 +59,101 @@ void TestScreen::fittingScale()
     QFETCH(double, dpi);
     QFETCH(double, expected);
     QCOMPARE(ui::fittingScale(available, dpi), expected);
+}
+
+void TestScreen::windowFittingScale_data()
+{
+    using namespace testing;
+    const QSizeF task(kTaskWindowWidth, kTaskWindowHeight);
+    const QSizeF designScreen(ui::kDesignScreenWidth, ui::kDesignScreenHeight);
+    const QSize frame(ui::kFrameAllowanceWidth, ui::kFrameAllowanceHeight);
+    QTest::addColumn<QSizeF>("design");
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<double>("fixed");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("task window, 1024 x 768: the width decides")
+        << task << QSize(1024, 768) - frame << 96.0 << 0.0 << 1.2;
+    QTest::newRow("task window, 1920 x 1080: the height decides")
+        << task << QSize(1920, 1080) - frame << 96.0 << 0.0 << 1.88;
+    QTest::newRow("task window, 3840 x 2160 at ratio 2: as 1920 x 1080")
+        << task << QSize(1920, 1080) - frame << 96.0 << 0.0 << 1.88;
+    QTest::newRow("task window, 3840 x 2160 at ratio 1")
+        << task << QSize(3840, 2160) - frame << 96.0 << 0.0 << 3.84;
+    QTest::newRow("task window, 800 x 600: never below 1")
+        << task << QSize(800, 600) - frame << 96.0 << 0.0 << 1.0;
+    QTest::newRow("task window, 120 dpi: twips are larger already")
+        << task << QSize(1920, 1080) - frame << 120.0 << 0.0 << 1.5;
+    QTest::newRow("the design screen fits as the screen's factor does")
+        << designScreen << QSize(1920, 1080) << 96.0 << 0.0 << ui::fittingScale(QSize(1920, 1080), 96);
+    QTest::newRow("a fixed factor wins over a larger fit") << task << QSize(1920, 1080) << 96.0 << 1.5 << 1.5;
+    QTest::newRow("a fixed factor wins over a smaller fit") << task << QSize(800, 600) << 96.0 << 2.0 << 2.0;
+    QTest::newRow("fixed 1: the design size") << task << QSize(3840, 2160) << 96.0 << 1.0 << 1.0;
+    QTest::newRow("no screen") << task << QSize() << 96.0 << 0.0 << 1.0;
+    QTest::newRow("no design") << QSizeF() << QSize(1920, 1080) << 96.0 << 0.0 << 1.0;
+}
+
+void TestScreen::windowFittingScale()
+{
+    QFETCH(QSizeF, design);
+    QFETCH(QSize, available);
+    QFETCH(double, dpi);
+    QFETCH(double, fixed);
+    QFETCH(double, expected);
+    QCOMPARE(ui::fittingScale(design, available, dpi, fixed), expected);
+}
+
+namespace {
+// Notes the factor in force whenever its object gets a user event.
+class FactorWitness : public QObject {
+public:
+    double seen = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::User)
+            seen = ui::screenScale();
+        return false;
+    }
+};
+} // namespace
+
+void TestScreen::windowWorksAtItsOwnFactor()
+{
+    const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchX();
+    QPointer<ui::Form> form;
+    {
+        const ui::ScaleScope built(1.5);
+        form = new ui::Form(QStringLiteral("frmWide"));
+    }
+    QCOMPARE(form->scale(), 1.5);
+    QCOMPARE(ui::screenScale(), 1.0); // the scope ended with the building
+    QCOMPARE(form->font().pointSizeF(), QApplication::font().pointSizeF() * 1.5);
+    auto* inner = new QWidget(new QWidget(form));
+    QCOMPARE(ui::scaleOf(inner), 1.5);
+    QCOMPARE(ui::scaleOf(this), 1.0);
+
+    // Events to anything inside the window are delivered at its factor, even from another's.
+    FactorWitness witness;
+    inner->installEventFilter(&witness);
+    {
+        const ui::ScaleScope other(2.0);
+        QEvent event(QEvent::User);
+        QCoreApplication::sendEvent(inner, &event);
+    }
+    QCOMPARE(witness.seen, 1.5);
+
+    // A tick fired directly, as a scenario does, too.
+    auto* timer = new ui::SecondTimer(QStringLiteral("tmr"), form);
+    int twipsAtTick = 0;
+    connect(timer, &ui::SecondTimer::tick, this, [&] { twipsAtTick = ui::twips(1440); });
+    timer->start();
+    timer->fire();
+    timer->stop();
+    QCOMPARE(twipsAtTick, qRound(dpi * 1.5));
+
+    // A window that declares no design of its own is built at the screen's factor.
+    QCOMPARE(ui::Forms::designedScale<ui::Form>(), ui::baseScale());
+    delete form;
 }
 
 void TestScreen::fixedScaleReachesTwipsFontsAndFaces()
@@ -165,5 +266,11 @@ void TestScreen::everyTextHasGlyphs()
     QVERIFY(glyphs >= text.size() - 1);
 }
 
-QTEST_MAIN(TestScreen)
+// The program's application object, which delivers events at their windows' factors.
+int main(int argc, char** argv)
+{
+    ui::Application application(argc, argv);
+    TestScreen test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_screen.moc"

@@ -3,6 +3,7 @@
 // unknown; 2: the scenario cannot be read.
 
 #include "scenario.h"
+#include "ui/screen.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -40,7 +41,7 @@ int main(int argc, char* argv[])
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    tavix::ui::Application application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavix"));
 
     QTextStream out(stdout);

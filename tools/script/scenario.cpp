@@ -7,6 +7,7 @@
 #include "calculator/calcpanel.h"
 #include "ui/form.h"
 #include "ui/messagebox.h"
+#include "ui/screen.h"
 #include "ui/services.h"
 #include "ui/surface.h"
 
@@ -552,6 +553,10 @@ int Runner::perform(const Step& step)
         {QStringLiteral("calc"), &Runner::stepCalc},     {QStringLiteral("layout"), &Runner::stepLayout},
         {QStringLiteral("altf4"), &Runner::stepAltF4},
     };
+    // What a step does directly (a menu item, a choice in a list, a tick) runs at the factor of
+    // the window in front, as the events it sends do at their receivers'.
+    const ui::Form* front = ui::Forms::front();
+    const ui::ScaleScope scope(front ? front->scale() : ui::screenScale());
     return (this->*handlers.value(step.word))(step);
 }
 
