@@ -5,9 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavix {
 
@@ -74,36 +80,171 @@ Config Config::load(const QString& explicitFile)
     return c;
 }
 
-bool Config::save(const QString& file, QString* error) const
+namespace {
+
+std::optional<SaveStep>& injectedFault()
 {
-    // Written whole into a temporary file and moved into place, so a failure leaves the old one.
+    static std::optional<SaveStep> step;
+    return step;
+}
+
+// True (with errno set as a failing disk sets it) when a test asked this step to fail.
+bool faultAt(SaveStep step)
+{
+    if (injectedFault() != step)
+        return false;
+    errno = step == SaveStep::Write ? ENOSPC : EIO;
+    return true;
+}
+
+QString systemError(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+QByteArray configText(const Config& c)
+{
     QString text;
     text += QStringLiteral("[store]\n");
-    text += QStringLiteral("path=%1\n").arg(storePath);
-    text += QStringLiteral("password=%1\n").arg(password);
+    text += QStringLiteral("path=%1\n").arg(c.storePath);
+    text += QStringLiteral("password=%1\n").arg(c.password);
     text += QStringLiteral("\n[admin]\n");
-    text += QStringLiteral("code_hash=\"%1\"\n").arg(adminCodeHash);
-    if (displayScale > 0)
-        text += QStringLiteral("\n[display]\nscale=%1\n").arg(displayScale);
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
+    text += QStringLiteral("code_hash=\"%1\"\n").arg(c.adminCodeHash);
+    if (c.displayScale > 0)
+        text += QStringLiteral("\n[display]\nscale=%1\n").arg(c.displayScale);
+    return text.toUtf8();
+}
+
+// Every byte of `bytes` into `fd`; a short write goes on from where it stopped.
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        if (faultAt(SaveStep::Write))
+            return false;
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+bool readAll(const QString& path, QByteArray* bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    *bytes = f.readAll();
+    return f.error() == QFileDevice::NoError;
+}
+
+// Flushes the folder's entry list, so that a renamed file stays renamed after a power cut.
+bool syncFolder(const QString& file)
+{
+    const int fd = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+void injectSaveFault(std::optional<SaveStep> step) { injectedFault() = step; }
+
+bool Config::writeBeside(const QString& file, QString* written, QString* error) const
+{
+    auto failed = [&](const QString& what, int err, const QString& temp) {
+        if (!temp.isEmpty())
+            ::unlink(QFile::encodeName(temp).constData());
         if (error)
-            *error = QStringLiteral("Не удалось записать %1: %2").arg(file, out.errorString());
+            *error = err ? QStringLiteral("%1: %2").arg(what, systemError(err)) : what;
+        return false;
+    };
+    const QByteArray bytes = configText(*this);
+    QByteArray name = QFile::encodeName(file) + QByteArrayLiteral(".XXXXXX");
+    const int fd = faultAt(SaveStep::Create) ? -1 : ::mkstemp(name.data()); // mode 0600
+    if (fd < 0)
+        return failed(QStringLiteral("Не удалось создать временный файл рядом с %1").arg(file), errno, {});
+    const QString temp = QFile::decodeName(name);
+
+    // Beside an existing file the new one takes its permissions: a lab may share the settings
+    // with a group on purpose.
+    struct stat old {};
+    if (::stat(QFile::encodeName(file).constData(), &old) == 0) {
+        if (old.st_gid != ::getegid() && ::fchown(fd, uid_t(-1), old.st_gid) != 0)
+            qWarning("tavix: %s: the group of the settings could not be kept", name.constData());
+        if (::fchmod(fd, old.st_mode & 07777) != 0)
+            qWarning("tavix: %s: the permissions of the settings could not be kept", name.constData());
+    }
+    const bool wrote = writeAll(fd, bytes);
+    int err = errno;
+    if (!wrote) {
+        ::close(fd);
+        return failed(QStringLiteral("Не удалось записать %1").arg(temp), err, temp);
+    }
+    if (faultAt(SaveStep::Sync) || ::fsync(fd) != 0) {
+        err = errno;
+        ::close(fd);
+        return failed(QStringLiteral("Не удалось записать %1 на диск").arg(temp), err, temp);
+    }
+    if (faultAt(SaveStep::Close) || ::close(fd) != 0)
+        return failed(QStringLiteral("Не удалось закрыть %1").arg(temp), errno, temp);
+
+    // What is on the disk now is what will stand in the file's place: it must read back byte for
+    // byte, and QSettings must find the same values in it.
+    QByteArray back;
+    if (!readAll(temp, &back) || faultAt(SaveStep::ReadBack) || back != bytes)
+        return failed(QStringLiteral("Записанный файл %1 читается не так, как был записан").arg(temp), 0, temp);
+    sodium_memzero(back.data(), size_t(back.size()));
+    const Config values = load(temp);
+    if (values.storePath != storePath || values.password != password || values.adminCodeHash != adminCodeHash
+        || values.displayScale != displayScale)
+        return failed(QStringLiteral("Значения не удалось сохранить без искажений в %1").arg(file), 0, temp);
+    *written = temp;
+    return true;
+}
+
+bool Config::replace(const QString& written, const QString& file, QString* error)
+{
+    if (faultAt(SaveStep::Replace)
+        || ::rename(QFile::encodeName(written).constData(), QFile::encodeName(file).constData()) != 0) {
+        if (error)
+            *error = QStringLiteral("Не удалось заменить %1 файлом %2: %3").arg(file, written, systemError(errno));
         return false;
     }
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    out.write(text.toUtf8());
-    if (!out.commit()) {
-        if (error)
-            *error = QStringLiteral("Не удалось записать %1: %2").arg(file, out.errorString());
+    if (!syncFolder(file))
+        qWarning("tavix: the folder of %s could not be flushed to the disk", qPrintable(file));
+    return true;
+}
+
+QStringList Config::pendingFiles(const QString& file)
+{
+    if (file.isEmpty())
+        return {};
+    const QFileInfo info(file);
+    // mkstemp's six letters and digits after the file's own name.
+    const QRegularExpression pattern(
+        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(info.fileName())));
+    QStringList found;
+    const QFileInfoList entries = info.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo& entry : entries)
+        if (pattern.match(entry.fileName()).hasMatch() && !entry.isSymLink())
+            found << entry.absoluteFilePath();
+    return found;
+}
+
+bool Config::save(const QString& file, QString* error) const
+{
+    QString written;
+    if (!writeBeside(file, &written, error))
         return false;
-    }
-    // Round trip check: QSettings must read back what was written.
-    const Config back = load(file);
-    if (back.storePath != storePath || back.password != password || back.adminCodeHash != adminCodeHash ||
-        back.displayScale != displayScale) {
-        if (error)
-            *error = QStringLiteral("Значения не удалось сохранить без искажений в %1").arg(file);
+    if (!replace(written, file, error)) {
+        ::unlink(QFile::encodeName(written).constData());
         return false;
     }
     return true;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace tavix {
 
 struct Config {
@@ -27,9 +29,30 @@ struct Config {
     // Reads `explicitFile`, or the first file of searchPath() that exists. Without a file the
     // defaults stand (and the store will not open without a password).
     static Config load(const QString& explicitFile = QString());
-    // Writes the values into `file` (readable by its owner only). False with a message on failure.
+    // Writes the values into `file`: first into a new file beside it (writeBeside), which then
+    // takes the old one's place. On any failure the old file stays as it was and nothing is
+    // left beside it; false with a message.
     bool save(const QString& file, QString* error) const;
+    // Writes the values into a new file `file`.XXXXXX in the same folder and reads it back:
+    // every write and the flush to the disk are checked, and the file is kept only when it reads
+    // back byte for byte and gives these values again. A new file is readable by its owner only;
+    // beside an existing `file` it takes that file's permissions (and group, where allowed), so
+    // a configuration shared on purpose stays shared. Its name in `written`.
+    bool writeBeside(const QString& file, QString* written, QString* error) const;
+    // Moves `written` over `file` in one step and makes the change durable. False with a
+    // message when the move fails; `written` is then still there.
+    static bool replace(const QString& written, const QString& file, QString* error);
+    // Files written by writeBeside(`file`) that never took its place: settings of a change that
+    // was stopped half-way (a password change killed between re-encrypting the store and
+    // replacing the file leaves the only record of the new password there). Sorted by name.
+    static QStringList pendingFiles(const QString& file);
 };
+
+// The steps of writing the configuration, for tests that make one of them fail.
+enum class SaveStep { Create, Write, Sync, Close, ReadBack, Replace };
+// Makes the given step of every later write fail as a full or failing disk would (none: no
+// fault). For tests only.
+void injectSaveFault(std::optional<SaveStep> step);
 
 // The salted slow hash of an access code, for the configuration file.
 QString hashAdminCode(const QString& code);

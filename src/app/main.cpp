@@ -1,5 +1,6 @@
 #include "app/config.h"
 #include "app/program.h"
+#include "app/secrecy.h"
 #include "ui/form.h"
 #include "ui/screen.h"
 
@@ -38,10 +39,16 @@ int main(int argc, char* argv[])
             return 0;
         }
     }
+    // The process holds the database password: no core dump of it, no reading of its memory.
+    QString refused;
+    if (!tavix::disableCoreDumps(&refused))
+        qWarning("tavix: core dumps stay possible: %s", qPrintable(refused));
     tavix::ui::Application application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavix"));
     QApplication::setApplicationVersion(QStringLiteral(TAVIX_VERSION));
     tavix::ui::Forms::setEndHandler([] { QCoreApplication::quit(); });
-    tavix::startProgram(tavix::Config::load());
+    tavix::Config config = tavix::Config::load();
+    tavix::startProgram(config);
+    tavix::wipeSecret(config.password); // the process-wide settings keep the one copy needed
     return QApplication::exec();
 }

@@ -4,6 +4,7 @@
 #include "app/session.h"
 #include "app/startup.h"
 #include "ui/screen.h"
+#include "itemstats/gate.h"
 
 #include <QDebug>
 #include <QDir>
@@ -14,9 +15,11 @@ namespace tavix {
 FrmTitM* startProgram(const Config& config)
 {
     resetApp();
+    itemstats::gateBackoff() = itemstats::GateBackoff();
     app().connection.path = config.resolvedStorePath();
     app().connection.password = config.password;
     app().adminCodeHash = config.adminCodeHash;
+    app().configFile = config.file;
     DataStore::setSettings(app().connection);
     if (!config.displayScaleProblem.isEmpty())
         qWarning().noquote() << config.displayScaleProblem;

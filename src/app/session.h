@@ -55,6 +55,7 @@ struct AppState {
     Value startMode; // the options row's NumRezh, kept apart from the session's current mode
     ConnectionSettings connection;
     QString adminCodeHash; // salted slow hash of the administrator access code
+    QString configFile;    // the configuration file the settings came from; empty when none
 };
 
 // The mode a `NumRezh` value names; none for a null or a number no mode has.

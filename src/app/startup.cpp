@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/config.h"
 #include "store/recordset.h"
 #include "store/statements.h"
 
@@ -89,6 +90,21 @@ QString readOnlyStoreMessage(const QString& storePath)
 {
     return QStringLiteral("База данных %1 открыта только для чтения: результаты не будут сохранены!")
         .arg(QFileInfo(storePath).fileName());
+}
+
+QString startupFailureDetail(const QString& detail, const QString& configFile)
+{
+    QString text = detail;
+    if (configFile.isEmpty())
+        return text + QStringLiteral("\nФайл настроек tavix.ini не найден.");
+    const QStringList pending = Config::pendingFiles(configFile);
+    if (!pending.isEmpty())
+        text += QStringLiteral("\nРядом с файлом настроек %1 лежит незавершённое изменение настроек: %2. "
+                               "Возможно, смена пароля базы данных была прервана и новый пароль записан только "
+                               "там. Запустите «tavix-admin check --config %1»: он завершит или отменит "
+                               "изменение.")
+                    .arg(configFile, pending.join(QStringLiteral(", ")));
+    return text;
 }
 
 QString startupFailureMessage(const QString& storePath)

@@ -24,5 +24,9 @@ StartupResult runStartup(AppState& state);
 QString startupFailureMessage(const QString& storePath);
 // The message for a store that can be read but not written.
 QString readOnlyStoreMessage(const QString& storePath);
+// Its detailed text: what failed and, when an unfinished change of the configuration lies
+// beside `configFile` (a password change stopped half-way), which file that is and how to
+// settle it.
+QString startupFailureDetail(const QString& detail, const QString& configFile);
 
 } // namespace tavix

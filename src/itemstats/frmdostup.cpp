@@ -34,15 +34,51 @@ FrmDostup::FrmDostup() : Form(QStringLiteral("frmDostup"))
     txtDostup->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // '*'
     connect(txtDostup, &QLineEdit::returnPressed, this, &FrmDostup::onTxtDostupEnter);
 
+    tmrDostup = new ui::SecondTimer(QStringLiteral("tmrDostup"), this);
+    connect(tmrDostup, &ui::SecondTimer::tick, this, &FrmDostup::onTmrDostupTick);
+    if (gateBackoff().waiting())
+        tmrDostup->start(); // a wait begun before the window was last closed goes on
+
     setDesignSize(6000, 2040);
 }
 
 // Enter: the right code replaces the gate with the statistics window; anything else leaves
-// the window and its text as they are.
+// the window and its text as they are. During a back-off wait the code is kept and checked
+// when the wait is over (the latest one entered, if more than one).
 void FrmDostup::onTxtDostupEnter()
 {
-    if (!adminCodeAccepted(app().adminCodeHash, txtDostup->text()))
+    if (gateBackoff().waiting()) {
+        m_waitingCode = txtDostup->text();
+        m_codeWaits = true;
         return;
+    }
+    checkCode(txtDostup->text());
+}
+
+void FrmDostup::onTmrDostupTick()
+{
+    gateBackoff().tick();
+    if (gateBackoff().waiting())
+        return;
+    tmrDostup->stop();
+    if (!m_codeWaits)
+        return;
+    m_codeWaits = false;
+    const QString code = m_waitingCode;
+    m_waitingCode.clear();
+    checkCode(code);
+}
+
+void FrmDostup::checkCode(const QString& typed)
+{
+    if (!adminCodeAccepted(app().adminCodeHash, typed)) {
+        gateBackoff().wrongCode();
+        if (gateBackoff().waiting())
+            tmrDostup->start();
+        return;
+    }
+    gateBackoff().rightCode();
+    tmrDostup->stop();
     close();
     flow::openItemCharts();
 }

@@ -941,8 +941,10 @@ bool rekeySqlCipher(Connection& connection, const QString& newPassword, QString*
         return false;
     if (newPassword.isEmpty())
         return failWith(error, QStringLiteral("Новый пароль не задан"));
-    const QByteArray key = newPassword.toUtf8();
-    if (sqlite3_rekey(db, key.constData(), int(key.size())) != SQLITE_OK)
+    QByteArray key = newPassword.toUtf8();
+    const int rekeyed = sqlite3_rekey(db, key.constData(), int(key.size()));
+    sodium_memzero(key.data(), size_t(key.size()));
+    if (rekeyed != SQLITE_OK)
         return failWith(error, QStringLiteral("Не удалось сменить пароль: %1").arg(sqliteError(db)));
     // Every page is now written with the new key; a read proves the connection still works.
     QString why;

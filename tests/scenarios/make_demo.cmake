@@ -8,8 +8,11 @@ execute_process(COMMAND "${ADMIN}" init-demo "${DIR}" RESULT_VARIABLE status OUT
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "tavix-admin init-demo ${DIR} ended with ${status}")
 endif()
-# The scenarios know the administrator's code.
-execute_process(COMMAND "${ADMIN}" set-admin-code --config "${DIR}/tavix.ini" 2468 RESULT_VARIABLE status OUTPUT_QUIET)
+# The scenarios know the administrator's code; it goes in on standard input, as an administrator's would.
+file(WRITE "${DIR}.code" "2468\n")
+execute_process(COMMAND "${ADMIN}" set-admin-code --config "${DIR}/tavix.ini" INPUT_FILE "${DIR}.code"
+  RESULT_VARIABLE status OUTPUT_QUIET)
+file(REMOVE "${DIR}.code")
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "tavix-admin set-admin-code ended with ${status}")
 endif()

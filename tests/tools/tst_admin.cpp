@@ -3,7 +3,11 @@
 
 #include "fixture.h"
 
+#include "fulldisk.h"
+
 #include "app/config.h"
+#include "app/session.h"
+#include "app/startup.h"
 #include "store/recordset.h"
 #include "store/schema.h"
 
@@ -20,6 +24,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
 
 using namespace tavix;
 
@@ -33,7 +38,10 @@ struct Result {
     QString err;
 };
 
-Result runAdmin(const QStringList& args, const QString& workingDir, const QByteArray& input = {})
+// `crashAt`: the point where the tool kills itself (TAVIX_ADMIN_CRASH_AT); the result's exit
+// code is then -1.
+Result runAdmin(const QStringList& args, const QString& workingDir, const QByteArray& input = {},
+                const QString& crashAt = {})
 {
     QProcess p;
     p.setProgram(QStringLiteral(TAVIX_ADMIN));
@@ -42,6 +50,8 @@ Result runAdmin(const QStringList& args, const QString& workingDir, const QByteA
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // No configuration of the user running the tests is found by accident.
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), workingDir + QStringLiteral("/.no-user-config"));
+    if (!crashAt.isEmpty())
+        env.insert(QStringLiteral("TAVIX_ADMIN_CRASH_AT"), crashAt);
     p.setProcessEnvironment(env);
     p.start();
     Result r;
@@ -142,6 +152,14 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+int modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+const QRegularExpression kRandomPassword(QStringLiteral("^[0-9a-f]{64}$"));
+
 // Every folder and file below `dir` with the files' bytes: what "nothing changed" compares.
 QMap<QString, QByteArray> snapshot(const QString& dir)
 {
@@ -175,7 +193,10 @@ public:
     QString store() const { return dir() + QStringLiteral("/BDR5.db"); }
     Config config() const { return Config::load(ini()); }
     QStringList content() const { return dump(store(), config().password); }
-    Result run(const QStringList& args, const QByteArray& input = {}) const { return runAdmin(args, elsewhere(), input); }
+    Result run(const QStringList& args, const QByteArray& input = {}, const QString& crashAt = {}) const
+    {
+        return runAdmin(args, elsewhere(), input, crashAt);
+    }
     QStringList withConfig(const QString& command, const QStringList& rest) const
     {
         return QStringList{command, QStringLiteral("--config"), ini()} + rest;
@@ -214,6 +235,7 @@ private slots:
     void badUsageExitsWithTwo();
     void rekeyMovesStoreAndIniToTheNewPassword_data();
     void rekeyMovesStoreAndIniToTheNewPassword();
+    void aStoreWithAnotherPasswordKeepsWorking();
     void rekeyRefusesAPasswordTheIniCannotHold_data();
     void rekeyRefusesAPasswordTheIniCannotHold();
     void exportWritesAPlainCopy();
@@ -229,6 +251,14 @@ private slots:
     void runSqlAppliesAllOrNothing();
     void runSqlWarnsOfUnreadableEndDates_data();
     void runSqlWarnsOfUnreadableEndDates();
+    void commandsRefuseAFileThatIsNoStore_data();
+    void commandsRefuseAFileThatIsNoStore();
+    void aKillDuringRekeyIsSettledByTheNextRun_data();
+    void aKillDuringRekeyIsSettledByTheNextRun();
+    void aPendingFileThatExplainsNothingIsLeft();
+    void aKillDuringImportLeavesTheOldOrTheNewContent();
+    void setAdminCodeOnAFullDiskKeepsTheSettings();
+    void theToolRunsWithoutCoreDumps();
 };
 
 // ---------------------------------------------------------------- init-demo
@@ -239,14 +269,17 @@ void TestAdmin::demoStoreOpensOnlyWithTheRecordedPassword()
     REQUIRE_DEMO(demo);
     const Config config = demo.config();
     QCOMPARE(config.storePath, QStringLiteral("BDR5.db"));
-    QVERIFY2(QRegularExpression(QStringLiteral("^[01]{14}$")).match(config.password).hasMatch(),
-             qPrintable(config.password));
+    // 256 random bits, not the 14 binary digits of old that are guessed in a minute.
+    QVERIFY2(kRandomPassword.match(config.password).hasMatch(), qPrintable(config.password));
     QVERIFY(opens(demo.store(), config.password));
 
     QString wrong = config.password;
-    wrong[13] = wrong[13] == u'0' ? u'1' : u'0';
+    wrong[63] = wrong[63] == u'0' ? u'1' : u'0';
     QVERIFY(!opens(demo.store(), wrong));
     QVERIFY(readBytes(demo.store()).left(16) != kPlainHeader);
+    // Only their owner reads the store and the settings, whatever the umask of the caller.
+    QCOMPARE(modeOf(demo.store()), 0600);
+    QCOMPARE(modeOf(demo.ini()), 0600);
 }
 
 void TestAdmin::demoStoreHoldsTheDemoRows()
@@ -392,6 +425,9 @@ void TestAdmin::badUsageExitsWithTwo_data()
     QTest::newRow("rekey takes one password")
         << QStringList{QStringLiteral("rekey"), QStringLiteral("0101"), QStringLiteral("1010")};
     QTest::newRow("--config needs a file name") << QStringList{QStringLiteral("rekey"), QStringLiteral("--config")};
+    QTest::newRow("--ask belongs to rekey") << QStringList{QStringLiteral("set-admin-code"), QStringLiteral("--ask")};
+    QTest::newRow("--ask takes no password beside it")
+        << QStringList{QStringLiteral("rekey"), QStringLiteral("--ask"), QStringLiteral("0101")};
     QTest::newRow("unknown option") << QStringList{QStringLiteral("export-plain"), QStringLiteral("--force"), QStringLiteral("out.db")};
 }
 
@@ -410,44 +446,73 @@ void TestAdmin::badUsageExitsWithTwo()
 
 void TestAdmin::rekeyMovesStoreAndIniToTheNewPassword_data()
 {
-    QTest::addColumn<QString>("given");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("expected"); // null: a random password
     QTest::addColumn<bool>("configOption");
-    QTest::newRow("a random password is made, printed and recorded; config found in the current folder")
-        << QString() << false;
-    QTest::newRow("a given password is recorded; config named from another folder")
-        << QStringLiteral("1111000011110000") << true;
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("a random password is made and recorded, never printed; config found in the current folder")
+        << QStringList{} << QByteArray() << QString() << false << false;
+    QTest::newRow("--ask reads the password from standard input; config named from another folder")
+        << QStringList{QStringLiteral("--ask")} << QByteArray("kept off the command line\n")
+        << QStringLiteral("kept off the command line") << true << false;
+    QTest::newRow("a password on the command line still works, with a warning")
+        << QStringList{QStringLiteral("1111000011110000")} << QByteArray() << QStringLiteral("1111000011110000") << true
+        << true;
 }
 
 void TestAdmin::rekeyMovesStoreAndIniToTheNewPassword()
 {
-    QFETCH(QString, given);
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, expected);
     QFETCH(bool, configOption);
+    QFETCH(bool, warned);
     Demo demo;
     REQUIRE_DEMO(demo);
     const QString oldPassword = demo.config().password;
     const QStringList before = demo.content();
-    const QStringList rest = given.isNull() ? QStringList{} : QStringList{given};
 
-    const Result r = configOption ? demo.run(demo.withConfig(QStringLiteral("rekey"), rest))
-                                  : runAdmin(QStringList{QStringLiteral("rekey")} + rest, demo.dir());
+    const Result r = configOption ? demo.run(demo.withConfig(QStringLiteral("rekey"), args), input)
+                                  : runAdmin(QStringList{QStringLiteral("rekey")} + args, demo.dir(), input);
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QCOMPARE(r.err.contains(QStringLiteral("Предупреждение")), warned);
 
     const Config after = demo.config();
     QCOMPARE(after.storePath, QStringLiteral("BDR5.db"));
-    if (given.isNull()) {
-        QVERIFY2(QRegularExpression(QStringLiteral("^[01]{14}$")).match(after.password).hasMatch(),
-                 qPrintable(after.password));
-        QVERIFY2(r.out.contains(after.password), qPrintable(r.out));
+    if (expected.isNull()) {
+        QVERIFY2(kRandomPassword.match(after.password).hasMatch(), qPrintable(after.password));
+        QVERIFY2(!r.out.contains(after.password) && !r.err.contains(after.password), qPrintable(r.out));
+        QVERIFY2(r.out.contains(QFileInfo(demo.ini()).absoluteFilePath()), qPrintable(r.out)); // where it went
     } else {
-        QCOMPARE(after.password, given);
+        QCOMPARE(after.password, expected);
     }
     QVERIFY(after.password != oldPassword);
     QVERIFY(!opens(demo.store(), oldPassword));
     QCOMPARE(demo.content(), before);
+    QCOMPARE(modeOf(demo.ini()), 0600);
     // No half of the swap is left beside the configuration (the help document stays).
     QStringList entries = QDir(demo.dir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     entries.removeAll(QStringLiteral("Помощь.rtf"));
     QCOMPARE(entries, (QStringList{QStringLiteral("BDR5.db"), QStringLiteral("tavix.ini"), QStringLiteral("work")}));
+}
+
+void TestAdmin::aStoreWithAnotherPasswordKeepsWorking()
+{
+    // A store brought in with the old kind of password: the tools and a later rekey take it.
+    Demo demo;
+    REQUIRE_DEMO(demo);
+    const QString binary = QStringLiteral("01101001110010");
+    QCOMPARE(demo.run(demo.withConfig(QStringLiteral("rekey"), {binary})).exitCode, 0);
+    QCOMPARE(demo.config().password, binary);
+    const QStringList before = demo.content();
+    QVERIFY(!before.isEmpty());
+    const Result checked = demo.run(demo.withConfig(QStringLiteral("check"), {}));
+    QVERIFY2(checked.exitCode == 0, qPrintable(checked.err));
+    const Result r = demo.run(demo.withConfig(QStringLiteral("rekey"), {}));
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QVERIFY(kRandomPassword.match(demo.config().password).hasMatch());
+    QCOMPARE(demo.content(), before);
 }
 
 void TestAdmin::rekeyRefusesAPasswordTheIniCannotHold_data()
@@ -485,6 +550,11 @@ void TestAdmin::exportWritesAPlainCopy()
     const QString copy = demo.elsewhere() + QStringLiteral("/copy.db");
     QCOMPARE(readBytes(copy).left(16), kPlainHeader);
     QCOMPARE(dump(copy, QString()), demo.content());
+    // Every student's results in the clear: no one but the owner reads the copy, and the help says why.
+    QCOMPARE(modeOf(copy), 0600);
+    const Result help = runAdmin({QStringLiteral("--help")}, demo.elsewhere());
+    QVERIFY2(help.out.contains(QStringLiteral("В копии результаты и ответы всех студентов в открытом виде")),
+             qPrintable(help.out));
 }
 
 void TestAdmin::exportRefusesAnExistingFile()
@@ -579,8 +649,9 @@ void TestAdmin::setAdminCodeRecordsTheCodesHash_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<bool>("onStandardInput");
     QTest::addColumn<bool>("configOption");
-    QTest::newRow("a code given as argument; config found in the current folder") << QStringLiteral("0042") << false << false;
     QTest::newRow("a code read from standard input; config named from another folder") << QStringLiteral("7315") << true << true;
+    QTest::newRow("a code on the command line still works, with a warning; config found in the current folder")
+        << QStringLiteral("0042") << false << false;
 }
 
 void TestAdmin::setAdminCodeRecordsTheCodesHash()
@@ -597,6 +668,7 @@ void TestAdmin::setAdminCodeRecordsTheCodesHash()
     const Result r = configOption ? demo.run(demo.withConfig(QStringLiteral("set-admin-code"), rest), input)
                                   : runAdmin(QStringList{QStringLiteral("set-admin-code")} + rest, demo.dir(), input);
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QCOMPARE(r.err.contains(QStringLiteral("Предупреждение")), !onStandardInput);
 
     const Config after = demo.config();
     QVERIFY(!after.adminCodeHash.contains(code));
@@ -691,6 +763,236 @@ void TestAdmin::runSqlWarnsOfUnreadableEndDates()
     QCOMPARE(r.err.contains(QStringLiteral("EndDate")), warned);
     if (warned)
         QVERIFY2(r.err.contains(QStringLiteral("раздел 2 дисциплины 1")), qPrintable(r.err));
+}
+
+// ---------------------------------------------------------------- stores that are none
+
+void TestAdmin::commandsRefuseAFileThatIsNoStore_data()
+{
+    QTest::addColumn<QString>("file");    // what stands where the store should be
+    QTest::addColumn<QStringList>("args"); // the command, after --config
+    QTest::addColumn<QString>("message"); // a part of the message
+    const QString none = QStringLiteral("не является базой данных Tavix");
+    const QString incomplete = QStringLiteral("неполна: не читаются таблицы Psy");
+    const QStringList commands[] = {
+        {QStringLiteral("run-sql"), QStringLiteral("script.sql")},
+        {QStringLiteral("export-plain"), QStringLiteral("copy.db")},
+        {QStringLiteral("import-plain"), QStringLiteral("plain.db")},
+        {QStringLiteral("item-analysis")},
+        {QStringLiteral("rekey")},
+        {QStringLiteral("check")},
+    };
+    // Every command meets the empty file that run-sql once took for a store; the other kinds of
+    // file go through the same check, shown on two commands.
+    for (const QStringList& command : commands) {
+        const QByteArray c = command.first().toUtf8();
+        QTest::addRow("%s: an empty file", c.constData()) << QStringLiteral("empty") << command << none;
+        if (command.first() != u"run-sql" && command.first() != u"export-plain")
+            continue;
+        QTest::addRow("%s: a file of one byte", c.constData()) << QStringLiteral("one byte") << command << QString();
+        QTest::addRow("%s: a plain SQLite file of other tables", c.constData())
+            << QStringLiteral("foreign") << command << QString();
+        QTest::addRow("%s: a store without one of its tables", c.constData())
+            << QStringLiteral("without Psy") << command << incomplete;
+    }
+}
+
+void TestAdmin::commandsRefuseAFileThatIsNoStore()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    QTemporaryDir tmp;
+    const QString store = tmp.filePath(QStringLiteral("BDR5.db"));
+    const QString ini = tmp.filePath(QStringLiteral("tavix.ini"));
+    Config config;
+    config.password = QStringLiteral("any password at all");
+    QString error;
+    QVERIFY2(config.save(ini, &error), qPrintable(error));
+    if (file == u"empty") {
+        QVERIFY(writeBytes(store, {}));
+    } else if (file == u"one byte") {
+        QVERIFY(writeBytes(store, "x"));
+    } else if (file == u"foreign") {
+        QVERIFY(writeBytes(store, {}));
+        QVERIFY(execRaw(store, QString(), QStringLiteral("CREATE TABLE Notes (Body TEXT)")));
+    } else {
+        ConnectionSettings settings{store, config.password};
+        QVERIFY2(createStore(settings, {test::schemaSql()}, &error), qPrintable(error));
+        QVERIFY(execRaw(store, config.password, QStringLiteral("DROP TABLE Psy")));
+    }
+    // What the commands would take, all good.
+    QVERIFY(writeBytes(tmp.filePath(QStringLiteral("script.sql")), "CREATE TABLE Added (x INTEGER);"));
+    QVERIFY(writeBytes(tmp.filePath(QStringLiteral("plain.db")), {}));
+    QVERIFY(execRaw(tmp.filePath(QStringLiteral("plain.db")), QString(),
+                    QStringLiteral("PRAGMA synchronous = OFF; BEGIN; %1; COMMIT;").arg(test::schemaSql())));
+    const auto before = snapshot(tmp.path());
+
+    const Result r = runAdmin(QStringList{args.first(), QStringLiteral("--config"), ini} + args.mid(1), tmp.path());
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.out.isEmpty(), qPrintable(r.out)); // no word of success
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QCOMPARE(snapshot(tmp.path()), before);
+}
+
+// ---------------------------------------------------------------- a rekey stopped half-way
+
+void TestAdmin::aKillDuringRekeyIsSettledByTheNextRun_data()
+{
+    QTest::addColumn<QString>("point");
+    QTest::addColumn<bool>("pendingLeft"); // a tavix.ini.XXXXXX after the kill
+    QTest::addColumn<bool>("newPassword"); // the store answers to the new password after the kill
+    QTest::addColumn<QString>("settled");  // what the next run says, or empty
+    QTest::newRow("after the new settings are written: the next run undoes the change")
+        << QStringLiteral("rekey-pending-written") << true << false << QStringLiteral("отменено");
+    QTest::newRow("after the store is re-encrypted: the next run finishes the change")
+        << QStringLiteral("rekey-store-rekeyed") << true << true << QStringLiteral("завершена");
+    QTest::newRow("after the settings are replaced: nothing is left to do")
+        << QStringLiteral("rekey-config-replaced") << false << true << QString();
+}
+
+void TestAdmin::aKillDuringRekeyIsSettledByTheNextRun()
+{
+    QFETCH(QString, point);
+    QFETCH(bool, pendingLeft);
+    QFETCH(bool, newPassword);
+    QFETCH(QString, settled);
+    Demo demo;
+    REQUIRE_DEMO(demo);
+    const QString oldPassword = demo.config().password;
+    const QString password = QStringLiteral("the new password");
+    const QStringList before = demo.content();
+
+    const Result killed = demo.run(demo.withConfig(QStringLiteral("rekey"), {QStringLiteral("--ask")}),
+                                   password.toUtf8() + '\n', point);
+    QCOMPARE(killed.exitCode, -1);
+    const QStringList pending = Config::pendingFiles(demo.ini());
+    QCOMPARE(pending.size(), pendingLeft ? 1 : 0);
+    QVERIFY(opens(demo.store(), newPassword ? password : oldPassword));
+
+    if (pendingLeft) {
+        // The program that cannot open the store says where the new password may be.
+        AppState state;
+        state.connection = {demo.store(), demo.config().password};
+        const StartupResult start = runStartup(state);
+        DataStore::clearSlot();
+        QCOMPARE(start.ok, !newPassword);
+        const QString detail = startupFailureDetail(start.detail, demo.ini());
+        QVERIFY2(detail.contains(pending.first()) && detail.contains(QStringLiteral("tavix-admin check")),
+                 qPrintable(detail));
+    }
+
+    const Result next = demo.run(demo.withConfig(QStringLiteral("check"), {}));
+    QVERIFY2(next.exitCode == 0, qPrintable(next.err));
+    if (settled.isEmpty())
+        QVERIFY2(next.err.isEmpty(), qPrintable(next.err));
+    else
+        QVERIFY2(next.err.contains(settled), qPrintable(next.err));
+    QCOMPARE(demo.config().password, newPassword ? password : oldPassword);
+    QVERIFY(Config::pendingFiles(demo.ini()).isEmpty());
+    QCOMPARE(demo.content(), before);
+    QCOMPARE(modeOf(demo.ini()), 0600);
+}
+
+void TestAdmin::aPendingFileThatExplainsNothingIsLeft()
+{
+    // Neither the settings' password nor the pending file's opens the store: nothing is removed.
+    Demo demo;
+    REQUIRE_DEMO(demo);
+    Config lost = demo.config();
+    lost.password = QStringLiteral("nobody knows this one");
+    QString pending, error;
+    QVERIFY2(lost.writeBeside(demo.ini(), &pending, &error), qPrintable(error));
+    Config wrong = demo.config();
+    wrong.password = QStringLiteral("nor this one");
+    QVERIFY2(wrong.save(demo.ini(), &error), qPrintable(error));
+    const auto before = snapshot(demo.dir());
+
+    const Result r = demo.run(demo.withConfig(QStringLiteral("check"), {}));
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(pending) && r.err.contains(QStringLiteral("оставлены")), qPrintable(r.err));
+    QCOMPARE(snapshot(demo.dir()), before);
+}
+
+void TestAdmin::aKillDuringImportLeavesTheOldOrTheNewContent()
+{
+    // Kills spread over the length of an import (about a tenth of a second), each while a copy
+    // goes in over the other one: whatever the moment, the store holds one copy whole.
+    Demo demo;
+    REQUIRE_DEMO(demo);
+    const QString original = demo.elsewhere() + QStringLiteral("/original.db");
+    const QString edited = demo.elsewhere() + QStringLiteral("/edited.db");
+    QCOMPARE(demo.run(demo.withConfig(QStringLiteral("export-plain"), {original})).exitCode, 0);
+    QVERIFY(QFile::copy(original, edited));
+    QVERIFY(execRaw(edited, QString(), QStringLiteral("UPDATE Student SET Famil = 'Тестов Т.Т.'; DELETE FROM ResTst;")));
+    const QStringList copies[] = {dump(original, QString()), dump(edited, QString())};
+    QCOMPARE(demo.content(), copies[0]);
+
+    int finished = 0;
+    const int delays[] = {0, 10, 25, 40, 55, 70, 85, 100, 130, 400};
+    for (int i = 0; i < int(std::size(delays)); ++i) {
+        QProcess p;
+        p.setProgram(QStringLiteral(TAVIX_ADMIN));
+        p.setArguments(demo.withConfig(QStringLiteral("import-plain"), {i % 2 ? original : edited}));
+        p.setWorkingDirectory(demo.elsewhere());
+        p.start();
+        QVERIFY(p.waitForStarted());
+        if (delays[i] > 0 && p.waitForFinished(delays[i]))
+            ++finished;
+        p.kill();
+        p.waitForFinished();
+        const QStringList after = demo.content();
+        QVERIFY2(after == copies[0] || after == copies[1],
+                 qPrintable(QStringLiteral("killed %1 ms after the start: a part of the import").arg(delays[i])));
+    }
+    QVERIFY(finished < int(std::size(delays))); // some kill did land during an import
+}
+
+// ---------------------------------------------------------------- the process and its disk
+
+void TestAdmin::setAdminCodeOnAFullDiskKeepsTheSettings()
+{
+    test::FullDisk disk;
+    REQUIRE_FULL_DISK(disk);
+    Demo demo;
+    REQUIRE_DEMO(demo);
+    const QString ini = disk.path() + QStringLiteral("/tavix.ini");
+    QVERIFY(QFile::copy(demo.ini(), ini));
+    const QByteArray before = readBytes(ini);
+    QVERIFY(disk.fill());
+
+    const Result r = runAdmin({QStringLiteral("set-admin-code"), QStringLiteral("--config"), ini}, demo.elsewhere(),
+                              "1234\n");
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(r.err));
+    QCOMPARE(readBytes(ini), before);
+    QVERIFY(Config::pendingFiles(ini).isEmpty());
+}
+
+void TestAdmin::theToolRunsWithoutCoreDumps()
+{
+    Demo demo;
+    REQUIRE_DEMO(demo);
+    // set-admin-code waits for its code on standard input: time to look at the running process.
+    QProcess p;
+    p.setProgram(QStringLiteral(TAVIX_ADMIN));
+    p.setArguments(demo.withConfig(QStringLiteral("set-admin-code"), {}));
+    p.start();
+    QVERIFY(p.waitForStarted());
+    const QString limits = QStringLiteral("/proc/%1/limits").arg(p.processId());
+    static const QRegularExpression noCore(QStringLiteral("^Max core file size\\s+0\\s+0\\s"),
+                                           QRegularExpression::MultilineOption);
+    QString text;
+    QDeadlineTimer deadline(10000);
+    while (!noCore.match(text).hasMatch() && !deadline.hasExpired() && p.state() == QProcess::Running) {
+        text = QString::fromLatin1(readBytes(limits));
+        QTest::qWait(5);
+    }
+    p.write("1234\n");
+    p.closeWriteChannel();
+    QVERIFY(p.waitForFinished(60000));
+    QVERIFY2(noCore.match(text).hasMatch(), qPrintable(text));
+    QCOMPARE(p.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestAdmin)

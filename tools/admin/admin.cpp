@@ -1,13 +1,16 @@
 // The commands over an existing configuration: access code, password, plain copies.
 
 #include "admin.h"
+#include "pending.h"
 #include "secrets.h"
 
 #include "app/config.h"
+#include "app/secrecy.h"
 #include "store/datastore.h"
 #include "store/schema.h"
 #include "store/sqlcipherengine.h"
 
+#include <sodium.h>
 #include <sqlcipher/sqlite3.h>
 
 #include <QCoreApplication>
@@ -15,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -75,8 +77,9 @@ int fail(const QString& message)
     return Failure;
 }
 
-// The configuration named by --config, or the one the program would find.
-bool loadConfig(const QString& explicitFile, Config* config, QString* error)
+// The configuration named by --config, or the one the program would find, without looking at
+// what lies beside it.
+bool findConfig(const QString& explicitFile, Config* config, QString* error)
 {
     if (!explicitFile.isEmpty() && !QFileInfo(explicitFile).isFile()) {
         *error = QStringLiteral("Файл настроек не найден: %1").arg(explicitFile);
@@ -91,16 +94,21 @@ bool loadConfig(const QString& explicitFile, Config* config, QString* error)
     return true;
 }
 
+// The configuration once an unfinished change of it has been settled. With `lock`, the lock on
+// its folder is taken first (waiting for another run that holds it) and kept.
+bool loadConfig(const QString& explicitFile, Config* config, QString* error, SettingsLock* lock = nullptr)
+{
+    if (!findConfig(explicitFile, config, error))
+        return false;
+    if (lock && !lock->acquire(config->file, true, error))
+        return false;
+    if (settlePendingChanges(config->file, lock != nullptr) == Settled::Finished)
+        *config = Config::load(config->file);
+    return true;
+}
+
 // A relative store path counts from the configuration file's folder, as in the program.
 QString storePathOf(const Config& config) { return config.resolvedStorePath(); }
-
-ConnectionPtr openStore(const Config& config, const QString& password, QString* error)
-{
-    ConnectionSettings settings;
-    settings.path = storePathOf(config);
-    settings.password = password;
-    return DataStore::open(settings, error);
-}
 
 // The configuration and a connection on its store, or a message.
 struct Opened {
@@ -108,34 +116,47 @@ struct Opened {
     ConnectionPtr connection;
 };
 
-bool openConfigured(const QString& configFile, Opened* opened, QString* error)
+bool openConfigured(const QString& configFile, Opened* opened, QString* error, SettingsLock* lock = nullptr,
+                    StoreCheck check = StoreCheck::Complete)
 {
-    if (!loadConfig(configFile, &opened->config, error))
+    if (!loadConfig(configFile, &opened->config, error, lock))
         return false;
-    opened->connection = openStore(opened->config, opened->config.password, error);
+    opened->connection = openCheckedStore(opened->config, opened->config.password, error, check);
     return opened->connection != nullptr;
 }
 
-// Reads one line from standard input; the typed characters are not shown on a terminal.
+// Reads one line: from the terminal without showing the typed characters, or from standard
+// input when that is no terminal. Blanks at either end are dropped.
 QString readSecretLine(const QString& prompt)
 {
     const bool terminal = isatty(STDIN_FILENO);
     termios saved{};
+    bool quiet = false;
     if (terminal) {
         printErr(prompt);
         if (tcgetattr(STDIN_FILENO, &saved) == 0) {
-            termios quiet = saved;
-            quiet.c_lflag &= ~tcflag_t(ECHO);
-            tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+            termios noEcho = saved;
+            noEcho.c_lflag &= ~tcflag_t(ECHO);
+            quiet = tcsetattr(STDIN_FILENO, TCSAFLUSH, &noEcho) == 0;
         }
     }
     std::string line;
     std::getline(std::cin, line);
-    if (terminal) {
+    if (quiet)
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    if (terminal)
         printErr(QStringLiteral("\n"));
-    }
-    return QString::fromUtf8(line.c_str()).trimmed();
+    QString text = QString::fromUtf8(line.c_str()).trimmed();
+    sodium_memzero(line.data(), line.size());
+    return text;
+}
+
+void warnCommandLine(const QString& what)
+{
+    printErr(QStringLiteral("Предупреждение: %1 в командной строке видят другие пользователи этого компьютера "
+                            "(список процессов). Не указывайте его в команде: tavix-admin спросит его сам или "
+                            "прочтёт со стандартного ввода.\n")
+                 .arg(what));
 }
 
 // The tables a database holds, opened read-only with no key. False when the file is not an
@@ -187,10 +208,45 @@ bool schemaTables(QStringList* tables, QString* error)
 
 } // namespace
 
-bool openConfiguredStore(const QString& configFile, ConnectionPtr* connection, QString* storePath, QString* error)
+ConnectionPtr openCheckedStore(const Config& config, const QString& password, QString* error, StoreCheck check)
+{
+    ConnectionSettings settings;
+    settings.path = storePathOf(config);
+    settings.password = password;
+    ConnectionPtr connection = DataStore::open(settings, error);
+    if (!connection)
+        return nullptr;
+    // A file of no bytes, or one of a byte, opens with any password as an empty database: only
+    // the tables tell a store from a file that merely opens.
+    QStringList tables;
+    if (!schemaTables(&tables, error))
+        return nullptr;
+    QStringList missing;
+    for (const QString& table : std::as_const(tables)) {
+        QString why;
+        auto query = connection->prepare(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table), &why);
+        if (!query || !query->seek(kBeforeFirstKey, &why))
+            missing << (why.isEmpty() ? table : QStringLiteral("%1 (%2)").arg(table, why));
+    }
+    if (missing.size() == tables.size()) {
+        *error = QStringLiteral("Файл %1 не является базой данных Tavix: в нём нет ни одной её таблицы "
+                                "(пустой или чужой файл).").arg(settings.path);
+        return nullptr;
+    }
+    if (!missing.isEmpty() && check == StoreCheck::Complete) {
+        *error = QStringLiteral("База данных %1 неполна: не читаются таблицы %2. Если она создана прежней версией, "
+                                "выполните tavix-admin upgrade-store.")
+                     .arg(settings.path, missing.join(QStringLiteral(", ")));
+        return nullptr;
+    }
+    return connection;
+}
+
+bool openConfiguredStore(const QString& configFile, ConnectionPtr* connection, QString* storePath, QString* error,
+                         StoreCheck check)
 {
     Opened opened;
-    if (!openConfigured(configFile, &opened, error))
+    if (!openConfigured(configFile, &opened, error, nullptr, check))
         return false;
     *connection = opened.connection;
     *storePath = storePathOf(opened.config);
@@ -202,76 +258,129 @@ int setAdminCode(const QString& configFile, const QString& givenCode)
     QString code = givenCode;
     if (code.isNull())
         code = readSecretLine(QStringLiteral("Новый код доступа администратора (четыре цифры): "));
+    else
+        warnCommandLine(QStringLiteral("код доступа"));
     if (!isAdminCode(code)) {
         printErr(QStringLiteral("Код доступа администратора должен состоять ровно из четырёх цифр\n"));
         return givenCode.isNull() ? Failure : BadUsage;
     }
     Config config;
+    SettingsLock lock;
     QString error;
-    if (!loadConfig(configFile, &config, &error))
+    if (!loadConfig(configFile, &config, &error, &lock))
         return fail(error);
     config.adminCodeHash = hashAdminCode(code);
+    wipeSecret(code);
     if (config.adminCodeHash.isEmpty())
         return fail(QStringLiteral("Не удалось вычислить хеш кода доступа"));
     if (!config.save(config.file, &error))
-        return fail(error);
+        return fail(error + QStringLiteral("\nФайл настроек не изменён."));
     printOut(QStringLiteral("Код доступа администратора записан в %1\n").arg(config.file));
     return Success;
 }
 
-int rekey(const QString& configFile, const QString& givenPassword)
+namespace {
+
+// The new password as `source` says, or an empty text after a message.
+QString newPassword(NewPassword source, const QString& given)
 {
+    switch (source) {
+    case NewPassword::Random: {
+        const QString password = randomPassword();
+        if (password.isEmpty())
+            printErr(QStringLiteral("Не удалось получить случайный пароль\n"));
+        return password;
+    }
+    case NewPassword::Given:
+        warnCommandLine(QStringLiteral("пароль"));
+        if (given.isEmpty())
+            printErr(QStringLiteral("Пароль не может быть пустым\n"));
+        return given;
+    case NewPassword::Asked: break;
+    }
+    QString password = readSecretLine(QStringLiteral("Новый пароль базы данных: "));
+    if (password.isEmpty()) {
+        printErr(QStringLiteral("Пароль не может быть пустым\n"));
+        return {};
+    }
+    if (isatty(STDIN_FILENO)) {
+        QString again = readSecretLine(QStringLiteral("Повторите новый пароль: "));
+        const bool same = again == password;
+        wipeSecret(again);
+        if (!same) {
+            wipeSecret(password);
+            printErr(QStringLiteral("Пароли не совпадают\n"));
+            return {};
+        }
+    }
+    return password;
+}
+
+} // namespace
+
+int rekey(const QString& configFile, NewPassword source, const QString& given)
+{
+    QString password = newPassword(source, given);
+    if (password.isEmpty())
+        return fail(QStringLiteral("Пароль базы данных не изменён."));
     Opened opened;
+    SettingsLock lock;
     QString error;
-    if (!openConfigured(configFile, &opened, &error))
+    if (!openConfigured(configFile, &opened, &error, &lock))
         return fail(error);
     const Config& old = opened.config;
-    const QString password = givenPassword.isNull() ? randomPassword() : givenPassword;
-    if (password.isEmpty())
-        return fail(givenPassword.isNull() ? QStringLiteral("Не удалось получить случайный пароль")
-                                           : QStringLiteral("Пароль не может быть пустым"));
 
     // The new configuration is written beside the old one first: once the store is re-encrypted,
-    // some file records its password whatever happens next.
-    QTemporaryFile reserve(old.file + QStringLiteral(".XXXXXX"));
-    reserve.setAutoRemove(false);
-    if (!reserve.open())
-        return fail(QStringLiteral("Не удалось создать временный файл рядом с %1: %2").arg(old.file, reserve.errorString()));
-    const QString pending = reserve.fileName();
-    reserve.close();
+    // some file records its password whatever happens next, and the next run finds it there.
     Config updated = old;
     updated.password = password;
-    if (!updated.save(pending, &error)) {
-        QFile::remove(pending);
+    QString pending;
+    if (!updated.writeBeside(old.file, &pending, &error))
         return fail(error + QStringLiteral("\nПароль базы данных не изменён."));
-    }
+    crashPoint("rekey-pending-written");
 
     QString rekeyError;
     const bool rekeyed = rekeySqlCipher(*opened.connection, password, &rekeyError);
+    crashPoint("rekey-store-rekeyed");
     opened.connection.reset();
     if (!rekeyed) {
         // Which password the file answers to now decides which configuration is right.
         QString ignored;
-        if (openStore(old, old.password, &ignored)) {
+        if (openCheckedStore(old, old.password, &ignored)) {
             QFile::remove(pending);
             return fail(QStringLiteral("%1\nПароль базы данных не изменён.").arg(rekeyError));
         }
-        if (!openStore(old, password, &ignored))
+        if (!openCheckedStore(old, password, &ignored))
             return fail(QStringLiteral("%1\nБаза данных не открывается ни старым, ни новым паролем. "
                                        "Прежние настройки: %2; новые: %3.")
                             .arg(rekeyError, old.file, pending));
         // The re-encryption went through despite the message: the new configuration is right.
     }
+    wipeSecret(updated.password);
+    wipeSecret(password);
 
-    if (std::rename(QFile::encodeName(pending).constData(), QFile::encodeName(old.file).constData()) != 0) {
-        return fail(QStringLiteral("Пароль базы данных изменён, но файл настроек %1 не удалось заменить: %2.\n"
-                                   "Новый пароль: %3\nНовые настройки сохранены в %4.")
-                        .arg(old.file, QString::fromLocal8Bit(std::strerror(errno)), password, pending));
+    if (!Config::replace(pending, old.file, &error)) {
+        return fail(QStringLiteral("Пароль базы данных изменён, но файл настроек %1 не удалось заменить: %2\n"
+                                   "Новые настройки сохранены в %3; следующий запуск tavix-admin (например, "
+                                   "tavix-admin check --config %1) поставит их на место.")
+                        .arg(old.file, error, pending));
     }
-    if (givenPassword.isNull())
-        printOut(QStringLiteral("Новый пароль базы данных: %1\n").arg(password));
+    crashPoint("rekey-config-replaced");
+    if (source == NewPassword::Random)
+        printOut(QStringLiteral("Новый случайный пароль базы данных записан в файл настроек %1\n").arg(old.file));
     printOut(QStringLiteral("Пароль базы данных %1 изменён; файл настроек %2 обновлён.\n")
                  .arg(storePathOf(old), old.file));
+    return Success;
+}
+
+int check(const QString& configFile)
+{
+    Opened opened;
+    QString error;
+    if (!openConfigured(configFile, &opened, &error))
+        return fail(error);
+    printOut(QStringLiteral("База данных %1 открывается паролем из %2 и содержит все таблицы.\n")
+                 .arg(storePathOf(opened.config), opened.config.file));
     return Success;
 }
 
@@ -284,9 +393,17 @@ int exportPlain(const QString& configFile, const QString& outPath)
     QString error;
     if (!openConfigured(configFile, &opened, &error))
         return fail(error);
+    // The process makes its files for its owner only (umask 077); the copy says so itself as well.
     if (!exportPlainSqlCipher(*opened.connection, out.absoluteFilePath(), &error))
         return fail(error);
-    printOut(QStringLiteral("Расшифрованная копия базы данных записана в %1\n").arg(out.absoluteFilePath()));
+    if (!QFile::setPermissions(out.absoluteFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        QFile::remove(out.absoluteFilePath());
+        return fail(QStringLiteral("Не удалось закрыть доступ к копии %1 для других пользователей; копия удалена.")
+                        .arg(out.absoluteFilePath()));
+    }
+    printOut(QStringLiteral("Расшифрованная копия базы данных записана в %1. В ней результаты всех студентов в "
+                            "открытом виде: храните её только у себя и удалите, когда она не нужна.\n")
+                 .arg(out.absoluteFilePath()));
     return Success;
 }
 

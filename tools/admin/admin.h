@@ -2,6 +2,7 @@
 // The commands of tavix-admin. Each returns the process's exit status and writes its own
 // messages: results to standard output, errors to standard error.
 
+#include "app/config.h"
 #include "store/datastore.h"
 
 #include <QString>
@@ -27,11 +28,20 @@ int initDemo(const QString& dir);
 // tavix.ini (~/.config/tavix/tavix.ini) at it, asking before an existing one is replaced.
 int initUserDemo();
 
-// `configFile` empty: the configuration is found as the program finds it.
-// `code` null: read from standard input.
+// `configFile` empty: the configuration is found as the program finds it. Every command that
+// reads the configuration first settles a change of it that a kill left unfinished
+// (settlePendingChanges).
+// `code` null: read from the terminal without echo, or from standard input when it is none. A
+// code given as an argument is taken with a warning: other users see the command line.
 int setAdminCode(const QString& configFile, const QString& code);
-// `newPassword` null: a random one, printed.
-int rekey(const QString& configFile, const QString& newPassword);
+enum class NewPassword {
+    Random, // made from the system's generator; the tool says where it was saved, never the password
+    Asked,  // read from the terminal without echo (twice), or a line of standard input
+    Given,  // an argument, taken with a warning: other users see the command line
+};
+int rekey(const QString& configFile, NewPassword source, const QString& given = QString());
+// Settles an unfinished change of the configuration, then opens the store and checks that it is one.
+int check(const QString& configFile);
 int exportPlain(const QString& configFile, const QString& outPath);
 int importPlain(const QString& configFile, const QString& inPath);
 // Runs an SQL script on the store, all in one transaction.
@@ -51,7 +61,17 @@ QString studentTimeUsage();
 int studentTime(const QStringList& args);
 int upgradeStore(const QString& configFile);
 
-// A connection on the store of the configuration (as the commands find it) and that store's path.
-bool openConfiguredStore(const QString& configFile, ConnectionPtr* connection, QString* storePath, QString* error);
+// A connection on the store that `config` names, opened with `password`, once it has shown that
+// it is a store: every table of the schema is there and reads. Null with a message otherwise.
+// `older`: a store made by an earlier version, which may lack tables added since, passes as long as
+// some table of the schema reads (upgrade-store, which adds the rest).
+enum class StoreCheck { Complete, Older };
+ConnectionPtr openCheckedStore(const Config& config, const QString& password, QString* error,
+                               StoreCheck check = StoreCheck::Complete);
+
+// A connection on the store of the configuration (as the commands find it, checked as above)
+// and that store's path.
+bool openConfiguredStore(const QString& configFile, ConnectionPtr* connection, QString* storePath, QString* error,
+                         StoreCheck check = StoreCheck::Complete);
 
 } // namespace tavix::admin

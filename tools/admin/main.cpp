@@ -5,9 +5,12 @@
 #include "mdbimport.h"
 
 #include "app/config.h"
+#include "app/secrecy.h"
 
 #include <QCoreApplication>
 #include <QStringList>
+
+#include <sys/stat.h>
 
 using namespace tavix::admin;
 
@@ -28,15 +31,22 @@ QString usage()
                "      настроек пользователя ~/.config/tavix/tavix.ini указывает на неё (прежний файл\n"
                "      заменяется только после подтверждения), так что программа, запущенная из меню,\n"
                "      сразу её находит.\n"
-               "  set-admin-code [--config ФАЙЛ] [КОД]\n"
-               "      Задаёт код доступа администратора: ровно четыре цифры. Без КОДА код читается\n"
-               "      со стандартного ввода. В файл настроек записывается только хеш кода.\n"
-               "  rekey [--config ФАЙЛ] [ПАРОЛЬ]\n"
-               "      Меняет пароль базы данных и записывает его в файл настроек. Без ПАРОЛЯ\n"
-               "      выбирается и печатается случайный пароль из 14 знаков 0 и 1.\n"
+               "  set-admin-code [--config ФАЙЛ]\n"
+               "      Задаёт код доступа администратора: ровно четыре цифры. Код спрашивается в\n"
+               "      терминале (набранное не показывается) или читается со стандартного ввода.\n"
+               "      В файл настроек записывается только хеш кода. Прежняя форма с КОДОМ в\n"
+               "      командной строке работает с предупреждением: её видят другие пользователи.\n"
+               "  rekey [--config ФАЙЛ] [--ask]\n"
+               "      Меняет пароль базы данных и записывает его в файл настроек. Без --ask\n"
+               "      выбирается случайный пароль (256 бит); он не печатается, печатается имя файла\n"
+               "      настроек, в который он записан. С --ask пароль спрашивается в терминале\n"
+               "      дважды (набранное не показывается) или читается строкой со стандартного ввода.\n"
+               "      Прежняя форма с ПАРОЛЕМ в командной строке работает с предупреждением.\n"
                "  export-plain [--config ФАЙЛ] ВЫХОД\n"
                "      Записывает расшифрованную копию базы данных (обычный файл SQLite, который\n"
                "      открывает, например, DB Browser for SQLite) в файл ВЫХОД; файла ещё не должно быть.\n"
+               "      В копии результаты и ответы всех студентов в открытом виде, без пароля: она\n"
+               "      создаётся доступной только владельцу; не передавайте её и удалите после работы.\n"
                "  import-plain [--config ФАЙЛ] ВХОД\n"
                "      Заменяет таблицы и строки базы данных таблицами и строками обычного файла SQLite\n"
                "      ВХОД, в одной транзакции. Файл, который не является базой данных SQLite или в\n"
@@ -50,6 +60,9 @@ QString usage()
                "      вычисляются информационные меры всех заданий (Cod1, Cod2) — то же, что кнопки\n"
                "      «Учесть статистику тестовых заданий» и «ЦДО» окна статистики. Каждая часть\n"
                "      выполняется в одной транзакции: прерванный учёт не учитывает попытку дважды.\n"
+               "  check [--config ФАЙЛ]\n"
+               "      Проверяет, что база данных открывается паролем из файла настроек и содержит\n"
+               "      все таблицы.\n"
                "%2"
                "  --help\n"
                "      Печатает эту справку.\n"
@@ -59,7 +72,9 @@ QString usage()
                "Файл настроек: указанный параметром --config ФАЙЛ, иначе первый найденный из\n"
                "  %1\n"
                "Относительный путь к базе данных в файле настроек отсчитывается от папки,\n"
-               "в которой лежит файл настроек.\n"
+               "в которой лежит файл настроек. Каждая команда, читающая файл настроек, сначала\n"
+               "завершает или отменяет прерванную смену пароля (файл tavix.ini.XXXXXX рядом с ним).\n"
+               "Новые файлы (база данных, настройки, копии) доступны только владельцу.\n"
                "\n"
                "Коды завершения: 0 — успешно, 1 — ошибка, 2 — неверный вызов.\n")
         .arg(tavix::Config::searchPath().join(QStringLiteral("\n  ")), importMdbUsage() + studentTimeUsage() + exchangeUsage());
@@ -76,6 +91,7 @@ struct Call {
     QString configFile;
     bool hasConfig = false;
     bool help = false;
+    bool ask = false;
     QStringList operands;
 };
 
@@ -90,6 +106,8 @@ bool parse(const QStringList& args, Call* call, QString* error)
             optionsEnded = true;
         } else if (!optionsEnded && (a == u"--help" || a == u"-h")) {
             call->help = true;
+        } else if (!optionsEnded && a == u"--ask") {
+            call->ask = true;
         } else if (!optionsEnded && (a == u"--config" || a.startsWith(u"--config="))) {
             if (call->hasConfig) {
                 *error = QStringLiteral("Параметр --config указан дважды");
@@ -137,6 +155,7 @@ constexpr CommandShape kCommands[] = {
     {u"run-sql", 1, 1, true},
     {u"item-analysis", 0, 0, true},
     {u"upgrade-store", 0, 0, true},
+    {u"check", 0, 0, true},
 };
 
 int run(const QStringList& args)
@@ -173,6 +192,10 @@ int run(const QStringList& args)
         return badUsage(QStringLiteral("Неизвестная команда: %1").arg(call.command));
     if (call.hasConfig && !shape->takesConfig)
         return badUsage(QStringLiteral("Команда %1 не принимает параметр --config").arg(call.command));
+    if (call.ask && call.command != u"rekey")
+        return badUsage(QStringLiteral("Параметр --ask есть только у команды rekey"));
+    if (call.ask && !call.operands.isEmpty())
+        return badUsage(QStringLiteral("С --ask пароль не указывают в командной строке"));
     if (call.operands.size() < shape->minOperands)
         return badUsage(QStringLiteral("Команде %1 не хватает аргументов").arg(call.command));
     if (shape->minOperands > 0 && call.operands.first().isEmpty())
@@ -194,8 +217,14 @@ int run(const QStringList& args)
     }
     if (call.command == u"set-admin-code")
         return setAdminCode(call.configFile, operand);
-    if (call.command == u"rekey")
-        return rekey(call.configFile, operand);
+    if (call.command == u"rekey") {
+        if (call.ask)
+            return rekey(call.configFile, NewPassword::Asked);
+        return call.operands.isEmpty() ? rekey(call.configFile, NewPassword::Random)
+                                       : rekey(call.configFile, NewPassword::Given, operand);
+    }
+    if (call.command == u"check")
+        return check(call.configFile);
     if (call.command == u"export-plain")
         return exportPlain(call.configFile, operand);
     if (call.command == u"run-sql")
@@ -211,6 +240,12 @@ int run(const QStringList& args)
 
 int main(int argc, char* argv[])
 {
+    // Everything the tool makes (stores, settings, plain copies) is its owner's alone; a lab
+    // that shares them with a group widens them on purpose (README).
+    ::umask(077);
+    QString refused;
+    if (!tavix::disableCoreDumps(&refused))
+        printErr(QStringLiteral("Предупреждение: не удалось запретить дамп памяти: %1\n").arg(refused));
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tavix-admin"));
     return run(QCoreApplication::arguments().mid(1));

@@ -17,7 +17,19 @@ QString randomDigits(int count, quint32 base)
 }
 } // namespace
 
-QString randomPassword() { return randomDigits(kPasswordLength, 2); }
+QString randomPassword()
+{
+    if (sodium_init() < 0)
+        return {};
+    unsigned char bytes[kPasswordBytes];
+    char hex[2 * kPasswordBytes + 1];
+    randombytes_buf(bytes, sizeof bytes);
+    sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
+    const QString password = QString::fromLatin1(hex);
+    sodium_memzero(bytes, sizeof bytes);
+    sodium_memzero(hex, sizeof hex);
+    return password;
+}
 
 QString randomAdminCode() { return randomDigits(kAdminCodeLength, 10); }
 

@@ -6,10 +6,11 @@
 
 namespace tavix::admin {
 
-constexpr int kPasswordLength = 14;
+// The random password carries this many bytes from the generator (256 bits), written as hex.
+constexpr int kPasswordBytes = 32;
 constexpr int kAdminCodeLength = 4;
 
-// Fourteen characters, each '0' or '1'. Empty when the generator is not available.
+// 2 × kPasswordBytes lowercase hex digits. Empty when the generator is not available.
 QString randomPassword();
 // Four decimal digits (leading zeros kept). Empty when the generator is not available.
 QString randomAdminCode();

@@ -249,7 +249,7 @@ int upgradeStore(const QString& configFile)
 {
     ConnectionPtr connection;
     QString storePath, error;
-    if (!openConfiguredStore(configFile, &connection, &storePath, &error))
+    if (!openConfiguredStore(configFile, &connection, &storePath, &error, StoreCheck::Older))
         return fail(error);
     const QString schema = resourceText(QStringLiteral(":/store/schema.sql"), &error);
     if (schema.isEmpty())
