@@ -60,8 +60,10 @@ void FrmTitM::load()
 {
     const StartupResult r = runStartup(app());
     if (!r.ok)
-        ui::MessageBox::show(this, startupFailureMessage(app().connection.path), ui::MessageBox::programTitle(),
-                             ui::Icon::Critical, ui::Buttons::Ok);
+        // The engine's reason, and a password change left unfinished beside the settings, in the
+        // box's details and in the log.
+        reportStoreError(startupFailureMessage(app().connection.path),
+                         startupFailureDetail(r.detail, app().configFile), ui::MessageBox::programTitle());
     else if (r.readOnly)
         reportStoreError(readOnlyStoreMessage(app().connection.path), r.detail);
     ui::showMaximised(this);
