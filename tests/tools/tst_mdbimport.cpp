@@ -6,6 +6,7 @@
 
 #include "mdbimport.h"
 #include "mdbsource.h"
+#include "secrets.h"
 
 #include "app/config.h"
 #include "store/schema.h"
@@ -630,7 +631,7 @@ private slots:
         QCOMPARE(filesUnder(dir.path()), (QStringList{QStringLiteral("BDR5-import.txt"), QStringLiteral("BDR5.db"),
                                                       QStringLiteral("tavix.ini")}));
         const Config config = Config::load(request.settings);
-        QCOMPARE(config.password.size(), 14);
+        QCOMPARE(config.password.size(), 2 * kPasswordBytes); // a new store's random password
         ConnectionSettings settings;
         settings.path = config.resolvedStorePath();
         settings.password = config.password;
