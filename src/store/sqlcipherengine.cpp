@@ -762,6 +762,9 @@ std::shared_ptr<sqlite3> openKeyed(const ConnectionSettings& settings, bool crea
 
 } // namespace
 
+// The smallest page a database file can have; a store holds at least one.
+constexpr qint64 kSmallestPage = 512;
+
 ConnectionPtr openSqlCipher(const ConnectionSettings& settings, bool create, QString* error)
 {
     auto fail = [&](const QString& message) -> ConnectionPtr {
@@ -772,6 +775,10 @@ ConnectionPtr openSqlCipher(const ConnectionSettings& settings, bool create, QSt
     const QFileInfo info(settings.path);
     if (!create && !info.isFile())
         return fail(QStringLiteral("Файл базы данных не найден: %1").arg(settings.path));
+    // Any password "opens" a file shorter than one page as an empty database, and switching it to
+    // the write-ahead log would then write a new header over it: such a file is no store.
+    if (!create && info.size() < kSmallestPage)
+        return fail(QStringLiteral("Файл %1 не является базой данных: в нём %2 байт").arg(settings.path).arg(info.size()));
     if (create && info.exists())
         return fail(QStringLiteral("Файл уже существует: %1").arg(settings.path));
     if (settings.password.isEmpty())

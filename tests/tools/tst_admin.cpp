@@ -772,7 +772,7 @@ void TestAdmin::commandsRefuseAFileThatIsNoStore_data()
     QTest::addColumn<QString>("file");    // what stands where the store should be
     QTest::addColumn<QStringList>("args"); // the command, after --config
     QTest::addColumn<QString>("message"); // a part of the message
-    const QString none = QStringLiteral("не является базой данных Tavix");
+    const QString none = QStringLiteral("не является базой данных");
     const QString incomplete = QStringLiteral("неполна: не читаются таблицы Psy");
     const QStringList commands[] = {
         {QStringLiteral("run-sql"), QStringLiteral("script.sql")},
