@@ -59,9 +59,9 @@ QString FrmTitM::titleYear() { return QStringLiteral("2008"); }
 void FrmTitM::load()
 {
     const StartupResult r = runStartup(app());
+    // The engine's reason, and a password change left unfinished beside the settings, go into the
+    // box's details and the log.
     if (!r.ok)
-        // The engine's reason, and a password change left unfinished beside the settings, in the
-        // box's details and in the log.
         reportStoreError(startupFailureMessage(app().connection.path),
                          startupFailureDetail(r.detail, app().configFile), ui::MessageBox::programTitle());
     else if (r.readOnly)
