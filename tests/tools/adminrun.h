@@ -14,8 +14,10 @@ struct AdminResult {
     QString err;
 };
 
+// `crashAt`: the point where the tool kills itself (TAVIX_ADMIN_CRASH_AT, in builds with crash
+// points); the result's exit code is then -1.
 inline AdminResult runAdminTool(const QString& program, const QStringList& args, const QString& workingDir,
-                                const QByteArray& input = {})
+                                const QByteArray& input = {}, const QString& crashAt = {})
 {
     QProcess p;
     p.setProgram(program);
@@ -24,6 +26,8 @@ inline AdminResult runAdminTool(const QString& program, const QStringList& args,
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // No configuration of the user running the tests is found by accident.
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), workingDir + QStringLiteral("/.no-user-config"));
+    if (!crashAt.isEmpty())
+        env.insert(QStringLiteral("TAVIX_ADMIN_CRASH_AT"), crashAt);
     p.setProcessEnvironment(env);
     p.start();
     AdminResult r;

@@ -1,6 +1,7 @@
 // tavix-admin run as a separate process, the way an administrator runs it: the demo it builds,
 // the refusals that keep an existing demo or store intact, and the upkeep commands.
 
+#include "adminrun.h"
 #include "fixture.h"
 
 #include "fulldisk.h"
@@ -32,42 +33,14 @@ namespace {
 
 const QByteArray kPlainHeader("SQLite format 3\0", 16);
 
-struct Result {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Result = test::AdminResult;
 
 // `crashAt`: the point where the tool kills itself (TAVIX_ADMIN_CRASH_AT); the result's exit
 // code is then -1.
 Result runAdmin(const QStringList& args, const QString& workingDir, const QByteArray& input = {},
                 const QString& crashAt = {})
 {
-    QProcess p;
-    p.setProgram(QStringLiteral(TAVIX_ADMIN));
-    p.setArguments(args);
-    p.setWorkingDirectory(workingDir);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // No configuration of the user running the tests is found by accident.
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), workingDir + QStringLiteral("/.no-user-config"));
-    if (!crashAt.isEmpty())
-        env.insert(QStringLiteral("TAVIX_ADMIN_CRASH_AT"), crashAt);
-    p.setProcessEnvironment(env);
-    p.start();
-    Result r;
-    if (!p.waitForStarted())
-        return r;
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return test::runAdminTool(QStringLiteral(TAVIX_ADMIN), args, workingDir, input, crashAt);
 }
 
 // ---------------------------------------------------------------- files read with the engine itself

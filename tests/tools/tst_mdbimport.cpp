@@ -2,6 +2,7 @@
 // absent), the mapping into our schema from rows of the old schema made here, the command's
 // all-or-nothing ending, and bad input refused with nothing written.
 
+#include "adminrun.h"
 #include "fixture.h"
 
 #include "mdbimport.h"
@@ -166,29 +167,11 @@ QVector<SourceRow> readAll(TableSource& source, const QString& table)
     return rows;
 }
 
-struct AdminRun {
-    int exitCode = -1;
-    QString out, err;
-};
+using AdminRun = test::AdminResult;
 
 AdminRun runAdmin(const QStringList& args, const QString& dir)
 {
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir + QStringLiteral("/.no-user-config"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(TAVIX_ADMIN), args);
-    AdminRun r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return test::runAdminTool(QStringLiteral(TAVIX_ADMIN), args, dir);
 }
 
 } // namespace

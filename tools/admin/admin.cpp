@@ -35,6 +35,12 @@ void printOut(const QString& text)
     std::fflush(stdout);
 }
 
+int fail(const QString& message)
+{
+    printErr(message + QLatin1Char('\n'));
+    return Failure;
+}
+
 void printErr(const QString& text)
 {
     std::fputs(text.toUtf8().constData(), stderr);
@@ -70,12 +76,6 @@ QString resourceText(const QString& resource, QString* error)
 }
 
 namespace {
-
-int fail(const QString& message)
-{
-    printErr(message + QLatin1Char('\n'));
-    return Failure;
-}
 
 // The configuration named by --config, or the one the program would find, without looking at
 // what lies beside it.

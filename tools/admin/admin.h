@@ -14,6 +14,8 @@ enum ExitStatus { Success = 0, Failure = 1, BadUsage = 2 };
 
 void printOut(const QString& text);
 void printErr(const QString& text);
+// Prints `message` and a line end on standard error; returns Failure.
+int fail(const QString& message);
 
 // Where a built-in file (":/store/schema.sql", ":/demo/work/...") is read from: the installed copy
 // under the program's prefix (share/tavix/schema.sql, share/tavix/demo/...) when the program is

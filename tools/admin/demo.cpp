@@ -76,12 +76,6 @@ const QStringList kMoreRows = {QStringLiteral(":/demo/tasks.sql"), QStringLitera
 const QString kHelpResource = QStringLiteral(":/demo/help/Помощь.rtf");
 const QString kHelpName = QStringLiteral("Помощь.rtf");
 
-int fail(const QString& message)
-{
-    printErr(message + QLatin1Char('\n'));
-    return Failure;
-}
-
 // The demo's working files, relative to the working folder.
 QStringList demoWorkFiles()
 {

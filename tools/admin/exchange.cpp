@@ -237,12 +237,6 @@ void printList(const QString& title, const QStringList& lines)
         printOut(QStringLiteral("  %1\n").arg(l));
 }
 
-int fail(const QString& message)
-{
-    printErr(message + u'\n');
-    return Failure;
-}
-
 int runQuestionImport(const Parsed& p, const QString& configFile)
 {
     QuestionImport what;

@@ -36,12 +36,6 @@ constexpr int kTerminalLines = 20;
 
 using Options = ImportRequest;
 
-int fail(const QString& message)
-{
-    printErr(message + QLatin1Char('\n'));
-    return Failure;
-}
-
 int usageError(const QString& message)
 {
     printErr(message + QStringLiteral("\n\nИспользование:\n") + importMdbUsage());

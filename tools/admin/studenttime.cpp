@@ -15,12 +15,6 @@ namespace tavix::admin {
 
 namespace {
 
-int fail(const QString& message)
-{
-    printErr(message + QLatin1Char('\n'));
-    return Failure;
-}
-
 int usageError(const QString& message)
 {
     printErr(message + QStringLiteral("\n\n") + studentTimeUsage());

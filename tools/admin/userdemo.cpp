@@ -18,12 +18,6 @@ namespace tavix::admin {
 
 namespace {
 
-int fail(const QString& message)
-{
-    printErr(message + QLatin1Char('\n'));
-    return Failure;
-}
-
 // Asks on the terminal (or reads the answer from standard input when it is not one); only a
 // "yes" answer counts, and the end of input is a "no".
 bool confirm(const QString& question)
