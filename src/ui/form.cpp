@@ -45,7 +45,7 @@ QPointer<Form>& ownerWindow()
 // (WM_TRANSIENT_FOR), which keeps it in front of the owner: Qt writes that for dialogs only, and a
 // dialog could not be maximised. A window without a close box asks for no close, minimise or move
 // (Qt's flags take the buttons away but leave the window manager's close and move): the Motif hints
-// with the functions resize and maximise only (and move for a maximised window), and the decorations
+// with the functions resize and maximise only, and the decorations
 // border and title (none for a frameless window).
 void tellWindowManager(QWidget* window, bool closeBox)
 {
@@ -59,7 +59,9 @@ void tellWindowManager(QWidget* window, bool closeBox)
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), XCB_ATOM_WM_TRANSIENT_FOR,
                             XCB_ATOM_WINDOW, 32, 1, &ownerId);
     }
-    if (closeBox) {
+    // A maximised window keeps Qt's hints: changed while the window manager maximises it, they
+    // can leave it unmaximised; its close request is refused all the same (closeEvent).
+    if (closeBox || window->property("tavixMaximised").toBool()) {
         xcb_flush(c);
         return;
     }
@@ -69,13 +71,10 @@ void tellWindowManager(QWidget* window, bool closeBox)
     if (!atom)
         return;
     constexpr quint32 kFunctions = 1u << 0, kDecorations = 1u << 1;
-    constexpr quint32 kFuncResize = 1u << 1, kFuncMove = 1u << 2, kFuncMaximize = 1u << 4;
+    constexpr quint32 kFuncResize = 1u << 1, kFuncMaximize = 1u << 4;
     constexpr quint32 kDecorBorder = 1u << 1, kDecorTitle = 1u << 3;
     const bool frameless = window->windowFlags().testFlag(Qt::FramelessWindowHint);
-    // The window manager maximises only a window it may move (openbox): a maximised window keeps
-    // the move, which it cannot use while maximised.
-    const bool maximised = window->property("tavixMaximised").toBool();
-    const quint32 hints[5] = {kFunctions | kDecorations, kFuncResize | kFuncMaximize | (maximised ? kFuncMove : 0u),
+    const quint32 hints[5] = {kFunctions | kDecorations, kFuncResize | kFuncMaximize,
                               frameless ? 0u : kDecorBorder | kDecorTitle, 0, 0};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), atom->atom, atom->atom, 32, 5, hints);
     xcb_flush(c);
