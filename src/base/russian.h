@@ -5,9 +5,9 @@
 
 namespace tavix {
 
-// Negative, zero or positive as `a` comes before, with or after `b` in Russian order (QCollator
-// for the Russian locale, case aside); texts equal in that order fall back to their code points,
-// so that the order is total.
+// Negative, zero or positive as `a` comes before, with or after `b` in Russian alphabetical order,
+// case aside: Ё a letter of its own between Е and Ж, other characters as the Russian collator
+// orders them; texts equal in that order fall back to their code points, so the order is total.
 int compareRussian(const QString& a, const QString& b);
 
 } // namespace tavix

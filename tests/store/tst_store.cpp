@@ -118,14 +118,15 @@ void TestStore::orderByTextIsRussian_data()
 {
     QTest::addColumn<QStringList>("stored");
     QTest::addColumn<QStringList>("ordered");
-    QTest::newRow("case aside, Ё among Е, before Ж")
+    QTest::newRow("case aside, Ё a letter of its own between Е and Ж")
         << QStringList{"Жук", "Енот", "альфа", "Ёмкость", "Бета"}
-        << QStringList{"альфа", "Бета", "Ёмкость", "Енот", "Жук"};
-    QTest::newRow("ё inside a word sorts as е: Фёдоров among the Фе…")
-        << QStringList{"Фесенко", "Фёдоров", "Федотов", "Фаина", "Харитонов"}
-        << QStringList{"Фаина", "Фёдоров", "Федотов", "Фесенко", "Харитонов"};
-    QTest::newRow("ё at the start of a word with the е words; Я last")
-        << QStringList{"яблоко", "Альфа", "Ящер", "ёж"} << QStringList{"Альфа", "ёж", "яблоко", "Ящер"};
+        << QStringList{"альфа", "Бета", "Енот", "Ёмкость", "Жук"};
+    QTest::newRow("ё inside a word too: Фёдоров after the Фе…, before the Фж…")
+        << QStringList{"Фесенко", "Фёдоров", "Фжик", "Федотов", "Фаина", "Харитонов"}
+        << QStringList{"Фаина", "Федотов", "Фесенко", "Фёдоров", "Фжик", "Харитонов"};
+    QTest::newRow("a shorter word first; Я last; blanks and digits before letters")
+        << QStringList{"яблоко", "Альфа", "Ящер", "ёж", "Ель", "Е", " Бета", "2 курс"}
+        << QStringList{" Бета", "2 курс", "Альфа", "Е", "Ель", "ёж", "яблоко", "Ящер"};
 }
 
 void TestStore::orderByTextIsRussian()
