@@ -9,6 +9,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <iterator>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -21,6 +23,11 @@ namespace {
 const QString kStorePath = QStringLiteral("store/path");
 const QString kPassword = QStringLiteral("store/password");
 const QString kAdminHash = QStringLiteral("admin/code_hash");
+const QString kEngine = QStringLiteral("store/engine");
+const QString kEngineFile = QStringLiteral("sqlcipher");
+const QString kEngineServer = QStringLiteral("postgresql");
+// The server keys of [store], each as libpq names it.
+const char* const kServerKeys[] = {"host", "port", "dbname", "user", "service", "sslmode", "schema"};
 const QString kDisplayScale = QStringLiteral("display/scale");
 constexpr double kMinScale = 0.5, kMaxScale = 8;
 
@@ -77,7 +84,55 @@ Config Config::load(const QString& explicitFile)
                                         .arg(kMinScale)
                                         .arg(kMaxScale);
     }
+    const QString engine = ini.value(kEngine).toString().trimmed();
+    if (engine.compare(kEngineServer, Qt::CaseInsensitive) == 0)
+        c.engine = StoreEngine::Postgres;
+    else if (!engine.isEmpty() && engine.compare(kEngineFile, Qt::CaseInsensitive) != 0)
+        c.engineName = engine;
+    c.host = ini.value(QStringLiteral("store/host")).toString();
+    c.dbname = ini.value(QStringLiteral("store/dbname")).toString();
+    c.user = ini.value(QStringLiteral("store/user")).toString();
+    c.service = ini.value(QStringLiteral("store/service")).toString();
+    c.sslmode = ini.value(QStringLiteral("store/sslmode")).toString();
+    c.schema = ini.value(QStringLiteral("store/schema")).toString();
+    const QString port = ini.value(QStringLiteral("store/port")).toString().trimmed();
+    bool portOk = true;
+    c.port = port.isEmpty() ? 0 : port.toInt(&portOk);
+    if (!portOk || c.port < 0 || c.port > 65535)
+        c.port = -1;
     return c;
+}
+
+bool Config::storeSettings(ConnectionSettings* settings, QString* error) const
+{
+    const QString where = file.isEmpty() ? QStringLiteral("tavix.ini") : file;
+    if (!engineName.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("В %1 указан неизвестный вид базы данных engine=%2 (допустимы %3 и %4)")
+                         .arg(where, engineName, kEngineFile, kEngineServer);
+        return false;
+    }
+    if (port < 0) {
+        if (error)
+            *error = QStringLiteral("В %1 указан неверный номер порта сервера").arg(where);
+        return false;
+    }
+    ConnectionSettings s;
+    s.engine = engine;
+    s.password = password;
+    if (engine == StoreEngine::SqlCipher) {
+        s.path = resolvedStorePath();
+    } else {
+        s.host = host;
+        s.port = port;
+        s.dbname = dbname;
+        s.user = user;
+        s.service = service;
+        s.sslmode = sslmode;
+        s.schema = schema;
+    }
+    *settings = s;
+    return true;
 }
 
 namespace {
@@ -103,8 +158,17 @@ QByteArray configText(const Config& c)
 {
     QString text;
     text += QStringLiteral("[store]\n");
+    if (c.engine == StoreEngine::Postgres) {
+        text += QStringLiteral("engine=%1\n").arg(kEngineServer);
+        const QString values[] = {c.host, c.port > 0 ? QString::number(c.port) : QString(), c.dbname, c.user,
+                                  c.service, c.sslmode, c.schema};
+        for (size_t i = 0; i < std::size(kServerKeys); ++i)
+            if (!values[i].isEmpty())
+                text += QStringLiteral("%1=%2\n").arg(QString::fromLatin1(kServerKeys[i]), values[i]);
+    }
     text += QStringLiteral("path=%1\n").arg(c.storePath);
-    text += QStringLiteral("password=%1\n").arg(c.password);
+    if (c.engine == StoreEngine::SqlCipher || !c.password.isEmpty())
+        text += QStringLiteral("password=%1\n").arg(c.password);
     text += QStringLiteral("\n[admin]\n");
     text += QStringLiteral("code_hash=\"%1\"\n").arg(c.adminCodeHash);
     if (c.displayScale > 0)
@@ -203,7 +267,9 @@ bool Config::writeBeside(const QString& file, QString* written, QString* error) 
     sodium_memzero(back.data(), size_t(back.size()));
     const Config values = load(temp);
     if (values.storePath != storePath || values.password != password || values.adminCodeHash != adminCodeHash
-        || values.displayScale != displayScale)
+        || values.displayScale != displayScale || values.engine != engine || values.host != host
+        || values.port != port || values.dbname != dbname || values.user != user || values.service != service
+        || values.sslmode != sslmode || values.schema != schema)
         return failed(QStringLiteral("Значения не удалось сохранить без искажений в %1").arg(file), 0, temp);
     *written = temp;
     return true;

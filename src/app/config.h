@@ -3,6 +3,8 @@
 // only as a salted slow hash). Looked up in the current directory, then in the user's
 // configuration folder, then in /etc/tavix/.
 
+#include "store/datastore.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,12 +15,22 @@ namespace tavix {
 struct Config {
     QString file;          // the file the values came from; empty when none was found
     QString storePath = QStringLiteral("BDR5.db");
-    QString password;
+    QString password;      // the file's password, or the server role's (may stay empty there)
     QString adminCodeHash;
     // [display] scale: the factor of every window's design size and fonts; 0 (absent): the
     // largest that fits the screen. A value that is no number from 0.5 to 8 is refused (0).
     double displayScale = 0;
     QString displayScaleProblem; // why a written value was refused; empty when none was
+    // [store] engine=postgresql: the store is on a server; the keys below are passed to libpq
+    // (empty ones are left to it: PG* variables, pg_service.conf, ~/.pgpass).
+    StoreEngine engine = StoreEngine::SqlCipher;
+    QString engineName;    // as written, when it names no engine this program has
+    QString host, dbname, user, service, sslmode, schema;
+    int port = 0;
+
+    // The connection settings of the store, or false with a message when the configuration
+    // names no engine this program has or a port that is no number.
+    bool storeSettings(ConnectionSettings* settings, QString* error) const;
 
     // The store file: a relative path counts from the folder of the file that names it (the
     // current directory when the file was found there, or when there is no file).

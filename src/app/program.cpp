@@ -16,8 +16,13 @@ FrmTitM* startProgram(const Config& config)
 {
     resetApp();
     itemstats::gateBackoff() = itemstats::GateBackoff();
-    app().connection.path = config.resolvedStorePath();
-    app().connection.password = config.password;
+    QString error;
+    if (!config.storeSettings(&app().connection, &error)) {
+        // The start then fails with its one message; the reason goes to the log.
+        qWarning("%s", qPrintable(error));
+        app().connection.path = config.resolvedStorePath();
+        app().connection.password.clear();
+    }
     app().adminCodeHash = config.adminCodeHash;
     app().configFile = config.file;
     DataStore::setSettings(app().connection);
@@ -25,7 +30,7 @@ FrmTitM* startProgram(const Config& config)
         qWarning().noquote() << config.displayScaleProblem;
     ui::setScreenScale(config.displayScale);
     ui::prepareFonts();
-    ui::setStoreFailureText([] { return startupFailureMessage(DataStore::settings().path); });
+    ui::setStoreFailureText([] { return startupFailureMessage(DataStore::settings()); });
     return ui::Forms::show<FrmTitM>();
 }
 

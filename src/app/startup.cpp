@@ -107,9 +107,16 @@ QString startupFailureDetail(const QString& detail, const QString& configFile)
     return text;
 }
 
-QString startupFailureMessage(const QString& storePath)
+QString startupFailureMessage(const ConnectionSettings& store)
 {
-    return QStringLiteral("Проверьте наличие базы данных %1!").arg(QFileInfo(storePath).fileName());
+    if (store.engine == StoreEngine::Postgres) {
+        const QString server = store.host.isEmpty() ? (store.service.isEmpty() ? QStringLiteral("localhost") : store.service)
+                                                    : store.host;
+        return QStringLiteral("Проверьте наличие базы данных %1 на сервере %2!")
+            .arg(store.dbname.isEmpty() ? store.user : store.dbname,
+                 store.port > 0 ? server + QLatin1Char(':') + QString::number(store.port) : server);
+    }
+    return QStringLiteral("Проверьте наличие базы данных %1!").arg(QFileInfo(store.path).fileName());
 }
 
 } // namespace tavix

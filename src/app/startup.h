@@ -20,8 +20,9 @@ struct StartupResult {
 // levels wins; level 5 must fit a byte). Values not read before a failure stay empty.
 StartupResult runStartup(AppState& state);
 
-// The one message the start gives when any of it fails, naming the configured store file.
-QString startupFailureMessage(const QString& storePath);
+// The one message the start gives when any of it fails, naming the configured store file (or
+// the database and its server).
+QString startupFailureMessage(const ConnectionSettings& store);
 // The message for a store that can be read but not written.
 QString readOnlyStoreMessage(const QString& storePath);
 // Its detailed text: what failed and, when an unfinished change of the configuration lies

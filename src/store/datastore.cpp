@@ -1,5 +1,6 @@
 #include "store/datastore.h"
 
+#include "store/pgengine.h"
 #include "store/sqlcipherengine.h"
 
 namespace tavix {
@@ -17,14 +18,48 @@ ConnectionPtr& globalSlot()
 }
 } // namespace
 
+QString storeDisplayName(const ConnectionSettings& settings)
+{
+    return settings.engine == StoreEngine::Postgres ? postgresDisplayName(settings) : settings.path;
+}
+
 ConnectionPtr DataStore::open(const ConnectionSettings& settings, QString* error)
 {
+    if (settings.engine == StoreEngine::Postgres)
+        return openPostgres(settings, error);
     return openSqlCipher(settings, false, error);
 }
 
 ConnectionPtr DataStore::create(const ConnectionSettings& settings, QString* error)
 {
-    return openSqlCipher(settings, true, error);
+    if (settings.engine != StoreEngine::Postgres)
+        return openSqlCipher(settings, true, error);
+    // On a server the store is a schema of a database that the administrator made: it must not
+    // hold tables yet.
+    ConnectionSettings inSchema = settings;
+    inSchema.schema.clear();
+    ConnectionPtr c = openPostgres(inSchema, error);
+    if (!c)
+        return nullptr;
+    if (!settings.schema.isEmpty()) {
+        QString name = settings.schema;
+        name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        if (!c->execute(QStringLiteral("CREATE SCHEMA IF NOT EXISTS \"%1\"").arg(name), error))
+            return nullptr;
+        c = openPostgres(settings, error);
+        if (!c)
+            return nullptr;
+    }
+    QStringList tables;
+    if (!postgresTables(*c, &tables, error))
+        return nullptr;
+    if (!tables.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("В базе данных уже есть таблицы (%1): %2")
+                         .arg(postgresDisplayName(settings), tables.join(QStringLiteral(", ")));
+        return nullptr;
+    }
+    return c;
 }
 
 const ConnectionSettings& DataStore::settings() { return globalSettings(); }

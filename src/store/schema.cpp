@@ -9,14 +9,19 @@ namespace tavix {
 
 bool runScript(Connection& connection, const QString& script, QString* error)
 {
-    if (!connection.execute(QStringLiteral("BEGIN IMMEDIATE"), error))
+    if (!connection.begin(error))
         return false;
     if (!connection.execute(script, error)) {
         QString ignored;
-        connection.execute(QStringLiteral("ROLLBACK"), &ignored);
+        connection.rollback(&ignored);
         return false;
     }
-    return connection.execute(QStringLiteral("COMMIT"), error);
+    if (connection.commit(error))
+        return true;
+    QString ignored;
+    if (connection.inTransaction())
+        connection.rollback(&ignored);
+    return false;
 }
 
 ConnectionPtr createStore(const ConnectionSettings& settings, const QStringList& scripts, QString* error)
@@ -27,7 +32,9 @@ ConnectionPtr createStore(const ConnectionSettings& settings, const QStringList&
     const bool ok = runScript(*c, scripts.join(QStringLiteral("\n;\n")), error);
     if (!ok) {
         c.reset();
-        QFile::remove(settings.path);
+        // On a server the failed transaction took its tables with it.
+        if (settings.engine == StoreEngine::SqlCipher)
+            QFile::remove(settings.path);
         return nullptr;
     }
     return c;

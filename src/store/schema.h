@@ -11,8 +11,9 @@ namespace tavix {
 // Runs every statement of `script` on `connection` inside one transaction: all or nothing.
 bool runScript(Connection& connection, const QString& script, QString* error);
 
-// Creates a new encrypted store at settings.path and runs the scripts in order, all in one
-// transaction. On failure no file is left behind.
+// Creates a new store (an encrypted file at settings.path, or the tables in an empty database
+// on a server) and runs the scripts in order, all in one transaction. On failure no file and no
+// table is left behind.
 ConnectionPtr createStore(const ConnectionSettings& settings, const QStringList& scripts, QString* error);
 
 // What addRunIndexes found and did.

@@ -2,6 +2,7 @@
 // across connections, and the encryption of the file.
 
 #include "fixture.h"
+#include "base/russian.h"
 #include "store/recordset.h"
 #include "store/statements.h"
 
@@ -35,6 +36,7 @@ int countMatches(Recordset& rs, const Value& zach, const Value& dis)
 class TestStore : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void nullNeverMatchesOrAdds_data();
     void nullNeverMatchesOrAdds();
     void lookupSkipsRowsWithNullKey();
@@ -57,7 +59,19 @@ private slots:
     void encryptedFileNeedsItsPassword();
     void missingFileIsAnErrorAndNotCreated();
     void onlySelectsAreAccepted();
+    void textsSortInRussianOrderOnBothEngines();
+    void hiddenRowKeyIsNoField();
+    void unreachableServerIsNamedWithItsReason();
+    void byteColumnRefusesWhatNoByteHolds();
 };
+
+// The same cases run on the file and, as tst_store_pg, on the test server.
+void TestStore::initTestCase()
+{
+    if (tavix::test::onServer())
+        if (const QString missing = tavix::test::serverMissing(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+}
 
 void TestStore::nullNeverMatchesOrAdds_data()
 {
@@ -428,6 +442,8 @@ void TestStore::encryptedFileNeedsItsPassword_data()
 
 void TestStore::encryptedFileNeedsItsPassword()
 {
+    if (tavix::test::onServer())
+        QSKIP("the file's encryption");
     QFETCH(QString, password);
     StoreFixture f(true);
     QVERIFY2(f.ok(), qPrintable(f.error()));
@@ -454,6 +470,8 @@ void TestStore::encryptedFileNeedsItsPassword()
 
 void TestStore::missingFileIsAnErrorAndNotCreated()
 {
+    if (tavix::test::onServer())
+        QSKIP("a file store");
     QTemporaryDir dir;
     ConnectionSettings s{dir.filePath(QStringLiteral("absent.db")), QStringLiteral("01"), 100};
     QString error;
@@ -471,6 +489,69 @@ void TestStore::onlySelectsAreAccepted()
     QVERIFY(!Recordset::open(f.connect(), QStringLiteral("Select * from NoSuchTable"), &error));
     QVERIFY(!Recordset::open(nullptr, QStringLiteral("Select * from StaDis"), &error));
     QCOMPARE(tavix::test::countRows(f.connect(), QStringLiteral("Select * from StaDis")), 3);
+}
+
+// ORDER BY over text gives the same order on both engines: Russian order, whatever the engine's
+// own collation (the file's is by character code, the server's by its column collation).
+void TestStore::textsSortInRussianOrderOnBothEngines()
+{
+    QStringList terms{"ряд", "Ёмкость", "Белый шум", "ёмкость", "Ряд", "Zeta", "альфа", "Яма", "ящик", "ель"};
+    QString rows;
+    for (const QString& term : std::as_const(terms))
+        rows += QStringLiteral("INSERT INTO Glos (NumDis, NumRazd, Term) VALUES (1, 1, '%1');").arg(term);
+    StoreFixture f(false, rows);
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    const QStringList order = tavix::test::rowTexts(
+        f.connect(), QStringLiteral("SELECT * FROM Glos WHERE NumDis = 1 and NumRazd = 1 ORDER BY Term"), {"Term"});
+    std::stable_sort(terms.begin(), terms.end(), [](const QString& a, const QString& b) { return compareRussian(a, b) < 0; });
+    QCOMPARE(order, terms);
+    // Ё stands with Е, not after Я.
+    QVERIFY(order.indexOf(QStringLiteral("ель")) < order.indexOf(QStringLiteral("Яма")));
+    QVERIFY(order.indexOf(QStringLiteral("ёмкость")) < order.indexOf(QStringLiteral("Яма")));
+}
+
+void TestStore::hiddenRowKeyIsNoField()
+{
+    StoreFixture f(false, kRows);
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    auto rs = tavix::test::openRows(f.connect(), QStringLiteral("Select * from StaDis"));
+    QVERIFY(rs);
+    QCOMPARE(rs->fieldNames().size(), 10);
+    for (const QString& hidden : {"_rowkey", "_rowid_", "rowid"})
+        QVERIFY(!rs->hasField(hidden));
+}
+
+// The failure names the server and the database; libpq's reason stands beside it.
+void TestStore::unreachableServerIsNamedWithItsReason()
+{
+    if (!tavix::test::onServer())
+        QSKIP("a server store");
+    ConnectionSettings s;
+    QVERIFY(tavix::test::serverSettings(&s));
+    s.port = 1; // nothing listens there
+    s.dbname = QStringLiteral("lab_results");
+    QString error;
+    QVERIFY(!DataStore::open(s, &error));
+    QVERIFY2(error.contains(QStringLiteral("%1:1").arg(s.host)) && error.contains(QStringLiteral("lab_results")),
+             qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("Connection refused"), Qt::CaseInsensitive) ||
+                 error.contains(QStringLiteral("connect"), Qt::CaseInsensitive),
+             qPrintable(error));
+}
+
+// A BYTE column holds 0..255 on the server too, whoever writes it (on the file, the cursor's
+// conversion checks it).
+void TestStore::byteColumnRefusesWhatNoByteHolds()
+{
+    if (!tavix::test::onServer())
+        QSKIP("a server store");
+    StoreFixture f;
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    ConnectionPtr c = f.connect();
+    QString error;
+    QVERIFY2(c->execute(QStringLiteral("INSERT INTO ResTst (NumZach, Prav) VALUES (1, 255)"), &error), qPrintable(error));
+    QVERIFY(!c->execute(QStringLiteral("INSERT INTO ResTst (NumZach, Prav) VALUES (2, 256)"), &error));
+    QVERIFY2(error.contains(QStringLiteral("tavix_byte")), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestStore)

@@ -2,8 +2,10 @@
 
 #include "store/schema.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcessEnvironment>
 
 namespace tavix::test {
 
@@ -58,16 +60,75 @@ int countRows(ConnectionPtr connection, const QString& sql)
     return n;
 }
 
+bool onServer()
+{
+    return qEnvironmentVariable("TAVIX_TEST_ENGINE").compare(QStringLiteral("postgresql"), Qt::CaseInsensitive) == 0;
+}
+
+bool serverSettings(ConnectionSettings* settings)
+{
+    const QString keywords = qEnvironmentVariable("TAVIX_TEST_PG").trimmed();
+    if (keywords.isEmpty())
+        return false;
+    settings->engine = StoreEngine::Postgres;
+    for (const QString& pair : keywords.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString key = pair.section(QLatin1Char('='), 0, 0);
+        const QString value = pair.section(QLatin1Char('='), 1);
+        if (key == u"host")
+            settings->host = value;
+        else if (key == u"port")
+            settings->port = value.toInt();
+        else if (key == u"dbname")
+            settings->dbname = value;
+        else if (key == u"user")
+            settings->user = value;
+        else if (key == u"password")
+            settings->password = value;
+    }
+    return true;
+}
+
+QString serverMissing()
+{
+    ConnectionSettings s;
+    if (!serverSettings(&s))
+        return QStringLiteral("no test server: TAVIX_TEST_PG is not set (scripts/pg-test-server start)");
+    QString error;
+    if (!DataStore::open(s, &error))
+        return QStringLiteral("the test server does not answer: ") + error;
+    return {};
+}
+
 StoreFixture::StoreFixture(bool withDemo, const QString& extraSql)
 {
     m_settings.path = m_dir.filePath(QStringLiteral("test.db"));
     m_settings.password = QStringLiteral("01101001110010");
+    if (onServer()) {
+        static int made = 0;
+        m_settings.password.clear();
+        if (!serverSettings(&m_settings)) {
+            m_error = serverMissing();
+            return;
+        }
+        m_settings.schema = QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+    }
     QStringList scripts{schemaSql()};
     if (withDemo)
         scripts << demoSql(m_dir.filePath(QStringLiteral("work")));
     if (!extraSql.isEmpty())
         scripts << extraSql;
     m_ok = m_dir.isValid() && createStore(m_settings, scripts, &m_error) != nullptr;
+}
+
+StoreFixture::~StoreFixture()
+{
+    if (m_settings.engine != StoreEngine::Postgres || m_settings.schema.isEmpty())
+        return;
+    ConnectionSettings outside = m_settings;
+    outside.schema.clear();
+    QString error;
+    if (ConnectionPtr c = DataStore::open(outside, &error); !c || !c->execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_settings.schema), &error))
+        qWarning("fixture schema %s left on the server: %s", qPrintable(m_settings.schema), qPrintable(error));
 }
 
 ConnectionPtr StoreFixture::connect() const

@@ -18,11 +18,25 @@ std::unique_ptr<Recordset> openRows(ConnectionPtr connection, const QString& sql
 QStringList rowTexts(ConnectionPtr connection, const QString& sql, const QStringList& fields);
 int countRows(ConnectionPtr connection, const QString& sql);
 
-// A new encrypted store in its own temporary folder; the folder goes when the fixture does.
+// The engine the store fixtures use: the encrypted file, or with TAVIX_TEST_ENGINE=postgresql
+// the test server that TAVIX_TEST_PG names ("host=... port=... dbname=... user=...", as
+// scripts/pg-test-server start prints it).
+bool onServer();
+// The server's settings from TAVIX_TEST_PG; false when it is not set.
+bool serverSettings(ConnectionSettings* settings);
+// Why a test on the server cannot run (empty when it can): a test calls it in initTestCase and
+// skips with the text.
+QString serverMissing();
+
+// A new store in its own temporary folder, or on the server in a schema of its own; the folder
+// and the schema go when the fixture does.
 class StoreFixture {
 public:
     // extraSql runs after the schema (and the demo rows when withDemo is set).
     explicit StoreFixture(bool withDemo = false, const QString& extraSql = QString());
+    ~StoreFixture();
+    StoreFixture(const StoreFixture&) = delete;
+    StoreFixture& operator=(const StoreFixture&) = delete;
     bool ok() const { return m_ok; }
     const QString& error() const { return m_error; }
     const ConnectionSettings& settings() const { return m_settings; }

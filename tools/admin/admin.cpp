@@ -107,8 +107,15 @@ bool loadConfig(const QString& explicitFile, Config* config, QString* error, Set
     return true;
 }
 
-// A relative store path counts from the configuration file's folder, as in the program.
-QString storePathOf(const Config& config) { return config.resolvedStorePath(); }
+// A relative store path counts from the configuration file's folder, as in the program; a
+// store on a server is named by its server and database.
+QString storePathOf(const Config& config)
+{
+    ConnectionSettings settings;
+    if (config.storeSettings(&settings, nullptr))
+        return storeDisplayName(settings);
+    return config.resolvedStorePath();
+}
 
 // The configuration and a connection on its store, or a message.
 struct Opened {
@@ -211,7 +218,8 @@ bool schemaTables(QStringList* tables, QString* error)
 ConnectionPtr openCheckedStore(const Config& config, const QString& password, QString* error, StoreCheck check)
 {
     ConnectionSettings settings;
-    settings.path = storePathOf(config);
+    if (!config.storeSettings(&settings, error))
+        return nullptr;
     settings.password = password;
     ConnectionPtr connection = DataStore::open(settings, error);
     if (!connection)
@@ -230,13 +238,13 @@ ConnectionPtr openCheckedStore(const Config& config, const QString& password, QS
     }
     if (missing.size() == tables.size()) {
         *error = QStringLiteral("Файл %1 не является базой данных Tavix: в нём нет ни одной её таблицы "
-                                "(пустой или чужой файл).").arg(settings.path);
+                                "(пустой или чужой файл).").arg(storeDisplayName(settings));
         return nullptr;
     }
     if (!missing.isEmpty() && check == StoreCheck::Complete) {
         *error = QStringLiteral("База данных %1 неполна: не читаются таблицы %2. Если она создана прежней версией, "
                                 "выполните tavix-admin upgrade-store.")
-                     .arg(settings.path, missing.join(QStringLiteral(", ")));
+                     .arg(storeDisplayName(settings), missing.join(QStringLiteral(", ")));
         return nullptr;
     }
     return connection;

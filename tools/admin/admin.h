@@ -25,7 +25,14 @@ QString dataPath(const QString& resourcePath);
 QString resourceText(const QString& path, QString* error);
 
 // Builds a demo in `dir`: store, working folder, configuration; prints the access codes.
-int initDemo(const QString& dir);
+// `serverSettings` names a configuration file whose [store] is a server: the demo's tables go
+// there and the demo's configuration names that server.
+int initDemo(const QString& dir, const QString& serverSettings = QString());
+// Creates the empty store of the configuration: a new file, or the tables on a server.
+int initStore(const QString& configFile);
+// Copies every table of the configured store into a new store named by `targetSettings` (a
+// configuration file), in one transaction on the target; checks the row counts.
+int copyStore(const QString& configFile, const QString& targetSettings);
 // Builds the demo in the user's data folder (~/.local/share/tavix/demo) and points the user's
 // tavix.ini (~/.config/tavix/tavix.ini) at it, asking before an existing one is replaced.
 int initUserDemo();

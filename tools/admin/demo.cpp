@@ -5,6 +5,7 @@
 #include "secrets.h"
 
 #include "app/config.h"
+#include "store/pgengine.h"
 #include "store/recordset.h"
 #include "store/schema.h"
 
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QVector>
+
+#include <functional>
 
 namespace tavix::admin {
 
@@ -34,6 +37,8 @@ public:
     {
         if (m_kept)
             return;
+        if (m_dropStore)
+            m_dropStore();
         for (auto it = m_files.crbegin(); it != m_files.crend(); ++it)
             QFile::remove(*it);
         for (auto it = m_dirs.crbegin(); it != m_dirs.crend(); ++it)
@@ -58,8 +63,11 @@ public:
         return QFileInfo(path).isDir();
     }
     void keep() { m_kept = true; }
+    // Tables made on a server.
+    void store(std::function<void()> drop) { m_dropStore = std::move(drop); }
 
 private:
+    std::function<void()> m_dropStore;
     QStringList m_files;
     QStringList m_dirs;
     bool m_kept = false;
@@ -106,8 +114,22 @@ QString columns(const QString& a, const QString& b, const QString& c)
 
 } // namespace
 
-int initDemo(const QString& dirArgument)
+int initDemo(const QString& dirArgument, const QString& serverSettings)
 {
+    // The server the demo's tables go to, when one is named.
+    Config server;
+    ConnectionSettings serverStore;
+    if (!serverSettings.isEmpty()) {
+        if (!QFileInfo(serverSettings).isFile())
+            return fail(QStringLiteral("Файл настроек не найден: %1").arg(serverSettings));
+        server = Config::load(serverSettings);
+        QString why;
+        if (!server.storeSettings(&serverStore, &why))
+            return fail(why);
+        if (serverStore.engine != StoreEngine::Postgres)
+            return fail(QStringLiteral("В файле %1 не указан сервер (engine=postgresql в разделе [store])").arg(serverSettings));
+    }
+    const bool onServer = serverStore.engine == StoreEngine::Postgres;
     const QString dir = QDir::cleanPath(QFileInfo(dirArgument).absoluteFilePath());
     const QString storePath = dir + QLatin1Char('/') + kStoreName;
     const QString configPath = dir + QLatin1Char('/') + kConfigName;
@@ -120,7 +142,7 @@ int initDemo(const QString& dirArgument)
     const QString helpPath = dir + QLatin1Char('/') + kHelpName;
     const bool withHelp = QFile::exists(dataPath(kHelpResource));
     for (const QString& taken : {storePath, configPath, helpPath}) {
-        if (taken == helpPath && !withHelp)
+        if ((taken == helpPath && !withHelp) || (taken == storePath && onServer))
             continue;
         if (QFileInfo::exists(taken) || QFileInfo(taken).isSymLink())
             return fail(QStringLiteral("Файл %1 уже существует; демонстрационная база не создана, ничего не изменено.")
@@ -159,10 +181,22 @@ int initDemo(const QString& dirArgument)
     ConnectionSettings settings;
     settings.path = storePath;
     settings.password = password;
-    undo.file(storePath);
+    if (onServer) {
+        settings = serverStore;
+    } else {
+        undo.file(storePath);
+    }
+    const QString storeName = storeDisplayName(settings);
     ConnectionPtr connection = createStore(settings, {schema, demoRows(demo, workDir + QLatin1Char('/'))}, &error);
     if (!connection)
-        return fail(QStringLiteral("Не удалось создать базу данных %1: %2").arg(storePath, error));
+        return fail(QStringLiteral("Не удалось создать базу данных %1: %2").arg(storeName, error));
+    if (onServer) {
+        undo.store([settings] {
+            QString why;
+            if (ConnectionPtr c = DataStore::open(settings, &why); !c || !postgresDropTables(*c, &why))
+                printErr(QStringLiteral("Таблицы демонстрационной базы на сервере не удалены: %1\n").arg(why));
+        });
+    }
 
     if (!undo.mkpath(workDir))
         return fail(QStringLiteral("Не удалось создать папку %1").arg(workDir));
@@ -214,6 +248,17 @@ int initDemo(const QString& dirArgument)
     Config config;
     config.storePath = kStoreName;
     config.password = password;
+    if (onServer) {
+        config.engine = server.engine;
+        config.password = server.password;
+        config.host = server.host;
+        config.port = server.port;
+        config.dbname = server.dbname;
+        config.user = server.user;
+        config.service = server.service;
+        config.sslmode = server.sslmode;
+        config.schema = server.schema;
+    }
     config.adminCodeHash = hashAdminCode(adminCode);
     if (config.adminCodeHash.isEmpty())
         return fail(QStringLiteral("Не удалось вычислить хеш кода доступа"));
@@ -228,7 +273,7 @@ int initDemo(const QString& dirArgument)
                                     "  настройки:     %4\n\n"
                                     "Код доступа администратора: %5\n\n"
                                     "Коды доступа студентов (номера зачётных книжек):\n")
-                         .arg(dir, storePath, workDir, configPath, adminCode);
+                         .arg(dir, storeName, workDir, configPath, adminCode);
     report += columns(QStringLiteral("Студент"), QStringLiteral("Группа"), QStringLiteral("Код"));
     for (const StudentCode& s : std::as_const(students))
         report += columns(s.surname, s.group, s.number);

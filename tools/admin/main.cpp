@@ -22,7 +22,7 @@ QString usage()
                "Использование: tavix-admin КОМАНДА [ПАРАМЕТРЫ]\n"
                "\n"
                "Команды:\n"
-               "  init-demo [ПАПКА]\n"
+               "  init-demo [ПАПКА] [--store НАСТРОЙКИ]\n"
                "      Создаёт в ПАПКЕ (при необходимости и саму папку) демонстрационную базу BDR5.db\n"
                "      со случайным паролем, рабочую папку work/ с материалами дисциплин и файл настроек\n"
                "      tavix.ini со случайным кодом доступа администратора; печатает коды доступа\n"
@@ -30,7 +30,16 @@ QString usage()
                "      ничего не делает. Без ПАПКИ база создаётся в ~/.local/share/tavix/demo, а файл\n"
                "      настроек пользователя ~/.config/tavix/tavix.ini указывает на неё (прежний файл\n"
                "      заменяется только после подтверждения), так что программа, запущенная из меню,\n"
-               "      сразу её находит.\n"
+               "      сразу её находит. С --store таблицы демонстрационной базы создаются на сервере\n"
+               "      PostgreSQL, указанном в разделе [store] файла НАСТРОЙКИ (база данных на сервере\n"
+               "      должна быть пустой), и tavix.ini в ПАПКЕ указывает на этот сервер.\n"
+               "  init-store [--config ФАЙЛ]\n"
+               "      Создаёт пустое хранилище, указанное в файле настроек: новый файл базы данных или\n"
+               "      таблицы в пустой базе данных на сервере PostgreSQL (engine=postgresql).\n"
+               "  copy-store [--config ФАЙЛ] --to НАСТРОЙКИ\n"
+               "      Копирует все таблицы хранилища в новое хранилище, указанное в разделе [store]\n"
+               "      файла НАСТРОЙКИ: из файла на сервер или с сервера в файл. Копия пишется в одной\n"
+               "      транзакции; после копирования сверяется число строк каждой таблицы.\n"
                "  set-admin-code [--config ФАЙЛ]\n"
                "      Задаёт код доступа администратора: ровно четыре цифры. Код спрашивается в\n"
                "      терминале (набранное не показывается) или читается со стандартного ввода.\n"
@@ -90,6 +99,8 @@ struct Call {
     QString command;
     QString configFile;
     bool hasConfig = false;
+    QString storeFile; // --store
+    QString toFile;    // --to
     bool help = false;
     bool ask = false;
     QStringList operands;
@@ -127,6 +138,17 @@ bool parse(const QStringList& args, Call* call, QString* error)
                 return false;
             }
             call->hasConfig = true;
+        } else if (!optionsEnded && (a == u"--store" || a == u"--to")) {
+            QString& value = a == u"--store" ? call->storeFile : call->toFile;
+            if (!value.isEmpty()) {
+                *error = QStringLiteral("Параметр %1 указан дважды").arg(a);
+                return false;
+            }
+            if (++i >= args.size() || args[i].isEmpty()) {
+                *error = QStringLiteral("После %1 нужно имя файла настроек").arg(a);
+                return false;
+            }
+            value = args[i];
         } else if (!optionsEnded && a.startsWith(u'-') && a.size() > 1) {
             *error = QStringLiteral("Неизвестный параметр: %1").arg(a);
             return false;
@@ -156,6 +178,8 @@ constexpr CommandShape kCommands[] = {
     {u"item-analysis", 0, 0, true},
     {u"upgrade-store", 0, 0, true},
     {u"check", 0, 0, true},
+    {u"init-store", 0, 0, true},
+    {u"copy-store", 0, 0, true},
 };
 
 int run(const QStringList& args)
@@ -204,17 +228,30 @@ int run(const QStringList& args)
         return badUsage(QStringLiteral("Лишние аргументы команды %1: %2")
                             .arg(call.command, call.operands.mid(shape->maxOperands).join(u' ')));
 
+    if (!call.storeFile.isEmpty() && call.command != u"init-demo")
+        return badUsage(QStringLiteral("Команда %1 не принимает параметр --store").arg(call.command));
+    if (!call.toFile.isEmpty() && call.command != u"copy-store")
+        return badUsage(QStringLiteral("Команда %1 не принимает параметр --to").arg(call.command));
+    if (call.toFile.isEmpty() && call.command == u"copy-store")
+        return badUsage(QStringLiteral("Команде copy-store нужен параметр --to НАСТРОЙКИ"));
+
     // A null operand means "not given"; an empty argument stays a given, empty one.
     QString operand;
     if (!call.operands.isEmpty())
         operand = call.operands.first().isNull() ? QStringLiteral("") : call.operands.first();
     if (call.command == u"init-demo") {
+        if (call.operands.isEmpty() && !call.storeFile.isEmpty())
+            return badUsage(QStringLiteral("С параметром --store команде init-demo нужна ПАПКА"));
         if (call.operands.isEmpty())
             return initUserDemo();
         if (operand.isEmpty())
             return badUsage(QStringLiteral("Команде init-demo передано пустое имя"));
-        return initDemo(operand);
+        return initDemo(operand, call.storeFile);
     }
+    if (call.command == u"init-store")
+        return initStore(call.configFile);
+    if (call.command == u"copy-store")
+        return copyStore(call.configFile, call.toFile);
     if (call.command == u"set-admin-code")
         return setAdminCode(call.configFile, operand);
     if (call.command == u"rekey") {

@@ -1,0 +1,40 @@
+#pragma once
+// The server engine: a PostgreSQL database reached through libpq, for a computer lab where
+// many seats store into the same results.
+//
+// Tables are made from the same table script as the file store: execute() turns each
+// CREATE TABLE into the server's types (SMALLINT, INTEGER, BYTE as a SMALLINT domain checked
+// to 0..255, SINGLE as REAL, DOUBLE PRECISION, TEXT, DATE) and adds the hidden row key
+// `_rowkey bigint generated always as identity`, which the cursor pages by. Names are created
+// unquoted, so they match without regard to case as on the file store.
+//
+// Every transaction takes the store's write lock first, so transactions of all seats follow
+// one another as they do on the file store: a counter read inside a transaction stays right
+// until it commits.
+
+#include "store/datastore.h"
+
+namespace tavix {
+
+ConnectionPtr openPostgres(const ConnectionSettings& settings, QString* error);
+
+// The server and database of `settings` as a person reads them: "host:port, база данных db".
+QString postgresDisplayName(const ConnectionSettings& settings);
+
+// The server's form of a table script written for the file store (CREATE TABLE statements
+// rewritten; everything else as it stands).
+QString postgresScript(const QString& fileScript);
+
+// The tables of the store's schema on the server (lower-case names).
+bool postgresTables(Connection& connection, QStringList* tables, QString* error);
+
+// Drops every table of the store's schema on the server (and the byte domain): undoes a store
+// made in vain.
+bool postgresDropTables(Connection& connection, QString* error);
+
+// Copies rows into `table` of a server store with COPY: `columns` in order, each row's values.
+// For copy-store; inside the connection's transaction.
+bool postgresCopyIn(Connection& connection, const QString& table, const QStringList& columns,
+                    const QVector<QVector<Value>>& rows, QString* error);
+
+} // namespace tavix

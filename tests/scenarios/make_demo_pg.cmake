@@ -1,0 +1,37 @@
+# cmake -DADMIN=tavix-admin -DPSQL=psql -DDIR=folder -DFIXTURE=fixture.sql -P make_demo_pg.cmake
+# The scenario store on the test server (TAVIX_TEST_PG): the database tavix_scenarios with the demo
+# and the scenarios' rows, from which every scenario's database is copied; DIR holds the demo's
+# working folder and a tavix.ini that names the server.
+if(NOT ADMIN OR NOT DIR OR NOT PSQL)
+  message(FATAL_ERROR "make_demo_pg.cmake: ADMIN, PSQL and DIR must be set")
+endif()
+if("$ENV{TAVIX_TEST_PG}" STREQUAL "")
+  message("no test server: TAVIX_TEST_PG is not set")
+  return()
+endif()
+set(server "$ENV{TAVIX_TEST_PG}")
+execute_process(COMMAND "${PSQL}" -X -q -v ON_ERROR_STOP=1 "${server}" -c "SET client_min_messages = warning"
+  -c "DROP DATABASE IF EXISTS tavix_scenarios" -c "CREATE DATABASE tavix_scenarios" RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the scenario database tavix_scenarios was not made (${status})")
+endif()
+file(REMOVE_RECURSE "${DIR}")
+file(MAKE_DIRECTORY "${DIR}")
+# The server's settings as a tavix.ini names them.
+string(REGEX REPLACE "dbname=[^ ]*" "dbname=tavix_scenarios" server "${server}")
+string(REPLACE " " "\n" keys "${server}")
+file(WRITE "${DIR}/../server.ini" "[store]\nengine=postgresql\n${keys}\n")
+execute_process(COMMAND "${ADMIN}" init-demo "${DIR}" --store "${DIR}/../server.ini" RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "tavix-admin init-demo ${DIR} --store ended with ${status}")
+endif()
+execute_process(COMMAND "${ADMIN}" set-admin-code --config "${DIR}/tavix.ini" 2468 RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "tavix-admin set-admin-code ended with ${status}")
+endif()
+if(FIXTURE)
+  execute_process(COMMAND "${ADMIN}" run-sql --config "${DIR}/tavix.ini" "${FIXTURE}" RESULT_VARIABLE status OUTPUT_QUIET)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "tavix-admin run-sql ${FIXTURE} ended with ${status}")
+  endif()
+endif()
