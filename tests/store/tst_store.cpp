@@ -517,8 +517,8 @@ void TestStore::hiddenRowKeyIsNoField()
     auto rs = tavix::test::openRows(f.connect(), QStringLiteral("Select * from StaDis"));
     QVERIFY(rs);
     QCOMPARE(rs->fieldNames().size(), 10);
-    for (const QString& hidden : {"_rowkey", "_rowid_", "rowid"})
-        QVERIFY(!rs->hasField(hidden));
+    for (const char* hidden : {"_rowkey", "_rowid_", "rowid"})
+        QVERIFY(!rs->hasField(QString::fromLatin1(hidden)));
 }
 
 // The failure names the server and the database; libpq's reason stands beside it.
