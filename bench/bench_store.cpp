@@ -113,7 +113,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tavix-bench"));
-    const bench::BenchCall call = bench::parseCall(app.arguments(), 3, "tavix-bench [--repeat N] [STORE-DIR | tavix.ini | BDR5.db]");
+    const bench::BenchCall call =
+        bench::parseCall(app.arguments(), 3, "tavix-bench [--repeat N] [STORE-DIR | tavix.ini | BDR5.db]");
     const int repeat = call.repeat;
     const ConnectionSettings& settings = call.settings;
 
@@ -308,8 +309,8 @@ int main(int argc, char** argv)
 
     // The table.
     bool allHold = true;
-    std::printf("\n%-48s %5s %10s %10s %10s %9s  %-6s %s\n", "measure (times in ms)", "runs", "first", "median",
-                "max", "target", "holds", "note");
+    std::printf("\n%-48s %5s %10s %10s %10s %9s  %-6s %s\n", "measure (times in ms)", "runs", "first", "median", "max",
+                "target", "holds", "note");
     std::printf("%s\n", std::string(120, '-').c_str());
     for (const Line& l : lines) {
         std::string target = "-", holds = "-";

@@ -109,8 +109,9 @@ inline BenchCall parseCall(const QStringList& args, int defaultRepeat, const cha
         die(QStringLiteral("no configuration file %1 (make a store with tavix-bench-gen DIR)").arg(iniPath));
     const Config config = Config::load(iniPath);
     call.settings.path = config.resolvedStorePath();
-    call.settings.password = qEnvironmentVariableIsSet("TAVIX_BENCH_PASSWORD") ? qEnvironmentVariable("TAVIX_BENCH_PASSWORD")
-                                                                             : config.password;
+    call.settings.password = qEnvironmentVariableIsSet("TAVIX_BENCH_PASSWORD")
+                                 ? qEnvironmentVariable("TAVIX_BENCH_PASSWORD")
+                                 : config.password;
     if (!QFileInfo(call.settings.path).isFile())
         die(QStringLiteral("no store file %1").arg(call.settings.path));
     return call;

@@ -39,10 +39,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point t0)
-{
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
 [[noreturn]] void die(const std::string& message)
 {
@@ -118,7 +115,8 @@ bool startsWithNoCase(const std::string& text, const char* prefix)
     if (text.size() - i < n)
         return false;
     for (size_t k = 0; k < n; ++k)
-        if (std::tolower(static_cast<unsigned char>(text[i + k])) != std::tolower(static_cast<unsigned char>(prefix[k])))
+        if (std::tolower(static_cast<unsigned char>(text[i + k])) !=
+            std::tolower(static_cast<unsigned char>(prefix[k])))
             return false;
     return true;
 }
@@ -142,13 +140,37 @@ public:
     Insert(const Insert&) = delete;
     Insert& operator=(const Insert&) = delete;
 
-    Insert& add(long long v) { sqlite3_bind_int64(m_st, ++m_i, v); return *this; }
-    Insert& add(int v) { sqlite3_bind_int(m_st, ++m_i, v); return *this; }
-    Insert& add(double v) { sqlite3_bind_double(m_st, ++m_i, v); return *this; }
+    Insert& add(long long v)
+    {
+        sqlite3_bind_int64(m_st, ++m_i, v);
+        return *this;
+    }
+    Insert& add(int v)
+    {
+        sqlite3_bind_int(m_st, ++m_i, v);
+        return *this;
+    }
+    Insert& add(double v)
+    {
+        sqlite3_bind_double(m_st, ++m_i, v);
+        return *this;
+    }
     // Texts are copied by the engine only when needed: the caller keeps them alive until run().
-    Insert& add(const std::string& v) { sqlite3_bind_text(m_st, ++m_i, v.data(), int(v.size()), SQLITE_STATIC); return *this; }
-    Insert& add(const char* v) { sqlite3_bind_text(m_st, ++m_i, v, -1, SQLITE_STATIC); return *this; }
-    Insert& add(std::nullopt_t) { sqlite3_bind_null(m_st, ++m_i); return *this; }
+    Insert& add(const std::string& v)
+    {
+        sqlite3_bind_text(m_st, ++m_i, v.data(), int(v.size()), SQLITE_STATIC);
+        return *this;
+    }
+    Insert& add(const char* v)
+    {
+        sqlite3_bind_text(m_st, ++m_i, v, -1, SQLITE_STATIC);
+        return *this;
+    }
+    Insert& add(std::nullopt_t)
+    {
+        sqlite3_bind_null(m_st, ++m_i);
+        return *this;
+    }
     Insert& add(const std::optional<double>& v) { return v ? add(*v) : add(std::nullopt); }
 
     void run()
@@ -217,10 +239,9 @@ struct Options {
 
 void usage()
 {
-    std::fprintf(stderr,
-                 "usage: tavix-bench-gen [--force] [--seed N] [--students N] [--tasks N] [--runs N] DIR\n"
-                 "  Creates DIR/BDR5.db (25 answers per run) and DIR/tavix.ini.\n"
-                 "  Defaults: 5000 students, 2000 tasks, 100000 runs (2500000 answers).\n");
+    std::fprintf(stderr, "usage: tavix-bench-gen [--force] [--seed N] [--students N] [--tasks N] [--runs N] DIR\n"
+                         "  Creates DIR/BDR5.db (25 answers per run) and DIR/tavix.ini.\n"
+                         "  Defaults: 5000 students, 2000 tasks, 100000 runs (2500000 answers).\n");
     std::exit(2);
 }
 
@@ -312,7 +333,8 @@ int main(int argc, char** argv)
         password += char('0' + uniform(0, 1));
 
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK)
         die("cannot open " + dbPath.toStdString());
     check(db, sqlite3_key(db, password.data(), int(password.size())), "key");
     // For the generator only: a large page cache, no rollback journal, no syncs. None of
@@ -325,8 +347,8 @@ int main(int argc, char** argv)
 
     // Tables now, indexes after the rows.
     const auto isIndex = [](const std::string& s) { return startsWithNoCase(s, "CREATE INDEX"); };
-    const std::vector<std::string> indexes =
-        runScript(db, readResource(QStringLiteral(":/bench/schema.sql")), [](const std::string&) { return true; }, isIndex);
+    const std::vector<std::string> indexes = runScript(
+        db, readResource(QStringLiteral(":/bench/schema.sql")), [](const std::string&) { return true; }, isIndex);
     // The settings, faculty and direction rows of the demo; students, disciplines and the
     // curriculum are made here instead.
     runScript(
@@ -337,7 +359,10 @@ int main(int argc, char** argv)
         },
         [](const std::string&) { return false; });
 
-    struct Direction { int fac, nap; const char* code; };
+    struct Direction {
+        int fac, nap;
+        const char* code;
+    };
     const std::array<Direction, 3> directions{{{1, 1, "ПМ"}, {1, 2, "МО"}, {2, 3, "ЭК"}}};
     const int numDisciplines = std::max(1, (opt.tasks + 199) / 200);
 
@@ -358,29 +383,42 @@ int main(int argc, char** argv)
             for (const auto& dr : directions)
                 sem.add(dr.fac).add(dr.nap).add(1 + (d + dr.nap) % 8).add(name).run();
             for (int r = 0; r < kSectionsPerDiscipline; ++r) {
-                const std::string nam = r == 0 ? std::string("Входной тест")
+                const std::string nam = r == 0                            ? std::string("Входной тест")
                                         : r == kSectionsPerDiscipline - 1 ? std::string("Выходной тест")
                                                                           : "Раздел " + std::to_string(r);
                 const std::string end = isoDate(120 + 30 * r);
                 const std::string s = std::to_string(r);
                 const std::string uch = "uch" + s + ".rtf", pri = "pri" + s + ".rtf", mu = "mu" + s + ".rtf",
                                   lit = "lit" + s + ".rtf";
-                razd.add(d).add(r).add(nam).add(end).add(uch).add(pri).add(mu).add(lit).add(r == 1 || r == 2 ? 1 : 0).run();
+                razd.add(d)
+                    .add(r)
+                    .add(nam)
+                    .add(end)
+                    .add(uch)
+                    .add(pri)
+                    .add(mu)
+                    .add(lit)
+                    .add(r == 1 || r == 2 ? 1 : 0)
+                    .run();
             }
         }
     }
 
     // Students.
-    struct StudentRow { int fac, nap, zach; };
+    struct StudentRow {
+        int fac, nap, zach;
+    };
     std::vector<StudentRow> students;
     {
-        static const char* surnames[] = {"Иванов", "Петров", "Смирнов", "Кузнецов", "Соколов", "Попов", "Лебедев",
-                                         "Козлов", "Новиков", "Морозов", "Волков", "Фёдоров", "Михайлов", "Егоров",
-                                         "Павлов", "Семёнов", "Голубев", "Виноградов", "Богданов", "Воробьёв",
-                                         "Сорокин", "Ильин", "Никитин", "Зайцев", "Орлов", "Андреев", "Макаров"};
-        static const char* initials[] = {"А", "Б", "В", "Г", "Д", "Е", "И", "К", "Л", "М", "Н", "О", "П", "С", "Т", "Ю"};
-        Insert st(db, "Student", {"NumFacult", "NumNaprav", "NumZach", "Famil", "Grup", "mf", "KeE", "kei", "KeS",
-                                  "KeN", "KeT", "KeF", "KeJ", "KeP", "meh", "AzE", "AzN", "sps", "SpL"});
+        static const char* surnames[] = {
+            "Иванов",   "Петров",   "Смирнов", "Кузнецов", "Соколов", "Попов",  "Лебедев", "Козлов",  "Новиков",
+            "Морозов",  "Волков",   "Фёдоров", "Михайлов", "Егоров",  "Павлов", "Семёнов", "Голубев", "Виноградов",
+            "Богданов", "Воробьёв", "Сорокин", "Ильин",    "Никитин", "Зайцев", "Орлов",   "Андреев", "Макаров"};
+        static const char* initials[] = {"А", "Б", "В", "Г", "Д", "Е", "И", "К",
+                                         "Л", "М", "Н", "О", "П", "С", "Т", "Ю"};
+        Insert st(db, "Student",
+                  {"NumFacult", "NumNaprav", "NumZach", "Famil", "Grup", "mf", "KeE", "kei", "KeS", "KeN", "KeT", "KeF",
+                   "KeJ", "KeP", "meh", "AzE", "AzN", "sps", "SpL"});
         std::array<int, 3> perDirection{};
         for (int i = 0; i < opt.students; ++i) {
             const int k = i % int(directions.size());
@@ -411,9 +449,9 @@ int main(int argc, char** argv)
         static const int types[] = {1, 1, 1, 2, 2, 3, 4, 5, 6, 7, 9, 11, 12};
         Insert ins(db, "Tasks",
                    {"NumTZ", "NumDis", "NumRazd", "Met", "TypZ", "Ques", "Qpic", "Eta1", "Eta2", "Eta3", "Eta4",
-                    "Eta5", "R1", "R2", "R3", "R4", "R5", "Res", "Vrem", "Lev", "Pr1", "Pr2", "Pr3", "Pr4", "Pr5",
-                    "Pr6", "Snd", "Term", "N1", "N2", "N3", "N4", "KolV", "Kre", "Ktr", "Kin", "Kds", "S1", "S2",
-                    "S3", "S4", "S5", "Cod1", "Cod2"});
+                    "Eta5",  "R1",     "R2",      "R3",  "R4",   "R5",   "Res",  "Vrem", "Lev",  "Pr1",  "Pr2",
+                    "Pr3",   "Pr4",    "Pr5",     "Pr6", "Snd",  "Term", "N1",   "N2",   "N3",   "N4",   "KolV",
+                    "Kre",   "Ktr",    "Kin",     "Kds", "S1",   "S2",   "S3",   "S4",   "S5",   "Cod1", "Cod2"});
         const int perDiscipline = std::max(1, opt.tasks / numDisciplines);
         for (int i = 0; i < opt.tasks; ++i) {
             Task t;
@@ -437,8 +475,9 @@ int main(int argc, char** argv)
                 options = uniform(3, 5);
                 const int right = uniform(0, options - 1);
                 for (int k = 0; k < options; ++k) {
-                    eta[k] = (t.typ % 10 == 6 || t.typ % 10 == 7) ? "e" + std::to_string(t.num) + "_" + std::to_string(k + 1) + ".png"
-                                                                   : "Вариант ответа " + std::to_string(k + 1);
+                    eta[k] = (t.typ % 10 == 6 || t.typ % 10 == 7)
+                                 ? "e" + std::to_string(t.num) + "_" + std::to_string(k + 1) + ".png"
+                                 : "Вариант ответа " + std::to_string(k + 1);
                     r[k] = kind == 4 ? double(k + 1) : kind == 1 ? (k == right ? 1 : 0) : double(uniform(0, 1));
                 }
             } else if (kind == 3) {
@@ -459,7 +498,8 @@ int main(int argc, char** argv)
             for (double p : pr)
                 ins.add(round2(p / sum));
             const std::string snd = chance(0.05) ? "s" + std::to_string(t.num) + ".wav" : std::string();
-            const std::string term = "Тема " + std::to_string(t.dis) + "." + std::to_string(t.razd) + "." + std::to_string(t.num % 5 + 1);
+            const std::string term =
+                "Тема " + std::to_string(t.dis) + "." + std::to_string(t.razd) + "." + std::to_string(t.num % 5 + 1);
             ins.add(snd).add(term);
             for (int k = 0; k < 5; ++k)
                 ins.add(0); // N1..N4, KolV
@@ -476,20 +516,29 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     // Test runs with their answers, in the order they were taken.
-    struct SectionState { int runs = 0; double minutes = 0; double res = 0; std::string probl; };
-    struct DisciplineState { int runs = 0; double exitRes = 0; std::string mark; };
+    struct SectionState {
+        int runs = 0;
+        double minutes = 0;
+        double res = 0;
+        std::string probl;
+    };
+    struct DisciplineState {
+        int runs = 0;
+        double exitRes = 0;
+        std::string mark;
+    };
     std::unordered_map<long long, SectionState> sections;
     std::unordered_map<long long, DisciplineState> disciplines;
     std::vector<long long> sectionOrder, disciplineOrder;
     const auto tRuns = Clock::now();
     long long answers = 0;
     {
-        Insert sta(db, "StaTst", {"NumFacult", "NumNaprav", "NumZach", "NumDis", "NumRazd", "NumPpRazd", "TR", "WR",
-                                  "TiminTst", "Res", "Mark", "Datt", "IndTr", "Dp1", "Dp2", "Dp3", "Dp4", "Dp5", "Dp6",
-                                  "Met", "PD1", "Ent"});
+        Insert sta(db, "StaTst", {"NumFacult", "NumNaprav", "NumZach", "NumDis", "NumRazd", "NumPpRazd", "TR",  "WR",
+                                  "TiminTst",  "Res",       "Mark",    "Datt",   "IndTr",   "Dp1",       "Dp2", "Dp3",
+                                  "Dp4",       "Dp5",       "Dp6",     "Met",    "PD1",     "Ent"});
         Insert res(db, "ResTst", {"NumFacult", "NumNaprav", "NumZach", "NumDis", "NumRazd", "NumPpRazd", "NumPor",
-                                  "NRezh", "NumTZ", "lvl", "Prav", "TypZ", "Q1", "Q2", "Q3", "Q4", "Q5", "VvTxt",
-                                  "VvOtv", "PD1", "Ent"});
+                                  "NRezh",     "NumTZ",     "lvl",     "Prav",   "TypZ",    "Q1",        "Q2",
+                                  "Q3",        "Q4",        "Q5",      "VvTxt",  "VvOtv",   "PD1",       "Ent"});
         static const char* ranks[] = {"1", "2", "3", "4", "5"};
         static const char* texts[] = {"ответ0", "ответ1", "ответ2", "Ответ3", "ответ 4", "ответ5", "ответ6", "не знаю"};
         std::vector<int> pool;
@@ -516,7 +565,11 @@ int main(int argc, char** argv)
             int right = 0, weight = 0;
             double pd = 0.5;
             std::string probl;
-            struct Answer { int task; int prav; double pd, ent; };
+            struct Answer {
+                int task;
+                int prav;
+                double pd, ent;
+            };
             std::array<Answer, kAnswersPerRun> given{};
             for (int k = 0; k < n; ++k) {
                 const Task& t = tasks[pool[k]];
@@ -599,8 +652,9 @@ int main(int argc, char** argv)
 
     // Per-student summaries consistent with the runs.
     {
-        Insert raz(db, "StaRaz", {"NumFacult", "NumNaprav", "NumDis", "NumZach", "NumRazd", "NumPpRazd", "KolUpRazd",
-                                  "TiminRazd", "Res", "Probl", "Met"});
+        Insert raz(db, "StaRaz",
+                   {"NumFacult", "NumNaprav", "NumDis", "NumZach", "NumRazd", "NumPpRazd", "KolUpRazd", "TiminRazd",
+                    "Res", "Probl", "Met"});
         for (long long key : sectionOrder) {
             const SectionState& sec = sections[key];
             const int razd = int(key % 16), dis = int(key / 16 % 1024), si = int(key / 16 / 1024);
@@ -608,8 +662,9 @@ int main(int argc, char** argv)
             raz.add(s.fac).add(s.nap).add(dis).add(s.zach).add(razd).add(sec.runs).add(0);
             raz.add(round2(sec.minutes + 10)).add(single(sec.res)).add(sec.probl).add(0).run();
         }
-        Insert dis(db, "StaDis", {"NumFacult", "NumNaprav", "NumDis", "NumZach", "KolPpDis", "KolUpDis", "TiminDis",
-                                  "Res", "Mark", "Met"});
+        Insert dis(
+            db, "StaDis",
+            {"NumFacult", "NumNaprav", "NumDis", "NumZach", "KolPpDis", "KolUpDis", "TiminDis", "Res", "Mark", "Met"});
         for (long long key : disciplineOrder) {
             const DisciplineState& d = disciplines[key];
             const StudentRow& s = students[key / 1024];

@@ -41,15 +41,16 @@ QByteArray rawKey(const ConnectionSettings& s)
         die(QStringLiteral("cannot read %1").arg(s.path));
     const QByteArray salt = f.read(16), pass = s.password.toUtf8();
     unsigned char key[32];
-    PKCS5_PBKDF2_HMAC(pass.constData(), int(pass.size()), reinterpret_cast<const unsigned char*>(salt.constData()), 16, 64000,
-                      EVP_sha1(), 32, key);
+    PKCS5_PBKDF2_HMAC(pass.constData(), int(pass.size()), reinterpret_cast<const unsigned char*>(salt.constData()), 16,
+                      64000, EVP_sha1(), 32, key);
     return "x'" + QByteArray(reinterpret_cast<const char*>(key), 32).toHex() + "'";
 }
 
 sqlite3* openRaw(const QString& path, const QByteArray& key)
 {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK ||
         sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK ||
         sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
         die(QStringLiteral("raw open of %1 failed").arg(path));
@@ -80,7 +81,8 @@ long long drain(sqlite3_stmt* st, double* sum)
     while (sqlite3_step(st) == SQLITE_ROW) {
         ++rows;
         for (int i = 0; i < n; ++i)
-            *sum += sqlite3_column_type(st, i) == SQLITE_TEXT ? double(sqlite3_column_bytes(st, i)) : sqlite3_column_double(st, i);
+            *sum += sqlite3_column_type(st, i) == SQLITE_TEXT ? double(sqlite3_column_bytes(st, i))
+                                                              : sqlite3_column_double(st, i);
     }
     sqlite3_reset(st);
     return rows;
@@ -94,8 +96,8 @@ template <class F> double timed(F f)
 }
 
 // A Recordset scan reading `fields` by name, against the C loop over `floorSql`.
-void scanPair(const std::string& name, const ConnectionPtr& c, sqlite3* db, const QString& sql, const QStringList& fields,
-              const char* floorSql, int repeat)
+void scanPair(const std::string& name, const ConnectionPtr& c, sqlite3* db, const QString& sql,
+              const QStringList& fields, const char* floorSql, int repeat)
 {
     Pair p{name, {}, {}, {}};
     long long rows = 0;
@@ -138,7 +140,10 @@ QString copyWithUncounted(const ConnectionSettings& s, const QByteArray& key, in
         die(QStringLiteral("cannot copy %1").arg(s.path));
     sqlite3* db = openRaw(path, key);
     exec(db, "UPDATE StaTst SET Met = 1");
-    const QByteArray sql = QStringLiteral("UPDATE StaTst SET Met = 0 WHERE _rowid_ > (SELECT max(_rowid_) FROM StaTst) - %1").arg(n).toUtf8();
+    const QByteArray sql =
+        QStringLiteral("UPDATE StaTst SET Met = 0 WHERE _rowid_ > (SELECT max(_rowid_) FROM StaTst) - %1")
+            .arg(n)
+            .toUtf8();
     exec(db, sql.constData());
     sqlite3_close(db);
     return path;
@@ -164,11 +169,13 @@ void floorAnalysis(sqlite3* db)
     };
     std::map<Run, std::pair<long long, long long>> runs;
     std::vector<Run> order;
-    sqlite3_stmt* uncounted = prep(db, "SELECT _rowid_, NumZach, NumDis, NumRazd, NumPpRazd, Mark, Met FROM StaTst WHERE Met = 0 ORDER BY _rowid_");
+    sqlite3_stmt* uncounted = prep(
+        db,
+        "SELECT _rowid_, NumZach, NumDis, NumRazd, NumPpRazd, Mark, Met FROM StaTst WHERE Met = 0 ORDER BY _rowid_");
     sqlite3_stmt* mark = prep(db, "UPDATE StaTst SET Met = 1 WHERE _rowid_ = ?");
     while (sqlite3_step(uncounted) == SQLITE_ROW) {
-        const Run k{sqlite3_column_int64(uncounted, 1), sqlite3_column_int64(uncounted, 2), sqlite3_column_int64(uncounted, 3),
-                    sqlite3_column_int64(uncounted, 4)};
+        const Run k{sqlite3_column_int64(uncounted, 1), sqlite3_column_int64(uncounted, 2),
+                    sqlite3_column_int64(uncounted, 3), sqlite3_column_int64(uncounted, 4)};
         const char* m = reinterpret_cast<const char*>(sqlite3_column_text(uncounted, 5));
         const bool failed = m && (m[0] == '2' || m[0] == '-' || m[0] == '=') && m[1] == 0;
         auto [it, added] = runs.try_emplace(k);
@@ -182,8 +189,9 @@ void floorAnalysis(sqlite3* db)
     sqlite3_finalize(uncounted);
     sqlite3_finalize(mark);
     std::map<std::pair<long long, long long>, std::array<long long, 10>> sums;
-    sqlite3_stmt* answers = prep(db, "SELECT NumTZ, Prav, TypZ, Q1, Q2, Q3, Q4, Q5 FROM ResTst WHERE NumZach = ? AND NumDis = ? "
-                                     "AND NumRazd = ? AND NumPpRazd = ? ORDER BY _rowid_");
+    sqlite3_stmt* answers =
+        prep(db, "SELECT NumTZ, Prav, TypZ, Q1, Q2, Q3, Q4, Q5 FROM ResTst WHERE NumZach = ? AND NumDis = ? "
+                 "AND NumRazd = ? AND NumPpRazd = ? ORDER BY _rowid_");
     for (const Run& k : order) {
         const auto [passed, failed] = runs[k];
         sqlite3_bind_int64(answers, 1, k.z);
@@ -198,15 +206,18 @@ void floorAnalysis(sqlite3* db)
                 c[prav == 1 ? 1 : 2] += passed, c[prav == 1 ? 3 : 4] += failed;
             if (typ == 1 || typ == 2)
                 for (int j = 0; j < 5; ++j)
-                    if (sqlite3_column_type(answers, 3 + j) != SQLITE_NULL && sqlite3_column_double(answers, 3 + j) != 0)
+                    if (sqlite3_column_type(answers, 3 + j) != SQLITE_NULL &&
+                        sqlite3_column_double(answers, 3 + j) != 0)
                         c[5 + j] += passed + failed;
         }
         sqlite3_reset(answers);
     }
     sqlite3_finalize(answers);
-    sqlite3_stmt* tasks = prep(db, "SELECT _rowid_, NumDis, NumTZ, KolV, N1, N2, N3, N4, S1, S2, S3, S4, S5 FROM Tasks ORDER BY _rowid_");
-    sqlite3_stmt* write = prep(db, "UPDATE Tasks SET KolV = ?, N1 = ?, N2 = ?, N3 = ?, N4 = ?, S1 = ?, S2 = ?, S3 = ?, S4 = ?, "
-                                   "S5 = ?, Kre = ?, Ktr = ?, Kin = ?, Kds = ? WHERE _rowid_ = ?");
+    sqlite3_stmt* tasks =
+        prep(db, "SELECT _rowid_, NumDis, NumTZ, KolV, N1, N2, N3, N4, S1, S2, S3, S4, S5 FROM Tasks ORDER BY _rowid_");
+    sqlite3_stmt* write =
+        prep(db, "UPDATE Tasks SET KolV = ?, N1 = ?, N2 = ?, N3 = ?, N4 = ?, S1 = ?, S2 = ?, S3 = ?, S4 = ?, "
+                 "S5 = ?, Kre = ?, Ktr = ?, Kin = ?, Kds = ? WHERE _rowid_ = ?");
     while (sqlite3_step(tasks) == SQLITE_ROW) {
         const auto found = sums.find({sqlite3_column_int64(tasks, 1), sqlite3_column_int64(tasks, 2)});
         if (found == sums.end())
@@ -274,14 +285,16 @@ void choicePairs(const ConnectionSettings& s, sqlite3* db, int repeat)
     session.NumNaprav = last->field(QStringLiteral("NumNaprav"));
     const Value numRazd = last->field(QStringLiteral("NumRazd"));
     last.reset();
-    auto disc = openRecordset(c, QStringLiteral("Select * from Disc where NumDis = ") + sql::numberPiece(session.NumDis));
+    auto disc =
+        openRecordset(c, QStringLiteral("Select * from Disc where NumDis = ") + sql::numberPiece(session.NumDis));
     const QString entry = disc->field(QStringLiteral("NamDis")).toText();
     disc.reset();
     Pair dis{"discipline choice (Disc and the student's StaDis row)", {}, {}, {}};
     Pair raz{"section choice (the student's StaRaz rows)", {}, {}, {}};
     sqlite3_stmt* disFloor = prep(db, "SELECT * FROM StaDis WHERE NumZach = ? AND NumDis = ? ORDER BY _rowid_");
     sqlite3_stmt* discFloor = prep(db, "SELECT * FROM Disc ORDER BY _rowid_");
-    sqlite3_stmt* razFloor = prep(db, "SELECT * FROM StaRaz WHERE NumZach = ? AND NumDis = ? AND NumRazd = ? ORDER BY _rowid_");
+    sqlite3_stmt* razFloor =
+        prep(db, "SELECT * FROM StaRaz WHERE NumZach = ? AND NumDis = ? AND NumRazd = ? ORDER BY _rowid_");
     for (int i = 0; i < std::max(repeat, 5); ++i) {
         SessionContext t = session;
         dis.ours.ms.push_back(timed([&] {
@@ -330,8 +343,8 @@ int main(int argc, char** argv)
     }
     const BenchCall call = parseCall(args, 3, "tavix-bench-floor [--repeat N] [--attempts N] STORE");
     const ConnectionSettings& s = call.settings;
-    std::printf("store      %s (%.1f MB), SQLite %s, repeats %d\n", qPrintable(s.path), double(QFileInfo(s.path).size()) / 1048576.0,
-                sqlite3_libversion(), call.repeat);
+    std::printf("store      %s (%.1f MB), SQLite %s, repeats %d\n", qPrintable(s.path),
+                double(QFileInfo(s.path).size()) / 1048576.0, sqlite3_libversion(), call.repeat);
     std::fflush(stdout);
 
     // Connections: the first in the process derives the key, the later ones take it as known.
@@ -364,15 +377,19 @@ int main(int argc, char** argv)
         die(error);
     sqlite3* db = openRaw(s.path, key);
     const QString resTst = sql::testAnswers();
-    scanPair("ResTst full scan, no field read", c, db, resTst, QStringList(), "SELECT _rowid_ FROM ResTst ORDER BY _rowid_", call.repeat);
-    scanPair("ResTst full scan, 2 fields (NumTZ, Prav)", c, db, resTst, {QStringLiteral("NumTZ"), QStringLiteral("Prav")},
-             "SELECT NumTZ, Prav FROM ResTst ORDER BY _rowid_", call.repeat);
+    scanPair("ResTst full scan, no field read", c, db, resTst, QStringList(),
+             "SELECT _rowid_ FROM ResTst ORDER BY _rowid_", call.repeat);
+    scanPair("ResTst full scan, 2 fields (NumTZ, Prav)", c, db, resTst,
+             {QStringLiteral("NumTZ"), QStringLiteral("Prav")}, "SELECT NumTZ, Prav FROM ResTst ORDER BY _rowid_",
+             call.repeat);
     {
         auto rs = openRecordset(c, resTst);
-        scanPair("ResTst full scan, all 21 fields", c, db, resTst, rs->fieldNames(), "SELECT * FROM ResTst ORDER BY _rowid_", 1);
+        scanPair("ResTst full scan, all 21 fields", c, db, resTst, rs->fieldNames(),
+                 "SELECT * FROM ResTst ORDER BY _rowid_", 1);
     }
-    scanPair("StaTst full scan, 2 fields (NumZach, Res)", c, db, sql::testRuns(), {QStringLiteral("NumZach"), QStringLiteral("Res")},
-             "SELECT NumZach, Res FROM StaTst ORDER BY _rowid_", call.repeat);
+    scanPair("StaTst full scan, 2 fields (NumZach, Res)", c, db, sql::testRuns(),
+             {QStringLiteral("NumZach"), QStringLiteral("Res")}, "SELECT NumZach, Res FROM StaTst ORDER BY _rowid_",
+             call.repeat);
     choicePairs(s, db, call.repeat);
     sqlite3_close(db);
     c.reset();
@@ -384,8 +401,9 @@ int main(int argc, char** argv)
     std::printf("%s\n", std::string(118, '-').c_str());
     for (const Pair& p : g_pairs) {
         const double f = p.floor.median();
-        std::printf("%-56s %5zu %11s %11s %7.2f  %s\n", p.name.c_str(), p.ours.ms.size(), fmtMs(p.ours.median()).c_str(),
-                    fmtMs(f).c_str(), f > 0 ? p.ours.median() / f : 0.0, p.note.c_str());
+        std::printf("%-56s %5zu %11s %11s %7.2f  %s\n", p.name.c_str(), p.ours.ms.size(),
+                    fmtMs(p.ours.median()).c_str(), fmtMs(f).c_str(), f > 0 ? p.ours.median() / f : 0.0,
+                    p.note.c_str());
     }
     return 0;
 }

@@ -126,8 +126,8 @@ int main(int argc, char** argv)
         measures.push_back(msSince(t1));
     }
     std::printf("store: %s\n", qPrintable(original.path));
-    std::printf("attempts %lld (all uncounted), answers folded %lld, task rows written %lld\n",
-                qint64(result.attempts), qint64(result.answers), qint64(result.tasksChanged));
+    std::printf("attempts %lld (all uncounted), answers folded %lld, task rows written %lld\n", qint64(result.attempts),
+                qint64(result.answers), qint64(result.tasksChanged));
     std::printf("item analysis, %d runs: median %.0f ms, max %.0f ms\n", repeat, median(runs),
                 *std::max_element(runs.begin(), runs.end()));
     std::printf("information measures, %d runs: median %.0f ms\n", repeat, median(measures));

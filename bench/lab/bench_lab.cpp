@@ -83,7 +83,8 @@ Stats storeAtOnce(const QString& self, const QString& dir, int seats, int runs)
     for (int i = 0; i < seats; ++i) {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(self, {QStringLiteral("--seat"), dir, QString::number(start), QString::number(runs), QString::number(i)});
+        p->start(self,
+                 {QStringLiteral("--seat"), dir, QString::number(start), QString::number(runs), QString::number(i)});
         ps.push_back(std::move(p));
     }
     Stats st;

@@ -90,9 +90,27 @@ QByteArray fractionWmf()
     record(0x02FB, {}, font);
     record(0x012D, {0});
     record(0x012E, {24});
-    record(0x0521, {4}, QByteArray("P(A)") + [] { QByteArray b; put16(b, 360); put16(b, 20); return b; }());
-    record(0x0521, {1}, QByteArray("m\0", 2) + [] { QByteArray b; put16(b, 220); put16(b, 640); return b; }());
-    record(0x0521, {1}, QByteArray("n\0", 2) + [] { QByteArray b; put16(b, 540); put16(b, 640); return b; }());
+    record(
+        0x0521, {4}, QByteArray("P(A)") + [] {
+            QByteArray b;
+            put16(b, 360);
+            put16(b, 20);
+            return b;
+        }());
+    record(
+        0x0521, {1}, QByteArray("m\0", 2) + [] {
+            QByteArray b;
+            put16(b, 220);
+            put16(b, 640);
+            return b;
+        }());
+    record(
+        0x0521, {1}, QByteArray("n\0", 2) + [] {
+            QByteArray b;
+            put16(b, 540);
+            put16(b, 640);
+            return b;
+        }());
     record(0x0214, {300, 560});
     record(0x0213, {300, 820});
     QByteArray out;
@@ -123,11 +141,12 @@ QByteArray hexLines(const QByteArray& data)
 QByteArray textbook()
 {
     QRandomGenerator rng(20240601);
-    const QStringList words = QStringLiteral(
-        "вероятность событие испытание случайная величина распределение дисперсия математическое ожидание "
-        "выборка оценка гипотеза критерий уровень значимости независимые несовместные формула полной "
-        "вероятности теорема Бернулли закон больших чисел нормальный интервал доверительный частота")
-                                  .split(QLatin1Char(' '));
+    const QStringList words =
+        QStringLiteral(
+            "вероятность событие испытание случайная величина распределение дисперсия математическое ожидание "
+            "выборка оценка гипотеза критерий уровень значимости независимые несовместные формула полной "
+            "вероятности теорема Бернулли закон больших чисел нормальный интервал доверительный частота")
+            .split(QLatin1Char(' '));
     QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1251\\uc1\\deff0\\deflang1049{\\fonttbl{\\f0\\froman\\fcharset204\\fprq2 "
                      "Times New Roman;}{\\f1\\fswiss\\fcharset204 Arial;}{\\f2\\froman\\fcharset2 Symbol;}}"
                      "{\\colortbl;\\red0\\green0\\blue0;\\red0\\green0\\blue128;\\red221\\green235\\blue247;}"
@@ -139,29 +158,31 @@ QByteArray textbook()
     int section = 0;
     while (rtf.size() < 5 * 1024 * 1024) {
         ++section;
-        rtf += "\\pard\\plain\\qc\\sb240\\sa120\\b\\f1\\fs32\\cf2 " + cp1251(QStringLiteral("Глава %1").arg(section))
-               + "\\par\r\n";
+        rtf += "\\pard\\plain\\qc\\sb240\\sa120\\b\\f1\\fs32\\cf2 " + cp1251(QStringLiteral("Глава %1").arg(section)) +
+               "\\par\r\n";
         for (int p = 0; p < 12; ++p) {
             QString text;
             for (int w = 0; w < 80; ++w)
                 text += words.at(int(rng.bounded(qint64(words.size())))) + QLatin1Char(' ');
-            rtf += "\\pard\\plain\\qj\\fi567\\sa60\\sl360\\slmult1\\f0\\fs24 " + cp1251(text)
-                   + "{\\i x}{\\sub i}{\\super 2} + {\\f2 \\'73}{\\super 2}\\par\r\n";
+            rtf += "\\pard\\plain\\qj\\fi567\\sa60\\sl360\\slmult1\\f0\\fs24 " + cp1251(text) +
+                   "{\\i x}{\\sub i}{\\super 2} + {\\f2 \\'73}{\\super 2}\\par\r\n";
         }
         rtf += "\\pard\\plain\\qc\\f0\\fs24 {\\object\\objemb{\\*\\objclass Equation.3}{\\result{\\pict\\wmetafile8"
-               "\\picwgoal900\\pichgoal600\r\n"
-               + wmf + "}}}\\par\r\n";
+               "\\picwgoal900\\pichgoal600\r\n" +
+               wmf + "}}}\\par\r\n";
         for (int r = 0; r < 5; ++r) {
             rtf += "\\trowd\\trgaph108\\trleft-108";
             for (int c = 1; c <= 4; ++c)
                 rtf += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs"
-                       "\\brdrw10" + QByteArray(r == 0 ? "\\clcbpat3" : "") + "\\cellx" + QByteArray::number(c * 2300 - 108);
+                       "\\brdrw10" +
+                       QByteArray(r == 0 ? "\\clcbpat3" : "") + "\\cellx" + QByteArray::number(c * 2300 - 108);
             for (int c = 0; c < 4; ++c)
                 rtf += "\\pard\\plain\\intbl\\qc\\f0\\fs22 " + QByteArray::number(r * 10 + c) + ",5\\cell ";
             rtf += "\\pard\\plain\\intbl\\row\r\n";
         }
-        rtf += "\\pard\\plain\\qc\\f0\\fs24 {\\*\\shppict{\\pict\\pngblip\\picw320\\pich220\\picwgoal4800\\pichgoal3300\r\n"
-               + photos[size_t(section) % photos.size()] + "}}\\par\r\n";
+        rtf += "\\pard\\plain\\qc\\f0\\fs24 "
+               "{\\*\\shppict{\\pict\\pngblip\\picw320\\pich220\\picwgoal4800\\pichgoal3300\r\n" +
+               photos[size_t(section) % photos.size()] + "}}\\par\r\n";
     }
     rtf += "}";
     return rtf;
@@ -204,8 +225,8 @@ int main(int argc, char** argv)
             out << "blocks " << doc.blockCount() << ", height " << qRound(doc.size().height()) << " px\n";
     }
     std::sort(times.begin(), times.end());
-    out << "read, lay out and draw the first screen: median " << times[2] << " ms (min " << times.front()
-        << ", max " << times.back() << ")\n";
+    out << "read, lay out and draw the first screen: median " << times[2] << " ms (min " << times.front() << ", max "
+        << times.back() << ")\n";
     // The reference: LibreOffice converting the same file, when it is installed.
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty()) {
@@ -231,7 +252,6 @@ int main(int argc, char** argv)
     }
     std::sort(reference.begin(), reference.end());
     out << "LibreOffice --convert-to pdf of the same file: median " << reference[1] << " ms; the reader takes "
-        << QString::number(100.0 * double(times[2]) / double(qMax<qint64>(1, reference[1])), 'f', 1)
-        << " % of that\n";
+        << QString::number(100.0 * double(times[2]) / double(qMax<qint64>(1, reference[1])), 'f', 1) << " % of that\n";
     return 0;
 }

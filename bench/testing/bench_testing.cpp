@@ -102,7 +102,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tavix-bench-testing"));
-    const bench::BenchCall call = bench::parseCall(app.arguments(), 5, "tavix-bench-testing [--repeat N] [STORE-DIR | tavix.ini | BDR5.db]");
+    const bench::BenchCall call =
+        bench::parseCall(app.arguments(), 5, "tavix-bench-testing [--repeat N] [STORE-DIR | tavix.ini | BDR5.db]");
     const int repeat = call.repeat;
     const ConnectionSettings& settings = call.settings;
     std::printf("store      %s (%.1f MB); repeats %d\n", qPrintable(settings.path),
@@ -188,8 +189,8 @@ int main(int argc, char** argv)
             die(QStringLiteral("fewer than 25 tasks in the discipline"));
         s.Probl = probl;
         const Grade grade = GradeTest(tally, assembly.kolTZ, s.NumRezh, options, s.Mark);
-        const QString where = QStringLiteral(" Where NumZach = ") + n(s.NumZach) + QStringLiteral(" and NumDis = ") +
-                              n(s.NumDis);
+        const QString where =
+            QStringLiteral(" Where NumZach = ") + n(s.NumZach) + QStringLiteral(" and NumDis = ") + n(s.NumDis);
         for (int i = 0; i < repeat; ++i) {
             ConnectionPtr c = DataStore::open(settings, &error);
             if (!c)

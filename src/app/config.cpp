@@ -160,8 +160,8 @@ QByteArray configText(const Config& c)
     text += QStringLiteral("[store]\n");
     if (c.engine == StoreEngine::Postgres) {
         text += QStringLiteral("engine=%1\n").arg(kEngineServer);
-        const QString values[] = {c.host, c.port > 0 ? QString::number(c.port) : QString(), c.dbname, c.user,
-                                  c.service, c.sslmode, c.schema};
+        const QString values[] = {
+            c.host, c.port > 0 ? QString::number(c.port) : QString(), c.dbname, c.user, c.service, c.sslmode, c.schema};
         for (size_t i = 0; i < std::size(kServerKeys); ++i)
             if (!values[i].isEmpty())
                 text += QStringLiteral("%1=%2\n").arg(QString::fromLatin1(kServerKeys[i]), values[i]);
@@ -266,10 +266,10 @@ bool Config::writeBeside(const QString& file, QString* written, QString* error) 
         return failed(QStringLiteral("Записанный файл %1 читается не так, как был записан").arg(temp), 0, temp);
     sodium_memzero(back.data(), size_t(back.size()));
     const Config values = load(temp);
-    if (values.storePath != storePath || values.password != password || values.adminCodeHash != adminCodeHash
-        || values.displayScale != displayScale || values.engine != engine || values.host != host
-        || values.port != port || values.dbname != dbname || values.user != user || values.service != service
-        || values.sslmode != sslmode || values.schema != schema)
+    if (values.storePath != storePath || values.password != password || values.adminCodeHash != adminCodeHash ||
+        values.displayScale != displayScale || values.engine != engine || values.host != host || values.port != port ||
+        values.dbname != dbname || values.user != user || values.service != service || values.sslmode != sslmode ||
+        values.schema != schema)
         return failed(QStringLiteral("Значения не удалось сохранить без искажений в %1").arg(file), 0, temp);
     *written = temp;
     return true;
@@ -277,8 +277,8 @@ bool Config::writeBeside(const QString& file, QString* written, QString* error) 
 
 bool Config::replace(const QString& written, const QString& file, QString* error)
 {
-    if (faultAt(SaveStep::Replace)
-        || ::rename(QFile::encodeName(written).constData(), QFile::encodeName(file).constData()) != 0) {
+    if (faultAt(SaveStep::Replace) ||
+        ::rename(QFile::encodeName(written).constData(), QFile::encodeName(file).constData()) != 0) {
         if (error)
             *error = QStringLiteral("Не удалось заменить %1 файлом %2: %3").arg(file, written, systemError(errno));
         return false;

@@ -13,9 +13,9 @@
 namespace tavix {
 
 struct Config {
-    QString file;          // the file the values came from; empty when none was found
+    QString file; // the file the values came from; empty when none was found
     QString storePath = QStringLiteral("BDR5.db");
-    QString password;      // the file's password, or the server role's (may stay empty there)
+    QString password; // the file's password, or the server role's (may stay empty there)
     QString adminCodeHash;
     // [display] scale: the factor of every window's design size and fonts; 0 (absent): the
     // largest that fits the screen. A value that is no number from 0.5 to 8 is refused (0).
@@ -24,7 +24,7 @@ struct Config {
     // [store] engine=postgresql: the store is on a server; the keys below are passed to libpq
     // (empty ones are left to it: PG* variables, pg_service.conf, ~/.pgpass).
     StoreEngine engine = StoreEngine::SqlCipher;
-    QString engineName;    // as written, when it names no engine this program has
+    QString engineName; // as written, when it names no engine this program has
     QString host, dbname, user, service, sslmode, schema;
     int port = 0;
 

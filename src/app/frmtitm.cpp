@@ -62,8 +62,8 @@ void FrmTitM::load()
     // The engine's reason, and a password change left unfinished beside the settings, go into the
     // box's details and the log.
     if (!r.ok)
-        reportStoreError(startupFailureMessage(app().connection),
-                         startupFailureDetail(r.detail, app().configFile), ui::MessageBox::programTitle());
+        reportStoreError(startupFailureMessage(app().connection), startupFailureDetail(r.detail, app().configFile),
+                         ui::MessageBox::programTitle());
     else if (r.readOnly)
         reportStoreError(readOnlyStoreMessage(app().connection.path), r.detail);
     ui::showMaximised(this);

@@ -110,8 +110,8 @@ QString startupFailureDetail(const QString& detail, const QString& configFile)
 QString startupFailureMessage(const ConnectionSettings& store)
 {
     if (store.engine == StoreEngine::Postgres) {
-        const QString server = store.host.isEmpty() ? (store.service.isEmpty() ? QStringLiteral("localhost") : store.service)
-                                                    : store.host;
+        const QString server =
+            store.host.isEmpty() ? (store.service.isEmpty() ? QStringLiteral("localhost") : store.service) : store.host;
         return QStringLiteral("Проверьте наличие базы данных %1 на сервере %2!")
             .arg(store.dbname.isEmpty() ? store.user : store.dbname,
                  store.port > 0 ? server + QLatin1Char(':') + QString::number(store.port) : server);

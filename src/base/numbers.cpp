@@ -18,12 +18,11 @@ struct DecimalDigits {
     int exponent = 0;
 };
 
-template <typename Real>
-DecimalDigits ToDecimalDigits(Real magnitude, int significant)
+template <typename Real> DecimalDigits ToDecimalDigits(Real magnitude, int significant)
 {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                      std::chars_format::scientific, significant - 1);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, significant - 1);
     // The text is "d.ddde+XX" (or "de+XX" for a single digit).
     const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
     const std::size_t e = text.find('e');
@@ -33,14 +32,12 @@ DecimalDigits ToDecimalDigits(Real magnitude, int significant)
             out.digits.push_back(text[i]);
     }
     int exponent = 0;
-    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(),
-                    exponent);
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
     out.exponent = exponent;
     return out;
 }
 
-template <typename Real>
-QString SignedText(Real x, int significant)
+template <typename Real> QString SignedText(Real x, int significant)
 {
     if (std::isnan(x))
         return QStringLiteral(" NAN");
@@ -132,22 +129,13 @@ double DecimalToDouble(bool negative, std::string_view digits, long long exp10)
     return negative ? -value : value;
 }
 
-bool IsDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
+bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 } // namespace
 
-QString SignedNumberText(double x)
-{
-    return SignedText(x, 15);
-}
+QString SignedNumberText(double x) { return SignedText(x, 15); }
 
-QString SignedNumberText(float x)
-{
-    return SignedText(x, 7);
-}
+QString SignedNumberText(float x) { return SignedText(x, 7); }
 
 double ParseNumber(const QString& text)
 {
@@ -247,9 +235,6 @@ double RoundHalfEven(double x, int decimals)
     return DecimalToDouble(x < 0, kept, -static_cast<long long>(decimals));
 }
 
-double RoundThousandthsUp(double x)
-{
-    return 0.001 * std::floor(1000.0 * x + 0.5);
-}
+double RoundThousandthsUp(double x) { return 0.001 * std::floor(1000.0 * x + 0.5); }
 
 } // namespace tavix

@@ -31,11 +31,7 @@ QString SignedNumberText(float x);
 
 // Integers are written as doubles (" 12", "-3"); without this overload an int
 // argument would be ambiguous between the double and float versions.
-template <std::integral T>
-QString SignedNumberText(T x)
-{
-    return SignedNumberText(static_cast<double>(x));
-}
+template <std::integral T> QString SignedNumberText(T x) { return SignedNumberText(static_cast<double>(x)); }
 
 // Reads a number from a text. Blanks, tabs, CR and LF are dropped wherever
 // they stand; then, from the start: an optional sign, digits with at most one

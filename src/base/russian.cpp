@@ -10,10 +10,7 @@ namespace {
 const QString kAlphabet = QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюя");
 
 // A Cyrillic letter's place in the alphabet (case aside), or -1.
-int letterOf(QChar c)
-{
-    return int(kAlphabet.indexOf(c.toLower()));
-}
+int letterOf(QChar c) { return int(kAlphabet.indexOf(c.toLower())); }
 
 int collate(const QString& a, const QString& b)
 {

@@ -31,7 +31,10 @@ constexpr std::optional<TestMode> testModeFromNumber(double n)
 }
 
 // The run's result is written to StaTst, ResTst and the section's row.
-constexpr bool storesResult(TestMode m) { return m == TestMode::Graded || m == TestMode::Credit || m == TestMode::Scored; }
+constexpr bool storesResult(TestMode m)
+{
+    return m == TestMode::Graded || m == TestMode::Credit || m == TestMode::Scored;
+}
 // A run for practice: graded on screen, nothing stored.
 constexpr bool isTrial(TestMode m) { return m == TestMode::TrialGraded || m == TestMode::Trial; }
 // The verdict is a mark from 2 to 5 (thresholds Norm3, Norm4, Norm5).

@@ -45,9 +45,7 @@ bool NotPositive(double x) { return x <= 0; }
 bool Zero(double x) { return x == 0; }
 } // namespace
 
-CalcEngine::CalcEngine(const CalcSettings& settings, CalcOutside* outside) : m_settings(settings), m_outside(outside)
-{
-}
+CalcEngine::CalcEngine(const CalcSettings& settings, CalcOutside* outside) : m_settings(settings), m_outside(outside) {}
 
 double CalcEngine::registerValue() const { return ParseNumber(m_register); }
 
@@ -56,8 +54,8 @@ double CalcEngine::registerValue() const { return ParseNumber(m_register); }
 
 bool CalcEngine::registerFinished() const
 {
-    return m_lastKey == code::Eq || m_lastKey == code::Pl || m_lastKey == code::Mi || m_lastKey == code::Mu
-        || m_lastKey == code::De || m_lastKey == code::Fu;
+    return m_lastKey == code::Eq || m_lastKey == code::Pl || m_lastKey == code::Mi || m_lastKey == code::Mu ||
+           m_lastKey == code::De || m_lastKey == code::Fu;
 }
 
 void CalcEngine::warn(const QString& title, const QString& text)
@@ -245,8 +243,7 @@ void CalcEngine::function(double (*f)(double))
     m_lastKey = code::Fu;
 }
 
-void CalcEngine::checkedFunction(double (*f)(double), bool (*fails)(double), const QString& title,
-                                 const QString& text)
+void CalcEngine::checkedFunction(double (*f)(double), bool (*fails)(double), const QString& title, const QString& text)
 {
     double x = 0;
     if (!readRegister(&x))

@@ -17,8 +17,8 @@ namespace tavix::calc {
 
 // The two parameters in which the panels of the two windows differ.
 struct CalcSettings {
-    double panelPi = 0;                                    // `PanelPi`: π of the π key and of the angles
-    LevelPrecision tableLevel = LevelPrecision::Double;    // how the table level is held and compared
+    double panelPi = 0;                                 // `PanelPi`: π of the π key and of the angles
+    LevelPrecision tableLevel = LevelPrecision::Double; // how the table level is held and compared
 };
 
 // The exercise window's panel: π = 3.14159265358979, the table level in single precision.

@@ -44,14 +44,13 @@ double QuantileKeyValue(double p);
 // ---------------------------------------------------------------------------------------------
 // Student and chi-square tables
 
-constexpr int kTableRows = 25;  // degrees of freedom 1..25
+constexpr int kTableRows = 25; // degrees of freedom 1..25
 constexpr int kStudentColumns = 5;
 constexpr int kChiSquareColumns = 6;
 
 // Upper-tail probabilities of the columns: Student P(T > t), chi-square P(χ² > x).
 constexpr std::array<double, kStudentColumns> kStudentColumnProbability = {0.005, 0.01, 0.025, 0.05, 0.10};
-constexpr std::array<double, kChiSquareColumns> kChiSquareColumnProbability = {0.025, 0.05, 0.10,
-                                                                               0.90,  0.95, 0.975};
+constexpr std::array<double, kChiSquareColumns> kChiSquareColumnProbability = {0.025, 0.05, 0.10, 0.90, 0.95, 0.975};
 
 // The printed tables: the quantile for `row` degrees of freedom (1..25) and column 1..5 (1..6),
 // rounded to three decimals, to three significant digits below 0.1; two chi-square entries

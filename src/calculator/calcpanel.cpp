@@ -74,7 +74,13 @@ const QList<KeyFace>& keyFaces()
         {"cmdSin", 3, kFunctionLeft, 0, {}, Face::Sin, kFunctionColour, {}},
         {"cmdCos", 3, kFunctionLeft, 1, QStringLiteral("Cos"), {}, kFunctionColour, {}},
         {"cmdTan", 3, kFunctionLeft, 2, QStringLiteral("Tan"), {}, kFunctionColour, {}},
-        {"cmdStud", 3, kFunctionLeft, 3, QStringLiteral("Stu"), {}, kFunctionColour,
+        {"cmdStud",
+         3,
+         kFunctionLeft,
+         3,
+         QStringLiteral("Stu"),
+         {},
+         kFunctionColour,
          QStringLiteral("Квантиль распределения Стьюдента")},
 
         {"N1", 4, kDigitLeft, 0, QStringLiteral("1"), {}, kDigitColour, {}},
@@ -85,34 +91,67 @@ const QList<KeyFace>& keyFaces()
         {"cmdLn", 4, kFunctionLeft, 0, QStringLiteral("Ln"), {}, kFunctionColour, {}},
         {"cmdExp", 4, kFunctionLeft, 1, {}, Face::Exp, kFunctionColour, {}},
         {"cmdRev", 4, kFunctionLeft, 2, QStringLiteral("1/x"), {}, kFunctionColour, {}},
-        {"cmdHi2", 4, kFunctionLeft, 3, {}, Face::ChiSquare, kFunctionColour,
+        {"cmdHi2",
+         4,
+         kFunctionLeft,
+         3,
+         {},
+         Face::ChiSquare,
+         kFunctionColour,
          QStringLiteral("Квантиль распределения хи-квадрат")},
 
         {"cmdMPlus", 5, kMemoryLeft, 0, QStringLiteral("M+"), {}, kMemoryColour, {}},
-        {"cmdTran", 5, kMemoryLeft, 1, QStringLiteral("M<->x"), {}, kMemoryColour,
+        {"cmdTran",
+         5,
+         kMemoryLeft,
+         1,
+         QStringLiteral("M<->x"),
+         {},
+         kMemoryColour,
          QStringLiteral("Поменятьсодержимое памяти и регистра")},
-        {"cmdMRead", 5, kMemoryLeft, 2, QStringLiteral("MR"), {}, kMemoryColour,
+        {"cmdMRead",
+         5,
+         kMemoryLeft,
+         2,
+         QStringLiteral("MR"),
+         {},
+         kMemoryColour,
          QStringLiteral("Прочитать память в регистр")},
         {"cmdMZero", 5, kMemoryLeft, 3, QStringLiteral("MC"), {}, kMemoryColour, QStringLiteral("Очистить память")},
         {"N0", 5, kDigitLeft, 0, QStringLiteral("0"), {}, kDigitColour, {}},
         {"Dp", 5, kDigitLeft, 1, QStringLiteral("."), {}, kDigitColour, {}},
         {"cmdInv", 5, kDigitLeft, 2, QStringLiteral("+/-"), {}, kDigitColour, {}},
         {"CEq", 5, kOperatorLeft, 0, QStringLiteral("="), {}, kOperatorColour, {}, 2},
-        {"cmdLaplas", 5, kFunctionLeft, 0, QStringLiteral("Ф(z)"), {}, kFunctionColour,
+        {"cmdLaplas",
+         5,
+         kFunctionLeft,
+         0,
+         QStringLiteral("Ф(z)"),
+         {},
+         kFunctionColour,
          QStringLiteral("Функция Лапласа")},
-        {"cmdQuantil", 5, kFunctionLeft, 1, QStringLiteral("z(Ф)"), {}, kFunctionColour,
+        {"cmdQuantil",
+         5,
+         kFunctionLeft,
+         1,
+         QStringLiteral("z(Ф)"),
+         {},
+         kFunctionColour,
          QStringLiteral("Квантиль нормированного нормального распределения")},
-        {"cmdfz", 5, kFunctionLeft, 2, QStringLiteral("f(z)"), {}, kFunctionColour,
+        {"cmdfz",
+         5,
+         kFunctionLeft,
+         2,
+         QStringLiteral("f(z)"),
+         {},
+         kFunctionColour,
          QStringLiteral("Функция плотности нормированного нормального распределения")},
         {"cmdDop", 5, kFunctionLeft, 3, {}, Face::Complement, kFunctionColour, {}},
     };
     return faces;
 }
 
-QFont arial(int pointSize, bool bold)
-{
-    return ui::arial(pointSize, bold);
-}
+QFont arial(int pointSize, bool bold) { return ui::arial(pointSize, bold); }
 
 void setBackground(QWidget* w, QPalette::ColorRole role, const QColor& colour)
 {
@@ -123,8 +162,7 @@ void setBackground(QWidget* w, QPalette::ColorRole role, const QColor& colour)
 
 } // namespace
 
-CalcPanel::CalcPanel(const CalcSettings& settings, QWidget* parent)
-    : QFrame(parent), m_engine(settings, this)
+CalcPanel::CalcPanel(const CalcSettings& settings, QWidget* parent) : QFrame(parent), m_engine(settings, this)
 {
     setObjectName(QStringLiteral("CalcPanel"));
     setFixedSize(ui::twips(kDesignWidth), ui::twips(kDesignHeight));

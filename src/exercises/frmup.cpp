@@ -46,7 +46,8 @@ QStringList FrmUp::openingLines(int offered, int available)
 QStringList FrmUp::verdictLines(bool right, bool allRight)
 {
     if (!right)
-        return {QStringLiteral("   Задание выполнено неверно."), QStringLiteral("   Попробуем ещё раз или выберем другое задание?")};
+        return {QStringLiteral("   Задание выполнено неверно."),
+                QStringLiteral("   Попробуем ещё раз или выберем другое задание?")};
     if (allRight)
         return {QStringLiteral("   Все задания выполнены верно."), QStringLiteral("   Нажмите клавишу Выход")};
     return {QStringLiteral("   Задание выполнено верно."),
@@ -125,7 +126,8 @@ FrmUp::FrmUp(std::unique_ptr<Recordset> exercises, QVector<Value> numbers, int a
 void FrmUp::load()
 {
     const SessionContext& s = app().session;
-    setWindowTitle(QStringLiteral("Упражнения     Ст. ") + s.Famil.toText() + QStringLiteral("   Гр.  ") + s.Grup.toText());
+    setWindowTitle(QStringLiteral("Упражнения     Ст. ") + s.Famil.toText() + QStringLiteral("   Гр.  ") +
+                   s.Grup.toText());
     ui::showMaximised(this);
     m_area->showNotice();
     ui::Surface* pic = m_area->picQ();

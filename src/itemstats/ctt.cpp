@@ -180,8 +180,8 @@ Analysis analyse(const QVector<QVector<double>>& table)
         s.discrimination = 100 * correlation(x, rest);
         s.efficiency = discriminativeEfficiency(x, rest);
         s.pointBiserial = correlation(x, whole);
-        s.flagged = (present(s.efficiency) && s.efficiency < kLowEfficiencyPercent)
-                    || (present(s.discrimination) && s.discrimination < 0);
+        s.flagged = (present(s.efficiency) && s.efficiency < kLowEfficiencyPercent) ||
+                    (present(s.discrimination) && s.discrimination < 0);
         if (x.size() >= 2)
             variance[i] = sumOfSquares(x, mean(x)) / double(x.size() - 1);
     }
@@ -234,8 +234,8 @@ Analysis analyse(const QVector<QVector<double>>& table)
         if (!present(variance[i]))
             continue;
         const double k = t.meanLength - double(presented[i]) / n;
-        out.items[i].alphaIfDeleted
-            = alphaOf(k, varSum - variance[i], varCount - 1, covSum - covSumOf[i], covCount - covCountOf[i]);
+        out.items[i].alphaIfDeleted =
+            alphaOf(k, varSum - variance[i], varCount - 1, covSum - covSumOf[i], covCount - covCountOf[i]);
     }
     return out;
 }

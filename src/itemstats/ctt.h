@@ -29,30 +29,30 @@ inline constexpr double kUndefined = std::numeric_limits<double>::quiet_NaN();
 inline constexpr double kLowEfficiencyPercent = 15;
 
 struct ItemStatistics {
-    int attempts = 0;           // attempts that presented the task
-    double facility = kUndefined;        // mean score, % of the maximum
-    double sd = kUndefined;              // sample standard deviation of the score, % of the maximum
-    double discrimination = kUndefined;  // corrected item–rest correlation, × 100
-    double efficiency = kUndefined;      // item–rest covariance against the largest possible one, %
-    double pointBiserial = kUndefined;   // correlation of the task's score with the total
-    double alphaIfDeleted = kUndefined;  // the test's alpha without this task
-    bool flagged = false;                // efficiency below 15 % or discrimination below 0
+    int attempts = 0;                   // attempts that presented the task
+    double facility = kUndefined;       // mean score, % of the maximum
+    double sd = kUndefined;             // sample standard deviation of the score, % of the maximum
+    double discrimination = kUndefined; // corrected item–rest correlation, × 100
+    double efficiency = kUndefined;     // item–rest covariance against the largest possible one, %
+    double pointBiserial = kUndefined;  // correlation of the task's score with the total
+    double alphaIfDeleted = kUndefined; // the test's alpha without this task
+    bool flagged = false;               // efficiency below 15 % or discrimination below 0
 };
 
 struct TestStatistics {
-    int attempts = 0;        // attempts with at least one answer
-    int items = 0;           // tasks presented at least once
-    double meanLength = 0;   // tasks per attempt, on average
-    bool complete = false;   // every attempt presented every task
+    int attempts = 0;      // attempts with at least one answer
+    int items = 0;         // tasks presented at least once
+    double meanLength = 0; // tasks per attempt, on average
+    bool complete = false; // every attempt presented every task
     // Of the attempts' scores, each the % of its presented tasks answered right:
     double mean = kUndefined;
     double median = kUndefined;
-    double sd = kUndefined;        // sample standard deviation
-    double skewness = kUndefined;  // adjusted Fisher–Pearson coefficient (Excel's SKEW)
-    double kurtosis = kUndefined;  // excess kurtosis, adjusted (Excel's KURT)
-    double alpha = kUndefined;          // Cronbach's alpha
-    double errorRatio = kUndefined;     // 100·√(1 − alpha), %
-    double standardError = kUndefined;  // sd·√(1 − alpha), in % of the maximum like sd
+    double sd = kUndefined;            // sample standard deviation
+    double skewness = kUndefined;      // adjusted Fisher–Pearson coefficient (Excel's SKEW)
+    double kurtosis = kUndefined;      // excess kurtosis, adjusted (Excel's KURT)
+    double alpha = kUndefined;         // Cronbach's alpha
+    double errorRatio = kUndefined;    // 100·√(1 − alpha), %
+    double standardError = kUndefined; // sd·√(1 − alpha), in % of the maximum like sd
 };
 
 struct Analysis {

@@ -18,7 +18,8 @@ FrmDostup::FrmDostup() : Form(QStringLiteral("frmDostup"))
     auto* face = new QWidget(this);
     setCentralWidget(face);
 
-    Label1 = new QLabel(QStringLiteral("Для работы со статистикой нужны права администратора. Укажите код доступа."), face);
+    Label1 =
+        new QLabel(QStringLiteral("Для работы со статистикой нужны права администратора. Укажите код доступа."), face);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(ui::twipsRect(240, 180, 5520, 660));
     Label1->setAlignment(Qt::AlignCenter);

@@ -83,7 +83,8 @@ FrmGraphVyb::FrmGraphVyb() : Form(QStringLiteral("frmGraphVyb"))
     const char* const xNames[] = {"lbl0", "lbl02", "lbl04", "lbl06", "lbl08", "lbl1"};
     const char* const xTexts[] = {"0", "0,2", "0,4", "0,6", "0,8", "1"};
     for (int i = 0; i < 6; ++i)
-        axisLabel(m_surface, xNames[i], QString::fromUtf8(xTexts[i]), 2280 + 840 * i, 4920)->setAlignment(Qt::AlignCenter);
+        axisLabel(m_surface, xNames[i], QString::fromUtf8(xTexts[i]), 2280 + 840 * i, 4920)
+            ->setAlignment(Qt::AlignCenter);
     const char* const yNames[] = {"lbly2", "lbly4", "lbly6", "lbly8", "lbly1"};
     const char* const yTexts[] = {"0,2", "0,4", "0,6", "0,8", "1"};
     const double yTops[] = {3840, 3000, 2280, 1440, 600};
@@ -145,8 +146,8 @@ void FrmGraphVyb::printSummary(Statistic s)
         }
         if (!line.text.isEmpty())
             m_surface->printAt(0, y, line.text);
-        const double x = summaryColumnLeft(line.column, column, y, m_surface->textWidth(line.atColumn),
-                                           m_surface->textHeight());
+        const double x =
+            summaryColumnLeft(line.column, column, y, m_surface->textWidth(line.atColumn), m_surface->textHeight());
         m_surface->printAt(x, y, line.atColumn);
         m_surface->setCurrentX(0);
         m_surface->setCurrentY(y + m_surface->textHeight());

@@ -6,10 +6,7 @@
 
 namespace tavix::itemstats {
 
-bool adminCodeAccepted(const QString& hash, const QString& typed)
-{
-    return verifyAdminCode(hash, typed.trimmed());
-}
+bool adminCodeAccepted(const QString& hash, const QString& typed) { return verifyAdminCode(hash, typed.trimmed()); }
 
 int GateBackoff::waitAfter(int wrong)
 {

@@ -43,7 +43,8 @@ bool RunInformationMeasures(ConnectionPtr connection, const Progress& progress, 
     qint64 done = 0;
     const bool ok = walkRows(*tasks, table, &why, [&] {
         const ItemCounters c = readCounters(*tasks);
-        const InformationMeasures m = informationMeasures(double(c.N[1]), double(c.N[2]), double(c.N[3]), double(c.N[4]));
+        const InformationMeasures m =
+            informationMeasures(double(c.N[1]), double(c.N[2]), double(c.N[3]), double(c.N[4]));
         if (!(tasks->setField(QStringLiteral("Cod1"), Value(m.Cod1)) &&
               tasks->setField(QStringLiteral("Cod2"), Value(m.Cod2)) && tasks->update())) {
             why = table + QStringLiteral(": ") + tasks->lastError();

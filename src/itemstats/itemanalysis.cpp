@@ -18,12 +18,14 @@ const QString kMet = QStringLiteral("Met"), kMark = QStringLiteral("Mark"), kNum
               kNumDis = QStringLiteral("NumDis"), kNumRazd = QStringLiteral("NumRazd"),
               kNumPpRazd = QStringLiteral("NumPpRazd"), kNumTZ = QStringLiteral("NumTZ"),
               kPrav = QStringLiteral("Prav"), kTypZ = QStringLiteral("TypZ"), kKolV = QStringLiteral("KolV");
-const std::array<QString, 6> kN = {QString(), QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("N3"),
-                                   QStringLiteral("N4"), QString()};
-const std::array<QString, 6> kS = {QString(), QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3"),
-                                   QStringLiteral("S4"), QStringLiteral("S5")};
-const std::array<QString, 6> kQ = {QString(), QStringLiteral("Q1"), QStringLiteral("Q2"), QStringLiteral("Q3"),
-                                   QStringLiteral("Q4"), QStringLiteral("Q5")};
+const std::array<QString, 6> kN = {
+    QString(), QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("N3"), QStringLiteral("N4"), QString()};
+const std::array<QString, 6> kS = {
+    QString(),           QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3"), QStringLiteral("S4"),
+    QStringLiteral("S5")};
+const std::array<QString, 6> kQ = {
+    QString(),           QStringLiteral("Q1"), QStringLiteral("Q2"), QStringLiteral("Q3"), QStringLiteral("Q4"),
+    QStringLiteral("Q5")};
 
 bool isChoiceAnswer(const Value& typZ) { return sameValue(typZ, Value(1)) || sameValue(typZ, Value(2)); }
 
@@ -186,7 +188,8 @@ bool gatherAttempts(const ConnectionPtr& connection, AnalysisResult& r, Gathered
             *why = kStaTst + QStringLiteral(": ") + *why;
             return false;
         }
-        if (!walkRows(*odd, kStaTst, why, [&] { return sameValue(odd->field(kMet), Value(1)) || markCounted(*odd, why); }))
+        if (!walkRows(*odd, kStaTst, why,
+                      [&] { return sameValue(odd->field(kMet), Value(1)) || markCounted(*odd, why); }))
             return false;
     }
     return true;
@@ -194,8 +197,8 @@ bool gatherAttempts(const ConnectionPtr& connection, AnalysisResult& r, Gathered
 
 // ResTst: the answers of each attempt to count, through the index on the run's key, each adding
 // to its task's sums once for each attempt of its key.
-bool foldAnswers(const ConnectionPtr& connection, const Progress& progress, const Gathered& attempts,
-                 AnalysisResult& r, Sums* sums, QString* why)
+bool foldAnswers(const ConnectionPtr& connection, const Progress& progress, const Gathered& attempts, AnalysisResult& r,
+                 Sums* sums, QString* why)
 {
     std::unique_ptr<Recordset> resTst;
     // The rows counted before are gone through at once.
@@ -216,7 +219,8 @@ bool foldAnswers(const ConnectionPtr& connection, const Progress& progress, cons
             return false;
         }
         const Outcomes& o = attempts.byKey.at(key);
-        const int numTZAt = resTst->fieldIndex(kNumTZ), pravAt = resTst->fieldIndex(kPrav), typZAt = resTst->fieldIndex(kTypZ);
+        const int numTZAt = resTst->fieldIndex(kNumTZ), pravAt = resTst->fieldIndex(kPrav),
+                  typZAt = resTst->fieldIndex(kTypZ);
         std::array<int, 6> qAt{};
         for (int j = 1; j <= 5; ++j)
             qAt[size_t(j)] = resTst->fieldIndex(kQ[size_t(j)]);
@@ -272,7 +276,8 @@ bool writeTasks(const ConnectionPtr& connection, const Sums& sums, AnalysisResul
                 ok = ok && tasks->setField(kS[j], Value(c.S[j] += add.S[j]));
         const ItemRatios k = itemRatios(c);
         ok = ok && tasks->setField(QStringLiteral("Kre"), Value(k.Kre)) &&
-             tasks->setField(QStringLiteral("Ktr"), Value(k.Ktr)) && tasks->setField(QStringLiteral("Kin"), Value(k.Kin)) &&
+             tasks->setField(QStringLiteral("Ktr"), Value(k.Ktr)) &&
+             tasks->setField(QStringLiteral("Kin"), Value(k.Kin)) &&
              tasks->setField(QStringLiteral("Kds"), Value(k.Kds)) && tasks->update();
         if (!ok) {
             *why = kTasks + QStringLiteral(": ") + tasks->lastError();

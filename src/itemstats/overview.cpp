@@ -33,11 +33,16 @@ int histogramClass(const Value& v)
     if (v.isNull() || !n)
         return 0;
     const double x = *n;
-    if (x >= 0 && x < 0.2) return 1;
-    if (x >= 0.2 && x < 0.4) return 2;
-    if (x >= 0.4 && x < 0.6) return 3;
-    if (x >= 0.6 && x < 0.8) return 4;
-    if (x >= 0.8 && x <= 1) return 5;
+    if (x >= 0 && x < 0.2)
+        return 1;
+    if (x >= 0.2 && x < 0.4)
+        return 2;
+    if (x >= 0.4 && x < 0.6)
+        return 3;
+    if (x >= 0.6 && x < 0.8)
+        return 4;
+    if (x >= 0.8 && x <= 1)
+        return 5;
     return 0;
 }
 
@@ -110,9 +115,9 @@ QVector<SummaryLine> summaryLines(const Overview& o, Statistic s)
     lines.push_back({});
     const auto& hist = o.histogram(s);
     for (int k = 1; k <= 5; ++k)
-        lines.push_back({QStringLiteral("  %1(%2) = ").arg(QLatin1String(kPrefix[size_t(s)])).arg(k) +
-                             printed(double(hist[k])),
-                         60, QStringLiteral("Ur(%1) = ").arg(k) + printed(double(o.LevelCount[k]))});
+        lines.push_back(
+            {QStringLiteral("  %1(%2) = ").arg(QLatin1String(kPrefix[size_t(s)])).arg(k) + printed(double(hist[k])), 60,
+             QStringLiteral("Ur(%1) = ").arg(k) + printed(double(o.LevelCount[k]))});
     return lines;
 }
 
@@ -147,7 +152,8 @@ QVector<ChartItem> chartItems(const std::array<float, 6>& shares, bool withBars)
     if (withBars)
         for (int k = 1; k <= 5; ++k) {
             const double x = kLeft + kClassWidth * (k - 1);
-            items.push_back({Kind::Bar, Ink::Blue, x, kBottom - kUnitHeight * double(shares[k]), x + kClassWidth, kBottom});
+            items.push_back(
+                {Kind::Bar, Ink::Blue, x, kBottom - kUnitHeight * double(shares[k]), x + kClassWidth, kBottom});
         }
     items.push_back({Kind::Line, Ink::Black, kLeft, kBottom, kLeft, kAxisTop});
     for (int k = 1; k <= 5; ++k) {

@@ -33,7 +33,7 @@ float bankIndex(double weightSum, qint64 taskCount);
 struct Overview {
     qint64 TaskCount = 0;
     float BankIndex = 0;
-    std::array<qint64, 6> LevelCount{};                 // tasks of level 1..5
+    std::array<qint64, 6> LevelCount{};                           // tasks of level 1..5
     std::array<qint64, 6> HistKr{}, HistO1{}, HistO2{}, HistKd{}; // tasks in class 1..5 of Kre, Ktr, Kin, Kds
     const std::array<qint64, 6>& histogram(Statistic s) const;
     std::array<qint64, 6>& histogram(Statistic s);

@@ -15,10 +15,7 @@
 namespace tavix::psych {
 
 namespace {
-QFont arialFont(double points, bool bold)
-{
-    return ui::arial(points, bold);
-}
+QFont arialFont(double points, bool bold) { return ui::arial(points, bold); }
 
 QString text(const Recordset& rs, const QString& name) { return rs.field(name).toText(); }
 } // namespace

@@ -23,10 +23,7 @@ void ClickFrame::mouseReleaseEvent(QMouseEvent* event)
 }
 
 namespace {
-QFont arialFont(double points, bool bold = false, bool italic = false)
-{
-    return ui::arial(points, bold, italic);
-}
+QFont arialFont(double points, bool bold = false, bool italic = false) { return ui::arial(points, bold, italic); }
 
 QGroupBox* frame(QWidget* parent, const char* name, const QString& caption)
 {

@@ -37,8 +37,8 @@ QString featuresCaption() { return QStringLiteral("Особенности пов
 
 QString keiType(const SessionContext& s)
 {
-    const double sum = number(s.KeE) + number(s.kei) + number(s.KeS) + number(s.KeN) + number(s.KeT) +
-                       number(s.KeF) + number(s.KeJ) + number(s.KeP);
+    const double sum = number(s.KeE) + number(s.kei) + number(s.KeS) + number(s.KeN) + number(s.KeT) + number(s.KeF) +
+                       number(s.KeJ) + number(s.KeP);
     if (sum == 0)
         return QString();
     return QString(pairLetter(s.KeE, s.kei, 'E', 'I')) + pairLetter(s.KeS, s.KeN, 'S', 'N') +
@@ -89,13 +89,17 @@ Portrait composePortrait(const SessionContext& s)
         p.fraAIZ = QStringLiteral("Психологический тип (Экстраверсия = ") + SignedNumberText(e) +
                    QStringLiteral(" Нейротизм = ") + SignedNumberText(n) + QStringLiteral(")");
         if (e < 0.5 && n < 0.5)
-            p.txtAIZ = QStringLiteral("Флегматик: пассивный, осмотрительный, рассудительный, управляемый, ровный, спокойный");
+            p.txtAIZ =
+                QStringLiteral("Флегматик: пассивный, осмотрительный, рассудительный, управляемый, ровный, спокойный");
         else if (e < 0.5)
-            p.txtAIZ = QStringLiteral("Меланхолик: легко расстраивающийся, пессимистический, сдержанный, необщительный, ровный");
+            p.txtAIZ = QStringLiteral(
+                "Меланхолик: легко расстраивающийся, пессимистический, сдержанный, необщительный, ровный");
         else if (n < 0.5)
-            p.txtAIZ = QStringLiteral("Сангвиник: общительный, контактный, разговорчивый, отзывчивый, жизнерадостный, оптимист");
+            p.txtAIZ = QStringLiteral(
+                "Сангвиник: общительный, контактный, разговорчивый, отзывчивый, жизнерадостный, оптимист");
         else
-            p.txtAIZ = QStringLiteral("Холерик: чувствительный, беспокойный, возбудимый, изменчивый, оптимистичный, активный");
+            p.txtAIZ =
+                QStringLiteral("Холерик: чувствительный, беспокойный, возбудимый, изменчивый, оптимистичный, активный");
     } else {
         p.txtAIZ = kNotTaken;
     }
@@ -103,8 +107,8 @@ Portrait composePortrait(const SessionContext& s)
     if (p.SpiDone) {
         const double sps = number(s.sps);
         const float spl = single(s.SpL);
-        p.fraSPI = QStringLiteral("Тревожность (Ситуативная = ") + SignedNumberText(sps) + QStringLiteral(" Личностная = ") +
-                   SignedNumberText(spl) + QStringLiteral(")");
+        p.fraSPI = QStringLiteral("Тревожность (Ситуативная = ") + SignedNumberText(sps) +
+                   QStringLiteral(" Личностная = ") + SignedNumberText(spl) + QStringLiteral(")");
         p.txtSPI = (sps >= 0.5 ? QStringLiteral("Ситуативная тревожность высокая, ")
                                : QStringLiteral("Ситуативная тревожность низкая, ")) +
                    (spl >= 0.5f ? QStringLiteral("личностная тревожность высокая, ")

@@ -22,7 +22,7 @@ const QList<KeirseyTypeText>& keirseyTypes();
 const KeirseyTypeText* keirseyType(const QString& code);
 
 struct ScaleText {
-    QString prefix;        // the frame caption before the score: "Экстраверсия = " …
+    QString prefix; // the frame caption before the score: "Экстраверсия = " …
     QStringList fragments;
 };
 // The scale of a letter E, I, S, N, T, F, J or P; null for any other.

@@ -18,9 +18,8 @@ constexpr std::initializer_list<int> kLieNo = {144, 150, 162, 174, 180, 186};
 constexpr std::initializer_list<int> kExtraversionYes = {133, 135, 140, 142, 145, 149, 154, 157,
                                                          159, 171, 176, 178, 181, 185, 188};
 constexpr std::initializer_list<int> kExtraversionNo = {137, 147, 152, 161, 164, 166, 169, 173, 183};
-constexpr std::initializer_list<int> kNeuroticismYes = {134, 136, 139, 141, 143, 146, 148, 151,
-                                                        153, 155, 158, 160, 163, 165, 167, 170,
-                                                        172, 175, 177, 179, 182, 184, 187, 189};
+constexpr std::initializer_list<int> kNeuroticismYes = {134, 136, 139, 141, 143, 146, 148, 151, 153, 155, 158, 160,
+                                                        163, 165, 167, 170, 172, 175, 177, 179, 182, 184, 187, 189};
 constexpr int kEysenckDivisor = 24;
 constexpr int kSpielbergerFull = 80; // 20 statements times 4 variants
 
@@ -30,8 +29,8 @@ bool inRange(int n, int first, int last) { return n >= first && n <= last; }
 
 // One Keirsey letter pair: the winner's field gets the strength, the loser's 0; a tie goes to the
 // first letter.
-void scorePair(Outcome& o, int first, int second, double divisor, const char* firstField,
-               const char* secondField, const char* firstLabel, const char* secondLabel)
+void scorePair(Outcome& o, int first, int second, double divisor, const char* firstField, const char* secondField,
+               const char* firstLabel, const char* secondLabel)
 {
     const bool firstWins = first >= second;
     const double strength = firstWins ? (first - second) / divisor : (second - first) / divisor;
@@ -99,7 +98,8 @@ bool testTaken(const SessionContext& s, int numRezh)
     switch (numRezh) {
     case kKeirseyMode:
         return number(s.KeE) + number(s.kei) + number(s.KeS) + number(s.KeN) + number(s.KeT) + number(s.KeF) +
-                   number(s.KeJ) + number(s.KeP) > 0;
+                   number(s.KeJ) + number(s.KeP) >
+               0;
     case kMehrabianMode: return number(s.meh) > 0;
     case kEysenckMode: return number(s.AzE) + number(s.AzN) > 0;
     case kSpielbergerMode: return number(s.SpL) + number(s.sps) > 0;
@@ -278,7 +278,8 @@ Outcome finish(const Tally& t, int numTest)
         const double e = RoundHalfEven(double(t.KolAzE) / kEysenckDivisor, 2);
         const double n = RoundHalfEven(double(t.KolAzN) / kEysenckDivisor, 2);
         o.fields << qMakePair(QStringLiteral("AzE"), Value(e)) << qMakePair(QStringLiteral("AzN"), Value(n));
-        const QString values = QStringLiteral("E= ") + SignedNumberText(e) + QStringLiteral(",   N= ") + SignedNumberText(n);
+        const QString values =
+            QStringLiteral("E= ") + SignedNumberText(e) + QStringLiteral(",   N= ") + SignedNumberText(n);
         if (e < 0.5 && n < 0.5)
             o.text += QStringLiteral("Тип - Флегматик: ") + values;
         else if (e > 0.5 && n < 0.5)
@@ -294,7 +295,8 @@ Outcome finish(const Tally& t, int numTest)
     case Spielberger: {
         const double sps = RoundHalfEven(t.SumSps / kSpielbergerFull, 2);
         const float spl = roundSingle(t.SumSpL / float(kSpielbergerFull), 2);
-        o.fields << qMakePair(QStringLiteral("sps"), Value(sps)) << qMakePair(QStringLiteral("SpL"), Value(double(spl)));
+        o.fields << qMakePair(QStringLiteral("sps"), Value(sps))
+                 << qMakePair(QStringLiteral("SpL"), Value(double(spl)));
         o.text = QStringLiteral("Тревожность - личная: ") + SignedNumberText(spl) + QStringLiteral("   ситуативная: ") +
                  SignedNumberText(sps);
         break;

@@ -87,17 +87,13 @@ void FrmRegDis::onCmdNextClicked()
         return;
     QString error;
     switch (chooseDiscipline(*m_disc, *m_staDis, List1->selectedText(), app().session, &error)) {
-    case Choice::Done:
-        moveTo(&flow::openSectionList);
-        break;
+    case Choice::Done: moveTo(&flow::openSectionList); break;
     case Choice::NoContent:
-        ui::MessageBox::show(this,
-                             QStringLiteral("Материалы дисциплины «%1» ещё не подготовлены.").arg(List1->selectedText().trimmed()),
-                             QString(), ui::Icon::Information);
+        ui::MessageBox::show(
+            this, QStringLiteral("Материалы дисциплины «%1» ещё не подготовлены.").arg(List1->selectedText().trimmed()),
+            QString(), ui::Icon::Information);
         break;
-    case Choice::StoreError:
-        reportStoreError(error);
-        break;
+    case Choice::StoreError: reportStoreError(error); break;
     }
 }
 

@@ -45,9 +45,6 @@ void FrmRegFac::onCmdNextClicked()
     moveTo(&flow::openDirections);
 }
 
-void FrmRegFac::onCmdBackClicked()
-{
-    moveTo(&flow::backToTitle);
-}
+void FrmRegFac::onCmdBackClicked() { moveTo(&flow::backToTitle); }
 
 } // namespace tavix::reg

@@ -33,8 +33,8 @@ void FrmRegNapr::load()
     }
     List1->clear();
     for (; !m_naprav->eof(); m_naprav->moveNext())
-        List1->addEntry(directionEntry(m_naprav->field(QStringLiteral("NumNaprav")),
-                                       m_naprav->field(QStringLiteral("NamNaprav"))));
+        List1->addEntry(
+            directionEntry(m_naprav->field(QStringLiteral("NumNaprav")), m_naprav->field(QStringLiteral("NamNaprav"))));
     List1->selectFirst();
 }
 

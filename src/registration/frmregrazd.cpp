@@ -55,8 +55,8 @@ void FrmRegRazd::onCmdNextClicked()
 // The entry and the exit test: asked first, then the test's result row, then the testing window.
 void FrmRegRazd::startTest(const QString& testName, const Value& numRazd)
 {
-    if (ui::MessageBox::show(this, QStringLiteral("Хотите пройти тест? Его результат сохранится в базе данных!"), testName,
-                             ui::Icon::None, ui::Buttons::YesNo) != ui::Answer::Yes)
+    if (ui::MessageBox::show(this, QStringLiteral("Хотите пройти тест? Его результат сохранится в базе данных!"),
+                             testName, ui::Icon::None, ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     SessionContext& s = app().session;
     QString error;

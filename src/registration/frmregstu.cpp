@@ -61,7 +61,8 @@ void FrmRegStu::load()
     }
     List1->clear();
     for (; !m_students->eof(); m_students->moveNext())
-        List1->addEntry(studentEntry(m_students->field(QStringLiteral("Grup")), m_students->field(QStringLiteral("Famil"))));
+        List1->addEntry(
+            studentEntry(m_students->field(QStringLiteral("Grup")), m_students->field(QStringLiteral("Famil"))));
     cmdNext->setEnabled(true);
     List1->selectFirst();
 }
@@ -86,8 +87,8 @@ void FrmRegStu::onTxtParoleEnter()
         moveTo(&flow::openDisciplines);
         return;
     }
-    ui::MessageBox::show(this, QStringLiteral("Неверный код доступа! Пробуем ещё раз."), QStringLiteral("Забыли пароль?"),
-                         ui::Icon::Critical, ui::Buttons::Ok);
+    ui::MessageBox::show(this, QStringLiteral("Неверный код доступа! Пробуем ещё раз."),
+                         QStringLiteral("Забыли пароль?"), ui::Icon::Critical, ui::Buttons::Ok);
     txtParole->clear();
     txtParole->setFocus();
 }

@@ -14,17 +14,11 @@ namespace {
 class TextItem : public QListWidgetItem {
 public:
     using QListWidgetItem::QListWidgetItem;
-    bool operator<(const QListWidgetItem& other) const override
-    {
-        return compareRussian(text(), other.text()) < 0;
-    }
+    bool operator<(const QListWidgetItem& other) const override { return compareRussian(text(), other.text()) < 0; }
 };
 } // namespace
 
-QFont regFont(double points)
-{
-    return ui::arial(points);
-}
+QFont regFont(double points) { return ui::arial(points); }
 
 void RegList::addEntry(const QString& text)
 {

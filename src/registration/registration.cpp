@@ -131,7 +131,9 @@ Choice chooseDiscipline(Recordset& disc, Recordset& staDis, const QString& entry
                                 {sql::keyParameter(s.NumZach), sql::keyParameter(s.NumDis)}, error);
     if (!mine)
         return Choice::StoreError;
-    auto matches = [&] { return sameValue(field(*mine, "NumZach"), s.NumZach) && sameValue(field(*mine, "NumDis"), s.NumDis); };
+    auto matches = [&] {
+        return sameValue(field(*mine, "NumZach"), s.NumZach) && sameValue(field(*mine, "NumDis"), s.NumDis);
+    };
     bool found = false;
     for (; !mine->eof() && !found; mine->moveNext())
         found = matches();
@@ -200,13 +202,12 @@ bool chooseSection(Recordset& razd, const QString& entry, SessionContext& s)
     return found;
 }
 
-bool ensureSectionResult(Recordset& staRaz, const Value& numRazd, bool studySection, SessionContext& s,
-                         QString* error)
+bool ensureSectionResult(Recordset& staRaz, const Value& numRazd, bool studySection, SessionContext& s, QString* error)
 {
     // The student's rows come through the index, in the order a walk of all of StaRaz meets them.
-    auto mine = Recordset::open(staRaz.connection(), sql::studentSectionResults(),
-                                {sql::keyParameter(s.NumZach), sql::keyParameter(s.NumDis), sql::keyParameter(numRazd)},
-                                error);
+    auto mine =
+        Recordset::open(staRaz.connection(), sql::studentSectionResults(),
+                        {sql::keyParameter(s.NumZach), sql::keyParameter(s.NumDis), sql::keyParameter(numRazd)}, error);
     if (!mine)
         return false;
     bool found = false;

@@ -30,8 +30,7 @@ Login logIn(Recordset& students, const QString& entry, const QString& typedCode,
 // student's StaDis row, made with zeros when missing. NoContent when no Disc row has the name:
 // the session is left as it was.
 enum class Choice { Done, NoContent, StoreError };
-Choice chooseDiscipline(Recordset& disc, Recordset& staDis, const QString& entry, SessionContext& s,
-                        QString* error);
+Choice chooseDiscipline(Recordset& disc, Recordset& staDis, const QString& entry, SessionContext& s, QString* error);
 
 enum class SectionKind { EntryTest, ExitTest, Study };
 SectionKind sectionKind(const QString& trimmedName);
@@ -41,8 +40,7 @@ bool chooseSection(Recordset& razd, const QString& entry, SessionContext& s);
 // The student's StaRaz row for the session's discipline and `numRazd`. Found rows give the
 // session NumPpRazd (and, for a study section, Res, KolUpRazd and TiminRazd); a missing row is made
 // with zeros and the session's counters set to 0.
-bool ensureSectionResult(Recordset& staRaz, const Value& numRazd, bool studySection, SessionContext& s,
-                         QString* error);
+bool ensureSectionResult(Recordset& staRaz, const Value& numRazd, bool studySection, SessionContext& s, QString* error);
 
 // The test mode the exit test runs in: the start mode when it is one that stores results
 // (graded, credit or scored), else the credit test.

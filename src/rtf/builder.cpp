@@ -32,8 +32,8 @@ struct CharPropsHash {
         size_t h = size_t(c.font) * 1000003u;
         h ^= size_t(c.halfPoints) * 7919u + size_t(c.raise + 500) * 31u;
         h ^= size_t(c.fg + 1) * 131u + size_t(c.bg + 1) * 65599u;
-        h ^= size_t(c.vpos + 1) | size_t(c.underline) << 2 | size_t(c.bold) << 6 | size_t(c.italic) << 7
-             | size_t(c.strike) << 8 | size_t(c.caps) << 9 | size_t(c.smallCaps) << 10;
+        h ^= size_t(c.vpos + 1) | size_t(c.underline) << 2 | size_t(c.bold) << 6 | size_t(c.italic) << 7 |
+             size_t(c.strike) << 8 | size_t(c.caps) << 9 | size_t(c.smallCaps) << 10;
         return h;
     }
 };
@@ -56,10 +56,7 @@ public:
     void run();
 
 private:
-    QColor colour(int index) const
-    {
-        return index >= 0 && index < m_.colours.size() ? m_.colours.at(index) : QColor();
-    }
+    QColor colour(int index) const { return index >= 0 && index < m_.colours.size() ? m_.colours.at(index) : QColor(); }
     const QTextCharFormat& charFormat(const CharProps& c);
     QTextBlockFormat blockFormat(const ParaProps& p) const;
     // `freeBlock`: the cursor stands in an empty block the first paragraph takes. In a cell's
@@ -84,10 +81,10 @@ private:
 void Builder::run()
 {
     const auto deff = m_.fonts.constFind(m_.defaultFont);
-    defaultFamily_ = deff != m_.fonts.constEnd() && symbolFontOf(deff->name) == SymbolFont::None
-                             && !deff->name.isEmpty()
-                         ? cleanFamily(deff->name)
-                         : QStringLiteral("Times New Roman");
+    defaultFamily_ =
+        deff != m_.fonts.constEnd() && symbolFontOf(deff->name) == SymbolFont::None && !deff->name.isEmpty()
+            ? cleanFamily(deff->name)
+            : QStringLiteral("Times New Roman");
     d_.setUndoRedoEnabled(false);
     QFont font(defaultFamily_);
     font.setPointSizeF(12);
@@ -267,8 +264,8 @@ void Builder::emitParagraph(QTextCursor& cursor, const Paragraph& p, bool freeBl
 // (dots, dashes, a line), which draws the leader across the gap the tab leaves.
 void Builder::emitText(QTextCursor& cursor, const Paragraph& p, const Inline& in, int& tabs)
 {
-    const bool leaders = std::any_of(p.para.tabs.begin(), p.para.tabs.end(),
-                                     [](const TabStop& t) { return t.leader != LeaderNone; });
+    const bool leaders =
+        std::any_of(p.para.tabs.begin(), p.para.tabs.end(), [](const TabStop& t) { return t.leader != LeaderNone; });
     if (!leaders) {
         cursor.insertText(in.text, charFormat(in.chr));
         return;
@@ -456,9 +453,8 @@ void Builder::emitTable(QTextCursor& cursor, const Table& t, bool freeBlock)
         const bool lastRow = pc.rowIndex + pc.rowSpan == rows;
         const bool firstCol = pc.col == 0;
         const bool lastCol = pc.col + pc.colSpan == cols;
-        const Border* rowSides[4] = {
-            &rd.border[firstRow ? Top : InsideH], &rd.border[firstCol ? Left : InsideV],
-            &rd.border[lastRow ? Bottom : InsideH], &rd.border[lastCol ? Right : InsideV]};
+        const Border* rowSides[4] = {&rd.border[firstRow ? Top : InsideH], &rd.border[firstCol ? Left : InsideV],
+                                     &rd.border[lastRow ? Bottom : InsideH], &rd.border[lastCol ? Right : InsideV]};
         const Border* sides[4];
         for (int k = 0; k < 4; ++k)
             sides[k] = pc.def->border[k].set ? &pc.def->border[k] : rowSides[k];
@@ -474,8 +470,8 @@ void Builder::emitTable(QTextCursor& cursor, const Table& t, bool freeBlock)
                     fore = Qt::black;
                 const double sh = def.shading / 10000.0;
                 const auto mix = [sh](int b, int f) { return qRound(b * (1 - sh) + f * sh); };
-                back = QColor(mix(back.red(), fore.red()), mix(back.green(), fore.green()),
-                              mix(back.blue(), fore.blue()));
+                back =
+                    QColor(mix(back.red(), fore.red()), mix(back.green(), fore.green()), mix(back.blue(), fore.blue()));
             }
             cf.setBackground(back);
         }
@@ -508,10 +504,26 @@ void Builder::setBorders(QTextTableCellFormat& cf, const Border* const sides[4])
         if (!c.isValid())
             c = Qt::black;
         switch (s) {
-        case Top: cf.setTopBorder(width); cf.setTopBorderStyle(style); cf.setTopBorderBrush(c); break;
-        case Left: cf.setLeftBorder(width); cf.setLeftBorderStyle(style); cf.setLeftBorderBrush(c); break;
-        case Bottom: cf.setBottomBorder(width); cf.setBottomBorderStyle(style); cf.setBottomBorderBrush(c); break;
-        default: cf.setRightBorder(width); cf.setRightBorderStyle(style); cf.setRightBorderBrush(c); break;
+        case Top:
+            cf.setTopBorder(width);
+            cf.setTopBorderStyle(style);
+            cf.setTopBorderBrush(c);
+            break;
+        case Left:
+            cf.setLeftBorder(width);
+            cf.setLeftBorderStyle(style);
+            cf.setLeftBorderBrush(c);
+            break;
+        case Bottom:
+            cf.setBottomBorder(width);
+            cf.setBottomBorderStyle(style);
+            cf.setBottomBorderBrush(c);
+            break;
+        default:
+            cf.setRightBorder(width);
+            cf.setRightBorderStyle(style);
+            cf.setRightBorderBrush(c);
+            break;
         }
     }
 }
@@ -597,9 +609,6 @@ void Builder::emitBox(QTextCursor& cursor, const Table& t, bool freeBlock)
 
 } // namespace
 
-void build(const Document& model, QTextDocument& document)
-{
-    Builder(model, document).run();
-}
+void build(const Document& model, QTextDocument& document) { Builder(model, document).run(); }
 
 } // namespace tavix::rtf::detail

@@ -23,8 +23,7 @@ QRect extent(const DrawingObject& o)
 
 } // namespace
 
-QImage renderDrawing(const std::vector<DrawingObject>& objects, double pixelsPerTwip, QRect* box,
-                     qint64 maxPixels)
+QImage renderDrawing(const std::vector<DrawingObject>& objects, double pixelsPerTwip, QRect* box, qint64 maxPixels)
 {
     QRect all;
     for (const DrawingObject& o : objects)

@@ -125,7 +125,7 @@ public:
 
     Context dc;
     std::vector<GdiObject> objects;
-    QTransform deviceToImage;  // device units onto the image
+    QTransform deviceToImage; // device units onto the image
     QSizeF devicePerMm = QSizeF(96 / 25.4, 96 / 25.4);
     bool measuring() const { return p_ == nullptr; }
 
@@ -212,11 +212,26 @@ public:
     {
         double sx = 1, sy = 1;
         switch (dc.mapMode) {
-        case 2: sx = devicePerMm.width() * 0.1; sy = -devicePerMm.height() * 0.1; break;   // LOMETRIC
-        case 3: sx = devicePerMm.width() * 0.01; sy = -devicePerMm.height() * 0.01; break; // HIMETRIC
-        case 4: sx = devicePerMm.width() * 0.254; sy = -devicePerMm.height() * 0.254; break;
-        case 5: sx = devicePerMm.width() * 0.0254; sy = -devicePerMm.height() * 0.0254; break;
-        case 6: sx = devicePerMm.width() * 25.4 / 1440; sy = -devicePerMm.height() * 25.4 / 1440; break;
+        case 2:
+            sx = devicePerMm.width() * 0.1;
+            sy = -devicePerMm.height() * 0.1;
+            break; // LOMETRIC
+        case 3:
+            sx = devicePerMm.width() * 0.01;
+            sy = -devicePerMm.height() * 0.01;
+            break; // HIMETRIC
+        case 4:
+            sx = devicePerMm.width() * 0.254;
+            sy = -devicePerMm.height() * 0.254;
+            break;
+        case 5:
+            sx = devicePerMm.width() * 0.0254;
+            sy = -devicePerMm.height() * 0.0254;
+            break;
+        case 6:
+            sx = devicePerMm.width() * 25.4 / 1440;
+            sy = -devicePerMm.height() * 25.4 / 1440;
+            break;
         case 7:
         case 8:
             if (dc.windowExt.width() != 0 && dc.windowExt.height() != 0) {
@@ -428,8 +443,7 @@ public:
     // mask (SRCAND) leaves its white parts clear and darkens with its black ones, and what
     // follows it (SRCINVERT, SRCPAINT) leaves its black parts clear, so that icons drawn as a
     // mask and a picture come out as the picture. `opacity` is an alpha blend's constant alpha.
-    void image(const QRectF& target, QImage img, const QRectF& source, quint32 rop = RopSrcCopy,
-               double opacity = 1)
+    void image(const QRectF& target, QImage img, const QRectF& source, quint32 rop = RopSrcCopy, double opacity = 1)
     {
         if (measuring()) {
             extend(QPolygonF(target));
@@ -612,8 +626,8 @@ public:
         const SymbolFont sym = symbolFontOf(dc.font.face);
         if (sym != SymbolFont::None || dc.font.charset == 2) {
             for (char b : bytes)
-                out.append(QChar(symbolChar(sym == SymbolFont::None ? SymbolFont::Symbol : sym,
-                                            static_cast<unsigned char>(b))));
+                out.append(QChar(
+                    symbolChar(sym == SymbolFont::None ? SymbolFont::Symbol : sym, static_cast<unsigned char>(b))));
             return out;
         }
         int cp = codePageForCharset(dc.font.charset);
@@ -630,7 +644,8 @@ public:
         for (QChar& c : s) {
             const char16_t u = c.unicode();
             if (u < 0x100 || (u >= 0xF020 && u <= 0xF0FF))
-                c = QChar(symbolChar(sym == SymbolFont::None ? SymbolFont::Symbol : sym, static_cast<unsigned char>(u & 0xFF)));
+                c = QChar(symbolChar(sym == SymbolFont::None ? SymbolFont::Symbol : sym,
+                                     static_cast<unsigned char>(u & 0xFF)));
         }
         return s;
     }
@@ -720,7 +735,7 @@ QBrush makeBrush(quint32 style, const QColor& color, quint32 hatch)
     case 0: return QBrush(color);
     case 1: return Qt::NoBrush;
     case 2: {
-        static const Qt::BrushStyle hatches[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
+        static const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
                                                  Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
         return QBrush(color, hatch < 6 ? hatches[hatch] : Qt::SolidPattern);
     }
@@ -831,7 +846,10 @@ bool wmfState(const WmfRecord& r, Player& pl)
 {
     const Bytes& b = r.b;
     switch (r.fn) {
-    case Wmf::SetWindowOrg: pl.dc.windowOrg = r.pt(0); pl.applyTransform(); return true;
+    case Wmf::SetWindowOrg:
+        pl.dc.windowOrg = r.pt(0);
+        pl.applyTransform();
+        return true;
     case Wmf::SetWindowExt:
         if (r.w(0) != 0 && r.w(1) != 0) {
             pl.dc.windowExt = QSizeF(r.w(1), r.w(0));
@@ -839,7 +857,10 @@ bool wmfState(const WmfRecord& r, Player& pl)
             pl.applyTransform();
         }
         return true;
-    case Wmf::OffsetWindowOrg: pl.dc.windowOrg += r.pt(0); pl.applyTransform(); return true;
+    case Wmf::OffsetWindowOrg:
+        pl.dc.windowOrg += r.pt(0);
+        pl.applyTransform();
+        return true;
     case Wmf::ScaleWindowExt:
         if (r.w(0) != 0 && r.w(2) != 0) {
             const QSizeF e(pl.dc.windowExt.width() * r.w(3) / r.w(2), pl.dc.windowExt.height() * r.w(1) / r.w(0));
@@ -858,7 +879,10 @@ bool wmfState(const WmfRecord& r, Player& pl)
     case Wmf::SetTextAlign: pl.dc.textAlign = b.u16(r.par); return true;
     case Wmf::SetPolyFillMode: pl.dc.fillRule = b.u16(r.par) == 2 ? Qt::WindingFill : Qt::OddEvenFill; return true;
     case Wmf::SaveDc: pl.save(); return true;
-    case Wmf::RestoreDc: pl.restore(b.i16(r.par)); pl.applyTransform(); return true;
+    case Wmf::RestoreDc:
+        pl.restore(b.i16(r.par));
+        pl.applyTransform();
+        return true;
     case Wmf::SelectObject: pl.selectObject(b.u16(r.par)); return true;
     case Wmf::DeleteObject: pl.deleteObject(b.u16(r.par)); return true;
     case Wmf::IntersectClipRect: pl.intersectClip(r.box(0)); return true;
@@ -1081,8 +1105,8 @@ QImage premultipliedDib(QByteArrayView header, QByteArrayView bits)
     const Bytes h(header);
     const qint32 width = h.i32(4), height = h.i32(8);
     const quint32 compression = h.u32(16);
-    if (h.u16(14) != 32 || (compression != 0 && compression != 3) || width <= 0 || width > 4000 || height == 0
-        || height > 4000 || height < -4000)
+    if (h.u16(14) != 32 || (compression != 0 && compression != 3) || width <= 0 || width > 4000 || height == 0 ||
+        height > 4000 || height < -4000)
         return {};
     const int rows = std::abs(height);
     if (bits.size() < qsizetype(width) * rows * 4)
@@ -1257,10 +1281,10 @@ bool emfState(const EmfRecord& r, Player& pl)
     case Emf::ModifyWorldTransform: {
         const QTransform x = r.xform(p);
         switch (b.u32(p + 24)) {
-        case 1: pl.dc.world = QTransform(); break;     // MWT_IDENTITY
-        case 2: pl.dc.world = x * pl.dc.world; break;  // MWT_LEFTMULTIPLY
-        case 3: pl.dc.world = pl.dc.world * x; break;  // MWT_RIGHTMULTIPLY
-        case 4: pl.dc.world = x; break;                // MWT_SET
+        case 1: pl.dc.world = QTransform(); break;    // MWT_IDENTITY
+        case 2: pl.dc.world = x * pl.dc.world; break; // MWT_LEFTMULTIPLY
+        case 3: pl.dc.world = pl.dc.world * x; break; // MWT_RIGHTMULTIPLY
+        case 4: pl.dc.world = x; break;               // MWT_SET
         default: break;
         }
         break;
@@ -1312,8 +1336,7 @@ bool emfObject(const EmfRecord& r, Player& pl)
     case Emf::CreateMonoBrush:
     case Emf::CreateDibPatternBrushPt: {
         o.kind = GdiObject::Brush;
-        const QImage pattern =
-            dibAt(b, r.rec, r.end, b.u32(p + 8), b.u32(p + 12), b.u32(p + 16), b.u32(p + 20));
+        const QImage pattern = dibAt(b, r.rec, r.end, b.u32(p + 8), b.u32(p + 12), b.u32(p + 16), b.u32(p + 20));
         o.brush = pattern.isNull() ? QBrush(QColor(128, 128, 128)) : QBrush(pattern);
         break;
     }
@@ -1446,8 +1469,7 @@ void emfExtTextOut(const EmfRecord& r, Player& pl)
             text.append(QChar(b.u16(rec + offString + 2 * qsizetype(i))));
         text = pl.mapWide(text);
     } else {
-        text = pl.decodeText(
-            b.view(rec + offString, qMin<qsizetype>(n, qMax<qsizetype>(0, r.end - rec - offString))));
+        text = pl.decodeText(b.view(rec + offString, qMin<qsizetype>(n, qMax<qsizetype>(0, r.end - rec - offString))));
     }
     std::vector<double> dx;
     const qsizetype step = (options & 0x2000) ? 8 : 4; // ETO_PDY: x and y advances
@@ -1478,8 +1500,7 @@ bool emfBitmapOrText(const EmfRecord& r, Player& pl)
     case Emf::StretchDiBits: {
         const QRectF target(QPointF(b.i32(p + 16), b.i32(p + 20)), QSizeF(b.i32(p + 64), b.i32(p + 68)));
         const QRectF source(QPointF(b.i32(p + 24), b.i32(p + 28)), QSizeF(b.i32(p + 32), b.i32(p + 36)));
-        pl.image(target, dibAt(b, r.rec, r.end, b.u32(p + 40), b.u32(p + 44), b.u32(p + 48), b.u32(p + 52)),
-                 source);
+        pl.image(target, dibAt(b, r.rec, r.end, b.u32(p + 40), b.u32(p + 44), b.u32(p + 48), b.u32(p + 52)), source);
         return true;
     }
     case Emf::ExtTextOutA:
@@ -1595,9 +1616,8 @@ QImage renderEmf(QByteArrayView data, QSize size)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     Player pl(&painter, true);
     pl.devicePerMm = perMm;
-    pl.deviceToImage = QTransform::fromTranslate(-frameDevice.left(), -frameDevice.top())
-                       * QTransform::fromScale(size.width() / frameDevice.width(),
-                                               size.height() / frameDevice.height());
+    pl.deviceToImage = QTransform::fromTranslate(-frameDevice.left(), -frameDevice.top()) *
+                       QTransform::fromScale(size.width() / frameDevice.width(), size.height() / frameDevice.height());
     pl.applyTransform();
     playEmf(b, pl);
     painter.end();

@@ -19,8 +19,8 @@ namespace tavix::rtf::detail {
 struct CharProps {
     int font = -1;
     int halfPoints = 24;
-    int raise = 0;      // \up / \dn, half-points, positive up
-    int fg = -1;        // colour table index; -1 the automatic colour
+    int raise = 0; // \up / \dn, half-points, positive up
+    int fg = -1;   // colour table index; -1 the automatic colour
     int bg = -1;
     std::int8_t vpos = 0; // 1 superscript, -1 subscript
     std::uint8_t underline = 0;
@@ -59,8 +59,8 @@ enum Align : std::uint8_t { AlignLeft, AlignCentre, AlignRight, AlignJustify };
 struct ParaProps {
     int li = 0, ri = 0, fi = 0;
     int sb = 0, sa = 0;
-    int sl = 0;          // \sl: 0 single; > 0 at least (or a multiple with slmult); < 0 exactly
-    int shading = -1;    // colour index of the paragraph's background
+    int sl = 0;       // \sl: 0 single; > 0 at least (or a multiple with slmult); < 0 exactly
+    int shading = -1; // colour index of the paragraph's background
     int itap = 0;
     std::uint8_t align = AlignLeft;
     bool slMult = false;
@@ -99,9 +99,9 @@ struct Block {
 struct CellDef {
     int right = 0;
     Border border[4];
-    int background = -1; // \clcbpat
-    int pattern = -1;    // \clcfpat
-    int shading = -1;    // \clshdng, hundredths of a percent
+    int background = -1;     // \clcbpat
+    int pattern = -1;        // \clcfpat
+    int shading = -1;        // \clshdng, hundredths of a percent
     std::uint8_t valign = 0; // 0 top, 1 centre, 2 bottom
     bool hMergeFirst = false, hMerged = false;
     bool vMergeFirst = false, vMerged = false;

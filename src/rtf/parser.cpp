@@ -22,15 +22,26 @@ namespace tavix::rtf::detail {
 namespace {
 
 constexpr int kMaxGroupDepth = 400;
-constexpr int kMaxTableDepth = 6; // Qt lays nested tables out in time exponential in the depth
-constexpr int kMaxTwips = 31680 * 4;   // lengths beyond ±88 inches are nonsense
-constexpr int kMaxCellsPerRow = 63;    // the most a Word row holds
+constexpr int kMaxTableDepth = 6;    // Qt lays nested tables out in time exponential in the depth
+constexpr int kMaxTwips = 31680 * 4; // lengths beyond ±88 inches are nonsense
+constexpr int kMaxCellsPerRow = 63;  // the most a Word row holds
 constexpr int kMaxTabs = 64;
 constexpr qsizetype kMaxPictureBytes = 64 * 1024 * 1024;
 
 // Where the text of a group goes. FieldInst gathers a field's instruction; ShapeInst is the
 // property list of a shape, ShapeName the name of one property; Drawing a \do drawing object.
-enum class Dest : std::uint8_t { Body, Skip, FontTable, ColorTable, Pict, Upr, FieldInst, ShapeInst, ShapeName, Drawing };
+enum class Dest : std::uint8_t {
+    Body,
+    Skip,
+    FontTable,
+    ColorTable,
+    Pict,
+    Upr,
+    FieldInst,
+    ShapeInst,
+    ShapeName,
+    Drawing
+};
 
 struct State {
     CharProps chr;
@@ -44,44 +55,236 @@ struct State {
 enum class K : std::uint16_t {
     Unknown,
     // destinations
-    DestSkip, FontTbl, ColorTbl, Pict, Upr, Ud, Shppict, NestTableProps, BodyDest, Field, FldInst, FldRslt,
-    FormField, Footnote, Shp, ShpInst, ShpTxt, ShpRslt, Sp, Sn, Sv, Do, DpTxbxText,
+    DestSkip,
+    FontTbl,
+    ColorTbl,
+    Pict,
+    Upr,
+    Ud,
+    Shppict,
+    NestTableProps,
+    BodyDest,
+    Field,
+    FldInst,
+    FldRslt,
+    FormField,
+    Footnote,
+    Shp,
+    ShpInst,
+    ShpTxt,
+    ShpRslt,
+    Sp,
+    Sn,
+    Sv,
+    Do,
+    DpTxbxText,
     // document
-    Ansi, Mac, Pc, Pca, AnsiCpg, Deff, DefTab, PaperW, MargL, MargR,
+    Ansi,
+    Mac,
+    Pc,
+    Pca,
+    AnsiCpg,
+    Deff,
+    DefTab,
+    PaperW,
+    MargL,
+    MargR,
     // font table
-    F, FCharset, Cpg, FNil, FRoman, FSwiss, FModern, FScript, FDecor, FTech,
+    F,
+    FCharset,
+    Cpg,
+    FNil,
+    FRoman,
+    FSwiss,
+    FModern,
+    FScript,
+    FDecor,
+    FTech,
     // colour table
-    Red, Green, Blue,
+    Red,
+    Green,
+    Blue,
     // characters
-    Plain, B, I, Ul, UlNone, UlD, UlDb, UlDash, UlWave, UlW, Strike, Super, Sub, NoSuperSub, Up, Dn, Caps,
-    SCaps, V, Fs, Cf, Cb, Highlight,
+    Plain,
+    B,
+    I,
+    Ul,
+    UlNone,
+    UlD,
+    UlDb,
+    UlDash,
+    UlWave,
+    UlW,
+    Strike,
+    Super,
+    Sub,
+    NoSuperSub,
+    Up,
+    Dn,
+    Caps,
+    SCaps,
+    V,
+    Fs,
+    Cf,
+    Cb,
+    Highlight,
     // paragraphs
-    Pard, Ql, Qr, Qc, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, Tx, Tqr, Tqc, Tqdec, TlDot, TlHyph, TlUl, TlTh, TlEq,
-    InTbl, Itap, Cbpat, PageBB,
+    Pard,
+    Ql,
+    Qr,
+    Qc,
+    Qj,
+    Li,
+    Ri,
+    Fi,
+    Sb,
+    Sa,
+    Sl,
+    SlMult,
+    Tx,
+    Tqr,
+    Tqc,
+    Tqdec,
+    TlDot,
+    TlHyph,
+    TlUl,
+    TlTh,
+    TlEq,
+    InTbl,
+    Itap,
+    Cbpat,
+    PageBB,
     // tables
-    Trowd, TrLeft, TrGaph, TrRh, TrQl, TrQc, TrQr, TrPaddL, TrPaddT, TrPaddR, TrPaddB, CellX, ClMgf, ClMrg, ClVmgf,
-    ClVmrg, ClCbpat, ClCfpat, ClShdng, ClVertT, ClVertC, ClVertB,
+    Trowd,
+    TrLeft,
+    TrGaph,
+    TrRh,
+    TrQl,
+    TrQc,
+    TrQr,
+    TrPaddL,
+    TrPaddT,
+    TrPaddR,
+    TrPaddB,
+    CellX,
+    ClMgf,
+    ClMrg,
+    ClVmgf,
+    ClVmrg,
+    ClCbpat,
+    ClCfpat,
+    ClShdng,
+    ClVertT,
+    ClVertC,
+    ClVertB,
     // borders
-    ClBrdrT, ClBrdrL, ClBrdrB, ClBrdrR, TrBrdrT, TrBrdrL, TrBrdrB, TrBrdrR, TrBrdrH, TrBrdrV, BrdrT, BrdrL,
-    BrdrB, BrdrR, Box, ParaBrdr,
-    BrdrS, BrdrTh, BrdrDb, BrdrDot, BrdrDash, BrdrNone, BrdrW, BrdrCf,
+    ClBrdrT,
+    ClBrdrL,
+    ClBrdrB,
+    ClBrdrR,
+    TrBrdrT,
+    TrBrdrL,
+    TrBrdrB,
+    TrBrdrR,
+    TrBrdrH,
+    TrBrdrV,
+    BrdrT,
+    BrdrL,
+    BrdrB,
+    BrdrR,
+    Box,
+    ParaBrdr,
+    BrdrS,
+    BrdrTh,
+    BrdrDb,
+    BrdrDot,
+    BrdrDash,
+    BrdrNone,
+    BrdrW,
+    BrdrCf,
     // breaks and special characters
-    Par, Sect, Page, Line, Tab, Cell, NestCell, Row, NestRow, U, Uc, Char, ChFtn, FtnAlt,
+    Par,
+    Sect,
+    Page,
+    Line,
+    Tab,
+    Cell,
+    NestCell,
+    Row,
+    NestRow,
+    U,
+    Uc,
+    Char,
+    ChFtn,
+    FtnAlt,
     // form fields
-    FfRes, FfDefRes,
+    FfRes,
+    FfDefRes,
     // shapes and drawing objects
-    ShpLeft, ShpRight, DpLine, DpRect, DpRoundR, DpEllipse, DpArc, DpPolyline, DpPolygon, DpTxbx, DpGroup, DpX,
-    DpY, DpXSize, DpYSize, DpPtX, DpPtY, DpLineW, DpLineCoR, DpLineCoG, DpLineCoB, DpLineHollow, DpFillFgR,
-    DpFillFgG, DpFillFgB, DpFillPat,
+    ShpLeft,
+    ShpRight,
+    DpLine,
+    DpRect,
+    DpRoundR,
+    DpEllipse,
+    DpArc,
+    DpPolyline,
+    DpPolygon,
+    DpTxbx,
+    DpGroup,
+    DpX,
+    DpY,
+    DpXSize,
+    DpYSize,
+    DpPtX,
+    DpPtY,
+    DpLineW,
+    DpLineCoR,
+    DpLineCoG,
+    DpLineCoB,
+    DpLineHollow,
+    DpFillFgR,
+    DpFillFgG,
+    DpFillFgB,
+    DpFillPat,
     // pictures
-    PngBlip, JpegBlip, EmfBlip, WMetafile, DiBitmap, WBitmap, PicW, PicH, PicWGoal, PicHGoal, PicScaleX,
-    PicScaleY, PicBpp, PicWbpl, PicCropL, PicCropR, PicCropT, PicCropB, Bin,
+    PngBlip,
+    JpegBlip,
+    EmfBlip,
+    WMetafile,
+    DiBitmap,
+    WBitmap,
+    PicW,
+    PicH,
+    PicWGoal,
+    PicHGoal,
+    PicScaleX,
+    PicScaleY,
+    PicBpp,
+    PicWbpl,
+    PicCropL,
+    PicCropR,
+    PicCropT,
+    PicCropB,
+    Bin,
 };
 
 // The handler a control word goes to.
 enum class Group : std::uint8_t {
-    None, Destination, Document, FontTable, ColourTable, Character, Paragraph, Table, Border, Break, Picture,
-    FormField, Shape, Drawing
+    None,
+    Destination,
+    Document,
+    FontTable,
+    ColourTable,
+    Character,
+    Paragraph,
+    Table,
+    Border,
+    Break,
+    Picture,
+    FormField,
+    Shape,
+    Drawing
 };
 
 struct KeywordEntry {
@@ -104,103 +307,289 @@ const std::unordered_map<std::string_view, KeywordEntry>& keywords()
                 t.emplace(n.word, KeywordEntry{n.kind, group});
         };
         // Destinations whose content is not shown.
-        for (const char* w :
-             {"stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
-              "footerf", "annotation", "objdata", "nonshppict", "pn", "pntxta",
-              "pntxtb", "nonesttables", "xe", "tc", "txe", "rxe", "bkmkstart", "bkmkend", "listtable",
-              "listoverridetable", "revtbl", "rsidtbl", "filetbl", "generator", "pgdsctbl", "themedata",
-              "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "mmathPr", "docvar", "userprops",
-              "template", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn", "private", "comment",
-              "atnid", "atnauthor", "atrfstart", "atrfend", "atndate", "atnref", "objclass", "objname",
-              "objalias", "objsect", "objtime", "falt", "panose", "fname", "blipuid", "picprop", "fontemb",
-              "fontfile", "pnseclvl", "background", "title", "author", "operator", "keywords", "subject",
-              "doccomm", "company", "category", "manager", "buptim", "creatim", "printim", "revtim", "hlinkbase",
-              "datafield", "fldtype", "passwordhash", "wgrffmtfilter", "listpicture", "mmath", "oleclsid", "fchars", "lchars", "ebcstart", "ebcend", "pxe",
-              "docinfo", "protusertbl", "trackchange", "tcn", "xmlopen", "xmlclose",
-              "xmlattrname", "xmlattrvalue", "mhtmltag", "htmltag", "factoidname", "gridtbl", "bookmarks"})
+        for (const char* w : {"stylesheet",
+                              "info",
+                              "header",
+                              "headerl",
+                              "headerr",
+                              "headerf",
+                              "footer",
+                              "footerl",
+                              "footerr",
+                              "footerf",
+                              "annotation",
+                              "objdata",
+                              "nonshppict",
+                              "pn",
+                              "pntxta",
+                              "pntxtb",
+                              "nonesttables",
+                              "xe",
+                              "tc",
+                              "txe",
+                              "rxe",
+                              "bkmkstart",
+                              "bkmkend",
+                              "listtable",
+                              "listoverridetable",
+                              "revtbl",
+                              "rsidtbl",
+                              "filetbl",
+                              "generator",
+                              "pgdsctbl",
+                              "themedata",
+                              "colorschememapping",
+                              "latentstyles",
+                              "datastore",
+                              "xmlnstbl",
+                              "mmathPr",
+                              "docvar",
+                              "userprops",
+                              "template",
+                              "ftnsep",
+                              "ftnsepc",
+                              "ftncn",
+                              "aftnsep",
+                              "aftnsepc",
+                              "aftncn",
+                              "private",
+                              "comment",
+                              "atnid",
+                              "atnauthor",
+                              "atrfstart",
+                              "atrfend",
+                              "atndate",
+                              "atnref",
+                              "objclass",
+                              "objname",
+                              "objalias",
+                              "objsect",
+                              "objtime",
+                              "falt",
+                              "panose",
+                              "fname",
+                              "blipuid",
+                              "picprop",
+                              "fontemb",
+                              "fontfile",
+                              "pnseclvl",
+                              "background",
+                              "title",
+                              "author",
+                              "operator",
+                              "keywords",
+                              "subject",
+                              "doccomm",
+                              "company",
+                              "category",
+                              "manager",
+                              "buptim",
+                              "creatim",
+                              "printim",
+                              "revtim",
+                              "hlinkbase",
+                              "datafield",
+                              "fldtype",
+                              "passwordhash",
+                              "wgrffmtfilter",
+                              "listpicture",
+                              "mmath",
+                              "oleclsid",
+                              "fchars",
+                              "lchars",
+                              "ebcstart",
+                              "ebcend",
+                              "pxe",
+                              "docinfo",
+                              "protusertbl",
+                              "trackchange",
+                              "tcn",
+                              "xmlopen",
+                              "xmlclose",
+                              "xmlattrname",
+                              "xmlattrvalue",
+                              "mhtmltag",
+                              "htmltag",
+                              "factoidname",
+                              "gridtbl",
+                              "bookmarks"})
             t.emplace(w, KeywordEntry{K::DestSkip, Group::Destination});
         // Groups whose content is shown as body text.
         for (const char* w : {"object", "result", "pntext", "listtext"})
             t.emplace(w, KeywordEntry{K::BodyDest, Group::Destination});
-        add(Group::Destination,
-            {{"fonttbl", K::FontTbl}, {"colortbl", K::ColorTbl}, {"pict", K::Pict}, {"upr", K::Upr},
-             {"ud", K::Ud}, {"shppict", K::Shppict}, {"nesttableprops", K::NestTableProps},
-             {"field", K::Field}, {"fldinst", K::FldInst}, {"fldrslt", K::FldRslt}, {"formfield", K::FormField},
-             {"footnote", K::Footnote}, {"shp", K::Shp}, {"shpinst", K::ShpInst}, {"shptxt", K::ShpTxt},
-             {"shprslt", K::ShpRslt}, {"sp", K::Sp}, {"sn", K::Sn}, {"sv", K::Sv}, {"do", K::Do},
-             {"dptxbxtext", K::DpTxbxText}});
-        add(Group::Document,
-            {{"ansi", K::Ansi}, {"mac", K::Mac}, {"pc", K::Pc}, {"pca", K::Pca}, {"ansicpg", K::AnsiCpg},
-             {"deff", K::Deff}, {"deftab", K::DefTab}, {"paperw", K::PaperW}, {"margl", K::MargL},
-             {"margr", K::MargR}});
+        add(Group::Destination, {{"fonttbl", K::FontTbl},
+                                 {"colortbl", K::ColorTbl},
+                                 {"pict", K::Pict},
+                                 {"upr", K::Upr},
+                                 {"ud", K::Ud},
+                                 {"shppict", K::Shppict},
+                                 {"nesttableprops", K::NestTableProps},
+                                 {"field", K::Field},
+                                 {"fldinst", K::FldInst},
+                                 {"fldrslt", K::FldRslt},
+                                 {"formfield", K::FormField},
+                                 {"footnote", K::Footnote},
+                                 {"shp", K::Shp},
+                                 {"shpinst", K::ShpInst},
+                                 {"shptxt", K::ShpTxt},
+                                 {"shprslt", K::ShpRslt},
+                                 {"sp", K::Sp},
+                                 {"sn", K::Sn},
+                                 {"sv", K::Sv},
+                                 {"do", K::Do},
+                                 {"dptxbxtext", K::DpTxbxText}});
+        add(Group::Document, {{"ansi", K::Ansi},
+                              {"mac", K::Mac},
+                              {"pc", K::Pc},
+                              {"pca", K::Pca},
+                              {"ansicpg", K::AnsiCpg},
+                              {"deff", K::Deff},
+                              {"deftab", K::DefTab},
+                              {"paperw", K::PaperW},
+                              {"margl", K::MargL},
+                              {"margr", K::MargR}});
         // \f is a font table entry there and a character property in the body.
         add(Group::Character, {{"f", K::F}});
-        add(Group::FontTable,
-            {{"fcharset", K::FCharset}, {"cpg", K::Cpg}, {"fnil", K::FNil}, {"froman", K::FRoman},
-             {"fswiss", K::FSwiss}, {"fmodern", K::FModern}, {"fscript", K::FScript}, {"fdecor", K::FDecor},
-             {"ftech", K::FTech}, {"fbidi", K::FNil}});
+        add(Group::FontTable, {{"fcharset", K::FCharset},
+                               {"cpg", K::Cpg},
+                               {"fnil", K::FNil},
+                               {"froman", K::FRoman},
+                               {"fswiss", K::FSwiss},
+                               {"fmodern", K::FModern},
+                               {"fscript", K::FScript},
+                               {"fdecor", K::FDecor},
+                               {"ftech", K::FTech},
+                               {"fbidi", K::FNil}});
         add(Group::ColourTable, {{"red", K::Red}, {"green", K::Green}, {"blue", K::Blue}});
-        add(Group::Character,
-            {{"plain", K::Plain}, {"b", K::B}, {"i", K::I}, {"ul", K::Ul}, {"ulnone", K::UlNone},
-             {"uld", K::UlD}, {"uldb", K::UlDb}, {"uldash", K::UlDash}, {"uldashd", K::UlDash},
-             {"uldashdd", K::UlDash}, {"ulldash", K::UlDash}, {"ulth", K::Ul}, {"ulthd", K::UlD},
-             {"ulthdash", K::UlDash}, {"ulthldash", K::UlDash}, {"ulthdashd", K::UlDash},
-             {"ulthdashdd", K::UlDash}, {"ulwave", K::UlWave}, {"ulhwave", K::UlWave},
-             {"ululdbwave", K::UlWave}, {"ulw", K::UlW}, {"strike", K::Strike}, {"striked", K::Strike},
-             {"super", K::Super}, {"sub", K::Sub}, {"nosupersub", K::NoSuperSub}, {"up", K::Up}, {"dn", K::Dn},
-             {"caps", K::Caps}, {"scaps", K::SCaps}, {"v", K::V}, {"fs", K::Fs}, {"cf", K::Cf}, {"cb", K::Cb},
-             {"chcbpat", K::Cb}, {"highlight", K::Highlight}});
-        add(Group::Paragraph,
-            {{"pard", K::Pard}, {"ql", K::Ql}, {"qr", K::Qr}, {"qc", K::Qc}, {"qj", K::Qj}, {"qd", K::Qj},
-             {"li", K::Li}, {"lin", K::Li}, {"ri", K::Ri}, {"rin", K::Ri}, {"fi", K::Fi}, {"sb", K::Sb},
-             {"sa", K::Sa}, {"sl", K::Sl}, {"slmult", K::SlMult}, {"tx", K::Tx}, {"tqr", K::Tqr},
-             {"tqc", K::Tqc}, {"tqdec", K::Tqdec}, {"intbl", K::InTbl}, {"itap", K::Itap}, {"cbpat", K::Cbpat},
-             {"pagebb", K::PageBB}, {"tldot", K::TlDot}, {"tlmdot", K::TlDot}, {"tlhyph", K::TlHyph},
-             {"tlul", K::TlUl}, {"tlth", K::TlTh}, {"tleq", K::TlEq}});
-        add(Group::Table,
-            {{"trowd", K::Trowd}, {"trleft", K::TrLeft}, {"trrh", K::TrRh}, {"trgaph", K::TrGaph}, {"trql", K::TrQl},
-             {"trqc", K::TrQc}, {"trqr", K::TrQr}, {"trpaddl", K::TrPaddL}, {"trpaddt", K::TrPaddT},
-             {"trpaddr", K::TrPaddR}, {"trpaddb", K::TrPaddB}, {"cellx", K::CellX}, {"clmgf", K::ClMgf},
-             {"clmrg", K::ClMrg}, {"clvmgf", K::ClVmgf}, {"clvmrg", K::ClVmrg}, {"clcbpat", K::ClCbpat},
-             {"clcbpatraw", K::ClCbpat}, {"clcfpat", K::ClCfpat}, {"clcfpatraw", K::ClCfpat},
-             {"clshdng", K::ClShdng}, {"clshdngraw", K::ClShdng}, {"clvertalt", K::ClVertT},
-             {"clvertalc", K::ClVertC}, {"clvertalb", K::ClVertB}});
-        add(Group::Border,
-            {{"clbrdrt", K::ClBrdrT}, {"clbrdrl", K::ClBrdrL}, {"clbrdrb", K::ClBrdrB}, {"clbrdrr", K::ClBrdrR},
-             {"trbrdrt", K::TrBrdrT}, {"trbrdrl", K::TrBrdrL}, {"trbrdrb", K::TrBrdrB}, {"trbrdrr", K::TrBrdrR},
-             {"trbrdrh", K::TrBrdrH}, {"trbrdrv", K::TrBrdrV}, {"brdrt", K::BrdrT}, {"brdrl", K::BrdrL},
-             {"brdrb", K::BrdrB}, {"brdrr", K::BrdrR}, {"box", K::Box}, {"brdrbtw", K::ParaBrdr},
-             {"brdrbar", K::ParaBrdr}, {"brdrs", K::BrdrS}, {"brdrth", K::BrdrTh}, {"brdrdb", K::BrdrDb},
-             {"brdrdot", K::BrdrDot}, {"brdrdash", K::BrdrDash}, {"brdrdashsm", K::BrdrDash},
-             {"brdrhair", K::BrdrS}, {"brdrsh", K::BrdrS}, {"brdrtriple", K::BrdrDb}, {"brdrnone", K::BrdrNone},
-             {"brdrnil", K::BrdrNone}, {"brdrtbl", K::BrdrNone}, {"brdrw", K::BrdrW}, {"brdrcf", K::BrdrCf}});
-        add(Group::Break,
-            {{"par", K::Par}, {"sect", K::Sect}, {"column", K::Par}, {"page", K::Page}, {"line", K::Line},
-             {"softline", K::Line}, {"lbr", K::Line}, {"tab", K::Tab}, {"cell", K::Cell},
-             {"nestcell", K::NestCell}, {"row", K::Row}, {"nestrow", K::NestRow}, {"u", K::U}, {"uc", K::Uc},
-             {"chftn", K::ChFtn}, {"ftnalt", K::FtnAlt}});
+        add(Group::Character, {{"plain", K::Plain},
+                               {"b", K::B},
+                               {"i", K::I},
+                               {"ul", K::Ul},
+                               {"ulnone", K::UlNone},
+                               {"uld", K::UlD},
+                               {"uldb", K::UlDb},
+                               {"uldash", K::UlDash},
+                               {"uldashd", K::UlDash},
+                               {"uldashdd", K::UlDash},
+                               {"ulldash", K::UlDash},
+                               {"ulth", K::Ul},
+                               {"ulthd", K::UlD},
+                               {"ulthdash", K::UlDash},
+                               {"ulthldash", K::UlDash},
+                               {"ulthdashd", K::UlDash},
+                               {"ulthdashdd", K::UlDash},
+                               {"ulwave", K::UlWave},
+                               {"ulhwave", K::UlWave},
+                               {"ululdbwave", K::UlWave},
+                               {"ulw", K::UlW},
+                               {"strike", K::Strike},
+                               {"striked", K::Strike},
+                               {"super", K::Super},
+                               {"sub", K::Sub},
+                               {"nosupersub", K::NoSuperSub},
+                               {"up", K::Up},
+                               {"dn", K::Dn},
+                               {"caps", K::Caps},
+                               {"scaps", K::SCaps},
+                               {"v", K::V},
+                               {"fs", K::Fs},
+                               {"cf", K::Cf},
+                               {"cb", K::Cb},
+                               {"chcbpat", K::Cb},
+                               {"highlight", K::Highlight}});
+        add(Group::Paragraph, {{"pard", K::Pard},    {"ql", K::Ql},         {"qr", K::Qr},         {"qc", K::Qc},
+                               {"qj", K::Qj},        {"qd", K::Qj},         {"li", K::Li},         {"lin", K::Li},
+                               {"ri", K::Ri},        {"rin", K::Ri},        {"fi", K::Fi},         {"sb", K::Sb},
+                               {"sa", K::Sa},        {"sl", K::Sl},         {"slmult", K::SlMult}, {"tx", K::Tx},
+                               {"tqr", K::Tqr},      {"tqc", K::Tqc},       {"tqdec", K::Tqdec},   {"intbl", K::InTbl},
+                               {"itap", K::Itap},    {"cbpat", K::Cbpat},   {"pagebb", K::PageBB}, {"tldot", K::TlDot},
+                               {"tlmdot", K::TlDot}, {"tlhyph", K::TlHyph}, {"tlul", K::TlUl},     {"tlth", K::TlTh},
+                               {"tleq", K::TlEq}});
+        add(Group::Table, {{"trowd", K::Trowd},        {"trleft", K::TrLeft},      {"trrh", K::TrRh},
+                           {"trgaph", K::TrGaph},      {"trql", K::TrQl},          {"trqc", K::TrQc},
+                           {"trqr", K::TrQr},          {"trpaddl", K::TrPaddL},    {"trpaddt", K::TrPaddT},
+                           {"trpaddr", K::TrPaddR},    {"trpaddb", K::TrPaddB},    {"cellx", K::CellX},
+                           {"clmgf", K::ClMgf},        {"clmrg", K::ClMrg},        {"clvmgf", K::ClVmgf},
+                           {"clvmrg", K::ClVmrg},      {"clcbpat", K::ClCbpat},    {"clcbpatraw", K::ClCbpat},
+                           {"clcfpat", K::ClCfpat},    {"clcfpatraw", K::ClCfpat}, {"clshdng", K::ClShdng},
+                           {"clshdngraw", K::ClShdng}, {"clvertalt", K::ClVertT},  {"clvertalc", K::ClVertC},
+                           {"clvertalb", K::ClVertB}});
+        add(Group::Border, {{"clbrdrt", K::ClBrdrT},   {"clbrdrl", K::ClBrdrL},     {"clbrdrb", K::ClBrdrB},
+                            {"clbrdrr", K::ClBrdrR},   {"trbrdrt", K::TrBrdrT},     {"trbrdrl", K::TrBrdrL},
+                            {"trbrdrb", K::TrBrdrB},   {"trbrdrr", K::TrBrdrR},     {"trbrdrh", K::TrBrdrH},
+                            {"trbrdrv", K::TrBrdrV},   {"brdrt", K::BrdrT},         {"brdrl", K::BrdrL},
+                            {"brdrb", K::BrdrB},       {"brdrr", K::BrdrR},         {"box", K::Box},
+                            {"brdrbtw", K::ParaBrdr},  {"brdrbar", K::ParaBrdr},    {"brdrs", K::BrdrS},
+                            {"brdrth", K::BrdrTh},     {"brdrdb", K::BrdrDb},       {"brdrdot", K::BrdrDot},
+                            {"brdrdash", K::BrdrDash}, {"brdrdashsm", K::BrdrDash}, {"brdrhair", K::BrdrS},
+                            {"brdrsh", K::BrdrS},      {"brdrtriple", K::BrdrDb},   {"brdrnone", K::BrdrNone},
+                            {"brdrnil", K::BrdrNone},  {"brdrtbl", K::BrdrNone},    {"brdrw", K::BrdrW},
+                            {"brdrcf", K::BrdrCf}});
+        add(Group::Break, {{"par", K::Par},
+                           {"sect", K::Sect},
+                           {"column", K::Par},
+                           {"page", K::Page},
+                           {"line", K::Line},
+                           {"softline", K::Line},
+                           {"lbr", K::Line},
+                           {"tab", K::Tab},
+                           {"cell", K::Cell},
+                           {"nestcell", K::NestCell},
+                           {"row", K::Row},
+                           {"nestrow", K::NestRow},
+                           {"u", K::U},
+                           {"uc", K::Uc},
+                           {"chftn", K::ChFtn},
+                           {"ftnalt", K::FtnAlt}});
         add(Group::FormField, {{"ffres", K::FfRes}, {"ffdefres", K::FfDefRes}});
         add(Group::Shape, {{"shpleft", K::ShpLeft}, {"shpright", K::ShpRight}});
-        add(Group::Drawing,
-            {{"dpline", K::DpLine}, {"dprect", K::DpRect}, {"dproundr", K::DpRoundR}, {"dpellipse", K::DpEllipse},
-             {"dparc", K::DpArc}, {"dppolyline", K::DpPolyline}, {"dppolygon", K::DpPolygon},
-             {"dptxbx", K::DpTxbx}, {"dpgroup", K::DpGroup}, {"dpx", K::DpX}, {"dpy", K::DpY},
-             {"dpxsize", K::DpXSize}, {"dpysize", K::DpYSize}, {"dpptx", K::DpPtX}, {"dppty", K::DpPtY},
-             {"dplinew", K::DpLineW}, {"dplinecor", K::DpLineCoR}, {"dplinecog", K::DpLineCoG},
-             {"dplinecob", K::DpLineCoB}, {"dplinehollow", K::DpLineHollow}, {"dpfillfgcr", K::DpFillFgR},
-             {"dpfillfgcg", K::DpFillFgG}, {"dpfillfgcb", K::DpFillFgB}, {"dpfillpat", K::DpFillPat}});
-        add(Group::Picture,
-            {{"pngblip", K::PngBlip}, {"jpegblip", K::JpegBlip}, {"emfblip", K::EmfBlip},
-             {"wmetafile", K::WMetafile}, {"dibitmap", K::DiBitmap}, {"wbitmap", K::WBitmap}, {"picw", K::PicW},
-             {"pich", K::PicH}, {"picwgoal", K::PicWGoal}, {"pichgoal", K::PicHGoal},
-             {"picscalex", K::PicScaleX}, {"picscaley", K::PicScaleY}, {"picbpp", K::PicBpp},
-             {"picwbpl", K::PicWbpl}, {"piccropl", K::PicCropL}, {"piccropr", K::PicCropR},
-             {"piccropt", K::PicCropT}, {"piccropb", K::PicCropB}, {"bin", K::Bin}});
+        add(Group::Drawing, {{"dpline", K::DpLine},
+                             {"dprect", K::DpRect},
+                             {"dproundr", K::DpRoundR},
+                             {"dpellipse", K::DpEllipse},
+                             {"dparc", K::DpArc},
+                             {"dppolyline", K::DpPolyline},
+                             {"dppolygon", K::DpPolygon},
+                             {"dptxbx", K::DpTxbx},
+                             {"dpgroup", K::DpGroup},
+                             {"dpx", K::DpX},
+                             {"dpy", K::DpY},
+                             {"dpxsize", K::DpXSize},
+                             {"dpysize", K::DpYSize},
+                             {"dpptx", K::DpPtX},
+                             {"dppty", K::DpPtY},
+                             {"dplinew", K::DpLineW},
+                             {"dplinecor", K::DpLineCoR},
+                             {"dplinecog", K::DpLineCoG},
+                             {"dplinecob", K::DpLineCoB},
+                             {"dplinehollow", K::DpLineHollow},
+                             {"dpfillfgcr", K::DpFillFgR},
+                             {"dpfillfgcg", K::DpFillFgG},
+                             {"dpfillfgcb", K::DpFillFgB},
+                             {"dpfillpat", K::DpFillPat}});
+        add(Group::Picture, {{"pngblip", K::PngBlip},
+                             {"jpegblip", K::JpegBlip},
+                             {"emfblip", K::EmfBlip},
+                             {"wmetafile", K::WMetafile},
+                             {"dibitmap", K::DiBitmap},
+                             {"wbitmap", K::WBitmap},
+                             {"picw", K::PicW},
+                             {"pich", K::PicH},
+                             {"picwgoal", K::PicWGoal},
+                             {"pichgoal", K::PicHGoal},
+                             {"picscalex", K::PicScaleX},
+                             {"picscaley", K::PicScaleY},
+                             {"picbpp", K::PicBpp},
+                             {"picwbpl", K::PicWbpl},
+                             {"piccropl", K::PicCropL},
+                             {"piccropr", K::PicCropR},
+                             {"piccropt", K::PicCropT},
+                             {"piccropb", K::PicCropB},
+                             {"bin", K::Bin}});
         const std::pair<const char*, char16_t> chars[] = {
-            {"emdash", 0x2014}, {"endash", 0x2013}, {"emspace", 0x2003}, {"enspace", 0x2002},
-            {"qmspace", 0x2005}, {"bullet", 0x2022}, {"lquote", 0x2018}, {"rquote", 0x2019},
-            {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"zwj", 0x200D}, {"zwnj", 0x200C},
-            {"ltrmark", 0x200E}, {"rtlmark", 0x200F}, {"zwbo", 0x200B},
+            {"emdash", 0x2014}, {"endash", 0x2013}, {"emspace", 0x2003}, {"enspace", 0x2002},   {"qmspace", 0x2005},
+            {"bullet", 0x2022}, {"lquote", 0x2018}, {"rquote", 0x2019},  {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
+            {"zwj", 0x200D},    {"zwnj", 0x200C},   {"ltrmark", 0x200E}, {"rtlmark", 0x200F},   {"zwbo", 0x200B},
         };
         for (const auto& [w, c] : chars)
             t.emplace(w, KeywordEntry{K::Char, Group::Break, c});
@@ -313,7 +702,7 @@ private:
         std::uint8_t uc;
     };
     std::vector<Shallow> overStates_;
-    int skip_ = 0;               // characters still to skip after \uN
+    int skip_ = 0; // characters still to skip after \uN
     int docCodePage_ = 1252;
 
     // the run and paragraph in the making
@@ -343,7 +732,7 @@ private:
     PictureData pict_;
     qint64 pixelBudget_;
     int pictNibble_ = -1;
-    std::uint8_t pendingTabKind_ = 0; // \tqr, \tqc, \tqdec before the \tx they qualify
+    std::uint8_t pendingTabKind_ = 0;   // \tqr, \tqc, \tqdec before the \tx they qualify
     std::uint8_t pendingTabLeader_ = 0; // \tldot ... before the \tx they qualify
     int paraBorderSide_ = -1;           // the side of the paragraph border being described; 4 all (\box)
 
@@ -367,9 +756,9 @@ private:
 
     std::vector<DrawingObject> drawing_; // the objects met since the text last went on
     DrawingObject drawObj_;
-    size_t doDepth_ = 0;                 // inside a \do group: its group depth
+    size_t doDepth_ = 0; // inside a \do group: its group depth
     size_t boxesAtDo_ = 0;
-    std::vector<Block> pendingBoxes_;    // text boxes of the drawing, shown after it
+    std::vector<Block> pendingBoxes_; // text boxes of the drawing, shown after it
 
     struct Capture {
         CaptureKind kind;
@@ -383,7 +772,7 @@ private:
     };
     std::vector<Capture> captures_;
     int noteCount_ = 0;
-    bool nextPageBreak_ = false;        // a \page came: the next paragraph starts a page
+    bool nextPageBreak_ = false; // a \page came: the next paragraph starts a page
 };
 
 Document Parser::run()
@@ -1557,7 +1946,7 @@ void Parser::symbolField(const QStringList& args)
     bool ok = false;
     const QString number = args.at(1);
     int code = number.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? number.mid(2).toInt(&ok, 16)
-                                                                            : number.toInt(&ok, 10);
+                                                                           : number.toInt(&ok, 10);
     if (!ok || code <= 0 || code > 0x10FFFF)
         return;
     CharProps props = st().chr;
@@ -1613,8 +2002,7 @@ void Parser::finishDrawingObject()
     if (drawObj_.kind != DrawingObject::None && int(drawing_.size()) < kMaxDrawingObjects)
         drawing_.push_back(drawObj_);
     // A text box is as wide as its object.
-    if (drawObj_.kind == DrawingObject::TextBox && pendingBoxes_.size() > boxesAtDo_
-        && pendingBoxes_.back().table)
+    if (drawObj_.kind == DrawingObject::TextBox && pendingBoxes_.size() > boxesAtDo_ && pendingBoxes_.back().table)
         pendingBoxes_.back().table->width = qBound(0, std::abs(drawObj_.box.width()), kMaxTwips);
     drawObj_ = DrawingObject{};
     doDepth_ = 0;
@@ -1688,8 +2076,8 @@ void Parser::placeBordered(Block block, int depth)
     if (!blocks.empty() && blocks.back().table && blocks.back().table->box) {
         Table& t = *blocks.back().table;
         const CellDef& def = t.rows.front().def.cells.front();
-        if (t.width == 0 && t.marginLeft == left && t.marginRight == right
-            && std::equal(def.border, def.border + 4, p.border)) {
+        if (t.width == 0 && t.marginLeft == left && t.marginRight == right &&
+            std::equal(def.border, def.border + 4, p.border)) {
             t.rows.front().cells.front().blocks.push_back(std::move(block));
             return;
         }
@@ -1714,9 +2102,6 @@ void Parser::placeBordered(Block block, int depth)
 
 } // namespace
 
-Document parse(QByteArrayView rtf)
-{
-    return Parser(rtf).run();
-}
+Document parse(QByteArrayView rtf) { return Parser(rtf).run(); }
 
 } // namespace tavix::rtf::detail

@@ -228,7 +228,8 @@ detail::Picture decodePicture(const PictureData& d, double pixelsPerTwip, qint64
     }
     picture.failed = image.isNull();
     if (picture.failed)
-        image = frame(within(onPage.boundedTo(QSize(2000, 2000)), qMin<qint64>(left, 4'000'000)).expandedTo(QSize(1, 1)));
+        image =
+            frame(within(onPage.boundedTo(QSize(2000, 2000)), qMin<qint64>(left, 4'000'000)).expandedTo(QSize(1, 1)));
     picture.image = std::move(image);
     crop(picture, d);
     if (budget)

@@ -14,11 +14,11 @@ enum class PictureFormat { Unknown, Png, Jpeg, Emf, Wmf, Dib, Ddb };
 struct PictureData {
     PictureFormat format = PictureFormat::Unknown;
     QByteArray bytes;
-    int picw = 0, pich = 0;          // \picw \pich: pixels, or for metafiles hundredths of a millimetre
-    int goalw = 0, goalh = 0;        // \picwgoal \pichgoal: twips
-    int scalex = 100, scaley = 100;  // \picscalex \picscaley: percent
-    int bitsPerPixel = 1;            // \picbpp (device-dependent bitmaps)
-    int bytesPerLine = 0;            // \picwbpl (device-dependent bitmaps)
+    int picw = 0, pich = 0;                         // \picw \pich: pixels, or for metafiles hundredths of a millimetre
+    int goalw = 0, goalh = 0;                       // \picwgoal \pichgoal: twips
+    int scalex = 100, scaley = 100;                 // \picscalex \picscaley: percent
+    int bitsPerPixel = 1;                           // \picbpp (device-dependent bitmaps)
+    int bytesPerLine = 0;                           // \picwbpl (device-dependent bitmaps)
     int cropl = 0, cropr = 0, cropt = 0, cropb = 0; // \piccrop*: twips cut from each side
 };
 

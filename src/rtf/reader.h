@@ -12,8 +12,8 @@
 namespace tavix::rtf {
 
 struct PageInfo {
-    double textWidth = 0; // the width between the page margins, in layout pixels (96 per inch)
-    int pictures = 0;     // pictures in the document
+    double textWidth = 0;   // the width between the page margins, in layout pixels (96 per inch)
+    int pictures = 0;       // pictures in the document
     int failedPictures = 0; // of them, those whose data could not be read or drawn (shown as frames)
 };
 

@@ -20,10 +20,7 @@
 namespace tavix::section {
 
 namespace {
-QFont boxFont()
-{
-    return ui::arial(11.25, true);
-}
+QFont boxFont() { return ui::arial(11.25, true); }
 
 ui::ClickTextEdit* glossaryBox(QWidget* parent, const char* name, const QString& designText, const QColor& colour,
                                const QRect& place)
@@ -56,7 +53,8 @@ FrmR::FrmR() : Form(QStringLiteral("frmR"))
     RTB1->setGeometry(ui::twipsRect(120, 0, 15105, 9015));
     txtTerm = glossaryBox(face, "txtTerm", QStringLiteral("Termin\n"), Qt::red, ui::twipsRect(180, 9120, 2910, 1560));
     txtTerm->viewport()->setCursor(Qt::PointingHandCursor);
-    txtDescr = glossaryBox(face, "txtDescr", QStringLiteral("Описание\n"), Qt::blue, ui::twipsRect(3285, 9120, 11910, 1560));
+    txtDescr =
+        glossaryBox(face, "txtDescr", QStringLiteral("Описание\n"), Qt::blue, ui::twipsRect(3285, 9120, 11910, 1560));
     TmrRazd = new ui::SecondTimer(QStringLiteral("TmrRazd"), this);
 
     auto item = [this](QMenu* menu, const char* name, const QString& caption) {
@@ -180,12 +178,13 @@ void FrmR::onMnuTstVyhTriggered()
     if (!testing::readExtraTime(m_connection, s.NumZach, &extra, &why))
         qWarning("The student's extra days cannot be read; the section's deadline holds: %s", qPrintable(why));
     if (deadlinePassed(testing::deadlineDay(ui::Clock::today(), extra), s.EndDate)) {
-        ui::MessageBox::show(this, QStringLiteral("Срок прохождения этого теста истек."), QStringLiteral("Выходной тест"),
-                             ui::Icon::Critical, ui::Buttons::Ok);
+        ui::MessageBox::show(this, QStringLiteral("Срок прохождения этого теста истек."),
+                             QStringLiteral("Выходной тест"), ui::Icon::Critical, ui::Buttons::Ok);
         return;
     }
     if (ui::MessageBox::show(this, QStringLiteral("Хотите пройти тест? Его результат сохранится в базе данных!"),
-                             QStringLiteral("Выходной тест раздела"), ui::Icon::None, ui::Buttons::YesNo) == ui::Answer::Yes)
+                             QStringLiteral("Выходной тест раздела"), ui::Icon::None,
+                             ui::Buttons::YesNo) == ui::Answer::Yes)
         openTest(TestMode::Credit);
     else
         showSectionDocument(s.MU);

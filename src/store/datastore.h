@@ -13,8 +13,8 @@ namespace tavix {
 enum class StoreEngine { SqlCipher, Postgres };
 
 struct ConnectionSettings {
-    QString path;      // the data store file
-    QString password;  // the database password (on a server: the role's password, if any)
+    QString path;     // the data store file
+    QString password; // the database password (on a server: the role's password, if any)
     int busyTimeoutMs = 5000;
     StoreEngine engine = StoreEngine::SqlCipher;
     // A PostgreSQL server; empty values are left to libpq (its defaults, PG* variables, the
@@ -25,7 +25,7 @@ struct ConnectionSettings {
     QString user{};
     QString service{}; // a service of pg_service.conf
     QString sslmode{}; // passed through to libpq
-    QString schema{}; // the schema the tables live in; empty: the role's search path
+    QString schema{};  // the schema the tables live in; empty: the role's search path
 };
 
 // The store as a person knows it: the file, or the server and database.

@@ -58,10 +58,8 @@ public:
     virtual Value value(int column) const = 0;
     // Reads the stored state of the row with `key` (all null when it is gone).
     virtual bool readRow(qint64 key, QVector<Value>* values, QString* error) = 0;
-    virtual bool update(qint64 key, const QVector<int>& columns, const QVector<Value>& values,
-                        QString* error) = 0;
-    virtual bool insert(const QVector<int>& columns, const QVector<Value>& values, qint64* key,
-                        QString* error) = 0;
+    virtual bool update(qint64 key, const QVector<int>& columns, const QVector<Value>& values, QString* error) = 0;
+    virtual bool insert(const QVector<int>& columns, const QVector<Value>& values, qint64* key, QString* error) = 0;
 };
 
 class Connection {

@@ -30,9 +30,19 @@ constexpr int kPiece = 2000;
 
 // Type oids of the built-in types the store uses.
 enum : Oid {
-    kBoolOid = 16, kInt8Oid = 20, kInt2Oid = 21, kInt4Oid = 23, kTextOid = 25, kFloat4Oid = 700,
-    kFloat8Oid = 701, kBpcharOid = 1042, kVarcharOid = 1043, kDateOid = 1082, kTimestampOid = 1114,
-    kTimestampTzOid = 1184, kNumericOid = 1700
+    kBoolOid = 16,
+    kInt8Oid = 20,
+    kInt2Oid = 21,
+    kInt4Oid = 23,
+    kTextOid = 25,
+    kFloat4Oid = 700,
+    kFloat8Oid = 701,
+    kBpcharOid = 1042,
+    kVarcharOid = 1043,
+    kDateOid = 1082,
+    kTimestampOid = 1114,
+    kTimestampTzOid = 1184,
+    kNumericOid = 1700
 };
 
 struct ResultDeleter {
@@ -58,13 +68,20 @@ QString quotedName(const QString& name)
 
 FieldType fieldTypeOfTypeName(const QString& name)
 {
-    if (name == u"int2") return FieldType::Integer;
-    if (name == u"int4") return FieldType::Long;
-    if (name == u"tavix_byte") return FieldType::Byte;
-    if (name == u"float4") return FieldType::Single;
-    if (name == u"float8" || name == u"numeric") return FieldType::Double;
-    if (name == u"text" || name == u"varchar" || name == u"bpchar") return FieldType::Text;
-    if (name == u"date" || name == u"timestamp" || name == u"timestamptz") return FieldType::Date;
+    if (name == u"int2")
+        return FieldType::Integer;
+    if (name == u"int4")
+        return FieldType::Long;
+    if (name == u"tavix_byte")
+        return FieldType::Byte;
+    if (name == u"float4")
+        return FieldType::Single;
+    if (name == u"float8" || name == u"numeric")
+        return FieldType::Double;
+    if (name == u"text" || name == u"varchar" || name == u"bpchar")
+        return FieldType::Text;
+    if (name == u"date" || name == u"timestamp" || name == u"timestamptz")
+        return FieldType::Date;
     return FieldType::Unknown;
 }
 
@@ -171,8 +188,8 @@ struct Session {
         QVector<const char*> values(params.size());
         for (int i = 0; i < params.size(); ++i)
             values[i] = params[i].isNull() ? nullptr : params[i].constData();
-        Result r(PQexecParams(conn, text.constData(), int(params.size()), nullptr, values.constData(), nullptr,
-                              nullptr, 0));
+        Result r(
+            PQexecParams(conn, text.constData(), int(params.size()), nullptr, values.constData(), nullptr, nullptr, 0));
         return checked(std::move(r), error);
     }
 
@@ -207,14 +224,14 @@ struct Session {
 
     bool readCatalog(QString* error)
     {
-        Result r = run(QStringLiteral(
-                           "SELECT a.attrelid::bigint, a.attnum, t.typname, coalesce(b.typname, '') "
-                           "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
-                           "JOIN pg_namespace n ON n.oid = c.relnamespace "
-                           "JOIN pg_type t ON t.oid = a.atttypid LEFT JOIN pg_type b ON b.oid = t.typbasetype "
-                           "WHERE c.relkind IN ('r', 'p', 'v') AND a.attnum > 0 AND NOT a.attisdropped "
-                           "AND n.nspname = ANY (current_schemas(false))"),
-                       {}, error);
+        Result r =
+            run(QStringLiteral("SELECT a.attrelid::bigint, a.attnum, t.typname, coalesce(b.typname, '') "
+                               "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                               "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                               "JOIN pg_type t ON t.oid = a.atttypid LEFT JOIN pg_type b ON b.oid = t.typbasetype "
+                               "WHERE c.relkind IN ('r', 'p', 'v') AND a.attnum > 0 AND NOT a.attisdropped "
+                               "AND n.nspname = ANY (current_schemas(false))"),
+                {}, error);
         if (!r)
             return false;
         columnTypes.clear();
@@ -465,10 +482,7 @@ public:
     }
 
 private:
-    static bool readOnly(QString* error)
-    {
-        return failWith(error, QStringLiteral("Набор записей только для чтения"));
-    }
+    static bool readOnly(QString* error) { return failWith(error, QStringLiteral("Набор записей только для чтения")); }
 
     // The first row of `r` as values of this query's columns, matched by name.
     QVector<Value> rowByName(const PGresult* r)
@@ -536,9 +550,9 @@ private:
     QVector<qint64> m_keys;       // its rows' keys
     int m_pos = 0;
     bool m_atEnd = true;
-    bool m_lastPiece = true; // the piece reached the last row
-    bool m_grew = false;     // rows were added to the table after the piece was read
-    bool m_stale = false;    // rows of the piece after the current one were written
+    bool m_lastPiece = true;   // the piece reached the last row
+    bool m_grew = false;       // rows were added to the table after the piece was read
+    bool m_stale = false;      // rows of the piece after the current one were written
     bool m_freshFirst = false; // the first piece was just read and nothing was written since
     qint64 m_insertedKey = 0;
     QVector<Value> m_insertedRow;
@@ -706,8 +720,9 @@ QString serverTable(const QString& statement, bool* byte)
     static const QRegularExpression column(
         QStringLiteral(R"(^([A-Za-z_][A-Za-z0-9_]*)\s*([A-Za-z][A-Za-z0-9]*(?:\s*\(\s*\d+\s*\))?)?\s*(.*)$)"),
         QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression columnWord(QStringLiteral(R"(^(DEFAULT|NOT|NULL|PRIMARY|UNIQUE|CHECK|REFERENCES|COLLATE)$)"),
-                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression columnWord(
+        QStringLiteral(R"(^(DEFAULT|NOT|NULL|PRIMARY|UNIQUE|CHECK|REFERENCES|COLLATE)$)"),
+        QRegularExpression::CaseInsensitiveOption);
     const auto m = createTable.match(statement);
     if (!m.hasMatch())
         return statement;
@@ -725,7 +740,7 @@ QString serverTable(const QString& statement, bool* byte)
             type.clear();
         }
         defs << QStringLiteral("%1 %2%3").arg(c.captured(1), serverType(type, byte),
-                                               rest.isEmpty() ? QString() : QLatin1Char(' ') + rest);
+                                              rest.isEmpty() ? QString() : QLatin1Char(' ') + rest);
     }
     defs << kRowKey + QStringLiteral(" bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY");
     return QStringLiteral("CREATE TABLE %1 (\n    %2\n)").arg(m.captured(1), defs.join(QStringLiteral(",\n    ")));
@@ -821,8 +836,9 @@ ConnectionPtr openPostgres(const ConnectionSettings& s, QString* error)
     session->display = postgresDisplayName(s);
     session->conn = PQconnectdbParams(k.constData(), v.constData(), 0);
     if (!session->conn || PQstatus(session->conn) != CONNECTION_OK) {
-        failWith(error, QStringLiteral("Не удалось подключиться: %1: %2")
-                            .arg(session->display, session->conn ? session->errorText() : QStringLiteral("нет памяти")));
+        failWith(error,
+                 QStringLiteral("Не удалось подключиться: %1: %2")
+                     .arg(session->display, session->conn ? session->errorText() : QStringLiteral("нет памяти")));
         return nullptr;
     }
     QString why;
@@ -841,9 +857,10 @@ bool postgresTables(Connection& connection, QStringList* tables, QString* error)
     auto* pg = dynamic_cast<PgConnection*>(&connection);
     if (!pg)
         return failWith(error, QStringLiteral("Соединение открыто не с сервером PostgreSQL"));
-    Result r = pg->session().run(QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                                "WHERE c.relkind = 'r' AND n.nspname = current_schema() ORDER BY c.oid"),
-                                 {}, error);
+    Result r = pg->session().run(
+        QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                       "WHERE c.relkind = 'r' AND n.nspname = current_schema() ORDER BY c.oid"),
+        {}, error);
     if (!r)
         return false;
     for (int i = 0; i < PQntuples(r.get()); ++i)

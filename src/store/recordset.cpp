@@ -56,9 +56,7 @@ bool convertForField(FieldType type, const Value& v, Value* out, QString* error)
         }
         return true;
     }
-    case FieldType::Text:
-        *out = v.isText() ? v : Value(v.toText());
-        return true;
+    case FieldType::Text: *out = v.isText() ? v : Value(v.toText()); return true;
     case FieldType::Date: {
         const QDate d = v.toDate();
         if (!d.isValid()) {

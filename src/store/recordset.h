@@ -16,8 +16,7 @@ class Recordset {
 public:
     // Prepares `sql` on `connection` and moves to the first row. Returns null with a message
     // when the statement is wrong or the connection is missing.
-    static std::unique_ptr<Recordset> open(ConnectionPtr connection, const QString& sql,
-                                           QString* error);
+    static std::unique_ptr<Recordset> open(ConnectionPtr connection, const QString& sql, QString* error);
     // The same for a statement with `?` placeholders, read with `parameters`.
     static std::unique_ptr<Recordset> open(ConnectionPtr connection, const QString& sql,
                                            const QVector<Value>& parameters, QString* error);
@@ -65,8 +64,8 @@ private:
 
     ConnectionPtr m_connection;
     std::unique_ptr<Query> m_query;
-    QHash<QString, int> m_exact;  // names as the engine gives them
-    QHash<QString, int> m_index;  // lower-case names
+    QHash<QString, int> m_exact; // names as the engine gives them
+    QHash<QString, int> m_index; // lower-case names
     // A row added through this recordset is current until the next move.
     bool m_onNewRow = false;
     QVector<Value> m_newRowValues;

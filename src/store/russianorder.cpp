@@ -75,7 +75,8 @@ public:
             return false;
         m_at = 0;
         if (afterKey != kBeforeFirstKey) {
-            const auto found = std::find_if(m_rows.cbegin(), m_rows.cend(), [afterKey](const Row& r) { return r.key == afterKey; });
+            const auto found =
+                std::find_if(m_rows.cbegin(), m_rows.cend(), [afterKey](const Row& r) { return r.key == afterKey; });
             m_at = found == m_rows.cend() ? int(m_rows.size()) : int(found - m_rows.cbegin()) + 1;
         }
         return true;

@@ -44,8 +44,8 @@ namespace {
 // The names of the indexes on StaTst.
 bool indexNames(const std::shared_ptr<Connection>& c, QStringList* names, QString* error)
 {
-    auto rs = Recordset::open(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'StaTst'"),
-                              error);
+    auto rs = Recordset::open(
+        c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'StaTst'"), error);
     if (!rs)
         return false;
     for (; !rs->eof(); rs->moveNext())
@@ -76,25 +76,29 @@ bool addRunIndexes(Connection& connection, RunIndexes* result, QString* error)
         return abandon(why);
     const auto has = [&](const QString& name) { return names.contains(name, Qt::CaseInsensitive); };
     if (!has(QStringLiteral("StaTst_RunKey"))) {
-        auto dup = Recordset::open(c, QStringLiteral("SELECT NumZach, NumDis, NumRazd, NumPpRazd, count(*) AS Runs FROM StaTst "
-                                                     "WHERE NumZach IS NOT NULL AND NumDis IS NOT NULL AND NumRazd IS NOT NULL "
-                                                     "AND NumPpRazd IS NOT NULL GROUP BY NumZach, NumDis, NumRazd, NumPpRazd "
-                                                     "HAVING count(*) > 1 ORDER BY NumZach, NumDis, NumRazd, NumPpRazd"),
-                                   &why);
+        auto dup =
+            Recordset::open(c,
+                            QStringLiteral("SELECT NumZach, NumDis, NumRazd, NumPpRazd, count(*) AS Runs FROM StaTst "
+                                           "WHERE NumZach IS NOT NULL AND NumDis IS NOT NULL AND NumRazd IS NOT NULL "
+                                           "AND NumPpRazd IS NOT NULL GROUP BY NumZach, NumDis, NumRazd, NumPpRazd "
+                                           "HAVING count(*) > 1 ORDER BY NumZach, NumDis, NumRazd, NumPpRazd"),
+                            &why);
         if (!dup)
             return abandon(why);
         for (; !dup->eof(); dup->moveNext()) {
             QStringList key;
             for (const char* f : {"NumZach", "NumDis", "NumRazd", "NumPpRazd"})
                 key << dup->field(QString::fromLatin1(f)).toText();
-            result->duplicates << QStringLiteral("%1 (%2)").arg(key.join(u' '), dup->field(QStringLiteral("Runs")).toText());
+            result->duplicates << QStringLiteral("%1 (%2)").arg(key.join(u' '),
+                                                                dup->field(QStringLiteral("Runs")).toText());
         }
         if (!dup->lastError().isEmpty())
             return abandon(dup->lastError());
         if (result->duplicates.isEmpty()) {
-            if (!connection.execute(QStringLiteral("CREATE UNIQUE INDEX StaTst_RunKey ON StaTst (NumZach, NumDis, NumRazd, NumPpRazd);"
-                                                   "DROP INDEX IF EXISTS StaTst_Run"),
-                                    &why))
+            if (!connection.execute(
+                    QStringLiteral("CREATE UNIQUE INDEX StaTst_RunKey ON StaTst (NumZach, NumDis, NumRazd, NumPpRazd);"
+                                   "DROP INDEX IF EXISTS StaTst_Run"),
+                    &why))
                 return abandon(why);
             result->added << QStringLiteral("StaTst_RunKey");
         }

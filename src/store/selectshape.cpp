@@ -12,12 +12,12 @@ ParsedSelect parseSelect(const QString& sql)
     static const QRegularExpression unsafe(
         QStringLiteral(R"(['"`\[;]|^,|\b(join|group|having|limit|union|select|offset|except|intersect|window)\b)"),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression whereRe(
-        QStringLiteral(R"(^where\b\s*(.*?)\s*(?:\border\s+by\b\s*(.*))?$)"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression orderRe(
-        QStringLiteral(R"(^order\s+by\b\s*(.*)$)"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression whereRe(QStringLiteral(R"(^where\b\s*(.*?)\s*(?:\border\s+by\b\s*(.*))?$)"),
+                                            QRegularExpression::CaseInsensitiveOption |
+                                                QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression orderRe(QStringLiteral(R"(^order\s+by\b\s*(.*)$)"),
+                                            QRegularExpression::CaseInsensitiveOption |
+                                                QRegularExpression::DotMatchesEverythingOption);
 
     ParsedSelect p;
     const auto m = re.match(sql);

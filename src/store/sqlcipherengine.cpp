@@ -55,8 +55,8 @@ Value columnValue(sqlite3_stmt* st, int i, FieldType type)
         return type == FieldType::Single ? Value(double(float(n))) : Value(n);
     }
     default: {
-        const QString text = QString::fromUtf8(
-            reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+        const QString text =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
         if (type == FieldType::Date) {
             const Value asDate = Value(text).toDate();
             if (asDate.isDate())
@@ -109,12 +109,12 @@ ParsedSelect parseSelect(const QString& sql)
     static const QRegularExpression unsafe(
         QStringLiteral(R"(['"`\[;]|^,|\b(join|group|having|limit|union|select|offset|except|intersect|window)\b)"),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression whereRe(
-        QStringLiteral(R"(^where\b\s*(.*?)\s*(?:\border\s+by\b\s*(.*))?$)"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression orderRe(
-        QStringLiteral(R"(^order\s+by\b\s*(.*)$)"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression whereRe(QStringLiteral(R"(^where\b\s*(.*?)\s*(?:\border\s+by\b\s*(.*))?$)"),
+                                            QRegularExpression::CaseInsensitiveOption |
+                                                QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression orderRe(QStringLiteral(R"(^order\s+by\b\s*(.*)$)"),
+                                            QRegularExpression::CaseInsensitiveOption |
+                                                QRegularExpression::DotMatchesEverythingOption);
 
     ParsedSelect p;
     const auto m = re.match(sql);
@@ -232,7 +232,9 @@ public:
         if (values.size() != m_paramCount) {
             if (error)
                 *error = QStringLiteral("Запрос ждёт значений: %1, дано: %2 (%3)")
-                             .arg(m_paramCount).arg(values.size()).arg(m_sql);
+                             .arg(m_paramCount)
+                             .arg(values.size())
+                             .arg(m_sql);
             return false;
         }
         m_params = values;
@@ -320,7 +322,8 @@ public:
             return true;
         QString sql = QStringLiteral("UPDATE %1 SET ").arg(quotedName(m_table));
         for (int i = 0; i < cols.size(); ++i)
-            sql += (i ? QStringLiteral(", ") : QString()) + quotedName(m_columns[cols[i]].name) + QStringLiteral(" = ?");
+            sql +=
+                (i ? QStringLiteral(", ") : QString()) + quotedName(m_columns[cols[i]].name) + QStringLiteral(" = ?");
         sql += QStringLiteral(" WHERE _rowid_ = ?");
         sqlite3_stmt* st = writeStatement(sql, error);
         if (!st)
@@ -388,7 +391,8 @@ private:
             return QStringLiteral("SELECT _rowid_%1 FROM %2%3 ORDER BY %4")
                 .arg(list, p.table, p.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + p.where, p.orderBy);
         const QString where = p.where.isEmpty() ? QString() : QStringLiteral("(%1) AND ").arg(p.where);
-        return QStringLiteral("SELECT _rowid_%1 FROM %2 WHERE %3_rowid_ > ? ORDER BY _rowid_").arg(list, p.table, where);
+        return QStringLiteral("SELECT _rowid_%1 FROM %2 WHERE %3_rowid_ > ? ORDER BY _rowid_")
+            .arg(list, p.table, where);
     }
 
     // Prepares the keyed statement again over the columns asked for so far.
@@ -412,8 +416,9 @@ private:
     bool usesSorter() const
     {
         Statement plan;
-        if (!plan.prepare(m_db.get(), QStringLiteral("EXPLAIN QUERY PLAN ") +
-                                          QString::fromUtf8(sqlite3_sql(m_fetch.get())), nullptr))
+        if (!plan.prepare(m_db.get(),
+                          QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromUtf8(sqlite3_sql(m_fetch.get())),
+                          nullptr))
             return true;
         const int detail = sqlite3_column_count(plan.get()) - 1;
         bool sorts = false;
@@ -427,13 +432,15 @@ private:
     bool lookup(qint64 key, QVector<Value>* values, QString* error) const
     {
         if (!m_lookup.get()) {
-            if (!m_lookup.prepare(m_db.get(), QStringLiteral("SELECT * FROM %1 WHERE _rowid_ = ?").arg(quotedName(m_table)), error))
+            if (!m_lookup.prepare(m_db.get(),
+                                  QStringLiteral("SELECT * FROM %1 WHERE _rowid_ = ?").arg(quotedName(m_table)), error))
                 return false;
             const int n = sqlite3_column_count(m_lookup.get());
             m_lookupMap.fill(-1, m_columns.size());
             for (int c = 0; c < m_columns.size(); ++c)
                 for (int i = 0; i < n && m_lookupMap[c] < 0; ++i)
-                    if (m_columns[c].name.compare(QString::fromUtf8(sqlite3_column_name(m_lookup.get(), i)), Qt::CaseInsensitive) == 0)
+                    if (m_columns[c].name.compare(QString::fromUtf8(sqlite3_column_name(m_lookup.get(), i)),
+                                                  Qt::CaseInsensitive) == 0)
                         m_lookupMap[c] = i;
         }
         sqlite3_stmt* st = m_lookup.get();
@@ -668,13 +675,20 @@ sqlite3* handleOf(Connection& c)
 FieldType fieldTypeFromDeclared(const QString& declared)
 {
     const QString d = declared.trimmed().toUpper();
-    if (d == u"SMALLINT") return FieldType::Integer;
-    if (d == u"INTEGER" || d == u"LONG") return FieldType::Long;
-    if (d == u"BYTE") return FieldType::Byte;
-    if (d == u"SINGLE" || d == u"REAL4") return FieldType::Single;
-    if (d == u"DOUBLE" || d == u"REAL" || d == u"FLOAT") return FieldType::Double;
-    if (d == u"TEXT" || d.startsWith(u"VARCHAR") || d == u"MEMO") return FieldType::Text;
-    if (d == u"DATE" || d == u"DATETIME") return FieldType::Date;
+    if (d == u"SMALLINT")
+        return FieldType::Integer;
+    if (d == u"INTEGER" || d == u"LONG")
+        return FieldType::Long;
+    if (d == u"BYTE")
+        return FieldType::Byte;
+    if (d == u"SINGLE" || d == u"REAL4")
+        return FieldType::Single;
+    if (d == u"DOUBLE" || d == u"REAL" || d == u"FLOAT")
+        return FieldType::Double;
+    if (d == u"TEXT" || d.startsWith(u"VARCHAR") || d == u"MEMO")
+        return FieldType::Text;
+    if (d == u"DATE" || d == u"DATETIME")
+        return FieldType::Date;
     return FieldType::Unknown;
 }
 
@@ -702,8 +716,9 @@ QHash<QByteArray, DerivedKey>& derivedKeys()
 QByteArray keyId(const QString& path, const QString& password)
 {
     const QFileInfo info(path);
-    const QByteArray both = (info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath()).toUtf8() +
-                            '\0' + password.toUtf8();
+    const QByteArray both =
+        (info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath()).toUtf8() + '\0' +
+        password.toUtf8();
     QByteArray id(crypto_generichash_BYTES, '\0');
     crypto_generichash(reinterpret_cast<unsigned char*>(id.data()), size_t(id.size()),
                        reinterpret_cast<const unsigned char*>(both.constData()), size_t(both.size()), nullptr, 0);
@@ -778,7 +793,8 @@ ConnectionPtr openSqlCipher(const ConnectionSettings& settings, bool create, QSt
     // Any password "opens" a file shorter than one page as an empty database, and switching it to
     // the write-ahead log would then write a new header over it: such a file is no store.
     if (!create && info.size() < kSmallestPage)
-        return fail(QStringLiteral("Файл %1 не является базой данных: в нём %2 байт").arg(settings.path).arg(info.size()));
+        return fail(
+            QStringLiteral("Файл %1 не является базой данных: в нём %2 байт").arg(settings.path).arg(info.size()));
     if (create && info.exists())
         return fail(QStringLiteral("Файл уже существует: %1").arg(settings.path));
     if (settings.password.isEmpty())
@@ -924,8 +940,9 @@ bool copyRows(sqlite3* db, const QString& table, QString* error)
     for (const QStringList& column : std::as_const(info))
         columns << quotedName(column.value(1));
     const QString list = columns.join(QStringLiteral(", "));
-    const QString keyed = QStringLiteral("INSERT INTO main.%1 (_rowid_, %2) SELECT _rowid_, %2 FROM plain.%1 ORDER BY _rowid_")
-                              .arg(name, list);
+    const QString keyed =
+        QStringLiteral("INSERT INTO main.%1 (_rowid_, %2) SELECT _rowid_, %2 FROM plain.%1 ORDER BY _rowid_")
+            .arg(name, list);
     // A table without row keys, or with a column that takes the key's name, is copied as it reads.
     const bool keyNameFree = std::none_of(info.cbegin(), info.cend(), [](const QStringList& c) {
         const QString n = c.value(1).toLower();
@@ -1004,14 +1021,16 @@ bool importPlainSqlCipher(Connection& connection, const QString& plainPath, QStr
     QString why;
     if (!selectTexts(db,
                      QStringLiteral("SELECT type, name, sql, rootpage FROM plain.sqlite_master "
-                                    "WHERE sql IS NOT NULL AND %1 ORDER BY rowid").arg(kUserObjects),
+                                    "WHERE sql IS NOT NULL AND %1 ORDER BY rowid")
+                         .arg(kUserObjects),
                      &objects, &why))
-        return failWith(error, QStringLiteral("Файл %1 не читается как база данных SQLite без шифрования: %2")
-                                   .arg(plainPath, why));
+        return failWith(
+            error, QStringLiteral("Файл %1 не читается как база данных SQLite без шифрования: %2").arg(plainPath, why));
     QVector<QStringList> current;
     if (!selectTexts(db,
                      QStringLiteral("SELECT type, name FROM main.sqlite_master "
-                                    "WHERE type IN ('table', 'view') AND %1 ORDER BY rowid").arg(kUserObjects),
+                                    "WHERE type IN ('table', 'view') AND %1 ORDER BY rowid")
+                         .arg(kUserObjects),
                      &current, error))
         return false;
     QVector<QStringList> sequence;
@@ -1029,7 +1048,8 @@ bool importPlainSqlCipher(Connection& connection, const QString& plainPath, QStr
         if (o.value(0) == u"table" && !plainTables.contains(o.value(1).toLower()))
             missing << o.value(1);
     if (!missing.isEmpty())
-        return failWith(error, QStringLiteral("В файле %1 нет таблиц: %2").arg(plainPath, missing.join(QStringLiteral(", "))));
+        return failWith(error,
+                        QStringLiteral("В файле %1 нет таблиц: %2").arg(plainPath, missing.join(QStringLiteral(", "))));
 
     // Drop what the store holds and build it again from the plain file, all in one transaction
     // so that any failure leaves the store as it was.
@@ -1041,7 +1061,8 @@ bool importPlainSqlCipher(Connection& connection, const QString& plainPath, QStr
         return failWith(error, message);
     };
     for (const QStringList& o : std::as_const(current)) {
-        const QString drop = o.value(0) == u"view" ? QStringLiteral("DROP VIEW main.%1") : QStringLiteral("DROP TABLE main.%1");
+        const QString drop =
+            o.value(0) == u"view" ? QStringLiteral("DROP VIEW main.%1") : QStringLiteral("DROP TABLE main.%1");
         if (!runOn(db, drop.arg(quotedName(o.value(1))), &why))
             return abandon(QStringLiteral("Не удалось удалить %1: %2").arg(o.value(1), why));
     }
@@ -1054,9 +1075,11 @@ bool importPlainSqlCipher(Connection& connection, const QString& plainPath, QStr
         if (o.value(3).toLongLong() > 0 && !copyRows(db, o.value(1), &why))
             return abandon(why);
     }
-    if (!sequence.isEmpty() && prepares(db, QStringLiteral("SELECT * FROM main.sqlite_sequence"))
-        && !runOn(db, QStringLiteral("DELETE FROM main.sqlite_sequence; "
-                                     "INSERT INTO main.sqlite_sequence SELECT * FROM plain.sqlite_sequence"), &why))
+    if (!sequence.isEmpty() && prepares(db, QStringLiteral("SELECT * FROM main.sqlite_sequence")) &&
+        !runOn(db,
+               QStringLiteral("DELETE FROM main.sqlite_sequence; "
+                              "INSERT INTO main.sqlite_sequence SELECT * FROM plain.sqlite_sequence"),
+               &why))
         return abandon(QStringLiteral("Не удалось перенести счётчики ключей: %1").arg(why));
     // Indexes, views and triggers after the rows, so that no trigger fires on the copy.
     for (const QStringList& o : std::as_const(objects)) {

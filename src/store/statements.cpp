@@ -54,10 +54,7 @@ QString curriculum(const Value& numFacult, const Value& numNaprav)
 QString disciplines() { return QStringLiteral("Select * from Disc"); }
 QString disciplineResults() { return QStringLiteral("Select * from StaDis"); }
 
-QString sections(const Value& numDis)
-{
-    return QStringLiteral("Select * from Razd WHERE NumDis = ") + n(numDis);
-}
+QString sections(const Value& numDis) { return QStringLiteral("Select * from Razd WHERE NumDis = ") + n(numDis); }
 
 QString sectionResults() { return QStringLiteral("Select * from StaRaz"); }
 

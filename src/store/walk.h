@@ -16,8 +16,7 @@ inline bool failWith(QString* error, const QString& message)
 
 // Calls `onRow` on every row from the first; false with the table's message when a move fails,
 // or when `onRow` does (its message is then in `*why`).
-template <class OnRow>
-bool walkRows(Recordset& rs, const QString& table, QString* why, OnRow onRow)
+template <class OnRow> bool walkRows(Recordset& rs, const QString& table, QString* why, OnRow onRow)
 {
     if (!rs.moveFirst()) {
         *why = table + QStringLiteral(": ") + rs.lastError();

@@ -130,11 +130,8 @@ void FrmAnk::onCmdNextClicked()
         ui::MessageBox::show(this, QStringLiteral("Укажите один из вариантов ответов!"),
                              QStringLiteral("Требуется ответ"), ui::Icon::Critical);
         return;
-    case NextStep::NextQuestion:
-        showQuestion();
-        return;
-    case NextStep::Finished:
-        break;
+    case NextStep::NextQuestion: showQuestion(); return;
+    case NextStep::Finished: break;
     }
     QString error;
     const bool saved = saveSurvey(*m_ank, m_run.copy, &error);

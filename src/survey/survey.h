@@ -24,10 +24,10 @@ using Slots = std::array<bool, kSlots + 1>;
 // holding no Num, an empty text and 0.
 struct SurveyCopy {
     int rows = 0;
-    int KolAnk = 0;           // the number of questions
-    QVector<Value> NumAnk;    // each row's Num, as read (written back unchanged)
-    QVector<QString> RAnk;    // each row's Resp as text (no value reads as empty text)
-    QVector<int> KolRAnk;     // each row's KolR (no value reads as 0); answers are counted here
+    int KolAnk = 0;        // the number of questions
+    QVector<Value> NumAnk; // each row's Num, as read (written back unchanged)
+    QVector<QString> RAnk; // each row's Resp as text (no value reads as empty text)
+    QVector<int> KolRAnk;  // each row's KolR (no value reads as 0); answers are counted here
 };
 
 // Int((rows + 1) / 10): a last block that lacks its tenth row still counts as a question, and a
@@ -41,11 +41,11 @@ bool readSurvey(Recordset& ank, SurveyCopy& copy, QString* error);
 
 // What question ib shows.
 struct QuestionView {
-    QString caption;          // the window's caption
-    QString title;            // lblTit: the question text
-    bool checkBoxes = false;  // ChkA for a question of any answers, OptA for one of one answer
-    std::array<QString, kSlots + 1> answer;  // lblA(i): the slot's text without blanks around it
-    Slots shown{};            // false for a "-" slot and for a slot with no row behind it
+    QString caption;                        // the window's caption
+    QString title;                          // lblTit: the question text
+    bool checkBoxes = false;                // ChkA for a question of any answers, OptA for one of one answer
+    std::array<QString, kSlots + 1> answer; // lblA(i): the slot's text without blanks around it
+    Slots shown{};                          // false for a "-" slot and for a slot with no row behind it
 };
 QuestionView questionView(const SurveyCopy& copy, int ib);
 
@@ -62,9 +62,9 @@ struct SurveyRun {
 };
 
 enum class NextStep {
-    AnswerRequired,  // a one-answer question without a selected option: nothing counted, ib kept
-    NextQuestion,    // counted; ib is the next question
-    Finished,        // counted; that was the last question: save
+    AnswerRequired, // a one-answer question without a selected option: nothing counted, ib kept
+    NextQuestion,   // counted; ib is the next question
+    Finished,       // counted; that was the last question: save
 };
 
 // "Далее": counts the marks for question ib into the copy (mode 0: the selected option; mode 1:

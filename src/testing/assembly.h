@@ -6,10 +6,10 @@
 namespace tavix::testing {
 
 struct Assembly {
-    int scenarioIndex = -1;           // 0-based row of Scena in force; -1 when none
-    int kolTZ = 0;                    // tasks in the run, at most the candidates and 50
-    QVector<qint64> taskOrder;        // 0..kolTZ-1
-    QVector<std::array<Value, 5>> n;  // N1..N4 of each position, at 1..4
+    int scenarioIndex = -1;          // 0-based row of Scena in force; -1 when none
+    int kolTZ = 0;                   // tasks in the run, at most the candidates and 50
+    QVector<qint64> taskOrder;       // 0..kolTZ-1
+    QVector<std::array<Value, 5>> n; // N1..N4 of each position, at 1..4
 };
 
 // The candidate statement of a run: the entry test's tasks or the section's.

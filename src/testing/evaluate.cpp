@@ -24,8 +24,7 @@ bool judgeText(const TaskRecord& task, const AnswerLayout& layout, const QString
     const QString answer = typed.trimmed();
     for (int i = 1; i <= 5; ++i) {
         const QString& reference = layout.references[i];
-        if (referencePresent(reference, task.source) &&
-            reference.trimmed().compare(answer, Qt::CaseInsensitive) == 0)
+        if (referencePresent(reference, task.source) && reference.trimmed().compare(answer, Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;

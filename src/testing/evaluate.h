@@ -7,11 +7,11 @@ namespace tavix::testing {
 
 // What the answer controls show when the answer is judged; index 1..5 by screen position.
 struct AnswerState {
-    Five<bool> option{};      // optR
-    Five<bool> checked{};     // chkR
-    Five<QString> digit;      // lblR captions
-    QString typed;            // txtVvod
-    QString result;           // the calculator register
+    Five<bool> option{};  // optR
+    Five<bool> checked{}; // chkR
+    Five<QString> digit;  // lblR captions
+    QString typed;        // txtVvod
+    QString result;       // the calculator register
 };
 
 // The verdict by the rules of the task's kind; a type outside the table is wrong.
@@ -21,11 +21,11 @@ struct AnswerRecord {
     int Prav = 0;
     int kind = 0;
     Value lvl;
-    Five<QString> Q;  // per reference answer 1..5, as stored ("1", "0", the rank)
+    Five<QString> Q; // per reference answer 1..5, as stored ("1", "0", the rank)
     QString VvTxt;
-    Value VvOtv;      // numeric kind only
-    Value PD1;        // diagnosis only
-    double Ent = 0;   // single precision
+    Value VvOtv;    // numeric kind only
+    Value PD1;      // diagnosis only
+    double Ent = 0; // single precision
 };
 
 // The sequential estimate of whether the student belongs to the passing group.

@@ -22,9 +22,8 @@ bool readExtraTime(ConnectionPtr connection, const Value& numZach, ExtraTime* ti
         told = true;
         return true;
     }
-    auto rows = Recordset::open(connection,
-                                QStringLiteral("Select * from StudentTime Where NumZach = ") + sql::numberPiece(numZach),
-                                &why);
+    auto rows = Recordset::open(
+        connection, QStringLiteral("Select * from StudentTime Where NumZach = ") + sql::numberPiece(numZach), &why);
     if (!rows) {
         if (error)
             *error = QStringLiteral("StudentTime: ") + why;

@@ -33,7 +33,10 @@ const QColor kYellow(255, 255, 0), kGreen(0, 255, 0), kRed(255, 0, 0);
 
 double barY(double percent) { return kBarBottom - kBarHeight * percent / 100; }
 
-Uniform processRandom() { return [] { return ui::Random::next(); }; }
+Uniform processRandom()
+{
+    return [] { return ui::Random::next(); };
+}
 
 // Runs in modes 1, 2 and 5 are stored, and so journaled answer by answer.
 bool storesRun(const SessionContext& s)
@@ -214,7 +217,8 @@ void FrmTst::load()
                 return;
             }
             if (!m_journal.start(m_connection, runKeyOf(s), m_assembly, &why))
-                qWarning("The run's journal cannot be written; it cannot be resumed after a crash: %s", qPrintable(why));
+                qWarning("The run's journal cannot be written; it cannot be resumed after a crash: %s",
+                         qPrintable(why));
         }
     }
     showPosition();
@@ -267,7 +271,8 @@ void FrmTst::askToResume()
                 return std::nullopt;
             return readTask(*m_tasks, Source::Test);
         },
-        [](const Value& lev) { return levelWeight(app().levels, lev); }, sameValue(s.Diagn, Value(1)), m_tally, s.Probl);
+        [](const Value& lev) { return levelWeight(app().levels, lev); }, sameValue(s.Diagn, Value(1)), m_tally,
+        s.Probl);
     for (int p = 1; p < next && p <= m_assembly.kolTZ; ++p) {
         const bool right = p <= m_tally.records.size() && m_tally.records[p - 1].Prav == 1;
         ui::paintBackground(lblTR[p], right ? kGreen : kRed);

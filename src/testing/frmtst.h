@@ -67,16 +67,16 @@ private:
     StorageCursors m_storage;
     Assembly m_assembly;
     RunTally m_tally;
-    int m_position = 0;      // CurrentPosition, 1-based
-    int m_remaining = 0;     // RemainingSeconds
+    int m_position = 0;  // CurrentPosition, 1-based
+    int m_remaining = 0; // RemainingSeconds
     bool m_timed = false;
     bool m_finished = false;
-    ExtraTime m_extra;                     // the student's extra time
-    RunJournal m_journal;                  // answers of a storing run, as they are given
-    std::optional<JournalState> m_resume;  // an interrupted run found at load, until asked
-    JournalState m_journalState;           // the resumed run's answer orders
-    int m_resumeRemaining = -1;            // time left of the interrupted task
-    bool m_storeAsItStood = false;         // the interrupted run is judged to its end unanswered
+    ExtraTime m_extra;                    // the student's extra time
+    RunJournal m_journal;                 // answers of a storing run, as they are given
+    std::optional<JournalState> m_resume; // an interrupted run found at load, until asked
+    JournalState m_journalState;          // the resumed run's answer orders
+    int m_resumeRemaining = -1;           // time left of the interrupted task
+    bool m_storeAsItStood = false;        // the interrupted run is judged to its end unanswered
     QString m_loadFailure;
     TaskRecord m_task;
     AnswerLayout m_layout;

@@ -200,9 +200,9 @@ bool StoreResults(ConnectionPtr connection, StorageCursors& cursors, SessionCont
     if (!disOk)
         return fail(why);
 
-    auto sectionRows = Recordset::open(connection, sql::studentSectionResults(),
-                                       {sql::keyParameter(s.NumZach), sql::keyParameter(s.NumDis), sql::keyParameter(numRazd)},
-                                       &why);
+    auto sectionRows =
+        Recordset::open(connection, sql::studentSectionResults(),
+                        {sql::keyParameter(s.NumZach), sql::keyParameter(s.NumDis), sql::keyParameter(numRazd)}, &why);
     if (!sectionRows)
         return fail(kStaRaz + QStringLiteral(": ") + why);
     Recordset& staRaz = *sectionRows;
@@ -284,7 +284,11 @@ bool StoreResults(ConnectionPtr connection, StorageCursors& cursors, SessionCont
             static const char* const names[] = {"", "Q1", "Q2", "Q3", "Q4", "Q5"};
             row.set(names[k], Value(r.Q[k].trimmed()));
         }
-        if (!row.set("VvTxt", Value(r.VvTxt.trimmed())).set("VvOtv", r.VvOtv).set("PD1", pd1(r)).set("Ent", ent(r)).save())
+        if (!row.set("VvTxt", Value(r.VvTxt.trimmed()))
+                 .set("VvOtv", r.VvOtv)
+                 .set("PD1", pd1(r))
+                 .set("Ent", ent(r))
+                 .save())
             return fail(row.error());
     }
 

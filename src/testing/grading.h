@@ -11,13 +11,13 @@
 namespace tavix::testing {
 
 struct Grade {
-    float percentage = 0;             // one decimal, halves up; 0 when the total weight is 0
-    float indTr = 0;                  // three decimals; 0 for a run without tasks
-    std::array<double, 7> dp{};       // 1..6, three decimals, halves up (stored so); the sixth in single precision
-    QStringList verdictLines;         // the lines printed under the results (none in modes without a verdict)
-    Value mark;                       // unchanged (the session's) in modes without a verdict
-    bool store = false;               // modes 1, 2 and 5
-    QStringList resultLines;          // the printed results, before the verdict: five lines, the second empty
+    float percentage = 0;       // one decimal, halves up; 0 when the total weight is 0
+    float indTr = 0;            // three decimals; 0 for a run without tasks
+    std::array<double, 7> dp{}; // 1..6, three decimals, halves up (stored so); the sixth in single precision
+    QStringList verdictLines;   // the lines printed under the results (none in modes without a verdict)
+    Value mark;                 // unchanged (the session's) in modes without a verdict
+    bool store = false;         // modes 1, 2 and 5
+    QStringList resultLines;    // the printed results, before the verdict: five lines, the second empty
 };
 
 // The percentage, indicators, printed lines, verdict and mark of a run in mode `numRezh`;

@@ -199,7 +199,8 @@ bool decodeAnswer(const QString& text, AnswerState* out)
 bool RunJournal::available(ConnectionPtr connection)
 {
     QString ignored;
-    return connection && Recordset::open(connection, QStringLiteral("Select * from TstJournal Where NumZach = 0"), &ignored);
+    return connection &&
+           Recordset::open(connection, QStringLiteral("Select * from TstJournal Where NumZach = 0"), &ignored);
 }
 
 bool RunJournal::find(ConnectionPtr connection, const RunKey& key, std::optional<JournalState>* state, QString* error)
@@ -300,10 +301,9 @@ bool RunJournal::progress(int position, int remainingSeconds, int testSeconds, Q
     if (!m_connection)
         return true;
     QString why;
-    auto rs = Recordset::open(m_connection,
-                              journalRows(m_key) + QStringLiteral(" and Kind = 1 and NumPor = ") +
-                                  sql::numberPiece(Value(position)),
-                              &why);
+    auto rs = Recordset::open(
+        m_connection,
+        journalRows(m_key) + QStringLiteral(" and Kind = 1 and NumPor = ") + sql::numberPiece(Value(position)), &why);
     if (!rs)
         return failWith(error, kJournal + QStringLiteral(": ") + why);
     if (rs->eof())
@@ -329,17 +329,16 @@ bool RunJournal::write(JournalKind kind, int position, const QString& data, cons
     if (!rs)
         return failWith(error, kJournal + QStringLiteral(": ") + why);
     rs->addNew();
-    const bool ok = rs->setField(QStringLiteral("NumFacult"), m_key.numFacult) &&
-                    rs->setField(QStringLiteral("NumNaprav"), m_key.numNaprav) &&
-                    rs->setField(QStringLiteral("NumZach"), m_key.numZach) &&
-                    rs->setField(QStringLiteral("NumDis"), m_key.numDis) &&
-                    rs->setField(QStringLiteral("NumRazd"), m_key.numRazd) &&
-                    rs->setField(QStringLiteral("NRezh"), m_key.mode) &&
-                    rs->setField(QStringLiteral("Kind"), Value(int(kind))) &&
-                    rs->setField(QStringLiteral("NumPor"), Value(position)) &&
-                    rs->setField(QStringLiteral("Data"), Value(data)) && rs->setField(QStringLiteral("Prav"), verdict) &&
-                    rs->setField(QStringLiteral("Ost"), remaining) &&
-                    rs->setField(QStringLiteral("Secs"), Value(testSeconds)) && rs->update();
+    const bool ok =
+        rs->setField(QStringLiteral("NumFacult"), m_key.numFacult) &&
+        rs->setField(QStringLiteral("NumNaprav"), m_key.numNaprav) &&
+        rs->setField(QStringLiteral("NumZach"), m_key.numZach) &&
+        rs->setField(QStringLiteral("NumDis"), m_key.numDis) &&
+        rs->setField(QStringLiteral("NumRazd"), m_key.numRazd) && rs->setField(QStringLiteral("NRezh"), m_key.mode) &&
+        rs->setField(QStringLiteral("Kind"), Value(int(kind))) &&
+        rs->setField(QStringLiteral("NumPor"), Value(position)) && rs->setField(QStringLiteral("Data"), Value(data)) &&
+        rs->setField(QStringLiteral("Prav"), verdict) && rs->setField(QStringLiteral("Ost"), remaining) &&
+        rs->setField(QStringLiteral("Secs"), Value(testSeconds)) && rs->update();
     if (!ok) {
         const QString message = rs->lastError();
         rs->cancelUpdate();
@@ -359,8 +358,8 @@ AnswerLayout layoutFor(const JournalState& state, int position, const TaskRecord
     return arrangeAnswers(task, rnd);
 }
 
-void replayAnswers(const JournalState& state, const TaskLookup& task, const std::function<Value(const Value&)>& weightOf,
-                   bool diagnosisOn, RunTally& tally, Value& probl)
+void replayAnswers(const JournalState& state, const TaskLookup& task,
+                   const std::function<Value(const Value&)>& weightOf, bool diagnosisOn, RunTally& tally, Value& probl)
 {
     const Uniform none = [] { return 0.0; };
     for (const JournalAnswer& a : state.answers) {

@@ -40,10 +40,10 @@ struct JournalAnswer {
 // What a journal holds of an unfinished run.
 struct JournalState {
     Assembly assembly;
-    QVector<std::optional<Five<int>>> orders;  // the answer order of each position shown, 1..kolTZ at 0..
-    QVector<JournalAnswer> answers;             // in the order given
-    int remainingSeconds = -1;                  // of the first unanswered position, when it was shown
-    int testSeconds = 0;                        // the run's seconds when the journal was last written
+    QVector<std::optional<Five<int>>> orders; // the answer order of each position shown, 1..kolTZ at 0..
+    QVector<JournalAnswer> answers;           // in the order given
+    int remainingSeconds = -1;                // of the first unanswered position, when it was shown
+    int testSeconds = 0;                      // the run's seconds when the journal was last written
 
     // The first position without an answer (kolTZ + 1 when every position has one).
     int nextPosition() const;
@@ -66,8 +66,7 @@ public:
     static bool available(ConnectionPtr connection);
     // The unfinished run of `key`, if any. A journal that cannot be read is a failure (false),
     // never "no journal".
-    static bool find(ConnectionPtr connection, const RunKey& key, std::optional<JournalState>* state,
-                     QString* error);
+    static bool find(ConnectionPtr connection, const RunKey& key, std::optional<JournalState>* state, QString* error);
     // Removes the run's journal on `connection`, inside the caller's transaction when one is open.
     static bool remove(ConnectionPtr connection, const RunKey& key, QString* error);
 
@@ -78,8 +77,7 @@ public:
     bool active() const { return m_connection != nullptr; }
     const RunKey& key() const { return m_key; }
 
-    bool shown(int position, const Five<int>& displayPosition, int remainingSeconds, int testSeconds,
-               QString* error);
+    bool shown(int position, const Five<int>& displayPosition, int remainingSeconds, int testSeconds, QString* error);
     // The time left of the position on screen, and the run's seconds.
     bool progress(int position, int remainingSeconds, int testSeconds, QString* error);
     bool answered(int position, const AnswerState& state, int verdict, int testSeconds, QString* error);
@@ -100,8 +98,8 @@ using TaskLookup = std::function<std::optional<TaskRecord>(qint64 numTZ)>;
 // Replays the journaled answers through EvaluateAnswer, in the order they were given, so that
 // the tally and the problems text are what the interrupted run had. Positions whose task is
 // gone are skipped as the run skipped them. `weightOf` gives a task's level weight.
-void replayAnswers(const JournalState& state, const TaskLookup& task, const std::function<Value(const Value&)>& weightOf,
-                   bool diagnosisOn, RunTally& tally, Value& probl);
+void replayAnswers(const JournalState& state, const TaskLookup& task,
+                   const std::function<Value(const Value&)>& weightOf, bool diagnosisOn, RunTally& tally, Value& probl);
 
 // The answer order of a position: the journaled one when it was shown, else a new one.
 AnswerLayout layoutFor(const JournalState& state, int position, const TaskRecord& task, const Uniform& rnd);

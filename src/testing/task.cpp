@@ -29,11 +29,22 @@ std::optional<AnswerKind> answerKindOf(int typZ, Source source)
     if (source == Source::Exercise && typZ > 10)
         return std::nullopt;
     switch (typZ) {
-    case 1: case 6: case 11: case 16: return AnswerKind::Single;
-    case 2: case 7: case 12: case 17: return AnswerKind::Multiple;
-    case 3: case 13: return AnswerKind::Text;
-    case 4: case 9: case 14: case 19: return AnswerKind::Ordering;
-    case 5: case 15: return AnswerKind::Numeric;
+    case 1:
+    case 6:
+    case 11:
+    case 16: return AnswerKind::Single;
+    case 2:
+    case 7:
+    case 12:
+    case 17: return AnswerKind::Multiple;
+    case 3:
+    case 13: return AnswerKind::Text;
+    case 4:
+    case 9:
+    case 14:
+    case 19: return AnswerKind::Ordering;
+    case 5:
+    case 15: return AnswerKind::Numeric;
     default: return std::nullopt;
     }
 }
@@ -41,7 +52,12 @@ std::optional<AnswerKind> answerKindOf(int typZ, Source source)
 bool isPictureType(int typZ)
 {
     switch (typZ) {
-    case 6: case 7: case 9: case 16: case 17: case 19: return true;
+    case 6:
+    case 7:
+    case 9:
+    case 16:
+    case 17:
+    case 19: return true;
     default: return false;
     }
 }

@@ -31,7 +31,7 @@ template <class T> using Five = std::array<T, 6>;
 
 struct TaskRecord {
     Source source = Source::Test;
-    Value id;        // NumTZ (tests) or NumZU (exercises)
+    Value id; // NumTZ (tests) or NumZU (exercises)
     int typZ = 0;
     Value Ques, Qpic;
     Five<Value> Eta; // reference answers

@@ -168,7 +168,7 @@ void TaskArea::prepareAnswerArea(const TaskRecord& task, const AnswerLayout& lay
         lblR[i]->setVisible(filled && *kind == AnswerKind::Ordering);
         txtE[i]->setPlainText(layout.textAt[i]);
         imgE[i]->setBackPicture(pictures && filled && !layout.textAt[i].isEmpty() ? wrkDir + layout.textAt[i]
-                                                                                 : QString());
+                                                                                  : QString());
     }
     if (*kind == AnswerKind::Text) {
         txtVvod->show();
@@ -216,7 +216,10 @@ void TaskArea::showCalculatorOnly()
 
 void TaskArea::clearCalculator() { m_calc->clearAfterAnswer(); }
 
-void TaskArea::onDigitClicked(int position) { lblR[position]->setText(CycleDigit(lblR[position]->text(), m_referenceCount)); }
+void TaskArea::onDigitClicked(int position)
+{
+    lblR[position]->setText(CycleDigit(lblR[position]->text(), m_referenceCount));
+}
 
 bool TaskArea::eventFilter(QObject* watched, QEvent* event)
 {

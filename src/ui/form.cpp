@@ -66,8 +66,7 @@ void tellWindowManager(QWidget* window, bool closeBox)
         return;
     }
     static const char kName[] = "_MOTIF_WM_HINTS";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kName - 1, kName), nullptr);
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kName - 1, kName), nullptr);
     if (!atom)
         return;
     constexpr quint32 kFunctions = 1u << 0, kDecorations = 1u << 1;
@@ -130,7 +129,8 @@ void Form::reportStoreError(const QString& prescribedText, const QString& engine
 {
     const QString text = prescribedText.isEmpty() ? connectionFailureMessage() : prescribedText;
     qWarning().noquote() << objectName() + QStringLiteral(": ") + text +
-                                (engineReason.isEmpty() ? QString() : QStringLiteral(" (") + engineReason + QLatin1Char(')'));
+                                (engineReason.isEmpty() ? QString()
+                                                        : QStringLiteral(" (") + engineReason + QLatin1Char(')'));
     MessageBox::showDetailed(this, text, engineReason, title, Icon::Critical);
 }
 

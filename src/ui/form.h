@@ -36,8 +36,7 @@ public:
     // A store failure told as what it is: `prescribedText` in a critical box (the program's title
     // unless `title` is given), the engine's reason in the box's detailed text, and both in the
     // log. An empty `prescribedText` stands for the store's own message (storeFailureText()).
-    void reportStoreError(const QString& prescribedText, const QString& engineReason,
-                          const QString& title = QString());
+    void reportStoreError(const QString& prescribedText, const QString& engineReason, const QString& title = QString());
 
     // Whether the window has a close box of its own. A window without one refuses a close request
     // from outside (title bar, Alt+F4, the taskbar) and is left only through its own buttons; a
@@ -91,10 +90,10 @@ public:
             return baseScale();
     }
 
-    static QList<Form*> open();   // front first
+    static QList<Form*> open(); // front first
     static Form* front();
     static Form* byName(const QString& name);
-    static QStringList names();   // front first
+    static QStringList names(); // front first
     static void raise(Form* form);
     static void present(Form* form); // owned by the owner window, then shown, brought to front, loaded
 

@@ -83,7 +83,10 @@ Answer MessageBox::showDetailed(QWidget* parent, const QString& text, const QStr
         case QMessageBox::Yes: answer = Answer::Yes; break;
         case QMessageBox::No: answer = Answer::No; break;
         case QMessageBox::Ok: answer = Answer::Ok; break;
-        default: answer = buttons == Buttons::YesNo ? Answer::No : buttons == Buttons::OkCancel ? Answer::Cancel : Answer::Ok;
+        default:
+            answer = buttons == Buttons::YesNo      ? Answer::No
+                     : buttons == Buttons::OkCancel ? Answer::Cancel
+                                                    : Answer::Ok;
         }
     }
     if (state().observer)

@@ -16,8 +16,8 @@ enum class Answer { Ok, Cancel, Yes, No };
 class MessageBox {
 public:
     // Shows the box and returns the button pressed. An empty title becomes the program's title.
-    static Answer show(QWidget* parent, const QString& text, const QString& title = QString(),
-                       Icon icon = Icon::None, Buttons buttons = Buttons::Ok);
+    static Answer show(QWidget* parent, const QString& text, const QString& title = QString(), Icon icon = Icon::None,
+                       Buttons buttons = Buttons::Ok);
     // As show, with `detail` behind the box's "details" button (the real reason of a failure).
     static Answer showDetailed(QWidget* parent, const QString& text, const QString& detail,
                                const QString& title = QString(), Icon icon = Icon::Critical,

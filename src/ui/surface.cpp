@@ -14,10 +14,7 @@ namespace {
 double twipsPerPixel() { return 1440.0 / std::max(1, twips(1440)); }
 } // namespace
 
-Surface::Surface(QWidget* parent) : QWidget(parent), m_font(arial(10))
-{
-    setAutoFillBackground(true);
-}
+Surface::Surface(QWidget* parent) : QWidget(parent), m_font(arial(10)) { setAutoFillBackground(true); }
 
 void Surface::setBackColor(const QColor& color)
 {

@@ -40,8 +40,8 @@ public:
     // Clears the drawing and returns the current place to the top left.
     void clear();
 
-    double textWidth(const QString& text) const;  // twips, in the current font
-    double textHeight() const;                    // twips, one line
+    double textWidth(const QString& text) const; // twips, in the current font
+    double textHeight() const;                   // twips, one line
     double widthTwips() const;
     double heightTwips() const;
 
@@ -55,9 +55,20 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    struct Text { double x, y; QString text; QFont font; QColor color; };
-    struct Line { double x1, y1, x2, y2; QColor color; };
-    struct Fill { double x, y, w, h; QColor color; };
+    struct Text {
+        double x, y;
+        QString text;
+        QFont font;
+        QColor color;
+    };
+    struct Line {
+        double x1, y1, x2, y2;
+        QColor color;
+    };
+    struct Fill {
+        double x, y, w, h;
+        QColor color;
+    };
     std::vector<std::variant<Text, Line, Fill>> m_items;
     QStringList m_printed;
     QFont m_font;

@@ -41,8 +41,7 @@ void CompareExactly(double actual, double expected)
         QVERIFY2(std::isnan(actual), qPrintable(Exact(actual)));
         return;
     }
-    QVERIFY2(actual == expected,
-             qPrintable(QStringLiteral("got %1, expected %2").arg(Exact(actual), Exact(expected))));
+    QVERIFY2(actual == expected, qPrintable(QStringLiteral("got %1, expected %2").arg(Exact(actual), Exact(expected))));
 }
 
 void AddLocaleRows()
@@ -97,8 +96,7 @@ void TestNumbers::signedTextDouble_data()
     QTest::newRow("15 digits of integer stay fixed") << 123456789012345.0 << " 123456789012345";
     QTest::newRow("largest 15 digit integer stays fixed") << 999999999999999.0 << " 999999999999999";
     QTest::newRow("1E15 has too many digits for fixed form") << 1e15 << " 1E+15";
-    QTest::newRow("16 digit integer is rounded in exponent form")
-        << 1234567890123456.0 << " 1.23456789012346E+15";
+    QTest::newRow("16 digit integer is rounded in exponent form") << 1234567890123456.0 << " 1.23456789012346E+15";
     QTest::newRow("rounding up to 1E15 switches to exponent form") << 999999999999999.9 << " 1E+15";
     QTest::newRow("ten thousandth stays fixed") << 1e-4 << " .0001";
     QTest::newRow("fixed form keeps zeros after the point") << -0.00012 << "-.00012";
@@ -144,8 +142,7 @@ void TestNumbers::signedTextFloat_data()
     QTest::newRow("hundred thousandth in exponent form") << 1e-5f << " 1E-05";
     QTest::newRow("large value") << 1.5e20f << " 1.5E+20";
     QTest::newRow("small negative value") << -2.5e-7f << "-2.5E-07";
-    QTest::newRow("largest float rounds to 7 digits")
-        << std::numeric_limits<float>::max() << " 3.402823E+38";
+    QTest::newRow("largest float rounds to 7 digits") << std::numeric_limits<float>::max() << " 3.402823E+38";
     QTest::newRow("float infinity") << std::numeric_limits<float>::infinity() << " INF";
 }
 
@@ -193,16 +190,13 @@ void TestNumbers::parse_data()
     QTest::newRow("negative overflow gives minus infinity") << "-1E999" << -kInf;
     QTest::newRow("written largest double reads back although above it")
         << "1.79769313486232E+308" << std::numeric_limits<double>::max();
-    QTest::newRow("beyond 15 digit agreement with the largest double overflows")
-        << "1.797693134862325E308" << kInf;
+    QTest::newRow("beyond 15 digit agreement with the largest double overflows") << "1.797693134862325E308" << kInf;
     QTest::newRow("overflow by the number of digits") << "1" + QString(400, u'0') << kInf;
     QTest::newRow("exponent beyond the int range overflows") << "1E+99999999999999999999" << kInf;
     QTest::newRow("underflow gives zero") << "1E-999" << 0.0;
     QTest::newRow("exponent beyond the int range underflows") << "5E-99999999999999999999" << 0.0;
-    QTest::newRow("leading fraction zeros offset a large exponent")
-        << "." + QString(400, u'0') + "1E400" << 0.1;
-    QTest::newRow("subnormal is read")
-        << "4.9E-324" << std::numeric_limits<double>::denorm_min();
+    QTest::newRow("leading fraction zeros offset a large exponent") << "." + QString(400, u'0') + "1E400" << 0.1;
+    QTest::newRow("subnormal is read") << "4.9E-324" << std::numeric_limits<double>::denorm_min();
 }
 
 void TestNumbers::parse()
@@ -243,10 +237,7 @@ void TestNumbers::textReadsBack()
     QCOMPARE(Digits15(ParseNumber(text)), Digits15(value));
 }
 
-void TestNumbers::pointUnderRussianQLocale_data()
-{
-    AddLocaleRows();
-}
+void TestNumbers::pointUnderRussianQLocale_data() { AddLocaleRows(); }
 
 void TestNumbers::pointUnderRussianQLocale()
 {
@@ -263,10 +254,7 @@ void TestNumbers::pointUnderRussianQLocale()
     CompareExactly(read, value);
 }
 
-void TestNumbers::pointUnderRussianCLocale_data()
-{
-    AddLocaleRows();
-}
+void TestNumbers::pointUnderRussianCLocale_data() { AddLocaleRows(); }
 
 void TestNumbers::pointUnderRussianCLocale()
 {
@@ -337,12 +325,10 @@ void TestNumbers::twoRoundingsAtThreeDecimals_data()
 
     QTest::newRow("half after an even digit: even keeps, up raises") << 0.0125 << 0.012 << 0.013;
     QTest::newRow("half of the first thousandth: even gives zero") << 0.0005 << 0.0 << 0.001;
-    QTest::newRow("negative half: even moves away from zero, up toward it")
-        << -0.0015 << -0.002 << -0.001;
+    QTest::newRow("negative half: even moves away from zero, up toward it") << -0.0015 << -0.002 << -0.001;
     QTest::newRow("minus half a thousandth gives zero either way") << -0.0005 << 0.0 << 0.0;
     QTest::newRow("half after an odd digit agrees") << 0.0135 << 0.014 << 0.014;
-    QTest::newRow("written half stored below: up sees less than half")
-        << 0.5015 << 0.502 << 0.501;
+    QTest::newRow("written half stored below: up sees less than half") << 0.5015 << 0.502 << 0.501;
     QTest::newRow("more than half agrees") << 0.01251 << 0.013 << 0.013;
     QTest::newRow("nothing past the thousandths is unchanged by both") << 2.5 << 2.5 << 2.5;
 }

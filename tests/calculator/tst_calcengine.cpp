@@ -121,7 +121,8 @@ void checkRow()
             }
             QString got;
             QVERIFY2(stateValue(engine, recorder, name, &got), qPrintable(QStringLiteral("unknown state ") + name));
-            QVERIFY2(got == want, qPrintable(QStringLiteral("%1, %2: got «%3», expected «%4»").arg(w, name, got, want)));
+            QVERIFY2(got == want,
+                     qPrintable(QStringLiteral("%1, %2: got «%3», expected «%4»").arg(w, name, got, want)));
         }
         QVERIFY2(recorder.boxes == boxes, qPrintable(QStringLiteral("%1: boxes shown «%2», expected «%3»")
                                                          .arg(w, recorder.boxes.join(QStringLiteral(" / ")),
@@ -227,8 +228,7 @@ void TestCalcEngine::entry_data()
     QTest::newRow("CE empties the register, a digit then stands alone")
         << both << "9 CancelEntry 3" << QStringList{"Result=3", "LastKey=Nu"};
     QTest::newRow("CE sets its code and keeps operand and operation")
-        << both << "2 CPl 9 CancelEntry"
-        << QStringList{"Result=", "LastKey=CE", "PendingOp=Pl", "FirstOperand= 2"};
+        << both << "2 CPl 9 CancelEntry" << QStringList{"Result=", "LastKey=CE", "PendingOp=Pl", "FirstOperand= 2"};
     QTest::newRow("sign key negates the register") << both << "5 cmdInv" << QStringList{"Result=-5", "LastKey=Fu"};
     QTest::newRow("sign key twice gives the number back") << both << "5 cmdInv cmdInv" << QStringList{"Result= 5"};
     QTest::newRow("sign key on an empty register shows a lone minus")
@@ -237,8 +237,8 @@ void TestCalcEngine::entry_data()
     QTest::newRow("sign key on the starting blank reads it as zero") << both << "cmdInv" << QStringList{"Result= 0"};
     QTest::newRow("C clears register, memory, operand and table step but not the operation")
         << both << "4 cmdMPlus 2 CPl 7 cmdStud Cancel"
-        << QStringList{"Result=", "Memory=", "FirstOperand= 0", "LastKey=CA", "PendingOp=Pl", "TableStep=0",
-                       "lblUkaz="};
+        << QStringList{"Result=",      "Memory=",     "FirstOperand= 0", "LastKey=CA",
+                       "PendingOp=Pl", "TableStep=0", "lblUkaz="};
     QTest::newRow("C keeps the pending addition: 2 + C 5 = gives 0 + 5")
         << both << "2 CPl Cancel 5 CEq" << QStringList{"Result= 5"};
 }
@@ -248,22 +248,21 @@ void TestCalcEngine::arithmetic_data()
     columns();
     QTest::newRow("operations do not chain: the second operator drops the first")
         << both << "2 CPl 3 CPl 4 CEq" << QStringList{"Result= 7", "FirstOperand= 7", "LastKey=Eq"};
-    QTest::newRow("repeated equals adds the register to the result") << both << "2 CPl 3 CEq CEq"
-                                                                     << QStringList{"Result= 10", "PendingOp=Pl"};
+    QTest::newRow("repeated equals adds the register to the result")
+        << both << "2 CPl 3 CEq CEq" << QStringList{"Result= 10", "PendingOp=Pl"};
     QTest::newRow("repeated equals takes the result as both operands: 7 - 7")
         << both << "10 CMi 3 CEq CEq" << QStringList{"Result= 0"};
     QTest::newRow("a negative difference") << both << "3 CMi 5 CEq" << QStringList{"Result=-2"};
     QTest::newRow("multiplication") << both << "2.5 Cmu 4 CEq" << QStringList{"Result= 10"};
-    QTest::newRow("a quotient below one has no zero before the point") << both << "1 CDe 4 CEq"
-                                                                       << QStringList{"Result= .25"};
-    QTest::newRow("a quotient is written to 15 digits") << both << "2 CDe 3 CEq"
-                                                        << QStringList{"Result= .666666666666667"};
+    QTest::newRow("a quotient below one has no zero before the point")
+        << both << "1 CDe 4 CEq" << QStringList{"Result= .25"};
+    QTest::newRow("a quotient is written to 15 digits")
+        << both << "2 CDe 3 CEq" << QStringList{"Result= .666666666666667"};
     QTest::newRow("the written result goes on, not the exact quotient")
         << both << "1 CDe 3 CEq Cmu 3 CEq" << QStringList{"Result= .999999999999999"};
     QTest::newRow("equals with nothing pending keeps the register and takes it as operand")
         << both << "7 CEq" << QStringList{"Result= 7", "FirstOperand= 7", "LastKey=Eq", "PendingOp="};
-    QTest::newRow("an operand may come from the starting blank")
-        << both << "CPl 5 CEq" << QStringList{"Result= 5"};
+    QTest::newRow("an operand may come from the starting blank") << both << "CPl 5 CEq" << QStringList{"Result= 5"};
     QTest::newRow("equals after a function key keeps its result and drops the operation")
         << both << "2 CPl 9 cmdSqRoot CEq" << QStringList{"Result= 3", "PendingOp=", "FirstOperand= 2"};
     QTest::newRow("a further equals then only takes the register as operand")
@@ -299,8 +298,8 @@ void TestCalcEngine::memory_data()
     QTest::newRow("MC empties the memory and finishes the entry")
         << both << "5 cmdMZero 3" << QStringList{"Memory=", "Result=3"};
     QTest::newRow("M+ on the starting blank memory") << both << "5 cmdMPlus" << QStringList{"Memory= 5", "LastKey=Fu"};
-    QTest::newRow("M+ adds the register to the memory") << both << "5 cmdMPlus 2 cmdMPlus"
-                                                        << QStringList{"Memory= 7", "Result=2"};
+    QTest::newRow("M+ adds the register to the memory")
+        << both << "5 cmdMPlus 2 cmdMPlus" << QStringList{"Memory= 7", "Result=2"};
     QTest::newRow("M+ finishes the entry") << both << "5 cmdMPlus 3" << QStringList{"Result=3"};
     QTest::newRow("MR puts the memory in the register without its blanks")
         << both << "4 cmdMPlus CancelEntry cmdMRead" << QStringList{"Result=4", "Memory= 4"};
@@ -320,8 +319,8 @@ void TestCalcEngine::memory_data()
         << both << "7 cmdMPlus 3 cmdTran" << QStringList{"Memory=3", "Result=7"};
     QTest::newRow("M<->x leaves the last key: a digit is appended")
         << both << "7 cmdMPlus CancelEntry 3 cmdTran 1" << QStringList{"Result=71", "LastKey=Nu"};
-    QTest::newRow("M<->x keeps operand and operation") << both << "2 CPl 3 cmdTran"
-                                                       << QStringList{"FirstOperand= 2", "PendingOp=Pl"};
+    QTest::newRow("M<->x keeps operand and operation")
+        << both << "2 CPl 3 cmdTran" << QStringList{"FirstOperand= 2", "PendingOp=Pl"};
 }
 
 void TestCalcEngine::promptLine_data()
@@ -350,8 +349,7 @@ void TestCalcEngine::windowOperations_data()
     columns();
     QTest::newRow("reset for a numeric task empties both boxes and keeps operation, prompt and step")
         << both << "2 CPl 4 cmdMPlus cmdStud reset"
-        << QStringList{"Result=", "Memory=", "LastKey=Nu", "FirstOperand= 0", "PendingOp=Pl", kAskDf,
-                       "TableStep=1"};
+        << QStringList{"Result=", "Memory=", "LastKey=Nu", "FirstOperand= 0", "PendingOp=Pl", kAskDf, "TableStep=1"};
     QTest::newRow("after the reset a digit is appended to the empty register")
         << both << "7 CEq reset 5" << QStringList{"Result=5"};
     QTest::newRow("after the reset the pending operation still adds to 0")
@@ -374,16 +372,15 @@ void TestCalcEngine::elementary_data()
     QTest::newRow("the rewritten argument counts as finished")
         << both << "4 cmdInv cmdSqRoot 2" << QStringList{"Result=2", rootBox};
     QTest::newRow("cube root uses nine threes") << both << "8 cmdSqr3" << QStringList{"Result= 1.99999999861371"};
-    QTest::newRow("cube root keeps the sign") << both << "8 cmdInv cmdSqr3"
-                                              << QStringList{"Result=-1.99999999861371"};
+    QTest::newRow("cube root keeps the sign") << both << "8 cmdInv cmdSqr3" << QStringList{"Result=-1.99999999861371"};
     QTest::newRow("cube root of zero is zero") << both << "0 cmdSqr3" << QStringList{"Result= 0"};
     QTest::newRow("natural logarithm") << both << "10 cmdLn" << QStringList{"Result= 2.30258509299405"};
     QTest::newRow("logarithm of zero: message, then 0") << both << "0 cmdLn" << QStringList{"Result= 0", kLogBox};
-    QTest::newRow("an empty register reads as zero for ln") << both << "CancelEntry cmdLn"
-                                                           << QStringList{"Result= 0", kLogBox};
+    QTest::newRow("an empty register reads as zero for ln")
+        << both << "CancelEntry cmdLn" << QStringList{"Result= 0", kLogBox};
     QTest::newRow("binary logarithm") << both << "8 cmdLog2" << QStringList{"Result= 3"};
-    QTest::newRow("binary logarithm of a negative number") << both << "2 cmdInv cmdLog2"
-                                                           << QStringList{"Result=-2", kLogBox};
+    QTest::newRow("binary logarithm of a negative number")
+        << both << "2 cmdInv cmdLog2" << QStringList{"Result=-2", kLogBox};
     QTest::newRow("exponential") << both << "1 cmdExp" << QStringList{"Result= 2.71828182845905"};
     QTest::newRow("exponential of the starting blank is 1") << both << "cmdExp" << QStringList{"Result= 1"};
     QTest::newRow("reciprocal") << both << "4 cmdRev" << QStringList{"Result= .25"};
@@ -396,8 +393,8 @@ void TestCalcEngine::elementary_data()
         << both << "4 cmdMPlus 2 CPl 9 cmdSqRoot"
         << QStringList{"FirstOperand= 2", "PendingOp=Pl", "Memory= 4", "Result= 3", "lblUkaz="};
     QTest::newRow("pi replaces the entry") << both << "3 cmdPi" << QStringList{"Result= 3.14159265358979"};
-    QTest::newRow("pi is an entry: a digit is appended") << both << "3 cmdPi 2"
-                                                         << QStringList{"Result= 3.141592653589792", "LastKey=Nu"};
+    QTest::newRow("pi is an entry: a digit is appended")
+        << both << "3 cmdPi 2" << QStringList{"Result= 3.141592653589792", "LastKey=Nu"};
     QTest::newRow("pi goes on as its 15 digits in the register, alike in both windows")
         << both << "2 Cmu cmdPi CEq" << QStringList{"Result= 6.28318530717958"};
 }
@@ -414,20 +411,20 @@ void TestCalcEngine::trigonometry_data()
         << tst << "180 cmdSin" << QStringList{"Result= 1.22464679914735E-16"};
     QTest::newRow("tangent of 45 degrees with the exercise window's pi")
         << up << "45 cmdTan" << QStringList{"Result= .999999999999998"};
-    QTest::newRow("tangent of 45 degrees with the testing window's pi") << tst << "45 cmdTan"
-                                                                        << QStringList{"Result= 1"};
+    QTest::newRow("tangent of 45 degrees with the testing window's pi")
+        << tst << "45 cmdTan" << QStringList{"Result= 1"};
     QTest::newRow("cosine of 60 degrees with the exercise window's pi")
         << up << "60 cmdCos" << QStringList{"Result= .500000000000001"};
-    QTest::newRow("cosine of 60 degrees with the testing window's pi") << tst << "60 cmdCos"
-                                                                       << QStringList{"Result= .5"};
+    QTest::newRow("cosine of 60 degrees with the testing window's pi")
+        << tst << "60 cmdCos" << QStringList{"Result= .5"};
     QTest::newRow("tangent of 90 degrees has no check: exercise window")
         << up << "90 cmdTan" << QStringList{"Result= 618986325617924"};
     QTest::newRow("tangent of 90 degrees has no check: testing window")
         << tst << "90 cmdTan" << QStringList{"Result= 1.63312393531954E+16"};
-    QTest::newRow("radians take the register as it is") << both << "optRad 1 cmdSin"
-                                                         << QStringList{"Result= .841470984807897", "degrees=false"};
-    QTest::newRow("degrees again after radians") << both << "optRad optGrad 30 cmdSin"
-                                                 << QStringList{"Result= .5", "degrees=true"};
+    QTest::newRow("radians take the register as it is")
+        << both << "optRad 1 cmdSin" << QStringList{"Result= .841470984807897", "degrees=false"};
+    QTest::newRow("degrees again after radians")
+        << both << "optRad optGrad 30 cmdSin" << QStringList{"Result= .5", "degrees=true"};
     QTest::newRow("arcsine of 1 is 90 degrees and turns arc off")
         << both << "1 chkArc cmdSin" << QStringList{"Result= 90", "arc=false", "LastKey=Fu"};
     QTest::newRow("arcsine of -1 is -90 degrees") << both << "1 cmdInv chkArc cmdSin" << QStringList{"Result=-90"};
@@ -440,16 +437,16 @@ void TestCalcEngine::trigonometry_data()
         << both << "1.5 cmdInv chkArc cmdCos" << QStringList{"Result=-1.5", "arc=true", cosineBox};
     QTest::newRow("arctangent has no range: exercise window")
         << up << "2 chkArc cmdTan" << QStringList{"Result= 63.4349488229221", "arc=false"};
-    QTest::newRow("arctangent has no range: testing window") << tst << "2 chkArc cmdTan"
-                                                             << QStringList{"Result= 63.434948822922"};
-    QTest::newRow("arcsine in radians is half of pi") << both << "optRad 1 chkArc cmdSin"
-                                                      << QStringList{"Result= 1.5707963267949"};
+    QTest::newRow("arctangent has no range: testing window")
+        << tst << "2 chkArc cmdTan" << QStringList{"Result= 63.434948822922"};
+    QTest::newRow("arcsine in radians is half of pi")
+        << both << "optRad 1 chkArc cmdSin" << QStringList{"Result= 1.5707963267949"};
     QTest::newRow("arc applies to the next trigonometric key only")
         << both << "1 chkArc cmdSin cmdSin" << QStringList{"Result= 1"};
     QTest::newRow("other function keys leave the arc switch on")
         << both << "1 chkArc cmdExp cmdLaplas" << QStringList{"arc=true", "Result= .997"};
-    QTest::newRow("clicking arc twice turns it off") << both << "chkArc chkArc 30 cmdSin"
-                                                     << QStringList{"Result= .5", "arc=false"};
+    QTest::newRow("clicking arc twice turns it off")
+        << both << "chkArc chkArc 30 cmdSin" << QStringList{"Result= .5", "arc=false"};
 }
 
 void TestCalcEngine::normal_data()
@@ -462,13 +459,13 @@ void TestCalcEngine::normal_data()
     QTest::newRow("Laplace at 1.645 rounds half up") << both << "1.645 cmdLaplas" << QStringList{"Result= .95"};
     QTest::newRow("Laplace at 40 is 1") << both << "40 cmdLaplas" << QStringList{"Result= 1"};
     QTest::newRow("Laplace at -40 is 0") << both << "40 cmdInv cmdLaplas" << QStringList{"Result= 0"};
-    QTest::newRow("Laplace far beyond the density's underflow") << both << "1000 cmdInv cmdLaplas"
-                                                                << QStringList{"Result= 0"};
+    QTest::newRow("Laplace far beyond the density's underflow")
+        << both << "1000 cmdInv cmdLaplas" << QStringList{"Result= 0"};
     QTest::newRow("Laplace of an empty register") << both << "CancelEntry cmdLaplas" << QStringList{"Result= .5"};
     QTest::newRow("density at 0") << both << "0 cmdfz" << QStringList{"Result= .398942280400785"};
     QTest::newRow("density at 1") << both << "1 cmdfz" << QStringList{"Result= .24197072451875"};
-    QTest::newRow("density of an empty register") << both << "CancelEntry cmdfz"
-                                                  << QStringList{"Result= .398942280400785"};
+    QTest::newRow("density of an empty register")
+        << both << "CancelEntry cmdfz" << QStringList{"Result= .398942280400785"};
     QTest::newRow("density far out is 0") << both << "40 cmdfz" << QStringList{"Result= 0"};
     QTest::newRow("quantile of .975") << both << ".975 cmdQuantil" << QStringList{"Result= 1.96", "LastKey=Fu"};
     QTest::newRow("quantile of .05") << both << ".05 cmdQuantil" << QStringList{"Result=-1.645"};
@@ -479,8 +476,8 @@ void TestCalcEngine::normal_data()
     QTest::newRow("quantile of 1: range message, then 0")
         << both << "1 cmdQuantil" << QStringList{"Result= 0", "LastKey=Fu", kQuantileBox};
     QTest::newRow("quantile of 0: range message") << both << "0 cmdQuantil" << QStringList{"Result= 0", kQuantileBox};
-    QTest::newRow("quantile of -.3: range message") << both << ".3 cmdInv cmdQuantil"
-                                                    << QStringList{"Result= 0", kQuantileBox};
+    QTest::newRow("quantile of -.3: range message")
+        << both << ".3 cmdInv cmdQuantil" << QStringList{"Result= 0", kQuantileBox};
     QTest::newRow("quantile of an empty register: range message")
         << both << "CancelEntry cmdQuantil" << QStringList{"Result= 0", kQuantileBox};
     QTest::newRow("after the range message the register counts as finished")
@@ -505,14 +502,14 @@ void TestCalcEngine::tableDialogue_data()
         << QStringList{kQuantileShown, "Result= 2.228", "TableStep=0", "TableColumn=3", "focus=2"};
     QTest::newRow("30 degrees of freedom are taken as 25")
         << both << "cmdStud 30 cmdStud .05 cmdStud" << QStringList{"Result= 1.708", "TableDf= 25"};
-    QTest::newRow("2.5 degrees round to even: row 2") << both << "cmdStud 2.5 cmdStud .05 cmdStud"
-                                                     << QStringList{"Result= 2.92"};
-    QTest::newRow("3.5 degrees round to even: row 4") << both << "cmdStud 3.5 cmdStud .05 cmdStud"
-                                                     << QStringList{"Result= 2.132"};
-    QTest::newRow("chi-square for 10 degrees at .95") << both << "cmdHi2 10 cmdHi2 .95 cmdHi2"
-                                                      << QStringList{"Result= 3.94", "TableColumn=5"};
-    QTest::newRow("chi-square for 10 degrees at .05") << both << "cmdHi2 10 cmdHi2 .05 cmdHi2"
-                                                      << QStringList{"Result= 18.307"};
+    QTest::newRow("2.5 degrees round to even: row 2")
+        << both << "cmdStud 2.5 cmdStud .05 cmdStud" << QStringList{"Result= 2.92"};
+    QTest::newRow("3.5 degrees round to even: row 4")
+        << both << "cmdStud 3.5 cmdStud .05 cmdStud" << QStringList{"Result= 2.132"};
+    QTest::newRow("chi-square for 10 degrees at .95")
+        << both << "cmdHi2 10 cmdHi2 .95 cmdHi2" << QStringList{"Result= 3.94", "TableColumn=5"};
+    QTest::newRow("chi-square for 10 degrees at .05")
+        << both << "cmdHi2 10 cmdHi2 .05 cmdHi2" << QStringList{"Result= 18.307"};
     QTest::newRow("chi-square at .5 lies between the columns: input error")
         << both << "cmdHi2 10 cmdHi2 .5 cmdHi2" << QStringList{kInputError, "Result=", "TableStep=0"};
     QTest::newRow("a small entry is written to seven digits, not as a single's binary value")
@@ -535,19 +532,18 @@ void TestCalcEngine::tableDialogue_data()
         << both << "cmdStud 10 cmdStud .025 cmdStud cmdHi2" << QStringList{kAskDf, "TableStep=1"};
     QTest::newRow("degrees of freedom rounding to 0 are an input error at once")
         << both << "cmdStud .4 cmdStud" << QStringList{kInputError, "Result=", "TableStep=0"};
-    QTest::newRow("half a degree rounds to even 0: input error") << both << "cmdStud .5 cmdStud"
-                                                                << QStringList{kInputError, "TableStep=0"};
+    QTest::newRow("half a degree rounds to even 0: input error")
+        << both << "cmdStud .5 cmdStud" << QStringList{kInputError, "TableStep=0"};
     QTest::newRow("an empty register as degrees of freedom is an input error")
         << both << "cmdStud cmdStud" << QStringList{kInputError, "TableStep=0"};
-    QTest::newRow("negative degrees of freedom are an input error") << both << "cmdStud 3 cmdInv cmdStud"
-                                                                   << QStringList{kInputError, "TableStep=0"};
-    QTest::newRow("1.5 degrees round to even 2") << both << "cmdStud 1.5 cmdStud .05 cmdStud"
-                                                << QStringList{"Result= 2.92"};
+    QTest::newRow("negative degrees of freedom are an input error")
+        << both << "cmdStud 3 cmdInv cmdStud" << QStringList{kInputError, "TableStep=0"};
+    QTest::newRow("1.5 degrees round to even 2")
+        << both << "cmdStud 1.5 cmdStud .05 cmdStud" << QStringList{"Result= 2.92"};
     QTest::newRow("the last digit typed still counts: a digit is appended to the quantile")
         << both << "cmdStud 10 cmdStud .025 cmdStud 1" << QStringList{"Result= 2.2281"};
     QTest::newRow("table keys leave operand, operation and memory: equals adds the quantile")
-        << both << "4 cmdMPlus 2 CPl cmdStud 10 cmdStud .025 cmdStud CEq"
-        << QStringList{"Result= 4.228", "Memory= 4"};
+        << both << "4 cmdMPlus 2 CPl cmdStud 10 cmdStud .025 cmdStud CEq" << QStringList{"Result= 4.228", "Memory= 4"};
 }
 
 void TestCalcEngine::tableLevels_data()
@@ -561,15 +557,15 @@ void TestCalcEngine::tableLevels_data()
     QTest::newRow("Student: .002 is an error also after a dialogue that chose a column")
         << both << student(".005") + " " + student(".002") << QStringList{kInputError, "Result=", "TableColumn=1"};
     QTest::newRow("Student: below the lower limit") << both << student(".001") << QStringList{kInputError};
-    QTest::newRow("Student: just above the lower limit is column 1") << both << student(".0021")
-                                                                     << QStringList{"Result= 3.169"};
+    QTest::newRow("Student: just above the lower limit is column 1")
+        << both << student(".0021") << QStringList{"Result= 3.169"};
     QTest::newRow("Student: .008 is the top of column 1") << both << student(".008") << QStringList{"Result= 3.169"};
     QTest::newRow("Student: .02 is the top of column 2") << both << student(".02") << QStringList{"Result= 2.764"};
     QTest::newRow("Student: .03 is the top of column 3") << both << student(".03") << QStringList{"Result= 2.228"};
     QTest::newRow("Student: .07 is the top of column 4") << both << student(".07") << QStringList{"Result= 1.812"};
     QTest::newRow("Student: .15 is the top of column 5") << both << student(".15") << QStringList{"Result= 1.372"};
-    QTest::newRow("Student: just above .15 is an input error") << both << student(".1500001")
-                                                               << QStringList{kInputError};
+    QTest::newRow("Student: just above .15 is an input error")
+        << both << student(".1500001") << QStringList{kInputError};
     QTest::newRow("chi-square: a level at the lower limit .02 is an input error")
         << both << chi(".02") << QStringList{kInputError, "TableColumn=0"};
     QTest::newRow("chi-square: .04 is the top of column 1") << both << chi(".04") << QStringList{"Result= 20.483"};
@@ -591,33 +587,33 @@ void TestCalcEngine::outOfRange_data()
     columns();
     QTest::newRow("e to the 710: message, the register as it was")
         << both << "710 cmdExp" << QStringList{"Result= 710", "LastKey=Nu", kOverflowBox};
-    QTest::newRow("e to the 709 is still a number") << both << "709 cmdExp"
-                                                    << QStringList{"Result= 8.21840746155497E+307"};
-    QTest::newRow("the square of 1E+200") << both << "Memory:1E+200 cmdMRead cmdSqr"
-                                          << QStringList{"Result=1E+200", kOverflowBox};
+    QTest::newRow("e to the 709 is still a number")
+        << both << "709 cmdExp" << QStringList{"Result= 8.21840746155497E+307"};
+    QTest::newRow("the square of 1E+200")
+        << both << "Memory:1E+200 cmdMRead cmdSqr" << QStringList{"Result=1E+200", kOverflowBox};
     QTest::newRow("the product of two numbers near 1E+200 keeps register and operation")
         << both << "Memory:1E+200 cmdMRead Cmu cmdMRead CEq"
         << QStringList{"Result=1E+200", "PendingOp=Mu", "LastKey=Mu", kOverflowBox};
-    QTest::newRow("a sum beyond the largest double") << both << "Memory:1.7E+308 cmdMRead CPl cmdMRead CEq"
-                                                     << QStringList{"Result=1.7E+308", kOverflowBox};
+    QTest::newRow("a sum beyond the largest double")
+        << both << "Memory:1.7E+308 cmdMRead CPl cmdMRead CEq" << QStringList{"Result=1.7E+308", kOverflowBox};
     QTest::newRow("a quotient beyond the largest double")
         << both << "Memory:1E+300 cmdMRead CDe Memory:1E-300 cmdMRead CEq"
         << QStringList{"Result=1E-300", "PendingOp=De", kOverflowBox};
-    QTest::newRow("the reciprocal of a subnormal number") << both << "Memory:1E-310 cmdMRead cmdRev"
-                                                          << QStringList{"Result=1E-310", kOverflowBox};
-    QTest::newRow("the sine of a huge angle in degrees") << both << "Memory:1E+308 cmdMRead cmdSin"
-                                                         << QStringList{"Result=1E+308", kOverflowBox};
+    QTest::newRow("the reciprocal of a subnormal number")
+        << both << "Memory:1E-310 cmdMRead cmdRev" << QStringList{"Result=1E-310", kOverflowBox};
+    QTest::newRow("the sine of a huge angle in degrees")
+        << both << "Memory:1E+308 cmdMRead cmdSin" << QStringList{"Result=1E+308", kOverflowBox};
     QTest::newRow("an operand typed beyond the range: the operator key does nothing else")
-        << both << hugeEntry() + " CPl" << QStringList{"Result= " + hugeEntry(), "PendingOp=", "LastKey=Nu", kOverflowBox};
-    QTest::newRow("the sign key of a number beyond the range") << both << hugeEntry() + " cmdInv"
-                                                               << QStringList{"LastKey=Nu", kOverflowBox};
+        << both << hugeEntry() + " CPl"
+        << QStringList{"Result= " + hugeEntry(), "PendingOp=", "LastKey=Nu", kOverflowBox};
+    QTest::newRow("the sign key of a number beyond the range")
+        << both << hugeEntry() + " cmdInv" << QStringList{"LastKey=Nu", kOverflowBox};
     QTest::newRow("equals with a second operand beyond the range")
         << both << "2 CPl " + hugeEntry() + " CEq" << QStringList{"LastKey=Nu", "FirstOperand= 2", kOverflowBox};
     QTest::newRow("M+ beyond the range leaves the memory")
-        << both << "Memory:1.7E+308 cmdMRead cmdMPlus"
-        << QStringList{"Memory=1.7E+308", "LastKey=", kOverflowBox};
-    QTest::newRow("M+ of a typed memory beyond the range") << both << "Memory:1E999 5 cmdMPlus"
-                                                           << QStringList{"Memory=1E999", kOverflowBox};
+        << both << "Memory:1.7E+308 cmdMRead cmdMPlus" << QStringList{"Memory=1.7E+308", "LastKey=", kOverflowBox};
+    QTest::newRow("M+ of a typed memory beyond the range")
+        << both << "Memory:1E999 5 cmdMPlus" << QStringList{"Memory=1E999", kOverflowBox};
     QTest::newRow("MR with a register beyond the range keeps the operand")
         << both << "2 CPl Memory:7 " + hugeEntry() + " cmdMRead" << QStringList{"FirstOperand= 2", kOverflowBox};
     QTest::newRow("the largest double as written reads back and squares out of range")

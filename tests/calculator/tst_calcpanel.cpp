@@ -110,42 +110,63 @@ void TestCalcPanel::keys_data()
     QTest::addColumn<QString>("caption"); // empty for a picture face
     QTest::addColumn<QString>("colour");
     QTest::addColumn<QString>("tooltip");
-    const QString digit = QStringLiteral("#FFE0C0"), op = QStringLiteral("#C0FFC0"),
-                  memory = QStringLiteral("#FFFFC0"), function = QStringLiteral("#80FFFF");
+    const QString digit = QStringLiteral("#FFE0C0"), op = QStringLiteral("#C0FFC0"), memory = QStringLiteral("#FFFFC0"),
+                  function = QStringLiteral("#80FFFF");
     for (int d = 0; d <= 9; ++d)
         QTest::addRow("digit key N%d", d) << QStringLiteral("N%1").arg(d) << QString::number(d) << digit << QString();
-    QTest::newRow("point key") << "Dp" << "." << digit << QString();
-    QTest::newRow("sign key in the digits' colour") << "cmdInv" << "+/-" << digit << QString();
-    QTest::newRow("C in the operators' colour") << "Cancel" << "C" << op << QString();
-    QTest::newRow("CE in the operators' colour") << "CancelEntry" << "CE" << op << QString();
-    QTest::newRow("plus") << "CPl" << "+" << op << QString();
-    QTest::newRow("minus") << "CMi" << "-" << op << QString();
-    QTest::newRow("times is the letter x") << "Cmu" << "x" << op << QString();
-    QTest::newRow("divide") << "CDe" << "/" << op << QString();
-    QTest::newRow("equals") << "CEq" << "=" << op << QString();
-    QTest::newRow("M+") << "cmdMPlus" << "M+" << memory << QString();
-    QTest::newRow("M<->x with its tooltip run together as written") << "cmdTran" << "M<->x" << memory
-                                                                    << "Поменятьсодержимое памяти и регистра";
-    QTest::newRow("MR") << "cmdMRead" << "MR" << memory << "Прочитать память в регистр";
-    QTest::newRow("MC") << "cmdMZero" << "MC" << memory << "Очистить память";
-    QTest::newRow("pi in its own colour") << "cmdPi" << "π" << "#FFC0C0" << QString();
+    QTest::newRow("point key") << "Dp"
+                               << "." << digit << QString();
+    QTest::newRow("sign key in the digits' colour") << "cmdInv"
+                                                    << "+/-" << digit << QString();
+    QTest::newRow("C in the operators' colour") << "Cancel"
+                                                << "C" << op << QString();
+    QTest::newRow("CE in the operators' colour") << "CancelEntry"
+                                                 << "CE" << op << QString();
+    QTest::newRow("plus") << "CPl"
+                          << "+" << op << QString();
+    QTest::newRow("minus") << "CMi"
+                           << "-" << op << QString();
+    QTest::newRow("times is the letter x") << "Cmu"
+                                           << "x" << op << QString();
+    QTest::newRow("divide") << "CDe"
+                            << "/" << op << QString();
+    QTest::newRow("equals") << "CEq"
+                            << "=" << op << QString();
+    QTest::newRow("M+") << "cmdMPlus"
+                        << "M+" << memory << QString();
+    QTest::newRow("M<->x with its tooltip run together as written")
+        << "cmdTran"
+        << "M<->x" << memory << "Поменятьсодержимое памяти и регистра";
+    QTest::newRow("MR") << "cmdMRead"
+                        << "MR" << memory << "Прочитать память в регистр";
+    QTest::newRow("MC") << "cmdMZero"
+                        << "MC" << memory << "Очистить память";
+    QTest::newRow("pi in its own colour") << "cmdPi"
+                                          << "π"
+                                          << "#FFC0C0" << QString();
     QTest::newRow("x² is a picture") << "cmdSqr" << QString() << function << QString();
     QTest::newRow("√ is a picture") << "cmdSqRoot" << QString() << function << QString();
     QTest::newRow("∛ is a picture") << "cmdSqr3" << QString() << function << QString();
     QTest::newRow("Log₂ is a picture") << "cmdLog2" << QString() << function << QString();
     QTest::newRow("Sin is a picture") << "cmdSin" << QString() << function << QString();
-    QTest::newRow("Cos") << "cmdCos" << "Cos" << function << QString();
-    QTest::newRow("Tan") << "cmdTan" << "Tan" << function << QString();
-    QTest::newRow("Stu") << "cmdStud" << "Stu" << function << "Квантиль распределения Стьюдента";
-    QTest::newRow("Ln") << "cmdLn" << "Ln" << function << QString();
+    QTest::newRow("Cos") << "cmdCos"
+                         << "Cos" << function << QString();
+    QTest::newRow("Tan") << "cmdTan"
+                         << "Tan" << function << QString();
+    QTest::newRow("Stu") << "cmdStud"
+                         << "Stu" << function << "Квантиль распределения Стьюдента";
+    QTest::newRow("Ln") << "cmdLn"
+                        << "Ln" << function << QString();
     QTest::newRow("Exp is a picture") << "cmdExp" << QString() << function << QString();
-    QTest::newRow("1/x") << "cmdRev" << "1/x" << function << QString();
+    QTest::newRow("1/x") << "cmdRev"
+                         << "1/x" << function << QString();
     QTest::newRow("χ² is a picture") << "cmdHi2" << QString() << function << "Квантиль распределения хи-квадрат";
-    QTest::newRow("Ф(z)") << "cmdLaplas" << "Ф(z)" << function << "Функция Лапласа";
-    QTest::newRow("z(Ф)") << "cmdQuantil" << "z(Ф)" << function
-                          << "Квантиль нормированного нормального распределения";
-    QTest::newRow("f(z)") << "cmdfz" << "f(z)" << function
-                          << "Функция плотности нормированного нормального распределения";
+    QTest::newRow("Ф(z)") << "cmdLaplas"
+                          << "Ф(z)" << function << "Функция Лапласа";
+    QTest::newRow("z(Ф)") << "cmdQuantil"
+                          << "z(Ф)" << function << "Квантиль нормированного нормального распределения";
+    QTest::newRow("f(z)") << "cmdfz"
+                          << "f(z)" << function << "Функция плотности нормированного нормального распределения";
     QTest::newRow("1 - x is a picture") << "cmdDop" << QString() << function << QString();
 }
 
@@ -195,7 +216,7 @@ void TestCalcPanel::otherControls()
 
 void TestCalcPanel::rows_data()
 {
-    QTest::addColumn<QString>("above"); // a control of the row above, or empty
+    QTest::addColumn<QString>("above");     // a control of the row above, or empty
     QTest::addColumn<QStringList>("names"); // left to right
     QTest::newRow("row 1: prompt, register, angle unit, arc, π")
         << QString() << QStringList{"lblUkaz", "Result", "optGrad", "optRad", "chkArc", "cmdPi"};
@@ -207,9 +228,8 @@ void TestCalcPanel::rows_data()
     QTest::newRow("row 4: memory box, 1 2 3, x /, Ln Exp 1/x χ²")
         << "N4" << QStringList{"Memory", "N1", "N2", "N3", "Cmu", "CDe", "cmdLn", "cmdExp", "cmdRev", "cmdHi2"};
     QTest::newRow("row 5: memory keys, 0 . +/-, =, Ф(z) z(Ф) f(z) 1 - x")
-        << "N1"
-        << QStringList{"cmdMPlus", "cmdTran", "cmdMRead", "cmdMZero", "N0",        "Dp",    "cmdInv",
-                       "CEq",      "cmdLaplas", "cmdQuantil", "cmdfz", "cmdDop"};
+        << "N1" << QStringList{"cmdMPlus", "cmdTran", "cmdMRead",  "cmdMZero",   "N0",    "Dp",
+                               "cmdInv",   "CEq",     "cmdLaplas", "cmdQuantil", "cmdfz", "cmdDop"};
 }
 
 void TestCalcPanel::rows()
@@ -239,7 +259,7 @@ void TestCalcPanel::rows()
 void TestCalcPanel::pictureFaces()
 {
     // Each face is drawn, leaves room for the key's colour, and differs from the others.
-    const QList<Face> faces{Face::Square, Face::SquareRoot, Face::CubeRoot, Face::Log2,
+    const QList<Face> faces{Face::Square, Face::SquareRoot, Face::CubeRoot,  Face::Log2,
                             Face::Sin,    Face::Exp,        Face::ChiSquare, Face::Complement};
     QList<QImage> images;
     for (Face face : faces) {

@@ -22,7 +22,8 @@ void TestCalcScenario::runs_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("output"); // a line the run must print, or empty
     QTest::newRow("a window without a calculator cannot be read")
-        << "calc frmR\n" << int(tavix::script::Unreadable) << "строка 1: калькулятор какого окна — frmUp или frmTst: frmR";
+        << "calc frmR\n"
+        << int(tavix::script::Unreadable) << "строка 1: калькулятор какого окна — frmUp или frmTst: frmR";
     QTest::newRow("the panel opens in a window calc in front, without start")
         << "calc frmUp\nexpect windows = calc\nexpect calc.caption = Калькулятор (frmUp)\nexpect Result.text = \" \"\n"
         << int(tavix::script::Passed) << QString();
@@ -33,8 +34,8 @@ void TestCalcScenario::runs_data()
         << "calc frmTst\nclick N1\nclick N8\nclick N0\nclick cmdSin\nshow Result.text\n"
         << int(tavix::script::Passed) << "Result.text =  1.22464679914735E-16";
     QTest::newRow("the panel's message boxes are scripted and printed")
-        << "calc frmUp\nclick N8\nclick CDe\nclick N0\nclick CEq\n" << int(tavix::script::Passed)
-        << "msgbox warning \"Операция деления\" \"Деление на ноль!\" -> OK";
+        << "calc frmUp\nclick N8\nclick CDe\nclick N0\nclick CEq\n"
+        << int(tavix::script::Passed) << "msgbox warning \"Операция деления\" \"Деление на ноль!\" -> OK";
 }
 
 void TestCalcScenario::runs()

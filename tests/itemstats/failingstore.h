@@ -11,7 +11,7 @@
 namespace tavix::test {
 
 struct WriteBudget {
-    qint64 left = -1;        // writes still allowed; -1: any number
+    qint64 left = -1; // writes still allowed; -1: any number
     bool failCommit = false;
     qint64 written = 0;
 
@@ -29,7 +29,9 @@ struct WriteBudget {
 class FailingQuery final : public Query {
 public:
     FailingQuery(std::unique_ptr<Query> inner, std::shared_ptr<WriteBudget> budget)
-        : m_inner(std::move(inner)), m_budget(std::move(budget)) {}
+        : m_inner(std::move(inner)), m_budget(std::move(budget))
+    {
+    }
     const QVector<Column>& columns() const override { return m_inner->columns(); }
     QString table() const override { return m_inner->table(); }
     bool setParameters(const QVector<Value>& values, QString* error) override
@@ -71,7 +73,9 @@ private:
 class FailingConnection final : public Connection {
 public:
     FailingConnection(ConnectionPtr inner, std::shared_ptr<WriteBudget> budget)
-        : m_inner(std::move(inner)), m_budget(std::move(budget)) {}
+        : m_inner(std::move(inner)), m_budget(std::move(budget))
+    {
+    }
     std::unique_ptr<Query> prepare(const QString& sql, QString* error) override
     {
         auto q = m_inner->prepare(sql, error);

@@ -27,8 +27,8 @@ bool LiteralItemAnalysis(ConnectionPtr connection, QString* error)
         return false;
     for (staTst->moveFirst(); !staTst->eof(); staTst->moveNext()) {
         if (sameValue(staTst->field("Met"), Value(0))) {
-            const Value zach = staTst->field("NumZach"), dis = staTst->field("NumDis"),
-                        razd = staTst->field("NumRazd"), pp = staTst->field("NumPpRazd");
+            const Value zach = staTst->field("NumZach"), dis = staTst->field("NumDis"), razd = staTst->field("NumRazd"),
+                        pp = staTst->field("NumPpRazd");
             const QString mark = staTst->field("Mark").toText().trimmed();
             const bool passed = !(mark == "2" || mark == "-" || mark == "=");
             for (resTst->moveFirst(); !resTst->eof(); resTst->moveNext()) {

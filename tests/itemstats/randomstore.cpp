@@ -33,8 +33,9 @@ QString randomResultsSql(quint32 seed, const RandomShape& shape)
                 QStringList v{QString::number(tz), QString::number(dis), QString::number(d.between(1, 5))};
                 for (int k = 0; k < 10; ++k) // KolV, N1..N4, S1..S5
                     v << counter(d);
-                sql << QStringLiteral("INSERT INTO Tasks (NumTZ, NumDis, Lev, KolV, N1, N2, N3, N4, S1, S2, S3, S4, S5, Kre) "
-                                      "VALUES (%1, 0.5);")
+                sql << QStringLiteral(
+                           "INSERT INTO Tasks (NumTZ, NumDis, Lev, KolV, N1, N2, N3, N4, S1, S2, S3, S4, S5, Kre) "
+                           "VALUES (%1, 0.5);")
                            .arg(v.join(QStringLiteral(", ")));
             }
         }
@@ -48,7 +49,8 @@ QString randomResultsSql(quint32 seed, const RandomShape& shape)
         // Few students and attempt numbers, so that keys meet across sections and repeat.
         const int zach = 100 + d.between(1, 3), dis = d.between(1, 2), razd = d.between(0, 3), pp = d.between(1, 2);
         const QString key = QStringLiteral("%1, %2, %3, %4").arg(zach).arg(dis).arg(razd).arg(pp);
-        sql << QStringLiteral("INSERT INTO StaTst (NumZach, NumDis, NumRazd, NumPpRazd, Mark, Met) VALUES (%1, %2, %3);")
+        sql << QStringLiteral(
+                   "INSERT INTO StaTst (NumZach, NumDis, NumRazd, NumPpRazd, Mark, Met) VALUES (%1, %2, %3);")
                    .arg(key, QString::fromLatin1(d.pick(marks)), QString::fromLatin1(d.pick(mets)));
         const int answers = d.between(0, shape.maxAnswers);
         for (int i = 1; i <= answers; ++i) {

@@ -31,9 +31,11 @@ bool near(double actual, double expected, double tolerance = 1e-7)
     return std::abs(actual - expected) <= tolerance;
 }
 
-#define CHECK_NEAR(actual, expected)                                                                   \
-    QVERIFY2(near((actual), (expected)),                                                               \
-             qPrintable(QStringLiteral("%1 = %2, expected %3").arg(QLatin1String(#actual)).arg((actual), 0, 'g', 12).arg((expected), 0, 'g', 12)))
+#define CHECK_NEAR(actual, expected)                                                                                   \
+    QVERIFY2(near((actual), (expected)), qPrintable(QStringLiteral("%1 = %2, expected %3")                             \
+                                                        .arg(QLatin1String(#actual))                                   \
+                                                        .arg((actual), 0, 'g', 12)                                     \
+                                                        .arg((expected), 0, 'g', 12)))
 
 } // namespace
 

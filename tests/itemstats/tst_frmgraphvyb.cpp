@@ -27,18 +27,18 @@ namespace {
 const QString kCode = QStringLiteral("2468");
 
 // Four tasks of levels 1, 1, 2, 5 (index 17.5); Kre in classes 1, 1, 3, 5.
-const QString kBank = QStringLiteral(
-    "INSERT INTO Tasks (NumTZ, NumDis, Lev, KolV, N1, N2, N3, N4, Kre, Ktr, Kin, Kds) VALUES "
-    "(1, 1, 1, 0, 0, 0, 0, 0, 0.1, 0.5, 0.5, 0.5), (2, 1, 1, 0, 0, 0, 0, 0, 0.15, 0.5, 0.5, 0.5), "
-    "(3, 1, 2, 0, 9, 1, 1, 9, 0.5, 0.5, 0.5, 0.5), (4, 1, 5, 0, 0, 0, 0, 0, 1, 0.5, 0.5, 0.9);");
+const QString kBank =
+    QStringLiteral("INSERT INTO Tasks (NumTZ, NumDis, Lev, KolV, N1, N2, N3, N4, Kre, Ktr, Kin, Kds) VALUES "
+                   "(1, 1, 1, 0, 0, 0, 0, 0, 0.1, 0.5, 0.5, 0.5), (2, 1, 1, 0, 0, 0, 0, 0, 0.15, 0.5, 0.5, 0.5), "
+                   "(3, 1, 2, 0, 9, 1, 1, 9, 0.5, 0.5, 0.5, 0.5), (4, 1, 5, 0, 0, 0, 0, 0, 1, 0.5, 0.5, 0.9);");
 
 // Three uncounted attempts of one student: task 1 right in a passed attempt, task 2 wrong in a
 // failed one, task 4 right in a passed one.
-const QString kResults = QStringLiteral(
-    "INSERT INTO StaTst (NumZach, NumDis, NumRazd, NumPpRazd, Mark, Met) VALUES (101, 1, 1, 1, '5', 0), "
-    "(101, 1, 1, 2, '2', 0), (101, 1, 2, 1, '4', 0);"
-    "INSERT INTO ResTst (NumZach, NumDis, NumRazd, NumPpRazd, NumPor, NumTZ, Prav, TypZ) VALUES "
-    "(101, 1, 1, 1, 1, 1, 1, 1), (101, 1, 1, 2, 1, 2, 0, 1), (101, 1, 2, 1, 1, 4, 1, 1);");
+const QString kResults =
+    QStringLiteral("INSERT INTO StaTst (NumZach, NumDis, NumRazd, NumPpRazd, Mark, Met) VALUES (101, 1, 1, 1, '5', 0), "
+                   "(101, 1, 1, 2, '2', 0), (101, 1, 2, 1, '4', 0);"
+                   "INSERT INTO ResTst (NumZach, NumDis, NumRazd, NumPpRazd, NumPor, NumTZ, Prav, TypZ) VALUES "
+                   "(101, 1, 1, 1, 1, 1, 1, 1), (101, 1, 1, 2, 1, 2, 0, 1), (101, 1, 2, 1, 1, 4, 1, 1);");
 
 // Records the maximum of the progress bar each time it is shown.
 class ShowWatch : public QObject {
@@ -177,25 +177,44 @@ void TestFrmGraphVyb::controlsAtTheirPlaces_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QPoint>("place"); // twips
-    QTest::newRow("lblKr at (120, 5280)") << "lblKr" << "Решаемость ТЗ" << QPoint(120, 5280);
-    QTest::newRow("lblO1 at (2400, 5280)") << "lblO1" << "Ошибки 1-го рода" << QPoint(2400, 5280);
-    QTest::newRow("lblO2 at (4680, 5280)") << "lblO2" << "Ошибки 2-го рода" << QPoint(4680, 5280);
-    QTest::newRow("lblKds at (6960, 5280)") << "lblKds" << "Дискрим-сть ТЗ" << QPoint(6960, 5280);
-    QTest::newRow("cmdStaTZ at (135, 5760)") << "cmdStaTZ" << "Учесть статистику тестовых заданий" << QPoint(135, 5760);
-    QTest::newRow("Command1 at (5040, 5760)") << "Command1" << "ЦДО" << QPoint(5040, 5760);
-    QTest::newRow("cmdExit at (7080, 5760)") << "cmdExit" << "Выход" << QPoint(7080, 5760);
-    QTest::newRow("lbl0 under the axis at 2280") << "lbl0" << "0" << QPoint(2280, 4920);
-    QTest::newRow("lbl02 at 3120") << "lbl02" << "0,2" << QPoint(3120, 4920);
-    QTest::newRow("lbl04 at 3960") << "lbl04" << "0,4" << QPoint(3960, 4920);
-    QTest::newRow("lbl06 at 4800") << "lbl06" << "0,6" << QPoint(4800, 4920);
-    QTest::newRow("lbl08 at 5640") << "lbl08" << "0,8" << QPoint(5640, 4920);
-    QTest::newRow("lbl1 at 6480") << "lbl1" << "1" << QPoint(6480, 4920);
-    QTest::newRow("lbly2 beside the axis at 3840") << "lbly2" << "0,2" << QPoint(2040, 3840);
-    QTest::newRow("lbly4 at 3000") << "lbly4" << "0,4" << QPoint(2040, 3000);
-    QTest::newRow("lbly6 at 2280") << "lbly6" << "0,6" << QPoint(2040, 2280);
-    QTest::newRow("lbly8 at 1440") << "lbly8" << "0,8" << QPoint(2040, 1440);
-    QTest::newRow("lbly1 at 600, further right") << "lbly1" << "1" << QPoint(2160, 600);
-    QTest::newRow("PrBar1 at (90, 6255), hidden") << "PrBar1" << "" << QPoint(90, 6255);
+    QTest::newRow("lblKr at (120, 5280)") << "lblKr"
+                                          << "Решаемость ТЗ" << QPoint(120, 5280);
+    QTest::newRow("lblO1 at (2400, 5280)") << "lblO1"
+                                           << "Ошибки 1-го рода" << QPoint(2400, 5280);
+    QTest::newRow("lblO2 at (4680, 5280)") << "lblO2"
+                                           << "Ошибки 2-го рода" << QPoint(4680, 5280);
+    QTest::newRow("lblKds at (6960, 5280)") << "lblKds"
+                                            << "Дискрим-сть ТЗ" << QPoint(6960, 5280);
+    QTest::newRow("cmdStaTZ at (135, 5760)") << "cmdStaTZ"
+                                             << "Учесть статистику тестовых заданий" << QPoint(135, 5760);
+    QTest::newRow("Command1 at (5040, 5760)") << "Command1"
+                                              << "ЦДО" << QPoint(5040, 5760);
+    QTest::newRow("cmdExit at (7080, 5760)") << "cmdExit"
+                                             << "Выход" << QPoint(7080, 5760);
+    QTest::newRow("lbl0 under the axis at 2280") << "lbl0"
+                                                 << "0" << QPoint(2280, 4920);
+    QTest::newRow("lbl02 at 3120") << "lbl02"
+                                   << "0,2" << QPoint(3120, 4920);
+    QTest::newRow("lbl04 at 3960") << "lbl04"
+                                   << "0,4" << QPoint(3960, 4920);
+    QTest::newRow("lbl06 at 4800") << "lbl06"
+                                   << "0,6" << QPoint(4800, 4920);
+    QTest::newRow("lbl08 at 5640") << "lbl08"
+                                   << "0,8" << QPoint(5640, 4920);
+    QTest::newRow("lbl1 at 6480") << "lbl1"
+                                  << "1" << QPoint(6480, 4920);
+    QTest::newRow("lbly2 beside the axis at 3840") << "lbly2"
+                                                   << "0,2" << QPoint(2040, 3840);
+    QTest::newRow("lbly4 at 3000") << "lbly4"
+                                   << "0,4" << QPoint(2040, 3000);
+    QTest::newRow("lbly6 at 2280") << "lbly6"
+                                   << "0,6" << QPoint(2040, 2280);
+    QTest::newRow("lbly8 at 1440") << "lbly8"
+                                   << "0,8" << QPoint(2040, 1440);
+    QTest::newRow("lbly1 at 600, further right") << "lbly1"
+                                                 << "1" << QPoint(2160, 600);
+    QTest::newRow("PrBar1 at (90, 6255), hidden") << "PrBar1"
+                                                  << "" << QPoint(90, 6255);
 }
 
 void TestFrmGraphVyb::controlsAtTheirPlaces()
@@ -262,8 +281,8 @@ void TestFrmGraphVyb::selectorShowsTheLastOverview()
     QVERIFY(w);
     // A task added after the overview is not seen: the selector does not read the store.
     QString error;
-    QVERIFY(f.connect()->execute(QStringLiteral("INSERT INTO Tasks (NumTZ, Lev, Kre, Ktr, Kin, Kds) VALUES (9, 1, 0, 0, 0, 0)"),
-                                 &error));
+    QVERIFY(f.connect()->execute(
+        QStringLiteral("INSERT INTO Tasks (NumTZ, Lev, Kre, Ktr, Kin, Kds) VALUES (9, 1, 0, 0, 0, 0)"), &error));
     if (label != u"lblKr")
         QTest::mouseClick(child<QWidget>(w, QStringLiteral("lblO1")), Qt::LeftButton);
     QTest::mouseClick(child<QWidget>(w, label), Qt::LeftButton);
@@ -280,8 +299,8 @@ void TestFrmGraphVyb::itemAnalysisButton_data()
     QTest::addColumn<QString>("results");
     QTest::addColumn<QList<int>>("barShownWith");
     QTest::addColumn<QString>("kr1");
-    QTest::newRow("three attempts: the bar shows 0 to 3, then the new ratios") << kResults << QList<int>{3}
-                                                                             << "  Kr(1) =  1 ";
+    QTest::newRow("three attempts: the bar shows 0 to 3, then the new ratios")
+        << kResults << QList<int>{3} << "  Kr(1) =  1 ";
     QTest::newRow("no attempts: no bar, the overview follows") << "" << QList<int>{} << "  Kr(1) =  2 ";
 }
 

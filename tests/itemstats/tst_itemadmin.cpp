@@ -36,11 +36,14 @@ Result runAdmin(const QStringList& args, const QString& dir)
     return r;
 }
 
-const QString kRows = QStringLiteral(
-    "INSERT INTO Tasks (NumTZ, NumDis, Lev, KolV, N1, N2, N3, N4) VALUES (1, 1, 1, 18, 8, 1, 1, 8), (2, 1, 2, 0, 0, 0, 0, 0);"
-    "INSERT INTO StaTst (NumZach, NumDis, NumRazd, NumPpRazd, Mark, Met) VALUES (101, 1, 1, 1, '5', 0), (101, 1, 1, 2, '2', 0);"
-    "INSERT INTO ResTst (NumZach, NumDis, NumRazd, NumPpRazd, NumPor, NumTZ, Prav, TypZ, Q1, Q2) VALUES "
-    "(101, 1, 1, 1, 1, 1, 1, 1, '1', '0'), (101, 1, 1, 1, 2, 2, 0, 2, '1', '1'), (101, 1, 1, 2, 1, 1, 0, 1, '0', '1');");
+const QString kRows =
+    QStringLiteral("INSERT INTO Tasks (NumTZ, NumDis, Lev, KolV, N1, N2, N3, N4) VALUES (1, 1, 1, 18, 8, 1, 1, 8), (2, "
+                   "1, 2, 0, 0, 0, 0, 0);"
+                   "INSERT INTO StaTst (NumZach, NumDis, NumRazd, NumPpRazd, Mark, Met) VALUES (101, 1, 1, 1, '5', 0), "
+                   "(101, 1, 1, 2, '2', 0);"
+                   "INSERT INTO ResTst (NumZach, NumDis, NumRazd, NumPpRazd, NumPor, NumTZ, Prav, TypZ, Q1, Q2) VALUES "
+                   "(101, 1, 1, 1, 1, 1, 1, 1, '1', '0'), (101, 1, 1, 1, 2, 2, 0, 2, '1', '1'), (101, 1, 1, 2, 1, 1, "
+                   "0, 1, '0', '1');");
 
 QStringList rows(const StoreFixture& f, const QString& sql)
 {
@@ -84,14 +87,15 @@ void TestItemAdmin::countsOnceAndWritesTheMeasures()
     QCOMPARE(first.err, QString()); // no bar when standard error is no terminal
     // Task 1: right in the passed attempt, wrong in the failed one; then 9, 1, 1, 9 gives .531.
     const QStringList counted{"1 20 9 1 1 9 .5 .1 .1 .9 1 1 .531 .531", "2 1 0 1 0 0 0 1 0 0 1 1 0 0"};
-    const QString tasks = QStringLiteral("Select NumTZ, KolV, N1, N2, N3, N4, Kre, Ktr, Kin, Kds, S1, S2, Cod1, Cod2 from Tasks");
+    const QString tasks =
+        QStringLiteral("Select NumTZ, KolV, N1, N2, N3, N4, Kre, Ktr, Kin, Kds, S1, S2, Cod1, Cod2 from Tasks");
     QCOMPARE(rows(f, tasks), counted);
     QCOMPARE(rows(f, QStringLiteral("Select Met from StaTst")), (QStringList{"1", "1"}));
 
     // Run again by an explicit configuration from elsewhere: nothing new to count.
-    const Result second = runAdmin({QStringLiteral("item-analysis"), QStringLiteral("--config"),
-                                    f.dir() + QStringLiteral("/tavix.ini")},
-                                   QDir::tempPath());
+    const Result second =
+        runAdmin({QStringLiteral("item-analysis"), QStringLiteral("--config"), f.dir() + QStringLiteral("/tavix.ini")},
+                 QDir::tempPath());
     QCOMPARE(second.exitCode, 0);
     QVERIFY2(second.out.contains(QStringLiteral("из них учтено впервые 0, ответов 0, изменено заданий 0.")),
              qPrintable(second.out));
@@ -103,11 +107,12 @@ void TestItemAdmin::refusals_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no configuration found: 1") << QStringList{"item-analysis"} << 1 << "Файл настроек tavix.ini не найден";
-    QTest::newRow("a configuration that is not there: 1") << QStringList{"item-analysis", "--config", "absent.ini"} << 1
-                                                          << "Файл настроек не найден: absent.ini";
-    QTest::newRow("an operand is bad usage: 2") << QStringList{"item-analysis", "extra"} << 2
-                                                << "Лишние аргументы команды item-analysis: extra";
+    QTest::newRow("no configuration found: 1")
+        << QStringList{"item-analysis"} << 1 << "Файл настроек tavix.ini не найден";
+    QTest::newRow("a configuration that is not there: 1")
+        << QStringList{"item-analysis", "--config", "absent.ini"} << 1 << "Файл настроек не найден: absent.ini";
+    QTest::newRow("an operand is bad usage: 2")
+        << QStringList{"item-analysis", "extra"} << 2 << "Лишние аргументы команды item-analysis: extra";
 }
 
 void TestItemAdmin::refusals()

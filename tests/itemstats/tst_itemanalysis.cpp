@@ -59,15 +59,16 @@ QStringList counters(const ConnectionPtr& c, const QString& where = QString())
     return rows;
 }
 
-const QString kZeroTask = QStringLiteral(
-    "INSERT INTO Tasks (NumTZ, NumDis, Lev, KolV, N1, N2, N3, N4, S1, S2, S3, S4, S5) "
-    "VALUES (%1, %2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);");
+const QString kZeroTask =
+    QStringLiteral("INSERT INTO Tasks (NumTZ, NumDis, Lev, KolV, N1, N2, N3, N4, S1, S2, S3, S4, S5) "
+                   "VALUES (%1, %2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);");
 
 QString task(int numTZ, int numDis) { return kZeroTask.arg(numTZ).arg(numDis); }
 
 QString attempt(int razd, const QString& mark, const QString& met = QStringLiteral("0"))
 {
-    return QStringLiteral("INSERT INTO StaTst (NumZach, NumDis, NumRazd, NumPpRazd, Mark, Met) VALUES (101, 1, %1, 1, %2, %3);")
+    return QStringLiteral(
+               "INSERT INTO StaTst (NumZach, NumDis, NumRazd, NumPpRazd, Mark, Met) VALUES (101, 1, %1, 1, %2, %3);")
         .arg(razd)
         .arg(mark, met);
 }
@@ -75,8 +76,9 @@ QString attempt(int razd, const QString& mark, const QString& met = QStringLiter
 QString answer(int razd, int numTZ, const QString& prav, const QString& typZ = QStringLiteral("1"),
                const QString& q = QStringLiteral("'0', '0', '0', '0', '0'"))
 {
-    return QStringLiteral("INSERT INTO ResTst (NumZach, NumDis, NumRazd, NumPpRazd, NumPor, NumTZ, Prav, TypZ, Q1, Q2, Q3, "
-                          "Q4, Q5) VALUES (101, 1, %1, 1, 1, %2, %3, %4, %5);")
+    return QStringLiteral(
+               "INSERT INTO ResTst (NumZach, NumDis, NumRazd, NumPpRazd, NumPor, NumTZ, Prav, TypZ, Q1, Q2, Q3, "
+               "Q4, Q5) VALUES (101, 1, %1, 1, 1, %2, %3, %4, %5);")
         .arg(razd)
         .arg(numTZ)
         .arg(prav, typZ, q);
@@ -175,26 +177,54 @@ void TestItemAnalysis::oneAnswer_data()
     QTest::addColumn<QString>("q");
     QTest::addColumn<QString>("expected"); // KolV N1 N2 N3 N4 | S1..S5
     const QString none = QStringLiteral("'0', '0', '0', '0', '0'");
-    QTest::newRow("mark 5, right: KolV and N1") << "'5'" << "1" << "1" << "'1', '0', '0', '0', '0'"
+    QTest::newRow("mark 5, right: KolV and N1") << "'5'"
+                                                << "1"
+                                                << "1"
+                                                << "'1', '0', '0', '0', '0'"
                                                 << "1 1 0 0 0 | 1 0 0 0 0";
-    QTest::newRow("mark 4, wrong: N2") << "'4'" << "0" << "1" << none << "1 0 1 0 0 | 0 0 0 0 0";
-    QTest::newRow("mark -, right: N3") << "'-'" << "1" << "3" << none << "1 0 0 1 0 | 0 0 0 0 0";
-    QTest::newRow("mark 2, wrong: KolV and N4") << "'2'" << "0" << "1" << "'0', '1', '0', '0', '0'"
+    QTest::newRow("mark 4, wrong: N2") << "'4'"
+                                       << "0"
+                                       << "1" << none << "1 0 1 0 0 | 0 0 0 0 0";
+    QTest::newRow("mark -, right: N3") << "'-'"
+                                       << "1"
+                                       << "3" << none << "1 0 0 1 0 | 0 0 0 0 0";
+    QTest::newRow("mark 2, wrong: KolV and N4") << "'2'"
+                                                << "0"
+                                                << "1"
+                                                << "'0', '1', '0', '0', '0'"
                                                 << "1 0 0 0 1 | 0 1 0 0 0";
-    QTest::newRow("mark = with blanks fails") << "' = '" << "1" << "5" << none << "1 0 0 1 0 | 0 0 0 0 0";
-    QTest::newRow("no mark passes") << "NULL" << "0" << "5" << none << "1 0 1 0 0 | 0 0 0 0 0";
-    QTest::newRow("a Prav other than 0 and 1 adds to KolV only") << "'5'" << "2" << "5" << none
-                                                                 << "1 0 0 0 0 | 0 0 0 0 0";
-    QTest::newRow("no Prav adds to KolV only") << "'2'" << "NULL" << "5" << none << "1 0 0 0 0 | 0 0 0 0 0";
-    QTest::newRow("kind 2 counts every marked option") << "'3'" << "1" << "2" << "'1', '0', '1', '0', '1'"
+    QTest::newRow("mark = with blanks fails") << "' = '"
+                                              << "1"
+                                              << "5" << none << "1 0 0 1 0 | 0 0 0 0 0";
+    QTest::newRow("no mark passes") << "NULL"
+                                    << "0"
+                                    << "5" << none << "1 0 1 0 0 | 0 0 0 0 0";
+    QTest::newRow("a Prav other than 0 and 1 adds to KolV only") << "'5'"
+                                                                 << "2"
+                                                                 << "5" << none << "1 0 0 0 0 | 0 0 0 0 0";
+    QTest::newRow("no Prav adds to KolV only") << "'2'"
+                                               << "NULL"
+                                               << "5" << none << "1 0 0 0 0 | 0 0 0 0 0";
+    QTest::newRow("kind 2 counts every marked option") << "'3'"
+                                                       << "1"
+                                                       << "2"
+                                                       << "'1', '0', '1', '0', '1'"
                                                        << "1 1 0 0 0 | 1 0 1 0 1";
-    QTest::newRow("kind 3 leaves S1..S5 whatever Q1..Q5 hold") << "'5'" << "1" << "3" << "'1', '1', '1', '1', '1'"
+    QTest::newRow("kind 3 leaves S1..S5 whatever Q1..Q5 hold") << "'5'"
+                                                               << "1"
+                                                               << "3"
+                                                               << "'1', '1', '1', '1', '1'"
                                                                << "1 1 0 0 0 | 0 0 0 0 0";
-    QTest::newRow("kind 4 leaves S1..S5 though its ranks are not 0") << "'5'" << "1" << "4"
-                                                                    << "'2', '1', '3', '5', '4'"
-                                                                    << "1 1 0 0 0 | 0 0 0 0 0";
-    QTest::newRow("a mark is a number other than 0: a blank, none or a letter is not")
-        << "'5'" << "1" << "1" << "' 1 ', '', NULL, 'x', '7'" << "1 1 0 0 0 | 1 0 0 0 1";
+    QTest::newRow("kind 4 leaves S1..S5 though its ranks are not 0") << "'5'"
+                                                                     << "1"
+                                                                     << "4"
+                                                                     << "'2', '1', '3', '5', '4'"
+                                                                     << "1 1 0 0 0 | 0 0 0 0 0";
+    QTest::newRow("a mark is a number other than 0: a blank, none or a letter is not") << "'5'"
+                                                                                       << "1"
+                                                                                       << "1"
+                                                                                       << "' 1 ', '', NULL, 'x', '7'"
+                                                                                       << "1 1 0 0 0 | 1 0 0 0 1";
 }
 
 void TestItemAnalysis::oneAnswer()
@@ -238,10 +268,14 @@ void TestItemAnalysis::metDecidesWhetherAnAttemptCounts_data()
 {
     QTest::addColumn<QString>("met");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("Met 0: counted") << "0" << "1 1 0 0 0 | 1 0 0 0 0";
-    QTest::newRow("Met 1: counted before, left alone") << "1" << "0 0 0 0 0 | 0 0 0 0 0";
-    QTest::newRow("no Met: not counted, but marked") << "NULL" << "0 0 0 0 0 | 0 0 0 0 0";
-    QTest::newRow("Met 2: not counted, but marked") << "2" << "0 0 0 0 0 | 0 0 0 0 0";
+    QTest::newRow("Met 0: counted") << "0"
+                                    << "1 1 0 0 0 | 1 0 0 0 0";
+    QTest::newRow("Met 1: counted before, left alone") << "1"
+                                                       << "0 0 0 0 0 | 0 0 0 0 0";
+    QTest::newRow("no Met: not counted, but marked") << "NULL"
+                                                     << "0 0 0 0 0 | 0 0 0 0 0";
+    QTest::newRow("Met 2: not counted, but marked") << "2"
+                                                    << "0 0 0 0 0 | 0 0 0 0 0";
 }
 
 void TestItemAnalysis::metDecidesWhetherAnAttemptCounts()
@@ -273,7 +307,9 @@ void TestItemAnalysis::emptyResultsCountNothing()
     int reports = 0;
     QString error;
     AnalysisResult r;
-    QVERIFY2(RunItemAnalysis(c, [&](qint64, qint64) { ++reports; }, &r, &error), qPrintable(error));
+    QVERIFY2(RunItemAnalysis(
+                 c, [&](qint64, qint64) { ++reports; }, &r, &error),
+             qPrintable(error));
     QCOMPARE(reports, 0); // no progress to show
     QCOMPARE(r.attempts, 0);
     QCOMPARE(storeState(c), before);
@@ -287,7 +323,12 @@ void TestItemAnalysis::progressFollowsTheAttempts()
     QVERIFY2(f.ok(), qPrintable(f.error()));
     QList<QPair<qint64, qint64>> reports;
     QString error;
-    QVERIFY2(RunItemAnalysis(f.connect(), [&](qint64 v, qint64 m) { reports.append({v, m}); }, nullptr, &error),
+    QVERIFY2(RunItemAnalysis(
+                 f.connect(),
+                 [&](qint64 v, qint64 m) {
+                     reports.append({v, m});
+                 },
+                 nullptr, &error),
              qPrintable(error));
     // From 0 of the four rows: the one counted before at once, then one for each attempt as its
     // answers are read (the third has none), to all four.
@@ -378,7 +419,7 @@ void TestItemAnalysis::interruptedRunCountsNoAttemptTwice()
     QString error;
     QVERIFY(!RunItemAnalysis(test::failingAfter(store, budget), nullptr, nullptr, &error));
     QVERIFY(!error.isEmpty());
-    QCOMPARE(budget->written, allowed); // it broke where it was meant to
+    QCOMPARE(budget->written, allowed);  // it broke where it was meant to
     QCOMPARE(storeState(store), before); // nothing of the broken run stays
 
     // The next run counts every attempt once.

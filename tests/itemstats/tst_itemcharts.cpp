@@ -24,7 +24,8 @@ QString bank(const QList<int>& levels, const QString& ratio = QStringLiteral("0.
     QString sql;
     int tz = 0;
     for (int lev : levels)
-        sql += QStringLiteral("INSERT INTO Tasks (NumTZ, NumDis, Lev, Kre, Ktr, Kin, Kds) VALUES (%1, 1, %2, %3, %3, %3, %3);")
+        sql += QStringLiteral(
+                   "INSERT INTO Tasks (NumTZ, NumDis, Lev, Kre, Ktr, Kin, Kds) VALUES (%1, 1, %2, %3, %3, %3, %3);")
                    .arg(++tz)
                    .arg(lev)
                    .arg(ratio);
@@ -141,16 +142,16 @@ void TestItemCharts::countAndIndex_data()
     QTest::newRow("10 tasks of level 1: count 10, index 1")
         << QList<int>(10, 1) << line.arg(" 10 ", " 1 ") << "10 0 0 0 0";
     QTest::newRow("10 tasks of level 5: index 65") << QList<int>(10, 5) << line.arg(" 10 ", " 65 ") << "0 0 0 0 10";
-    QTest::newRow("one task of each level: 100 / 5 = 20") << QList<int>{1, 2, 3, 4, 5} << line.arg(" 5 ", " 20 ")
-                                                          << "1 1 1 1 1";
-    QTest::newRow("levels 1, 2, 2: 7 / 3 to three decimals") << QList<int>{1, 2, 2} << line.arg(" 3 ", " 2.333 ")
-                                                             << "1 2 0 0 0";
+    QTest::newRow("one task of each level: 100 / 5 = 20")
+        << QList<int>{1, 2, 3, 4, 5} << line.arg(" 5 ", " 20 ") << "1 1 1 1 1";
+    QTest::newRow("levels 1, 2, 2: 7 / 3 to three decimals")
+        << QList<int>{1, 2, 2} << line.arg(" 3 ", " 2.333 ") << "1 2 0 0 0";
     QList<int> oneOf16(16, 0);
     oneOf16[0] = 1;
-    QTest::newRow("weight 1 over 16 tasks: 0.0625 goes up to .063") << oneOf16 << line.arg(" 16 ", " .063 ")
-                                                                    << "1 0 0 0 0";
-    QTest::newRow("a level outside 1..5 counts as a task with no weight") << QList<int>{5, 0, 9, 5}
-                                                                          << line.arg(" 4 ", " 32.5 ") << "0 0 0 0 2";
+    QTest::newRow("weight 1 over 16 tasks: 0.0625 goes up to .063")
+        << oneOf16 << line.arg(" 16 ", " .063 ") << "1 0 0 0 0";
+    QTest::newRow("a level outside 1..5 counts as a task with no weight")
+        << QList<int>{5, 0, 9, 5} << line.arg(" 4 ", " 32.5 ") << "0 0 0 0 2";
 }
 
 void TestItemCharts::countAndIndex()
@@ -175,22 +176,27 @@ void TestItemCharts::summaryOfEachStatistic_data()
     QTest::addColumn<QStringList>("classLines");
     // The bank of summaryOfEachStatistic: Kre 0.1, 0.5, 0.5, 0.9; Ktr 0.3; Kin 0.7; Kds 1.
     QTest::newRow("solvability: Kr, the classes of Kre")
-        << Statistic::Kr << QStringList{"  Kr(1) =  1 ", "  Kr(2) =  0 ", "  Kr(3) =  2 ", "  Kr(4) =  0 ", "  Kr(5) =  1 "};
+        << Statistic::Kr
+        << QStringList{"  Kr(1) =  1 ", "  Kr(2) =  0 ", "  Kr(3) =  2 ", "  Kr(4) =  0 ", "  Kr(5) =  1 "};
     QTest::newRow("errors of the first kind: O1, the classes of Ktr")
-        << Statistic::O1 << QStringList{"  O1(1) =  0 ", "  O1(2) =  4 ", "  O1(3) =  0 ", "  O1(4) =  0 ", "  O1(5) =  0 "};
+        << Statistic::O1
+        << QStringList{"  O1(1) =  0 ", "  O1(2) =  4 ", "  O1(3) =  0 ", "  O1(4) =  0 ", "  O1(5) =  0 "};
     QTest::newRow("errors of the second kind: O2, the classes of Kin")
-        << Statistic::O2 << QStringList{"  O2(1) =  0 ", "  O2(2) =  0 ", "  O2(3) =  0 ", "  O2(4) =  4 ", "  O2(5) =  0 "};
+        << Statistic::O2
+        << QStringList{"  O2(1) =  0 ", "  O2(2) =  0 ", "  O2(3) =  0 ", "  O2(4) =  4 ", "  O2(5) =  0 "};
     QTest::newRow("discrimination: Kd, the classes of Kds")
-        << Statistic::Kd << QStringList{"  Kd(1) =  0 ", "  Kd(2) =  0 ", "  Kd(3) =  0 ", "  Kd(4) =  0 ", "  Kd(5) =  4 "};
+        << Statistic::Kd
+        << QStringList{"  Kd(1) =  0 ", "  Kd(2) =  0 ", "  Kd(3) =  0 ", "  Kd(4) =  0 ", "  Kd(5) =  4 "};
 }
 
 void TestItemCharts::summaryOfEachStatistic()
 {
     QFETCH(Statistic, statistic);
     QFETCH(QStringList, classLines);
-    StoreFixture f(false, QStringLiteral("INSERT INTO Tasks (NumTZ, Lev, Kre, Ktr, Kin, Kds) VALUES "
-                                         "(1, 1, 0.1, 0.3, 0.7, 1), (2, 2, 0.5, 0.3, 0.7, 1), (3, 2, 0.5, 0.3, 0.7, 1), "
-                                         "(4, 4, 0.9, 0.3, 0.7, 1);"));
+    StoreFixture f(false,
+                   QStringLiteral("INSERT INTO Tasks (NumTZ, Lev, Kre, Ktr, Kin, Kds) VALUES "
+                                  "(1, 1, 0.1, 0.3, 0.7, 1), (2, 2, 0.5, 0.3, 0.7, 1), (3, 2, 0.5, 0.3, 0.7, 1), "
+                                  "(4, 4, 0.9, 0.3, 0.7, 1);"));
     QVERIFY2(f.ok(), qPrintable(f.error()));
     Overview o;
     QVERIFY(readOverview(f, &o));
@@ -213,7 +219,7 @@ void TestItemCharts::barsFillTheHeightOnlyWhenEveryValueHasAClass()
     QCOMPARE(o.TaskCount, 5);
     QCOMPARE(barShares(o, Statistic::Kr), (std::array<float, 6>{0, 0, 0.2f, 0, 0, 0.4f}));
     QCOMPARE(barShares(o, Statistic::Kd), (std::array<float, 6>{0, 0, 1, 0, 0, 0})); // 0.3: class 2 only
-    QCOMPARE(barShares(o, Statistic::O1), (std::array<float, 6>{})); // Ktr empty everywhere
+    QCOMPARE(barShares(o, Statistic::O1), (std::array<float, 6>{}));                 // Ktr empty everywhere
 }
 
 void TestItemCharts::emptyBank()
@@ -234,7 +240,9 @@ void TestItemCharts::emptyBank()
     int reports = 0;
     qint64 rows = -1;
     QString error;
-    QVERIFY2(RunInformationMeasures(f.connect(), [&](qint64, qint64) { ++reports; }, &rows, &error), qPrintable(error));
+    QVERIFY2(RunInformationMeasures(
+                 f.connect(), [&](qint64, qint64) { ++reports; }, &rows, &error),
+             qPrintable(error));
     QCOMPARE(reports, 0);
     QCOMPARE(rows, 0);
 }
@@ -244,18 +252,17 @@ void TestItemCharts::chartInTwips()
     QStringList items;
     for (const ChartItem& item : chartItems({0, 0.25f, 0, 0.5f, 1, 0}, true))
         items << itemText(item);
-    QCOMPARE(items, (QStringList{
-                        // the horizontal axis, then the grid at shares 0.2 .. 1
-                        "line black 2500 4800 7000 4800", "line black 2500 4000 6500 4000",
-                        "line black 2500 3200 6500 3200", "line black 2500 2400 6500 2400",
-                        "line black 2500 1600 6500 1600", "line black 2500 800 6500 800",
-                        // bar k from 2500 + 800 (k - 1), up from 4800 by 4000 × its share
-                        "bar blue 2500 3800 3300 4800", "bar blue 3300 4800 4100 4800", "bar blue 4100 2800 4900 4800",
-                        "bar blue 4900 800 5700 4800", "bar blue 5700 4800 6500 4800",
-                        // the vertical axis, then the class limits
-                        "line black 2500 4800 2500 500", "line black 3300 4800 3300 800",
-                        "line black 4100 4800 4100 800", "line black 4900 4800 4900 800",
-                        "line black 5700 4800 5700 800", "line black 6500 4800 6500 800"}));
+    QCOMPARE(items,
+             (QStringList{
+                 // the horizontal axis, then the grid at shares 0.2 .. 1
+                 "line black 2500 4800 7000 4800", "line black 2500 4000 6500 4000", "line black 2500 3200 6500 3200",
+                 "line black 2500 2400 6500 2400", "line black 2500 1600 6500 1600", "line black 2500 800 6500 800",
+                 // bar k from 2500 + 800 (k - 1), up from 4800 by 4000 × its share
+                 "bar blue 2500 3800 3300 4800", "bar blue 3300 4800 4100 4800", "bar blue 4100 2800 4900 4800",
+                 "bar blue 4900 800 5700 4800", "bar blue 5700 4800 6500 4800",
+                 // the vertical axis, then the class limits
+                 "line black 2500 4800 2500 500", "line black 3300 4800 3300 800", "line black 4100 4800 4100 800",
+                 "line black 4900 4800 4900 800", "line black 5700 4800 5700 800", "line black 6500 4800 6500 800"}));
 }
 
 void TestItemCharts::informationMeasures_data()
@@ -282,13 +289,19 @@ void TestItemCharts::informationMeasures()
 
 void TestItemCharts::measuresAreWrittenForEveryTask()
 {
-    StoreFixture f(false, QStringLiteral("INSERT INTO Tasks (NumTZ, N1, N2, N3, N4, Cod1, Cod2) VALUES "
-                                         "(1, 9, 1, 1, 9, NULL, NULL), (2, 5, 5, 5, 5, 7, 7), (3, NULL, 1, 1, 1, 7, 7);"));
+    StoreFixture f(false,
+                   QStringLiteral("INSERT INTO Tasks (NumTZ, N1, N2, N3, N4, Cod1, Cod2) VALUES "
+                                  "(1, 9, 1, 1, 9, NULL, NULL), (2, 5, 5, 5, 5, 7, 7), (3, NULL, 1, 1, 1, 7, 7);"));
     QVERIFY2(f.ok(), qPrintable(f.error()));
     QList<QPair<qint64, qint64>> reports;
     qint64 rows = 0;
     QString error;
-    QVERIFY2(RunInformationMeasures(f.connect(), [&](qint64 v, qint64 m) { reports.append({v, m}); }, &rows, &error),
+    QVERIFY2(RunInformationMeasures(
+                 f.connect(),
+                 [&](qint64 v, qint64 m) {
+                     reports.append({v, m});
+                 },
+                 &rows, &error),
              qPrintable(error));
     QCOMPARE(reports, (QList<QPair<qint64, qint64>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
     QCOMPARE(rows, 3);

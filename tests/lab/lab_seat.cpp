@@ -51,7 +51,8 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments().mid(1);
     ConnectionSettings settings;
     if (args.size() < 2 || !test::serverSettings(&settings))
-        return failed(QStringLiteral("usage: TAVIX_TEST_PG=... tavix_lab_seat SCHEMA store SEAT RUNS | SCHEMA analyse"));
+        return failed(
+            QStringLiteral("usage: TAVIX_TEST_PG=... tavix_lab_seat SCHEMA store SEAT RUNS | SCHEMA analyse"));
     settings.schema = args[0];
     QString error;
     ConnectionPtr c = DataStore::open(settings, &error);

@@ -20,8 +20,8 @@ namespace {
 
 constexpr int kSeats = 30;
 constexpr int kRuns = 20;
-constexpr int kTasks = 10;       // tasks per run (test::sampleRun(10): NumTZ 1001..1010)
-constexpr int kShared = 5000;    // the student every seat stores for
+constexpr int kTasks = 10;    // tasks per run (test::sampleRun(10): NumTZ 1001..1010)
+constexpr int kShared = 5000; // the student every seat stores for
 // Every kSharedEvery-th run of a seat is the shared student's: thirty seats store for that
 // student at once, so the counters must be read inside the storing transaction.
 constexpr int kSharedEvery = 5;
@@ -119,18 +119,22 @@ void TestLabLoad::seatsAndLecturersLoseNothingAndCountNothingTwice()
         const int expected = student == kShared ? sharedRuns : kRuns - sharedRuns / kSeats;
         QCOMPARE(int(list.size()), expected);
         for (int i = 0; i < expected; ++i)
-            QVERIFY2(list[i] == i + 1,
-                     qPrintable(QStringLiteral("student %1: run %2 is numbered %3").arg(student).arg(i + 1).arg(list[i])));
+            QVERIFY2(
+                list[i] == i + 1,
+                qPrintable(QStringLiteral("student %1: run %2 is numbered %3").arg(student).arg(i + 1).arg(list[i])));
         const QString where = QStringLiteral(" where NumZach = %1").arg(student);
-        QCOMPARE(values(c, QStringLiteral("Select * from StaDis") + where, {"KolPpDis"}), QStringList{QString::number(expected)});
-        QCOMPARE(values(c, QStringLiteral("Select * from StaRaz") + where, {"NumPpRazd"}), QStringList{QString::number(expected)});
+        QCOMPARE(values(c, QStringLiteral("Select * from StaDis") + where, {"KolPpDis"}),
+                 QStringList{QString::number(expected)});
+        QCOMPARE(values(c, QStringLiteral("Select * from StaRaz") + where, {"NumPpRazd"}),
+                 QStringList{QString::number(expected)});
     }
     const QStringList answers = values(c, QStringLiteral("Select * from ResTst"), {"NumZach", "NumPpRazd", "NumPor"});
     QCOMPARE(answers.size(), kSeats * kRuns * kTasks);
     QCOMPARE(QSet<QString>(answers.cbegin(), answers.cend()).size(), answers.size());
 
     // Each answer counted once: every task was presented once in every run.
-    QCOMPARE(values(c, QStringLiteral("Select * from Tasks"), {"KolV"}), QStringList(kTasks, QString::number(kSeats * kRuns)));
+    QCOMPARE(values(c, QStringLiteral("Select * from Tasks"), {"KolV"}),
+             QStringList(kTasks, QString::number(kSeats * kRuns)));
 }
 
 QTEST_GUILESS_MAIN(TestLabLoad)

@@ -18,7 +18,8 @@ namespace {
 SessionContext noTestTaken()
 {
     SessionContext s;
-    for (Value* v : {&s.KeE, &s.kei, &s.KeS, &s.KeN, &s.KeT, &s.KeF, &s.KeJ, &s.KeP, &s.meh, &s.AzE, &s.AzN, &s.sps, &s.SpL})
+    for (Value* v :
+         {&s.KeE, &s.kei, &s.KeS, &s.KeN, &s.KeT, &s.KeF, &s.KeJ, &s.KeP, &s.meh, &s.AzE, &s.AzN, &s.sps, &s.SpL})
         *v = Value(0);
     return s;
 }
@@ -66,7 +67,7 @@ void TestPortrait::noTestTakenShowsNotTakenEverywhere()
     for (const QString& text : {p.txtTt, p.txtMeh, p.txtAIZ, p.txtSPI})
         QCOMPARE(text, QStringLiteral("Тест не пройден"));
     const QStringList captions = {p.fraPsy, p.fraCaption[1], p.fraCaption[2], p.fraCaption[3], p.fraCaption[4],
-                                  p.FraOP, p.fraMeh, p.fraAIZ, p.fraSPI};
+                                  p.FraOP,  p.fraMeh,        p.fraAIZ,        p.fraSPI};
     QCOMPARE(captions.join(QString()), QString());
     QCOMPARE((p.fraText[1] + p.fraText[2] + p.fraText[3] + p.fraText[4]), QString());
     const Feature f = behaviourFeature(p.KeiType, 2);
@@ -83,10 +84,15 @@ void TestPortrait::entjExample()
     QCOMPARE(p.fraCaption[2], QStringLiteral("Интуиция =  .2"));
     QCOMPARE(p.fraCaption[3], QStringLiteral("Думание =  0"));
     QCOMPARE(p.fraCaption[4], QStringLiteral("Рассудительность =  .5"));
-    QCOMPARE(p.fraText[1], QStringLiteral("Общительность, социализированность, общение, взаимодействие, широта взглядов, интерес к событиям"));
-    QCOMPARE(p.fraText[2], QStringLiteral("Предчувствия, будущее, умозрительность, изобретательность, просчёт вариантов событий"));
+    QCOMPARE(p.fraText[1],
+             QStringLiteral(
+                 "Общительность, социализированность, общение, взаимодействие, широта взглядов, интерес к событиям"));
+    QCOMPARE(p.fraText[2],
+             QStringLiteral("Предчувствия, будущее, умозрительность, изобретательность, просчёт вариантов событий"));
     QCOMPARE(p.fraText[3], QStringLiteral("Целесообразность, благоразумие, законы, твёрдость, справедливость, анализ"));
-    QCOMPARE(p.fraText[4], QStringLiteral("Принять и фиксировать решение, планировать вперёд, всё в срок, намечать промежуточные цели"));
+    QCOMPARE(
+        p.fraText[4],
+        QStringLiteral("Принять и фиксировать решение, планировать вперёд, всё в срок, намечать промежуточные цели"));
     const Feature first = behaviourFeature(p.KeiType, 1);
     QCOMPARE(first.heading, QStringLiteral("Выгдядит для окружающих :"));
     QCOMPARE(first.text, QStringLiteral("Независимым, сложным, любознательным"));
@@ -99,7 +105,7 @@ void TestPortrait::keiType_data()
 {
     QTest::addColumn<QList<double>>("scores"); // E I S N T F J P
     QTest::addColumn<QString>("type");
-    QTest::addColumn<QString>("captions");     // Fra1 .. Fra4
+    QTest::addColumn<QString>("captions"); // Fra1 .. Fra4
     QTest::newRow("the weaker letters hold 0: the stronger ones name the type")
         << QList<double>{0, 0.6, 0.3, 0, 0, 0.45, 0, 0.1} << "ISFP"
         << "Интроверсия =  .6 | Здравомыслие =  .3 | Чувствование =  .45 | Импульсивность =  .1";
@@ -120,8 +126,9 @@ void TestPortrait::keiType()
     std::copy(scores.begin(), scores.end(), k.begin());
     const Portrait p = composePortrait(keirsey(k));
     QCOMPARE(p.KeiType, type);
-    QCOMPARE(QStringList({p.fraCaption[1], p.fraCaption[2], p.fraCaption[3], p.fraCaption[4]}).join(QStringLiteral(" | ")),
-             captions);
+    QCOMPARE(
+        QStringList({p.fraCaption[1], p.fraCaption[2], p.fraCaption[3], p.fraCaption[4]}).join(QStringLiteral(" | ")),
+        captions);
     QCOMPARE(p.fraPsy, QStringLiteral("Психологический портрет : ") + keirseyType(type)->name);
     QCOMPARE(p.txtTt, joined(keirseyType(type)->fragments));
 }
@@ -131,12 +138,17 @@ void TestPortrait::motivation_data()
     QTest::addColumn<double>("meh");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("text");
-    QTest::newRow("0.33 is still low") << 0.33 << "Мотивация =  .33" << "Мотивация низкая, на избегание неудач";
-    QTest::newRow("0.34 is middle") << 0.34 << "Мотивация =  .34" << "Мотивация средняя";
-    QTest::newRow("0.65 is middle") << 0.65 << "Мотивация =  .65" << "Мотивация средняя";
-    QTest::newRow("0.66 is already high") << 0.66 << "Мотивация =  .66" << "Мотивация высокая, на достижение успеха";
+    QTest::newRow("0.33 is still low") << 0.33 << "Мотивация =  .33"
+                                       << "Мотивация низкая, на избегание неудач";
+    QTest::newRow("0.34 is middle") << 0.34 << "Мотивация =  .34"
+                                    << "Мотивация средняя";
+    QTest::newRow("0.65 is middle") << 0.65 << "Мотивация =  .65"
+                                    << "Мотивация средняя";
+    QTest::newRow("0.66 is already high") << 0.66 << "Мотивация =  .66"
+                                          << "Мотивация высокая, на достижение успеха";
     QTest::newRow("0.73 passes the result line's threshold and the portrait's")
-        << 0.73 << "Мотивация =  .73" << "Мотивация высокая, на достижение успеха";
+        << 0.73 << "Мотивация =  .73"
+        << "Мотивация высокая, на достижение успеха";
 }
 
 void TestPortrait::motivation()
@@ -220,10 +232,14 @@ void TestPortrait::fourteenClicksBringBackTheFirstFeature_data()
 {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("ninth"); // the heading of item 9, which group SP writes apart
-    QTest::newRow("group SP") << "ISTP" << "Отношение к преподавателю :";
-    QTest::newRow("group SJ") << "ESFJ" << "Отношение к преподавателю:";
-    QTest::newRow("group NF") << "INFJ" << "Отношение к преподавателю:";
-    QTest::newRow("group NT") << "INTP" << "Отношение к преподавателю:";
+    QTest::newRow("group SP") << "ISTP"
+                              << "Отношение к преподавателю :";
+    QTest::newRow("group SJ") << "ESFJ"
+                              << "Отношение к преподавателю:";
+    QTest::newRow("group NF") << "INFJ"
+                              << "Отношение к преподавателю:";
+    QTest::newRow("group NT") << "INTP"
+                              << "Отношение к преподавателю:";
 }
 
 void TestPortrait::fourteenClicksBringBackTheFirstFeature()
@@ -254,14 +270,17 @@ void TestPortrait::textsByFirstWords_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("begins");
     QTest::addColumn<QString>("holds");
-    QTest::newRow("ISTJ") << joined(keirseyType("ISTJ")->fragments) << "Долг, человек слова" << "семьянин";
-    QTest::newRow("ISTP") << joined(keirseyType("ISTP")->fragments) << "Не признают субординации;" << "ниндзя;";
+    QTest::newRow("ISTJ") << joined(keirseyType("ISTJ")->fragments) << "Долг, человек слова"
+                          << "семьянин";
+    QTest::newRow("ISTP") << joined(keirseyType("ISTP")->fragments) << "Не признают субординации;"
+                          << "ниндзя;";
     QTest::newRow("ENFP: the third and fourth fragments end without a blank")
-        << joined(keirseyType("ENFP")->fragments) << "Умеет влиять на окружающих" << "фантазия;торговец";
+        << joined(keirseyType("ENFP")->fragments) << "Умеет влиять на окружающих"
+        << "фантазия;торговец";
     QTest::newRow("SP item 14 keeps its trailing blank") << behaviourFeature("ESFP", 14).text << "Изменение темпа"
                                                          << "задания ";
     QTest::newRow("SP item 1 heading, spelled as shown") << behaviourFeature("ESFP", 1).heading << "Выгдядит"
-                                                        << "окружающих:";
+                                                         << "окружающих:";
 }
 
 void TestPortrait::textsByFirstWords()
@@ -307,7 +326,8 @@ void TestPortrait::featureFragments_data()
 {
     QTest::addColumn<QString>("group");
     QTest::addColumn<QList<int>>("counts"); // items 1 to 14
-    QTest::newRow("SP: items 4, 6 and 7 in two, 14 in three") << "SP" << QList<int>{1, 1, 1, 2, 1, 2, 2, 1, 1, 1, 1, 1, 1, 3};
+    QTest::newRow("SP: items 4, 6 and 7 in two, 14 in three")
+        << "SP" << QList<int>{1, 1, 1, 2, 1, 2, 2, 1, 1, 1, 1, 1, 1, 3};
     QTest::newRow("SJ: item 7 in one") << "SJ" << QList<int>{1, 1, 1, 2, 1, 2, 1, 1, 1, 1, 1, 1, 1, 3};
     QTest::newRow("NF: item 8 in two") << "NF" << QList<int>{1, 1, 1, 2, 1, 2, 1, 2, 1, 1, 1, 1, 1, 3};
     QTest::newRow("NT: item 7 in two") << "NT" << QList<int>{1, 1, 1, 2, 1, 2, 2, 1, 1, 1, 1, 1, 1, 3};
@@ -325,11 +345,13 @@ void TestPortrait::featureFragments()
 
 void TestPortrait::scoresAreReadBackFromTheStudentsRow()
 {
-    StoreFixture f(false, QStringLiteral(
-        "INSERT INTO Student (NumFacult, NumNaprav, NumZach, Famil, mf, KeE, kei, KeS, KeN, KeT, KeF, KeJ, KeP, meh, AzE, AzN, sps, SpL) VALUES"
-        " (1, 1, 5, 'Другой', 'М', 0.9, 0, 0, 0, 0, 0, 0, 0, 0.9, 0, 0, 0, 0),"
-        " (1, 1, 7, 'Первая запись', 'ж', 0.1, 0, 0, 0, 0, 0, 0, 0, 0.1, 0, 0, 0, 0),"
-        " (1, 1, 7, 'Вторая запись', 'Ж', 0, 0.2, 0, 0.3, 0, 0.4, 0, 0.5, 0.61, 0.5, 0.5, 0.3, 0.49);"));
+    StoreFixture f(
+        false,
+        QStringLiteral("INSERT INTO Student (NumFacult, NumNaprav, NumZach, Famil, mf, KeE, kei, KeS, KeN, KeT, KeF, "
+                       "KeJ, KeP, meh, AzE, AzN, sps, SpL) VALUES"
+                       " (1, 1, 5, 'Другой', 'М', 0.9, 0, 0, 0, 0, 0, 0, 0, 0.9, 0, 0, 0, 0),"
+                       " (1, 1, 7, 'Первая запись', 'ж', 0.1, 0, 0, 0, 0, 0, 0, 0, 0.1, 0, 0, 0, 0),"
+                       " (1, 1, 7, 'Вторая запись', 'Ж', 0, 0.2, 0, 0.3, 0, 0.4, 0, 0.5, 0.61, 0.5, 0.5, 0.3, 0.49);"));
     QVERIFY2(f.ok(), qPrintable(f.error()));
     QString error;
     auto students = Recordset::open(f.connect(), sql::students(Value(1), Value(1)), &error);

@@ -31,7 +31,8 @@ QString fieldsText(const Outcome& o)
     QStringList parts;
     for (const auto& [name, value] : o.fields) // SpL as the single it is
         parts << name + QLatin1Char('=') +
-                     (name == QStringLiteral("SpL") ? SignedNumberText(float(value.numberOr(0))).trimmed() : value.debugText());
+                     (name == QStringLiteral("SpL") ? SignedNumberText(float(value.numberOr(0))).trimmed()
+                                                    : value.debugText());
     return parts.join(QLatin1Char(' '));
 }
 
@@ -120,7 +121,8 @@ void TestPsychScoring::testTaken()
     QFETCH(double, value);
     QFETCH(bool, taken);
     SessionContext s;
-    for (Value* v : {&s.KeE, &s.kei, &s.KeS, &s.KeN, &s.KeT, &s.KeF, &s.KeJ, &s.KeP, &s.meh, &s.AzE, &s.AzN, &s.sps, &s.SpL})
+    for (Value* v :
+         {&s.KeE, &s.kei, &s.KeS, &s.KeN, &s.KeT, &s.KeF, &s.KeJ, &s.KeP, &s.meh, &s.AzE, &s.AzN, &s.sps, &s.SpL})
         *v = Value(0);
     const QHash<QString, Value*> byName = {{"KeE", &s.KeE}, {"KeP", &s.KeP}, {"meh", &s.meh},
                                            {"AzN", &s.AzN}, {"SpL", &s.SpL}, {"sps", &s.sps}};
@@ -162,9 +164,9 @@ void TestPsychScoring::accumulate()
     psych::accumulate(t, n, v, 3);
     QStringList moved;
     const QList<QPair<const char*, double>> all = {
-        {"E", t.KolE}, {"I", t.KolI}, {"S", t.KolS}, {"N", t.KolN}, {"T", t.KolT}, {"F", t.KolF},
-        {"J", t.KolJ}, {"P", t.KolP}, {"Meh", t.SumMeh}, {"AzE", t.KolAzE}, {"AzN", t.KolAzN},
-        {"Lie", t.KolLie}, {"SpL", t.SumSpL}, {"Sps", t.SumSps}};
+        {"E", t.KolE},     {"I", t.KolI},     {"S", t.KolS},     {"N", t.KolN},     {"T", t.KolT},
+        {"F", t.KolF},     {"J", t.KolJ},     {"P", t.KolP},     {"Meh", t.SumMeh}, {"AzE", t.KolAzE},
+        {"AzN", t.KolAzN}, {"Lie", t.KolLie}, {"SpL", t.SumSpL}, {"Sps", t.SumSps}};
     for (const auto& [name, value] : all)
         if (value != 0)
             moved << QStringLiteral("%1=%2").arg(QLatin1String(name)).arg(value);
@@ -229,19 +231,23 @@ void TestPsychScoring::mehrabian_data()
     QTest::addColumn<QString>("meh");
     QTest::addColumn<QString>("text");
     QTest::newRow("28 of 224 is 0.125, the half going to the even 0.12")
-        << int(MehrabianMale) << 28.0 << ".12" << "Ваш коэффициент мотивации =  .12 - избегание неудач.";
+        << int(MehrabianMale) << 28.0 << ".12"
+        << "Ваш коэффициент мотивации =  .12 - избегание неудач.";
     QTest::newRow("a coefficient of exactly 0.73 orients to success")
-        << int(MehrabianMale) << 164.0 << ".73" << "Ваш коэффициент мотивации =  .73 - ориентация на успех.";
-    QTest::newRow("0.72 is in between: no judgement")
-        << int(MehrabianMale) << 161.0 << ".72" << "Ваш коэффициент мотивации =  .72";
+        << int(MehrabianMale) << 164.0 << ".73"
+        << "Ваш коэффициент мотивации =  .73 - ориентация на успех.";
+    QTest::newRow("0.72 is in between: no judgement") << int(MehrabianMale) << 161.0 << ".72"
+                                                      << "Ваш коэффициент мотивации =  .72";
     QTest::newRow("a coefficient of exactly 0.27 avoids failure")
-        << int(MehrabianMale) << 60.0 << ".27" << "Ваш коэффициент мотивации =  .27 - избегание неудач.";
-    QTest::newRow("0.28 is in between: no judgement")
-        << int(MehrabianMale) << 63.0 << ".28" << "Ваш коэффициент мотивации =  .28";
+        << int(MehrabianMale) << 60.0 << ".27"
+        << "Ваш коэффициент мотивации =  .27 - избегание неудач.";
+    QTest::newRow("0.28 is in between: no judgement") << int(MehrabianMale) << 63.0 << ".28"
+                                                      << "Ваш коэффициент мотивации =  .28";
     QTest::newRow("the female form divides by 210: 153 of 210 is 0.73")
-        << int(MehrabianFemale) << 153.0 << ".73" << "Ваш коэффициент мотивации =  .73 - ориентация на успех.";
-    QTest::newRow("the full score of the female form is 1")
-        << int(MehrabianFemale) << 210.0 << "1" << "Ваш коэффициент мотивации =  1 - ориентация на успех.";
+        << int(MehrabianFemale) << 153.0 << ".73"
+        << "Ваш коэффициент мотивации =  .73 - ориентация на успех.";
+    QTest::newRow("the full score of the female form is 1") << int(MehrabianFemale) << 210.0 << "1"
+                                                            << "Ваш коэффициент мотивации =  1 - ориентация на успех.";
 }
 
 void TestPsychScoring::mehrabian()
@@ -264,15 +270,22 @@ void TestPsychScoring::eysenck_data()
     QTest::addColumn<int>("n");
     QTest::addColumn<QString>("fields");
     QTest::addColumn<QString>("text");
-    QTest::newRow("a lie count of 5 is (+)") << 5 << 6 << 6 << "AzE=.25 AzN=.25" << "(+)Тип - Флегматик: E=  .25,   N=  .25";
-    QTest::newRow("a lie count of 6 is (-)") << 6 << 6 << 6 << "AzE=.25 AzN=.25" << "(-)Тип - Флегматик: E=  .25,   N=  .25";
-    QTest::newRow("extraversion 0.5 with neuroticism 0.25 names no type") << 0 << 12 << 6 << "AzE=.5 AzN=.25" << "(+)";
-    QTest::newRow("neuroticism 0.5 with extraversion 0.75 names no type") << 9 << 18 << 12 << "AzE=.75 AzN=.5" << "(-)";
-    QTest::newRow("both exactly 0.5: no type found")
-        << 0 << 12 << 12 << "AzE=.5 AzN=.5" << "(+)Тип не выявлен (равновероятен каждый из типов)";
-    QTest::newRow("13 of 24 is 0.54 and above: sanguine") << 0 << 13 << 11 << "AzE=.54 AzN=.46" << "(+)Тип - Сангвиник: E=  .54,   N=  .46";
-    QTest::newRow("below and above: melancholic") << 0 << 1 << 23 << "AzE=.04 AzN=.96" << "(+)Тип - Меланхолик: E=  .04,   N=  .96";
-    QTest::newRow("both above: choleric") << 0 << 24 << 24 << "AzE=1 AzN=1" << "(+)Тип - Холерик: E=  1,   N=  1";
+    QTest::newRow("a lie count of 5 is (+)") << 5 << 6 << 6 << "AzE=.25 AzN=.25"
+                                             << "(+)Тип - Флегматик: E=  .25,   N=  .25";
+    QTest::newRow("a lie count of 6 is (-)") << 6 << 6 << 6 << "AzE=.25 AzN=.25"
+                                             << "(-)Тип - Флегматик: E=  .25,   N=  .25";
+    QTest::newRow("extraversion 0.5 with neuroticism 0.25 names no type") << 0 << 12 << 6 << "AzE=.5 AzN=.25"
+                                                                          << "(+)";
+    QTest::newRow("neuroticism 0.5 with extraversion 0.75 names no type") << 9 << 18 << 12 << "AzE=.75 AzN=.5"
+                                                                          << "(-)";
+    QTest::newRow("both exactly 0.5: no type found") << 0 << 12 << 12 << "AzE=.5 AzN=.5"
+                                                     << "(+)Тип не выявлен (равновероятен каждый из типов)";
+    QTest::newRow("13 of 24 is 0.54 and above: sanguine") << 0 << 13 << 11 << "AzE=.54 AzN=.46"
+                                                          << "(+)Тип - Сангвиник: E=  .54,   N=  .46";
+    QTest::newRow("below and above: melancholic") << 0 << 1 << 23 << "AzE=.04 AzN=.96"
+                                                  << "(+)Тип - Меланхолик: E=  .04,   N=  .96";
+    QTest::newRow("both above: choleric") << 0 << 24 << 24 << "AzE=1 AzN=1"
+                                          << "(+)Тип - Холерик: E=  1,   N=  1";
 }
 
 void TestPsychScoring::eysenck()
@@ -350,10 +363,10 @@ void TestPsychScoring::spielberger_data()
     QTest::addColumn<QList<int>>("situational"); // and to 210..229
     QTest::addColumn<QString>("fields");
     QTest::addColumn<QString>("text");
-    QTest::newRow("twenty 4-point answers give SpL 1")
-        << repeated(20, 4) << repeated(20, 1) << "sps=.25 SpL=1" << "Тревожность - личная:  1   ситуативная:  .25";
-    QTest::newRow("twenty 2-point answers give 0.5")
-        << repeated(20, 2) << repeated(20, 2) << "sps=.5 SpL=.5" << "Тревожность - личная:  .5   ситуативная:  .5";
+    QTest::newRow("twenty 4-point answers give SpL 1") << repeated(20, 4) << repeated(20, 1) << "sps=.25 SpL=1"
+                                                       << "Тревожность - личная:  1   ситуативная:  .25";
+    QTest::newRow("twenty 2-point answers give 0.5") << repeated(20, 2) << repeated(20, 2) << "sps=.5 SpL=.5"
+                                                     << "Тревожность - личная:  .5   ситуативная:  .5";
     QTest::newRow("34 of 80 is the single 0.425: its half goes to the even 0.42; 22 of 80 is 0.275, to 0.28")
         << repeated(14, 2) + repeated(6, 1) << repeated(2, 2) + repeated(18, 1) << "sps=.28 SpL=.42"
         << "Тревожность - личная:  .42   ситуативная:  .28";
@@ -401,7 +414,10 @@ void TestPsychScoring::variants()
 
 void TestPsychScoring::missingStatementsAreSkipped()
 {
-    StoreFixture f(false, QStringLiteral("INSERT INTO Psy (Num, Sent) VALUES (4, 'четвёртый'), (2, 'второй'), (1, 'первый'), (9, 'девятый');"));
+    StoreFixture f(
+        false,
+        QStringLiteral(
+            "INSERT INTO Psy (Num, Sent) VALUES (4, 'четвёртый'), (2, 'второй'), (1, 'первый'), (9, 'девятый');"));
     QVERIFY2(f.ok(), qPrintable(f.error()));
     auto psy = open(f.connect(), sql::psychStatements());
     QCOMPARE(nextStatement(*psy, 1, 5), 1);
@@ -414,10 +430,11 @@ void TestPsychScoring::missingStatementsAreSkipped()
 
 void TestPsychScoring::finishWritesOnlyItsTestsFields()
 {
-    StoreFixture f(false, QStringLiteral(
-        "INSERT INTO Student (NumFacult, NumNaprav, NumZach, Famil, mf, KeE, kei, KeS, KeN, KeT, KeF, KeJ, KeP, meh, AzE, AzN, sps, SpL) VALUES"
-        " (1, 1, 7, 'Первый', 'Ж', 0.1, 0, 0.2, 0, 0.3, 0, 0.4, 0, 0.5, 0.6, 0.7, 0.8, 0.9),"
-        " (1, 1, 8, 'Второй', 'М', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);"));
+    StoreFixture f(false,
+                   QStringLiteral("INSERT INTO Student (NumFacult, NumNaprav, NumZach, Famil, mf, KeE, kei, KeS, KeN, "
+                                  "KeT, KeF, KeJ, KeP, meh, AzE, AzN, sps, SpL) VALUES"
+                                  " (1, 1, 7, 'Первый', 'Ж', 0.1, 0, 0.2, 0, 0.3, 0, 0.4, 0, 0.5, 0.6, 0.7, 0.8, 0.9),"
+                                  " (1, 1, 8, 'Второй', 'М', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);"));
     QVERIFY2(f.ok(), qPrintable(f.error()));
     auto student = open(f.connect(), sql::student(Value(1), Value(1), Value(7)));
     Tally t;

@@ -29,7 +29,8 @@ reg::FrmRegDis* openDisciplineWindow(const StoreFixture& f)
     s.NumNaprav = Value(1);
     s.NumZach = Value(201101);
     s.mf = Value("М");
-    for (Value* v : {&s.KeE, &s.kei, &s.KeS, &s.KeN, &s.KeT, &s.KeF, &s.KeJ, &s.KeP, &s.meh, &s.AzE, &s.AzN, &s.sps, &s.SpL})
+    for (Value* v :
+         {&s.KeE, &s.kei, &s.KeS, &s.KeN, &s.KeT, &s.KeF, &s.KeJ, &s.KeP, &s.meh, &s.AzE, &s.AzN, &s.sps, &s.SpL})
         *v = Value(0);
     return ui::Forms::show<reg::FrmRegDis>();
 }
@@ -107,12 +108,19 @@ void TestPsychWindows::testThatCannotRunDoesNotStart_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("box");
     QTest::newRow("the Mehrabian test for a record without a sex letter")
-        << "" << "-" << "lblMeh" << "warning Психологическое тестирование: " + psych::noSexLetterMessage();
+        << ""
+        << "-"
+        << "lblMeh"
+        << "warning Психологическое тестирование: " + psych::noSexLetterMessage();
     QTest::newRow("a test whose range holds no statement")
-        << "DELETE FROM Psy WHERE Num BETWEEN 190 AND 229;" << "М" << "lblSpi"
+        << "DELETE FROM Psy WHERE Num BETWEEN 190 AND 229;"
+        << "М"
+        << "lblSpi"
         << "warning Психологическое тестирование: " + psych::noStatementsMessage(psych::kSpielbergerMode);
     QTest::newRow("a Mehrabian form whose range holds no statement, the other form's rows aside")
-        << "DELETE FROM Psy WHERE Num BETWEEN 71 AND 102;" << "м" << "lblMeh"
+        << "DELETE FROM Psy WHERE Num BETWEEN 71 AND 102;"
+        << "м"
+        << "lblMeh"
         << "warning Психологическое тестирование: " + psych::noStatementsMessage(psych::kMehrabianMode);
 }
 

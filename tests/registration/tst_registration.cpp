@@ -12,10 +12,13 @@ using tavix::test::StoreFixture;
 
 namespace {
 const QString kStudents = QStringLiteral(
-    "INSERT INTO Student (NumFacult, NumNaprav, NumZach, Famil, Grup, mf, SpL) VALUES (1, 1, 201101, 'Иванов И.И.', 'ПМ-201', 'М', 0.1);"
-    "INSERT INTO Student (NumFacult, NumNaprav, NumZach, Famil, Grup, mf) VALUES (1, 1, 201102, ' Иванов И.И. ', 'ПМ-201', 'М');"
+    "INSERT INTO Student (NumFacult, NumNaprav, NumZach, Famil, Grup, mf, SpL) VALUES (1, 1, 201101, 'Иванов И.И.', "
+    "'ПМ-201', 'М', 0.1);"
+    "INSERT INTO Student (NumFacult, NumNaprav, NumZach, Famil, Grup, mf) VALUES (1, 1, 201102, ' Иванов И.И. ', "
+    "'ПМ-201', 'М');"
     "INSERT INTO Student (NumFacult, NumNaprav, NumZach, Famil, Grup, mf) VALUES (1, 1, 0, 'Нулёв Н.Н.', NULL, 'Ж');"
-    "INSERT INTO Student (NumFacult, NumNaprav, NumZach, Famil, Grup, mf) VALUES (1, 1, 0, 'Нулёв Н.Н.', 'ПМ-202', 'Ж');");
+    "INSERT INTO Student (NumFacult, NumNaprav, NumZach, Famil, Grup, mf) VALUES (1, 1, 0, 'Нулёв Н.Н.', 'ПМ-202', "
+    "'Ж');");
 
 SessionContext student()
 {
@@ -49,15 +52,24 @@ void TestRegistration::login_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QString>("numZach");
-    QTest::newRow("the record-book number") << "ПМ-201  Иванов И.И." << "201101" << true << "201101";
-    QTest::newRow("leading zeros are read away") << "ПМ-201  Иванов И.И." << "000201101" << true << "201101";
-    QTest::newRow("inner blanks are read away") << "ПМ-201  Иванов И.И." << "201 101" << true << "201101";
-    QTest::newRow("trailing letters are read away") << "ПМ-201  Иванов И.И." << "201101abc" << true << "201101";
-    QTest::newRow("a wrong number is refused") << "ПМ-201  Иванов И.И." << "201100" << false << "Null";
-    QTest::newRow("the second same-named student never gets in") << "ПМ-201  Иванов И.И." << "201102" << false << "Null";
-    QTest::newRow("an empty code reads as 0") << "ПМ-202  Нулёв Н.Н." << "" << true << "0";
-    QTest::newRow("a row with a null group never matches") << "  Нулёв Н.Н." << "0" << false << "Null";
-    QTest::newRow("an entry no row has is refused") << "ПМ-203  Никто" << "0" << false << "Null";
+    QTest::newRow("the record-book number") << "ПМ-201  Иванов И.И."
+                                            << "201101" << true << "201101";
+    QTest::newRow("leading zeros are read away") << "ПМ-201  Иванов И.И."
+                                                 << "000201101" << true << "201101";
+    QTest::newRow("inner blanks are read away") << "ПМ-201  Иванов И.И."
+                                                << "201 101" << true << "201101";
+    QTest::newRow("trailing letters are read away") << "ПМ-201  Иванов И.И."
+                                                    << "201101abc" << true << "201101";
+    QTest::newRow("a wrong number is refused") << "ПМ-201  Иванов И.И."
+                                               << "201100" << false << "Null";
+    QTest::newRow("the second same-named student never gets in") << "ПМ-201  Иванов И.И."
+                                                                 << "201102" << false << "Null";
+    QTest::newRow("an empty code reads as 0") << "ПМ-202  Нулёв Н.Н."
+                                              << "" << true << "0";
+    QTest::newRow("a row with a null group never matches") << "  Нулёв Н.Н."
+                                                           << "0" << false << "Null";
+    QTest::newRow("an entry no row has is refused") << "ПМ-203  Никто"
+                                                    << "0" << false << "Null";
 }
 
 void TestRegistration::login()
@@ -82,10 +94,10 @@ void TestRegistration::entries_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("a direction: its number with a leading blank, two blanks, its name")
         << reg::directionEntry(Value(3), Value("Экономика")) << " 3  Экономика";
-    QTest::newRow("a student: group, two blanks, surname") << reg::studentEntry(Value("ПМ-201"), Value("Иванов И.И."))
-                                                           << "ПМ-201  Иванов И.И.";
-    QTest::newRow("a study section behind three blanks") << reg::sectionEntry(Value("Случайные события"))
-                                                         << "   Случайные события";
+    QTest::newRow("a student: group, two blanks, surname")
+        << reg::studentEntry(Value("ПМ-201"), Value("Иванов И.И.")) << "ПМ-201  Иванов И.И.";
+    QTest::newRow("a study section behind three blanks")
+        << reg::sectionEntry(Value("Случайные события")) << "   Случайные события";
     QTest::newRow("a test behind six blanks, even with a blank of its own")
         << reg::sectionEntry(Value(" Выходной тест")) << "       Выходной тест";
 }
@@ -106,19 +118,22 @@ void TestRegistration::disciplineRowIsMadeOnceWithZeros()
     auto staDis = tavix::test::openRows(c, sql::disciplineResults());
     SessionContext s = student();
     QString error;
-    QCOMPARE(reg::chooseDiscipline(*disc, *staDis, QStringLiteral(" Теория вероятностей "), s, &error), reg::Choice::Done);
+    QCOMPARE(reg::chooseDiscipline(*disc, *staDis, QStringLiteral(" Теория вероятностей "), s, &error),
+             reg::Choice::Done);
     QCOMPARE(s.NumDis, Value(7));
     QCOMPARE(s.WrkDir.toText(), QStringLiteral("/w/"));
     QCOMPARE(s.Mark.toText(), QStringLiteral("0"));
     auto back = tavix::test::openRows(f.connect(), sql::disciplineResults());
     QStringList values;
-    for (const char* name : {"NumFacult", "NumNaprav", "NumDis", "NumZach", "KolPpDis", "KolUpDis", "TiminDis", "Res", "Mark", "Met"})
+    for (const char* name :
+         {"NumFacult", "NumNaprav", "NumDis", "NumZach", "KolPpDis", "KolUpDis", "TiminDis", "Res", "Mark", "Met"})
         values << back->field(QString::fromLatin1(name)).debugText();
     QCOMPARE(values.join(' '), QStringLiteral("1 1 7 201101 0 0 0 0 0 0"));
 
     // Chosen again, the row is found: its run count comes into the session, no second row.
     f.connect()->execute(QStringLiteral("UPDATE StaDis SET KolPpDis = 4"), &error);
-    QCOMPARE(reg::chooseDiscipline(*disc, *staDis, QStringLiteral("Теория вероятностей"), s, &error), reg::Choice::Done);
+    QCOMPARE(reg::chooseDiscipline(*disc, *staDis, QStringLiteral("Теория вероятностей"), s, &error),
+             reg::Choice::Done);
     QCOMPARE(s.KolPpDis, Value(4));
     QCOMPARE(tavix::test::countRows(f.connect(), sql::disciplineResults()), 1);
 }
@@ -182,10 +197,12 @@ void TestRegistration::sectionRowsPerSectionAndTest()
 
 void TestRegistration::studySectionTakesTheStoredCounters()
 {
-    StoreFixture f(false, QStringLiteral(
-        "INSERT INTO StaRaz (NumZach, NumDis, NumRazd, NumPpRazd, KolUpRazd, TiminRazd, Res) VALUES (201101, 7, 3, 1, 1, 1, 1);"
-        "INSERT INTO StaRaz (NumZach, NumDis, NumRazd, NumPpRazd, KolUpRazd, TiminRazd, Res) VALUES (201101, 7, 3, 2, 5, 12.5, 66.7);"
-        "INSERT INTO StaRaz (NumZach, NumDis, NumRazd, NumPpRazd, KolUpRazd, TiminRazd, Res) VALUES (201101, 8, 3, 9, 9, 9, 9);"));
+    StoreFixture f(false, QStringLiteral("INSERT INTO StaRaz (NumZach, NumDis, NumRazd, NumPpRazd, KolUpRazd, "
+                                         "TiminRazd, Res) VALUES (201101, 7, 3, 1, 1, 1, 1);"
+                                         "INSERT INTO StaRaz (NumZach, NumDis, NumRazd, NumPpRazd, KolUpRazd, "
+                                         "TiminRazd, Res) VALUES (201101, 7, 3, 2, 5, 12.5, 66.7);"
+                                         "INSERT INTO StaRaz (NumZach, NumDis, NumRazd, NumPpRazd, KolUpRazd, "
+                                         "TiminRazd, Res) VALUES (201101, 8, 3, 9, 9, 9, 9);"));
     QVERIFY2(f.ok(), qPrintable(f.error()));
     auto staRaz = tavix::test::openRows(f.connect(), sql::sectionResults());
     SessionContext s = student();

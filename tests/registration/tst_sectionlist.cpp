@@ -38,7 +38,9 @@ void TestSectionList::declinedTestWritesNothing()
     // The student's rows for the discipline's entry test.
     auto countRows = [&] {
         QString error;
-        auto rs = Recordset::open(f.connect(), QStringLiteral("Select * from StaRaz where NumZach = 201101 and NumDis = 1 and NumRazd = 0"), &error);
+        auto rs = Recordset::open(
+            f.connect(), QStringLiteral("Select * from StaRaz where NumZach = 201101 and NumDis = 1 and NumRazd = 0"),
+            &error);
         int n = 0;
         for (; rs && !rs->eof(); rs->moveNext())
             ++n;

@@ -38,10 +38,7 @@ public:
         records_ += body;
         return *this;
     }
-    Wmf& window(qint16 x, qint16 y, qint16 w, qint16 h)
-    {
-        return record(0x020B, {y, x}).record(0x020C, {h, w});
-    }
+    Wmf& window(qint16 x, qint16 y, qint16 w, qint16 h) { return record(0x020B, {y, x}).record(0x020C, {h, w}); }
     Wmf& solidBrush(quint32 colorRef)
     {
         QByteArray b;
@@ -66,10 +63,7 @@ public:
     {
         return record(0x041B, {bottom, right, top, left});
     }
-    Wmf& line(qint16 x0, qint16 y0, qint16 x1, qint16 y1)
-    {
-        return record(0x0214, {y0, x0}).record(0x0213, {y1, x1});
-    }
+    Wmf& line(qint16 x0, qint16 y0, qint16 x1, qint16 y1) { return record(0x0214, {y0, x0}).record(0x0213, {y1, x1}); }
     QByteArray bytes() const
     {
         QByteArray out;

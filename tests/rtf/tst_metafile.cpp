@@ -21,10 +21,7 @@ QColor at(const QImage& image, int x, int y) { return QColor::fromRgba(image.pix
 bool transparent(const QImage& image, int x, int y) { return qAlpha(image.pixel(x, y)) == 0; }
 
 // A filled rectangle with no outline, in the brush given.
-Wmf& filled(Wmf& w, quint32 colour)
-{
-    return w.nullPen().select(0).solidBrush(colour).select(1);
-}
+Wmf& filled(Wmf& w, quint32 colour) { return w.nullPen().select(0).solidBrush(colour).select(1); }
 
 // A packed DIB of `pixels` in one row: 24 bits a pixel (BGR), or 32 with alpha (BGRA).
 QByteArray dibRow(const QList<QRgb>& pixels, bool alpha)
@@ -111,8 +108,7 @@ void TestMetafile::wmfWindowFillsTheImage_data()
     QTest::newRow("the window origin is the image's corner") << origin.bytes() << QPoint(25, 50) << QPoint(75, 50);
     Wmf flipped;
     filled(flipped.window(0, 100, 100, -100), kRed).rectangle(0, 0, 100, 50);
-    QTest::newRow("a negative extent turns the picture over")
-        << flipped.bytes() << QPoint(50, 75) << QPoint(50, 25);
+    QTest::newRow("a negative extent turns the picture over") << flipped.bytes() << QPoint(50, 75) << QPoint(50, 25);
     Wmf anisotropic;
     filled(anisotropic.window(0, 0, 400, 100), kRed).rectangle(0, 0, 200, 100);
     QTest::newRow("each axis scales on its own") << anisotropic.bytes() << QPoint(40, 50) << QPoint(60, 50);
@@ -240,7 +236,7 @@ void TestMetafile::wmfSymbolText()
 void TestMetafile::emfBlits_data()
 {
     QTest::addColumn<QByteArray>("emf");
-    QTest::addColumn<QColor>("left");  // the colour at the left half; invalid: transparent
+    QTest::addColumn<QColor>("left"); // the colour at the left half; invalid: transparent
     QTest::addColumn<QColor>("right");
     const QRgb red = qRgb(255, 0, 0), black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
     {

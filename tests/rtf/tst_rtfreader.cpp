@@ -30,8 +30,8 @@ QByteArray rtf(const QByteArray& body)
            "{\\fonttbl{\\f0\\froman\\fcharset204 Times New Roman;}{\\f1\\fswiss\\fcharset204 Arial CYR;}"
            "{\\f2\\froman\\fcharset2 Symbol;}{\\f3\\fnil\\fcharset2 Wingdings;}{\\f4\\fswiss\\fcharset0 Arial;}"
            "{\\f5\\fswiss Tahoma;}{\\f6\\fcharset238 Times New Roman CE;}}"
-           "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;\\red255\\green255\\blue0;}"
-           + body + "}";
+           "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;\\red255\\green255\\blue0;}" +
+           body + "}";
 }
 
 std::unique_ptr<QTextDocument> read(const QByteArray& data) { return readDocument(data); }
@@ -209,11 +209,10 @@ void TestRtfReader::text_data()
     QTest::newRow("control symbols for spaces and hyphens")
         << rtf("a\\~b\\-c\\_d") << QStringLiteral("a\u00A0b\u00ADc\u2011d");
     QTest::newRow("named special characters")
-        << rtf("\\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote")
-        << QStringLiteral("—–•‘’“”");
+        << rtf("\\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote") << QStringLiteral("—–•‘’“”");
     QTest::newRow("escaped braces and backslash") << rtf("\\{\\}\\\\") << QStringLiteral("{}\\");
-    QTest::newRow("an unknown control word is skipped, its text kept") << rtf("\\foo12 x\\bar y")
-                                                                        << QStringLiteral("xy");
+    QTest::newRow("an unknown control word is skipped, its text kept")
+        << rtf("\\foo12 x\\bar y") << QStringLiteral("xy");
     QTest::newRow("an unknown \\* destination is skipped whole")
         << rtf("A{\\*\\foo secret{\\b more}}B") << QStringLiteral("AB");
     QTest::newRow("info, stylesheet, headers, footers and annotations are not shown")
@@ -226,21 +225,17 @@ void TestRtfReader::text_data()
     QTest::newRow("an object shows its result, not its data")
         << rtf("{\\object\\objemb{\\*\\objclass Equation.3}{\\*\\objdata 0102}{\\result shown}}")
         << QStringLiteral("shown");
-    QTest::newRow("\\upr takes the Unicode branch only")
-        << rtf("{\\upr{ansi}{\\*\\ud{uni}}}") << QStringLiteral("uni");
+    QTest::newRow("\\upr takes the Unicode branch only") << rtf("{\\upr{ansi}{\\*\\ud{uni}}}") << QStringLiteral("uni");
     QTest::newRow("list text before the item is shown")
         << rtf("{\\listtext 1.\\tab}Item\\par") << QStringLiteral("1.\tItem");
     QTest::newRow("old-style list text is shown, its level definition not")
-        << rtf("{\\pntext\\f2 \\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb \\'b7}}Item\\par")
-        << QStringLiteral("•\tItem");
-    QTest::newRow("\\line breaks the line inside the paragraph")
-        << rtf("a\\line b") << QStringLiteral("a\u2028b");
+        << rtf("{\\pntext\\f2 \\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb \\'b7}}Item\\par") << QStringLiteral("•\tItem");
+    QTest::newRow("\\line breaks the line inside the paragraph") << rtf("a\\line b") << QStringLiteral("a\u2028b");
     QTest::newRow("\\par, \\page and \\sect end paragraphs")
         << rtf("a\\par b\\page c\\sect d") << QStringLiteral("a\nb\nc\nd");
     QTest::newRow("a last paragraph without \\par is kept") << rtf("a\\par b") << QStringLiteral("a\nb");
     QTest::newRow("line ends in the file are no characters") << rtf("a\r\nb\nc") << QStringLiteral("abc");
-    QTest::newRow("a backslash before a line end is a paragraph end")
-        << rtf("a\\\nb") << QStringLiteral("a\nb");
+    QTest::newRow("a backslash before a line end is a paragraph end") << rtf("a\\\nb") << QStringLiteral("a\nb");
     QTest::newRow("Symbol font codes are Greek letters and signs")
         << rtf("{\\f2 \\'61\\'b3\\'a5\\'53}") << QStringLiteral("α≥∞Σ");
     QTest::newRow("Symbol characters written as private-use \\uN")
@@ -251,7 +246,8 @@ void TestRtfReader::text_data()
     QTest::newRow("a SYMBOL field with an empty result shows its character")
         << rtf("{\\field{\\*\\fldinst SYMBOL 97 \\\\f \"Symbol\" \\\\s 12}{\\fldrslt }}") << QStringLiteral("α");
     QTest::newRow("a SYMBOL field in hexadecimal, of a font the document does not list")
-        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\field{\\*\\fldinst SYMBOL 0xC5 \\\\f \"Symbol\"}{\\fldrslt}}}")
+        << QByteArray(
+               "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\field{\\*\\fldinst SYMBOL 0xC5 \\\\f \"Symbol\"}{\\fldrslt}}}")
         << QStringLiteral("⊕");
     QTest::newRow("a SYMBOL field of a text font reads that font's code page")
         << rtf("{\\field{\\*\\fldinst SYMBOL 224 \\\\f \"Times New Roman\"}{\\fldrslt}}") << QStringLiteral("а");
@@ -304,42 +300,40 @@ void TestRtfReader::characterFormat_data()
     QTest::newRow("\\plain resets the formatting") << QByteArray("\\b a\\plain X") << weight << QVariant();
     QTest::newRow("\\i is italic") << QByteArray("{\\i X}") << int(QTextFormat::FontItalic) << QVariant(true);
     QTest::newRow("\\ul underlines") << QByteArray("{\\ul X}") << int(QTextFormat::TextUnderlineStyle)
-                                    << QVariant(int(QTextCharFormat::SingleUnderline));
+                                     << QVariant(int(QTextCharFormat::SingleUnderline));
     QTest::newRow("\\ulnone ends the underline")
         << QByteArray("\\ul a\\ulnone X") << int(QTextFormat::TextUnderlineStyle) << QVariant();
     QTest::newRow("\\ulwave is a wave") << QByteArray("{\\ulwave X}") << int(QTextFormat::TextUnderlineStyle)
-                                       << QVariant(int(QTextCharFormat::WaveUnderline));
-    QTest::newRow("\\strike strikes out") << QByteArray("{\\strike X}") << int(QTextFormat::FontStrikeOut)
-                                         << QVariant(true);
+                                        << QVariant(int(QTextCharFormat::WaveUnderline));
+    QTest::newRow("\\strike strikes out")
+        << QByteArray("{\\strike X}") << int(QTextFormat::FontStrikeOut) << QVariant(true);
     QTest::newRow("\\super raises") << QByteArray("x{\\super X}") << int(QTextFormat::TextVerticalAlignment)
-                                   << QVariant(int(QTextCharFormat::AlignSuperScript));
+                                    << QVariant(int(QTextCharFormat::AlignSuperScript));
     QTest::newRow("\\sub lowers") << QByteArray("x{\\sub X}") << int(QTextFormat::TextVerticalAlignment)
-                                 << QVariant(int(QTextCharFormat::AlignSubScript));
-    QTest::newRow("\\nosupersub ends both") << QByteArray("\\super a\\nosupersub X")
-                                           << int(QTextFormat::TextVerticalAlignment) << QVariant();
+                                  << QVariant(int(QTextCharFormat::AlignSubScript));
+    QTest::newRow("\\nosupersub ends both")
+        << QByteArray("\\super a\\nosupersub X") << int(QTextFormat::TextVerticalAlignment) << QVariant();
     QTest::newRow("\\up raises by half-points without shrinking")
         << QByteArray("\\fs24\\up6 X") << int(QTextFormat::TextBaselineOffset) << QVariant(25.0);
-    QTest::newRow("\\fs counts half-points") << QByteArray("{\\fs28 X}") << int(QTextFormat::FontPointSize)
-                                            << QVariant(14.0);
-    QTest::newRow("the default size is 12 points") << QByteArray("X") << int(QTextFormat::FontPointSize)
-                                                  << QVariant(12.0);
+    QTest::newRow("\\fs counts half-points")
+        << QByteArray("{\\fs28 X}") << int(QTextFormat::FontPointSize) << QVariant(14.0);
+    QTest::newRow("the default size is 12 points")
+        << QByteArray("X") << int(QTextFormat::FontPointSize) << QVariant(12.0);
     QTest::newRow("\\f picks the font; the CYR suffix is dropped")
         << QByteArray("{\\f1 X}") << int(QTextFormat::FontFamilies) << QVariant(QStringList{"Arial"});
     QTest::newRow("text in the Symbol font is shown in the document font")
         << QByteArray("{\\f2 X}") << int(QTextFormat::FontFamilies) << QVariant(QStringList{"Times New Roman"});
     // (the Symbol font's X is Ξ: characterFormat looks for that one in this row)
-    QTest::newRow("\\cf takes the colour table") << QByteArray("{\\cf1 X}") << int(QTextFormat::ForegroundBrush)
-                                                << QVariant(QBrush(QColor(255, 0, 0)));
-    QTest::newRow("\\cf0 is the automatic colour") << QByteArray("{\\cf1\\cf0 X}")
-                                                  << int(QTextFormat::ForegroundBrush) << QVariant();
-    QTest::newRow("\\highlight takes the colour table") << QByteArray("{\\highlight3 X}")
-                                                       << int(QTextFormat::BackgroundBrush)
-                                                       << QVariant(QBrush(QColor(255, 255, 0)));
-    QTest::newRow("\\chcbpat is a background too") << QByteArray("{\\chcbpat2 X}")
-                                                  << int(QTextFormat::BackgroundBrush)
-                                                  << QVariant(QBrush(QColor(0, 0, 255)));
-    QTest::newRow("\\caps shows capitals") << QByteArray("{\\caps X}") << int(QTextFormat::FontCapitalization)
-                                          << QVariant(int(QFont::AllUppercase));
+    QTest::newRow("\\cf takes the colour table")
+        << QByteArray("{\\cf1 X}") << int(QTextFormat::ForegroundBrush) << QVariant(QBrush(QColor(255, 0, 0)));
+    QTest::newRow("\\cf0 is the automatic colour")
+        << QByteArray("{\\cf1\\cf0 X}") << int(QTextFormat::ForegroundBrush) << QVariant();
+    QTest::newRow("\\highlight takes the colour table")
+        << QByteArray("{\\highlight3 X}") << int(QTextFormat::BackgroundBrush) << QVariant(QBrush(QColor(255, 255, 0)));
+    QTest::newRow("\\chcbpat is a background too")
+        << QByteArray("{\\chcbpat2 X}") << int(QTextFormat::BackgroundBrush) << QVariant(QBrush(QColor(0, 0, 255)));
+    QTest::newRow("\\caps shows capitals")
+        << QByteArray("{\\caps X}") << int(QTextFormat::FontCapitalization) << QVariant(int(QFont::AllUppercase));
 }
 
 void TestRtfReader::characterFormat()
@@ -368,22 +362,22 @@ void TestRtfReader::paragraphFormat_data()
     QTest::newRow("\\qc centres") << QByteArray("\\qc X\\par") << align << QVariant(int(Qt::AlignHCenter));
     QTest::newRow("\\qr aligns right") << QByteArray("\\qr X\\par") << align << QVariant(int(Qt::AlignRight));
     QTest::newRow("\\qj justifies") << QByteArray("\\qj X\\par") << align << QVariant(int(Qt::AlignJustify));
-    QTest::newRow("\\pard resets the alignment") << QByteArray("\\qc a\\par\\pard X\\par") << align
-                                                << QVariant(int(Qt::AlignLeft));
+    QTest::newRow("\\pard resets the alignment")
+        << QByteArray("\\qc a\\par\\pard X\\par") << align << QVariant(int(Qt::AlignLeft));
     QTest::newRow("the properties at the paragraph's end apply to it")
         << QByteArray("X\\qr\\par") << align << QVariant(int(Qt::AlignRight));
     QTest::newRow("\\li is the left indent, 15 twips a pixel")
         << QByteArray("\\li720 X\\par") << int(QTextFormat::BlockLeftMargin) << QVariant(48.0);
-    QTest::newRow("\\ri is the right indent") << QByteArray("\\ri1440 X\\par")
-                                             << int(QTextFormat::BlockRightMargin) << QVariant(96.0);
-    QTest::newRow("\\fi is the first-line indent") << QByteArray("\\fi567 X\\par")
-                                                  << int(QTextFormat::TextIndent) << QVariant(37.8);
+    QTest::newRow("\\ri is the right indent")
+        << QByteArray("\\ri1440 X\\par") << int(QTextFormat::BlockRightMargin) << QVariant(96.0);
+    QTest::newRow("\\fi is the first-line indent")
+        << QByteArray("\\fi567 X\\par") << int(QTextFormat::TextIndent) << QVariant(37.8);
     QTest::newRow("a hanging first line stops at the page margin")
         << QByteArray("\\li300\\fi-900 X\\par") << int(QTextFormat::TextIndent) << QVariant(-20.0);
-    QTest::newRow("\\sb is the space before") << QByteArray("\\sb240 X\\par")
-                                             << int(QTextFormat::BlockTopMargin) << QVariant(16.0);
-    QTest::newRow("\\sa is the space after") << QByteArray("\\sa120 X\\par")
-                                            << int(QTextFormat::BlockBottomMargin) << QVariant(8.0);
+    QTest::newRow("\\sb is the space before")
+        << QByteArray("\\sb240 X\\par") << int(QTextFormat::BlockTopMargin) << QVariant(16.0);
+    QTest::newRow("\\sa is the space after")
+        << QByteArray("\\sa120 X\\par") << int(QTextFormat::BlockBottomMargin) << QVariant(8.0);
     QTest::newRow("\\sl with \\slmult1 is a multiple of single spacing")
         << QByteArray("\\sl360\\slmult1 X\\par") << int(QTextFormat::LineHeight) << QVariant(150.0);
     QTest::newRow("\\sl with \\slmult1 is proportional")
@@ -397,9 +391,8 @@ void TestRtfReader::paragraphFormat_data()
     QTest::newRow("\\page makes the next paragraph start a page")
         << QByteArray("a\\page X\\par") << int(QTextFormat::PageBreakPolicy)
         << QVariant(int(QTextFormat::PageBreak_AlwaysBefore));
-    QTest::newRow("\\cbpat shades the paragraph") << QByteArray("\\cbpat3 X\\par")
-                                                 << int(QTextFormat::BackgroundBrush)
-                                                 << QVariant(QBrush(QColor(255, 255, 0)));
+    QTest::newRow("\\cbpat shades the paragraph")
+        << QByteArray("\\cbpat3 X\\par") << int(QTextFormat::BackgroundBrush) << QVariant(QBrush(QColor(255, 255, 0)));
 }
 
 void TestRtfReader::paragraphFormat()
@@ -426,12 +419,12 @@ void TestRtfReader::tableShape_data()
         << QByteArray(row2 + "\\pard\\intbl A\\cell B\\cell\\row " + row2 + "\\pard\\intbl C\\cell D\\cell\\row")
         << QStringLiteral("A B / C D");
     QTest::newRow("row definitions after the cells, in a group before \\row")
-        << QByteArray("\\pard\\intbl A\\cell B\\cell{" + row2 + "\\row}\\pard\\intbl C\\cell D\\cell{" + row2
-                      + "\\row}")
+        << QByteArray("\\pard\\intbl A\\cell B\\cell{" + row2 + "\\row}\\pard\\intbl C\\cell D\\cell{" + row2 +
+                      "\\row}")
         << QStringLiteral("A B / C D");
     QTest::newRow("\\clmgf and \\clmrg merge across")
-        << QByteArray("\\trowd\\clmgf\\cellx2000\\clmrg\\cellx4000\\pard\\intbl AB\\cell\\cell\\row " + row2
-                      + "\\pard\\intbl C\\cell D\\cell\\row")
+        << QByteArray("\\trowd\\clmgf\\cellx2000\\clmrg\\cellx4000\\pard\\intbl AB\\cell\\cell\\row " + row2 +
+                      "\\pard\\intbl C\\cell D\\cell\\row")
         << QStringLiteral("AB:c2 / C D");
     QTest::newRow("\\clvmgf and \\clvmrg merge down")
         << QByteArray("\\trowd\\clvmgf\\cellx2000\\cellx4000\\pard\\intbl A\\cell B\\cell\\row "
@@ -465,11 +458,10 @@ void TestRtfReader::nestedTable()
 {
     // Word's nested table: the inner cells at \itap2 end with \nestcell, the inner row's
     // definition comes in \*\nesttableprops.
-    const QByteArray body =
-        "\\trowd\\cellx3000\\cellx6000\\pard\\intbl\\itap1 outer\\cell"
-        "\\pard\\intbl\\itap2 i1\\nestcell i2\\nestcell"
-        "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}{\\nonesttables \\par}"
-        "\\pard\\intbl\\itap1 tail\\cell{\\trowd\\cellx3000\\cellx6000\\row}\\pard after\\par";
+    const QByteArray body = "\\trowd\\cellx3000\\cellx6000\\pard\\intbl\\itap1 outer\\cell"
+                            "\\pard\\intbl\\itap2 i1\\nestcell i2\\nestcell"
+                            "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}{\\nonesttables \\par}"
+                            "\\pard\\intbl\\itap1 tail\\cell{\\trowd\\cellx3000\\cellx6000\\row}\\pard after\\par";
     const auto doc = read(rtf(body));
     const QList<QTextTable*> found = tables(*doc);
     QCOMPARE(found.size(), 2);
@@ -521,16 +513,17 @@ void TestRtfReader::pictures_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<QSizeF>("size"); // of the first picture, layout pixels
     const QByteArray png = hex(pngBytes(40, 20, Qt::red));
-    QTest::newRow("PNG at its goal size") << QByteArray("{\\pict\\pngblip\\picw40\\pich20\\picwgoal1500\\pichgoal750 "
-                                                        + png + "}")
-                                          << 1 << QSizeF(100, 50);
+    QTest::newRow("PNG at its goal size")
+        << QByteArray("{\\pict\\pngblip\\picw40\\pich20\\picwgoal1500\\pichgoal750 " + png + "}") << 1
+        << QSizeF(100, 50);
     QTest::newRow("PNG without a goal takes its pixels")
         << QByteArray("{\\pict\\pngblip " + png + "}") << 1 << QSizeF(40, 20);
     QTest::newRow("\\picscalex and \\picscaley scale the goal")
         << QByteArray("{\\pict\\pngblip\\picwgoal1500\\pichgoal750\\picscalex50\\picscaley200 " + png + "}") << 1
         << QSizeF(50, 100);
-    QTest::newRow("PNG as \\bin data") << QByteArray("{\\pict\\pngblip\\bin" + QByteArray::number(pngBytes(40, 20, Qt::red).size())
-                                                     + " " + pngBytes(40, 20, Qt::red) + "}")
+    QTest::newRow("PNG as \\bin data") << QByteArray("{\\pict\\pngblip\\bin" +
+                                                     QByteArray::number(pngBytes(40, 20, Qt::red).size()) + " " +
+                                                     pngBytes(40, 20, Qt::red) + "}")
                                        << 1 << QSizeF(40, 20);
     QTest::newRow("JPEG") << QByteArray("{\\pict\\jpegblip\\picwgoal600\\pichgoal300 " + [] {
         QImage image(8, 4, QImage::Format_RGB32);
@@ -541,26 +534,26 @@ void TestRtfReader::pictures_data()
         image.save(&buffer, "JPEG");
         return out.toHex();
     }() + "}") << 1 << QSizeF(40, 20);
-    QTest::newRow("device-independent bitmap") << QByteArray("{\\pict\\dibitmap0\\picw2\\pich1\\picwgoal300\\pichgoal150 "
-                                                             + hex(dibBytes()) + "}")
-                                               << 1 << QSizeF(20, 10);
+    QTest::newRow("device-independent bitmap")
+        << QByteArray("{\\pict\\dibitmap0\\picw2\\pich1\\picwgoal300\\pichgoal150 " + hex(dibBytes()) + "}") << 1
+        << QSizeF(20, 10);
     QTest::newRow("WMF sized by \\picw and \\pich in hundredths of a millimetre")
-        << QByteArray("{\\pict\\wmetafile8\\picw2540\\pich1270 "
-                      + hex(test::Wmf().window(0, 0, 100, 50).rectangle(0, 0, 100, 50).bytes()) + "}")
+        << QByteArray("{\\pict\\wmetafile8\\picw2540\\pich1270 " +
+                      hex(test::Wmf().window(0, 0, 100, 50).rectangle(0, 0, 100, 50).bytes()) + "}")
         << 1 << QSizeF(96, 48);
     QTest::newRow("EMF sized by its own frame")
         << QByteArray("{\\pict\\emfblip " + hex(test::Emf(2540, 1270).bytes()) + "}") << 1 << QSizeF(96, 48);
     QTest::newRow("an equation object shows its WMF result")
         << QByteArray("{\\object\\objemb{\\*\\objclass Equation.3}{\\*\\objdata 01050000}{\\result{\\pict\\wmetafile8"
-                      "\\picwgoal600\\pichgoal300 "
-                      + hex(test::Wmf().window(0, 0, 10, 5).bytes()) + "}}}")
+                      "\\picwgoal600\\pichgoal300 " +
+                      hex(test::Wmf().window(0, 0, 10, 5).bytes()) + "}}}")
         << 1 << QSizeF(40, 20);
     QTest::newRow("\\shppict is shown, \\nonshppict not")
         << QByteArray("{\\*\\shppict{\\pict\\pngblip " + png + "}}{\\nonshppict{\\pict\\wmetafile8 0100}}") << 1
         << QSizeF(40, 20);
     QTest::newRow("a picture inside a shape's own data is not shown twice")
-        << QByteArray("{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " + png
-                      + "}}}}{\\shprslt{\\pict\\pngblip " + png + "}}}")
+        << QByteArray("{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " + png +
+                      "}}}}{\\shprslt{\\pict\\pngblip " + png + "}}}")
         << 1 << QSizeF(40, 20);
     QTest::newRow("a corrupt picture keeps its place")
         << QByteArray("{\\pict\\pngblip\\picwgoal1500\\pichgoal750 89504e470d0a1a0a0000}") << 1 << QSizeF(100, 50);
@@ -630,13 +623,14 @@ QStringList boxesOf(const QTextDocument& doc)
 void TestRtfReader::boxes_data()
 {
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<QString>("text");    // all the text, empty paragraphs left out
+    QTest::addColumn<QString>("text");      // all the text, empty paragraphs left out
     QTest::addColumn<QStringList>("boxes"); // text:top border style
     const QString solid = QString::number(int(QTextFrameFormat::BorderStyle_Solid));
     const QString none = QString::number(int(QTextFrameFormat::BorderStyle_None));
     QTest::newRow("a shape's text is shown framed in its place, its older result not")
         << QByteArray("A\\par{\\shp{\\*\\shpinst\\shpleft0\\shpright2880{\\sp{\\sn shapeType}{\\sv 202}}"
-                      "{\\shptxt\\pard Boxed\\par}}{\\shprslt{\\*\\do\\dobxcolumn\\dptxbx{\\dptxbxtext\\pard Old\\par}}}}B\\par")
+                      "{\\shptxt\\pard Boxed\\par}}{\\shprslt{\\*\\do\\dobxcolumn\\dptxbx{\\dptxbxtext\\pard "
+                      "Old\\par}}}}B\\par")
         << QStringLiteral("A\nBoxed\nB") << QStringList{"Boxed:" + solid};
     QTest::newRow("text in the middle of a paragraph ends where a shape comes")
         << QByteArray("A {\\shp{\\*\\shpinst{\\shptxt Boxed}}} B\\par") << QStringLiteral("A \nBoxed\n B")
@@ -680,8 +674,8 @@ void TestRtfReader::drawingObjects()
     QVERIFY2(qAbs(found[0].height() - (1500 + 2 * 30) / 15.0) < 1, qPrintable(QString::number(found[0].height())));
     const QImage drawn = imageOf(*doc, found[0]);
     QCOMPARE(QColor(drawn.pixel(drawn.width() / 2, 25)), QColor(255, 0, 0));
-    QVERIFY(qAlpha(drawn.pixel(drawn.width() / 2, 75)) == 0);       // between them
-    QVERIFY(qGray(drawn.pixel(drawn.width() / 2, 102)) < 64);        // the line
+    QVERIFY(qAlpha(drawn.pixel(drawn.width() / 2, 75)) == 0); // between them
+    QVERIFY(qGray(drawn.pixel(drawn.width() / 2, 102)) < 64); // the line
 }
 
 void TestRtfReader::tabLeaders_data()
@@ -689,8 +683,7 @@ void TestRtfReader::tabLeaders_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QList<int>>("styles"); // the underline style of each tab in turn
     QTest::newRow("a dotted leader to a right tab")
-        << QByteArray("\\tqr\\tldot\\tx5000 Chapter\\tab 5\\par")
-        << QList<int>{int(QTextCharFormat::DotLine)};
+        << QByteArray("\\tqr\\tldot\\tx5000 Chapter\\tab 5\\par") << QList<int>{int(QTextCharFormat::DotLine)};
     QTest::newRow("each tab takes the leader of its own stop")
         << QByteArray("\\tx1000\\tqr\\tlul\\tx6000 A\\tab B\\tab C\\par")
         << QList<int>{int(QTextCharFormat::NoUnderline), int(QTextCharFormat::SingleUnderline)};
@@ -738,8 +731,10 @@ void TestRtfReader::rowHeight_data()
     QTest::addColumn<QByteArray>("rowDef");
     QTest::addColumn<double>("least"); // pixels
     QTest::addColumn<double>("most");
-    QTest::newRow("\\trrh makes a row at least that tall") << QByteArray("\\trowd\\trrh1500\\cellx2000") << 99.0 << 104.0;
-    QTest::newRow("a negative \\trrh is an exact height") << QByteArray("\\trowd\\trrh-1500\\cellx2000") << 99.0 << 104.0;
+    QTest::newRow("\\trrh makes a row at least that tall")
+        << QByteArray("\\trowd\\trrh1500\\cellx2000") << 99.0 << 104.0;
+    QTest::newRow("a negative \\trrh is an exact height")
+        << QByteArray("\\trowd\\trrh-1500\\cellx2000") << 99.0 << 104.0;
     QTest::newRow("without it the row is as tall as its text") << QByteArray("\\trowd\\cellx2000") << 10.0 << 30.0;
 }
 
@@ -762,8 +757,7 @@ void TestRtfReader::malformed_data()
     QTest::addColumn<QString>("expected"); // what can be read
     QTest::newRow("empty data") << QByteArray() << QString();
     QTest::newRow("closing braces missing") << QByteArray("{\\rtf1 {\\b bold") << QStringLiteral("bold");
-    QTest::newRow("an extra closing brace keeps what follows")
-        << QByteArray("{\\rtf1 A}}B}") << QStringLiteral("AB");
+    QTest::newRow("an extra closing brace keeps what follows") << QByteArray("{\\rtf1 A}}B}") << QStringLiteral("AB");
     QTest::newRow("a backslash at the very end") << QByteArray("{\\rtf1 A\\") << QStringLiteral("A");
     QTest::newRow("a control word cut off with its number") << QByteArray("{\\rtf1 A\\fs2") << QStringLiteral("A");
     QTest::newRow("\\'h with one hex digit at the end") << QByteArray("{\\rtf1 A\\'4") << QStringLiteral("A ");
@@ -782,20 +776,20 @@ void TestRtfReader::malformed_data()
         << QByteArray("{\\rtf1 A\\cell B\\row}") << QStringLiteral("A\nB");
     QTest::newRow("\\itap past the deepest table level")
         << QByteArray("{\\rtf1 \\intbl\\itap1000 A\\nestcell\\nestrow B\\par}") << QStringLiteral("A\nB");
-    QTest::newRow("\\nestrow with nothing open") << QByteArray("{\\rtf1 \\nestrow\\row\\cell A}")
-                                                << QStringLiteral("A");
+    QTest::newRow("\\nestrow with nothing open")
+        << QByteArray("{\\rtf1 \\nestrow\\row\\cell A}") << QStringLiteral("A");
     QTest::newRow("a second {\\rtf1 inside the document")
         << QByteArray("{\\rtf1 A{\\rtf1 B}}C}") << QStringLiteral("ABC");
     QTest::newRow("a font table entry without its closing semicolon")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial}}\\f0 \\'e0}") << QStringLiteral("а");
-    QTest::newRow("a colour index past the table") << QByteArray("{\\rtf1{\\colortbl;}\\cf99\\highlight-3 A}")
-                                                  << QStringLiteral("A");
+    QTest::newRow("a colour index past the table")
+        << QByteArray("{\\rtf1{\\colortbl;}\\cf99\\highlight-3 A}") << QStringLiteral("A");
     {
         QByteArray rows = "{\\rtf1 ";
         for (int i = 0; i < 300; ++i)
             rows += "\\trowd\\cellx" + QByteArray::number(100 + 7 * i) + "\\pard\\intbl A\\cell\\row";
-        QTest::newRow("rows that disagree on every boundary") << rows + "}"
-                                                            << QStringList(300, QStringLiteral("A")).join('\n');
+        QTest::newRow("rows that disagree on every boundary")
+            << rows + "}" << QStringList(300, QStringLiteral("A")).join('\n');
     }
     {
         QByteArray shapes = "{\\rtf1 ";
@@ -841,8 +835,8 @@ void TestRtfReader::picturesShareABudget_data()
     // size of the file, not with what they claim.
     QTest::addColumn<QByteArray>("picture");
     QTest::newRow("metafiles of 22 × 22 inches")
-        << QByteArray("{\\pict\\wmetafile8\\picwgoal31680\\pichgoal31680 "
-                      + hex(test::Wmf().window(0, 0, 10, 10).rectangle(0, 0, 10, 10).bytes()) + "}");
+        << QByteArray("{\\pict\\wmetafile8\\picwgoal31680\\pichgoal31680 " +
+                      hex(test::Wmf().window(0, 0, 10, 10).rectangle(0, 0, 10, 10).bytes()) + "}");
     QTest::newRow("broken pictures of 22 × 22 inches")
         << QByteArray("{\\pict\\pngblip\\picwgoal31680\\pichgoal31680 00}");
     QTest::newRow("drawing objects of 88 × 88 inches")
@@ -870,7 +864,8 @@ void TestRtfReader::picturesShareABudget()
     QVERIFY2(pixels <= kPixelBudgetBase + kPixelBudgetPerByte * data.size() + found.size(),
              qPrintable(QString::number(pixels)));
     // the first ones are drawn at their size on the page
-    QVERIFY2(imageOf(*doc, found.first()).width() >= 2000, qPrintable(QString::number(imageOf(*doc, found.first()).width())));
+    QVERIFY2(imageOf(*doc, found.first()).width() >= 2000,
+             qPrintable(QString::number(imageOf(*doc, found.first()).width())));
 }
 
 void TestRtfReader::corpusFiles()

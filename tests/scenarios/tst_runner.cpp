@@ -80,7 +80,8 @@ public:
 
         auto* echo = static_cast<QLabel*>(add(new QLabel(centre), "lblEcho"));
         auto* name = static_cast<QLineEdit*>(add(new QLineEdit(centre), "txtName"));
-        connect(name, &QLineEdit::returnPressed, echo, [echo, name] { echo->setText(QStringLiteral("ввод: ") + name->text()); });
+        connect(name, &QLineEdit::returnPressed, echo,
+                [echo, name] { echo->setText(QStringLiteral("ввод: ") + name->text()); });
 
         auto* list = static_cast<QListWidget*>(add(new QListWidget(centre), "lstFac"));
         list->addItems({QStringLiteral("Математический  "), QStringLiteral("Физический")});
@@ -164,7 +165,8 @@ void TestRunner::initTestCase()
     // message, and no store is needed.
     QFile ini(m_dir.filePath(QStringLiteral("absent.ini")));
     QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("[store]\npath=%1\npassword=01\n").arg(m_dir.filePath(QStringLiteral("absent.db"))).toUtf8());
+    ini.write(
+        QStringLiteral("[store]\npath=%1\npassword=01\n").arg(m_dir.filePath(QStringLiteral("absent.db"))).toUtf8());
 }
 
 void TestRunner::cleanup()
@@ -205,18 +207,15 @@ void TestRunner::readsArguments_data()
     QTest::newRow("a colour is no comment")
         << QStringLiteral("expect frmTitM.color = #000080") << QStringLiteral("expect")
         << QStringList{QStringLiteral("frmTitM.color"), QStringLiteral("#000080")};
-    QTest::newRow("hash inside a word")
-        << QStringLiteral("type txt C# и F#") << QStringLiteral("type")
-        << QStringList{QStringLiteral("txt"), QStringLiteral("C# и F#")};
-    QTest::newRow("hash inside quotes")
-        << QStringLiteral("type txt \"а # б\" # комментарий") << QStringLiteral("type")
-        << QStringList{QStringLiteral("txt"), QStringLiteral("а # б")};
+    QTest::newRow("hash inside a word") << QStringLiteral("type txt C# и F#") << QStringLiteral("type")
+                                        << QStringList{QStringLiteral("txt"), QStringLiteral("C# и F#")};
+    QTest::newRow("hash inside quotes") << QStringLiteral("type txt \"а # б\" # комментарий") << QStringLiteral("type")
+                                        << QStringList{QStringLiteral("txt"), QStringLiteral("а # б")};
     QTest::newRow("message box line with a comment after it")
         << QStringLiteral(R"(expect msgbox = critical "Tavix" "Нет # \"БД\"" -> OK # итог)") << QStringLiteral("expect")
         << QStringList{QStringLiteral("msgbox"), QStringLiteral(R"(critical "Tavix" "Нет # \"БД\"" -> OK)")};
-    QTest::newRow("empty expected value")
-        << QStringLiteral("expect windows =") << QStringLiteral("expect")
-        << QStringList{QStringLiteral("windows"), QString()};
+    QTest::newRow("empty expected value") << QStringLiteral("expect windows =") << QStringLiteral("expect")
+                                          << QStringList{QStringLiteral("windows"), QString()};
     QTest::newRow("quoted empty value, no blanks around =")
         << QStringLiteral("expect txtName.text=\"\"") << QStringLiteral("expect")
         << QStringList{QStringLiteral("txtName.text"), QString()};
@@ -225,20 +224,17 @@ void TestRunner::readsArguments_data()
         << QStringList{QStringLiteral("frmRegStu.optR(2)")};
     QTest::newRow("tick without a count")
         << QStringLiteral("tick tmrTest") << QStringLiteral("tick") << QStringList{QStringLiteral("tmrTest")};
-    QTest::newRow("tick with a count")
-        << QStringLiteral("tick tmrTest 12") << QStringLiteral("tick")
-        << QStringList{QStringLiteral("tmrTest"), QStringLiteral("12")};
-    QTest::newRow("key as a quoted blank")
-        << QStringLiteral("key txt \" \"") << QStringLiteral("key")
-        << QStringList{QStringLiteral("txt"), QStringLiteral(" ")};
-    QTest::newRow("grab of the window in front")
-        << QStringLiteral("grab out/title.png") << QStringLiteral("grab") << QStringList{QStringLiteral("out/title.png")};
+    QTest::newRow("tick with a count") << QStringLiteral("tick tmrTest 12") << QStringLiteral("tick")
+                                       << QStringList{QStringLiteral("tmrTest"), QStringLiteral("12")};
+    QTest::newRow("key as a quoted blank") << QStringLiteral("key txt \" \"") << QStringLiteral("key")
+                                           << QStringList{QStringLiteral("txt"), QStringLiteral(" ")};
+    QTest::newRow("grab of the window in front") << QStringLiteral("grab out/title.png") << QStringLiteral("grab")
+                                                 << QStringList{QStringLiteral("out/title.png")};
     QTest::newRow("grab of a named window")
         << QStringLiteral("grab frmTitM снимок окна.png") << QStringLiteral("grab")
         << QStringList{QStringLiteral("frmTitM"), QStringLiteral("снимок окна.png")};
-    QTest::newRow("grab of a quoted file")
-        << QStringLiteral("grab \"снимок окна.png\"") << QStringLiteral("grab")
-        << QStringList{QStringLiteral("снимок окна.png")};
+    QTest::newRow("grab of a quoted file") << QStringLiteral("grab \"снимок окна.png\"") << QStringLiteral("grab")
+                                           << QStringList{QStringLiteral("снимок окна.png")};
     QTest::newRow("menu item by its caption")
         << QStringLiteral("menu Выход") << QStringLiteral("menu") << QStringList{QStringLiteral("Выход")};
 }
@@ -249,7 +245,8 @@ void TestRunner::readsArguments()
     QFETCH(QString, word);
     QFETCH(QStringList, args);
     // Comment lines and blank lines before it are skipped, and the line keeps its number.
-    const script::ParseResult r = script::parseScenario(QStringLiteral("# заголовок\n\n   # ещё\r\n") + line + QLatin1Char('\n'));
+    const script::ParseResult r =
+        script::parseScenario(QStringLiteral("# заголовок\n\n   # ещё\r\n") + line + QLatin1Char('\n'));
     QVERIFY2(r.ok(), qPrintable(r.error));
     QCOMPARE(r.steps.size(), 1);
     QCOMPARE(r.steps[0].line, 4);
@@ -296,7 +293,7 @@ void TestRunner::unreadable()
 
 void TestRunner::run_data()
 {
-    QTest::addColumn<bool>("probe");   // the probe windows are open before the run
+    QTest::addColumn<bool>("probe"); // the probe windows are open before the run
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("lines"); // each must be a whole line of the output
@@ -308,27 +305,29 @@ void TestRunner::run_data()
     // The title window over a store that is not there.
     *row("store missing: the message and the title window")
         << false
-        << QStringLiteral("config absent.ini\nstart\nexpect msgbox = critical \"Tavix\" \"Проверьте наличие базы данных "
-                          "absent.db!\" -> OK\nshow windows\nexpect session.NumRezh = Null")
+        << QStringLiteral(
+               "config absent.ini\nstart\nexpect msgbox = critical \"Tavix\" \"Проверьте наличие базы данных "
+               "absent.db!\" -> OK\nshow windows\nexpect session.NumRezh = Null")
         << ok << QStringList{kAbsentBox, QStringLiteral("windows = frmTitM")} << QString();
     *row("a failed expect names both values and stops the run")
         << false << QStringLiteral("config absent.ini\nstart\nexpect frmTitM.caption = Tavi\nshow windows") << failed
         << QStringList{QStringLiteral("строка 3: expect frmTitM.caption = Tavi: ожидалось «Tavi», получено «Tavix»")}
         << QStringLiteral("windows = frmTitM");
     *row("blanks in a quoted value count")
-        << false << QStringLiteral("config absent.ini\nstart\nexpect windows = \"frmTitM \"") << failed
-        << QStringList{} << QString();
-    *row("a window step before start")
-        << false << QStringLiteral("show frmTitM.caption") << failed << QStringList{} << QString();
-    *row("menu item unknown")
-        << false << QStringLiteral("config absent.ini\nstart\nmenu Печать") << failed << QStringList{} << QString();
+        << false << QStringLiteral("config absent.ini\nstart\nexpect windows = \"frmTitM \"") << failed << QStringList{}
+        << QString();
+    *row("a window step before start") << false << QStringLiteral("show frmTitM.caption") << failed << QStringList{}
+                                       << QString();
+    *row("menu item unknown") << false << QStringLiteral("config absent.ini\nstart\nmenu Печать") << failed
+                              << QStringList{} << QString();
     *row("after the end no window is left")
         << false << QStringLiteral("config absent.ini\nstart\nmenu Выход\nexpect windows =\nclick frmTitM") << failed
         << QStringList{} << QStringLiteral("программа не запущена");
     *row("the window's printed lines")
-        << false << QStringLiteral("config absent.ini\nstart\nexpect frmTitM.printed = "
-                                   "Обучающая и тестирующая | Обучающая и тестирующая | система по математическим | "
-                                   "система по математическим | дисциплинам «Tavix» | дисциплинам «Tavix» | 2008")
+        << false
+        << QStringLiteral("config absent.ini\nstart\nexpect frmTitM.printed = "
+                          "Обучающая и тестирующая | Обучающая и тестирующая | система по математическим | "
+                          "система по математическим | дисциплинам «Tavix» | дисциплинам «Tavix» | 2008")
         << ok << QStringList{} << QString();
 
     // The probe windows: frmProbe in front, frmOther behind it.
@@ -351,20 +350,26 @@ void TestRunner::run_data()
     *row("list entry unknown") << true << QStringLiteral("select lstFac Химический") << failed << QStringList{}
                                << QString();
     *row("combo box choice is reported")
-        << true << QStringLiteral("select cboDir Второе\nexpect lblEcho.text = выбор: Второе\nexpect cboDir.text = Второе")
+        << true
+        << QStringLiteral("select cboDir Второе\nexpect lblEcho.text = выбор: Второе\nexpect cboDir.text = Второе")
         << ok << QStringList{} << QString();
     *row("option buttons of an array")
         << true << QStringLiteral("click optR(2)\nexpect optR(2).checked = true\nexpect optR(1).checked = false") << ok
         << QStringList{} << QString();
-    *row("check box") << true << QStringLiteral("click chkFlag\nclick chkFlag\nclick chkFlag\nexpect chkFlag.checked = true")
+    *row("check box") << true
+                      << QStringLiteral("click chkFlag\nclick chkFlag\nclick chkFlag\nexpect chkFlag.checked = true")
                       << ok << QStringList{} << QString();
     *row("press and release apart")
-        << true << QStringLiteral("press lblHold\nexpect lblHold.text = нажата\nrelease lblHold\nexpect lblHold.text = отпущена")
+        << true
+        << QStringLiteral(
+               "press lblHold\nexpect lblHold.text = нажата\nrelease lblHold\nexpect lblHold.text = отпущена")
         << ok << QStringList{} << QString();
     *row("disabled control") << true << QStringLiteral("click cmdOff") << failed << QStringList{} << QString();
     *row("hidden control") << true << QStringLiteral("click lblHidden\n") << failed << QStringList{} << QString();
     *row("visibility and availability")
-        << true << QStringLiteral("expect lblHidden.visible = false\nexpect cmdOff.enabled = false\nexpect lblEcho.visible = true")
+        << true
+        << QStringLiteral(
+               "expect lblHidden.visible = false\nexpect cmdOff.enabled = false\nexpect lblEcho.visible = true")
         << ok << QStringList{} << QString();
     *row("unknown control") << true << QStringLiteral("click cmdNope") << failed << QStringList{} << QString();
     *row("control of another window")
@@ -378,26 +383,27 @@ void TestRunner::run_data()
     *row("background of a window") << true << QStringLiteral("show frmProbe.color") << ok
                                    << QStringList{QStringLiteral("frmProbe.color = #C0D0E0")} << QString();
     *row("property unknown") << true << QStringLiteral("show lblEcho.colour") << failed << QStringList{} << QString();
-    *row("property of another kind of control") << true << QStringLiteral("show lblEcho.checked") << failed
-                                                << QStringList{} << QString();
-    *row("printed of a window without a surface") << true << QStringLiteral("show frmProbe.printed") << failed
-                                                  << QStringList{} << QString();
-    *row("session field unknown") << true << QStringLiteral("show session.Nope") << failed << QStringList{} << QString();
+    *row("property of another kind of control")
+        << true << QStringLiteral("show lblEcho.checked") << failed << QStringList{} << QString();
+    *row("printed of a window without a surface")
+        << true << QStringLiteral("show frmProbe.printed") << failed << QStringList{} << QString();
+    *row("session field unknown") << true << QStringLiteral("show session.Nope") << failed << QStringList{}
+                                  << QString();
     *row("one tick by default, N when asked")
-        << true << QStringLiteral("tick tmrTest\nexpect lblTicks.text = 1\ntick tmrTest 2\nexpect lblTicks.text = 3") << ok
-        << QStringList{} << QString();
-    *row("a stopped timer does not tick") << true << QStringLiteral("tick tmrTest 5\nexpect lblTicks.text = 3") << ok
-                                          << QStringList{} << QString();
+        << true << QStringLiteral("tick tmrTest\nexpect lblTicks.text = 1\ntick tmrTest 2\nexpect lblTicks.text = 3")
+        << ok << QStringList{} << QString();
+    *row("a stopped timer does not tick")
+        << true << QStringLiteral("tick tmrTest 5\nexpect lblTicks.text = 3") << ok << QStringList{} << QString();
     *row("timer unknown") << true << QStringLiteral("tick tmrNope") << failed << QStringList{} << QString();
-    *row("menu item in a submenu, by name") << true << QStringLiteral("menu mnuOpen\nexpect lblEcho.text = открыто") << ok
-                                            << QStringList{} << QString();
-    *row("menu item by its caption without &") << true << QStringLiteral("menu Открыть\nexpect lblEcho.text = открыто")
-                                               << ok << QStringList{} << QString();
+    *row("menu item in a submenu, by name")
+        << true << QStringLiteral("menu mnuOpen\nexpect lblEcho.text = открыто") << ok << QStringList{} << QString();
+    *row("menu item by its caption without &")
+        << true << QStringLiteral("menu Открыть\nexpect lblEcho.text = открыто") << ok << QStringList{} << QString();
     *row("disabled menu item") << true << QStringLiteral("menu Закрытый") << failed << QStringList{}
                                << QStringLiteral("закрытый сработал");
     *row("ending the program empties the windows")
-        << true << QStringLiteral("menu mnuQuit\nexpect windows =\ntype txtName x") << failed
-        << QStringList{} << QStringLiteral("программа не запущена");
+        << true << QStringLiteral("menu mnuQuit\nexpect windows =\ntype txtName x") << failed << QStringList{}
+        << QStringLiteral("программа не запущена");
 }
 
 void TestRunner::run()
@@ -430,7 +436,8 @@ void TestRunner::run()
 void TestRunner::failedRunLeavesNoWindowOpen()
 {
     QString output;
-    QCOMPARE(runText(QStringLiteral("config absent.ini\nstart\nexpect windows = frmNope"), &output), int(script::Failed));
+    QCOMPARE(runText(QStringLiteral("config absent.ini\nstart\nexpect windows = frmNope"), &output),
+             int(script::Failed));
     QVERIFY(ui::Forms::names().isEmpty());
     // Nor scripted answers or timer modes that the run set.
     QVERIFY(!ui::MessageBox::scripted());

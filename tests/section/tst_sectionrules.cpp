@@ -25,7 +25,8 @@ void TestSectionRules::deadline_data()
     QTest::addColumn<QDate>("today");
     QTest::addColumn<Value>("endDate");
     QTest::addColumn<bool>("passed");
-    QTest::newRow("on the day of the deadline the test is allowed") << QDate(2027, 4, 1) << Value(QDate(2027, 4, 1)) << false;
+    QTest::newRow("on the day of the deadline the test is allowed")
+        << QDate(2027, 4, 1) << Value(QDate(2027, 4, 1)) << false;
     QTest::newRow("the day after, it is not") << QDate(2027, 4, 2) << Value(QDate(2027, 4, 2).addDays(-1)) << true;
     QTest::newRow("before it, it is") << QDate(2026, 12, 31) << Value(QDate(2027, 4, 1)) << false;
     QTest::newRow("no deadline without a date") << QDate(2099, 1, 1) << Value() << false;
@@ -33,8 +34,10 @@ void TestSectionRules::deadline_data()
     const QDate after(2027, 1, 1), on(2026, 12, 31);
     QTest::newRow("ISO text, the day after: passed") << after << Value(QStringLiteral("2026-12-31")) << true;
     QTest::newRow("ISO text, on the day: allowed") << on << Value(QStringLiteral("2026-12-31")) << false;
-    QTest::newRow("ISO text with a time, on the day: allowed") << on << Value(QStringLiteral("2026-12-31 23:59:00")) << false;
-    QTest::newRow("ISO text with a T and a time, the day after: passed") << after << Value(QStringLiteral("2026-12-31T00:00:00")) << true;
+    QTest::newRow("ISO text with a time, on the day: allowed")
+        << on << Value(QStringLiteral("2026-12-31 23:59:00")) << false;
+    QTest::newRow("ISO text with a T and a time, the day after: passed")
+        << after << Value(QStringLiteral("2026-12-31T00:00:00")) << true;
     QTest::newRow("dd.MM.yyyy, on the day: allowed") << on << Value(QStringLiteral("31.12.2026")) << false;
     QTest::newRow("dd.MM.yyyy, the day after: passed") << after << Value(QStringLiteral("31.12.2026")) << true;
     QTest::newRow("US M/d/yyyy, on the day: allowed") << on << Value(QStringLiteral("12/31/2026")) << false;
@@ -42,9 +45,12 @@ void TestSectionRules::deadline_data()
     QTest::newRow("Access day number 46387 is 2026-12-31: allowed on the day") << on << Value(46387) << false;
     QTest::newRow("Access day number, the day after: passed") << after << Value(46387) << true;
     QTest::newRow("Access day number as text") << on << Value(QStringLiteral("46387")) << false;
-    QTest::newRow("an unreadable text counts as passed") << QDate(2000, 1, 1) << Value(QStringLiteral("к концу семестра")) << true;
-    QTest::newRow("an impossible date counts as passed") << QDate(2000, 1, 1) << Value(QStringLiteral("2026-02-30")) << true;
-    QTest::newRow("a month past 12 in US form counts as passed") << QDate(2000, 1, 1) << Value(QStringLiteral("31/12/2026")) << true;
+    QTest::newRow("an unreadable text counts as passed")
+        << QDate(2000, 1, 1) << Value(QStringLiteral("к концу семестра")) << true;
+    QTest::newRow("an impossible date counts as passed")
+        << QDate(2000, 1, 1) << Value(QStringLiteral("2026-02-30")) << true;
+    QTest::newRow("a month past 12 in US form counts as passed")
+        << QDate(2000, 1, 1) << Value(QStringLiteral("31/12/2026")) << true;
 }
 
 void TestSectionRules::deadline()
@@ -67,8 +73,10 @@ void TestSectionRules::visitAddsMinutesAndExercises_data()
     QTest::addColumn<int>("exercises");
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("discipline");
-    QTest::newRow("150 seconds and 2 exercises on 10 minutes and 3") << 150 << 2 << "12.5 5" << "3.5 3";
-    QTest::newRow("a visit without exercises leaves the counts") << 45 << 0 << "10.75 3" << "1.75 1";
+    QTest::newRow("150 seconds and 2 exercises on 10 minutes and 3") << 150 << 2 << "12.5 5"
+                                                                     << "3.5 3";
+    QTest::newRow("a visit without exercises leaves the counts") << 45 << 0 << "10.75 3"
+                                                                 << "1.75 1";
 }
 
 void TestSectionRules::visitAddsMinutesAndExercises()
@@ -77,11 +85,12 @@ void TestSectionRules::visitAddsMinutesAndExercises()
     QFETCH(int, exercises);
     QFETCH(QString, section);
     QFETCH(QString, discipline);
-    StoreFixture f(false, QStringLiteral(
-        "INSERT INTO StaRaz (NumZach, NumDis, NumRazd, TiminRazd, KolUpRazd) VALUES (512, 7, 3, 10, 3);"
-        "INSERT INTO StaRaz (NumZach, NumDis, NumRazd, TiminRazd, KolUpRazd) VALUES (512, 7, 4, 10, 3);"
-        "INSERT INTO StaDis (NumZach, NumDis, TiminDis, KolUpDis) VALUES (512, 7, 1, 1);"
-        "INSERT INTO StaDis (NumZach, NumDis, TiminDis, KolUpDis) VALUES (513, 7, 1, 1);"));
+    StoreFixture f(
+        false,
+        QStringLiteral("INSERT INTO StaRaz (NumZach, NumDis, NumRazd, TiminRazd, KolUpRazd) VALUES (512, 7, 3, 10, 3);"
+                       "INSERT INTO StaRaz (NumZach, NumDis, NumRazd, TiminRazd, KolUpRazd) VALUES (512, 7, 4, 10, 3);"
+                       "INSERT INTO StaDis (NumZach, NumDis, TiminDis, KolUpDis) VALUES (512, 7, 1, 1);"
+                       "INSERT INTO StaDis (NumZach, NumDis, TiminDis, KolUpDis) VALUES (513, 7, 1, 1);"));
     QVERIFY2(f.ok(), qPrintable(f.error()));
     SessionContext s;
     s.NumZach = Value(512);

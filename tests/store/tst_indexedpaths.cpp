@@ -27,16 +27,21 @@ QString randomStore(quint32 seed)
     };
     auto key = [&] { return pick(kKeyValues); };
     // Runs may share keys here; the plain index serves the look-ups as the unique one does.
-    QStringList sql{QStringLiteral("DROP INDEX StaTst_RunKey; CREATE INDEX StaTst_Run ON StaTst (NumZach, NumDis, NumRazd, NumPpRazd);")};
+    QStringList sql{QStringLiteral(
+        "DROP INDEX StaTst_RunKey; CREATE INDEX StaTst_Run ON StaTst (NumZach, NumDis, NumRazd, NumPpRazd);")};
     for (int i = 1; i <= 150; ++i) {
-        sql << QStringLiteral("INSERT INTO StaDis (NumZach, NumDis, TiminDis) VALUES (%1, %2, %3);").arg(key(), key()).arg(i);
+        sql << QStringLiteral("INSERT INTO StaDis (NumZach, NumDis, TiminDis) VALUES (%1, %2, %3);")
+                   .arg(key(), key())
+                   .arg(i);
         sql << QStringLiteral("INSERT INTO StaRaz (NumZach, NumDis, NumRazd, TiminRazd) VALUES (%1, %2, %3, %4);")
                    .arg(key(), key(), key())
                    .arg(i);
-        sql << QStringLiteral("INSERT INTO StaTst (NumZach, NumDis, NumRazd, NumPpRazd, Met, TiminTst) VALUES (%1, %2, %3, %4, %5, %6);")
+        sql << QStringLiteral("INSERT INTO StaTst (NumZach, NumDis, NumRazd, NumPpRazd, Met, TiminTst) VALUES (%1, %2, "
+                              "%3, %4, %5, %6);")
                    .arg(key(), key(), key(), key(), pick(kMetValues))
                    .arg(i);
-        sql << QStringLiteral("INSERT INTO ResTst (NumZach, NumDis, NumRazd, NumPpRazd, VvOtv) VALUES (%1, %2, %3, %4, %5);")
+        sql << QStringLiteral(
+                   "INSERT INTO ResTst (NumZach, NumDis, NumRazd, NumPpRazd, VvOtv) VALUES (%1, %2, %3, %4, %5);")
                    .arg(key(), key(), key(), key())
                    .arg(i);
     }
@@ -96,8 +101,14 @@ void TestIndexedPaths::studentRowsAreTheWalksRows()
     };
     const QList<Path> paths = {
         {QStringLiteral("StaDis"), sql::studentDisciplineResults(), QStringLiteral("TiminDis"), {"NumZach", "NumDis"}},
-        {QStringLiteral("StaRaz"), sql::studentSectionResults(), QStringLiteral("TiminRazd"), {"NumZach", "NumDis", "NumRazd"}},
-        {QStringLiteral("ResTst"), sql::runAnswers(), QStringLiteral("VvOtv"), {"NumZach", "NumDis", "NumRazd", "NumPpRazd"}},
+        {QStringLiteral("StaRaz"),
+         sql::studentSectionResults(),
+         QStringLiteral("TiminRazd"),
+         {"NumZach", "NumDis", "NumRazd"}},
+        {QStringLiteral("ResTst"),
+         sql::runAnswers(),
+         QStringLiteral("VvOtv"),
+         {"NumZach", "NumDis", "NumRazd", "NumPpRazd"}},
     };
     int found = 0;
     for (const Path& p : paths) {
@@ -120,11 +131,19 @@ void TestIndexedPaths::studentRowsAreTheWalksRows()
             } else {
                 QVERIFY2(indexed->requery(parameters), qPrintable(indexed->lastError()));
             }
-            const QStringList want = serials(*all, p.serial, [&](const Recordset& rs) { return sameFields(rs, p.keys, probe); });
+            const QStringList want =
+                serials(*all, p.serial, [&](const Recordset& rs) { return sameFields(rs, p.keys, probe); });
             const QStringList got = serials(*indexed, p.serial);
             QVERIFY2(got == want, qPrintable(QStringLiteral("%1 for %2: %3 against %4")
-                                                 .arg(p.table, [&] { QStringList t; for (const Value& v : probe) t << v.debugText(); return t.join(u','); }(),
-                                                      got.join(u' '), want.join(u' '))));
+                                                 .arg(
+                                                     p.table,
+                                                     [&] {
+                                                         QStringList t;
+                                                         for (const Value& v : probe)
+                                                             t << v.debugText();
+                                                         return t.join(u',');
+                                                     }(),
+                                                     got.join(u' '), want.join(u' '))));
             found += int(got.size());
             int i = 0;
             while (i < at.size() && ++at[i] == kProbes.size())
@@ -183,7 +202,8 @@ void TestIndexedPaths::olderStoreGetsTheRunIndexes_data()
                                 "INSERT INTO StaTst (NumZach, NumDis, NumRazd, NumPpRazd) VALUES (5, 1, NULL, 2);")
         << QStringList{"StaTst_RunKey", "StaTst_Met"} << QStringList{};
     QTest::newRow("a key twice: listed, and the plain index kept")
-        << one + one + one + QStringLiteral("INSERT INTO StaTst (NumZach, NumDis, NumRazd, NumPpRazd) VALUES (6, 1, 2, 1);")
+        << one + one + one +
+               QStringLiteral("INSERT INTO StaTst (NumZach, NumDis, NumRazd, NumPpRazd) VALUES (6, 1, 2, 1);")
         << QStringList{"StaTst_Met"} << QStringList{"5 1 2 1 (3)"};
 }
 
@@ -193,7 +213,8 @@ void TestIndexedPaths::olderStoreGetsTheRunIndexes()
     QFETCH(QStringList, added);
     QFETCH(QStringList, duplicates);
     StoreFixture f(false, QStringLiteral("DROP INDEX StaTst_RunKey; DROP INDEX StaTst_Met;"
-                                         "CREATE INDEX StaTst_Run ON StaTst (NumZach, NumDis, NumRazd, NumPpRazd);") + runs);
+                                         "CREATE INDEX StaTst_Run ON StaTst (NumZach, NumDis, NumRazd, NumPpRazd);") +
+                              runs);
     QVERIFY2(f.ok(), qPrintable(f.error()));
     const ConnectionPtr c = f.connect();
     RunIndexes result;
@@ -202,8 +223,10 @@ void TestIndexedPaths::olderStoreGetsTheRunIndexes()
     QCOMPARE(result.added, added);
     QCOMPARE(result.duplicates, duplicates);
     const QStringList indexes = tavix::test::rowTexts(
-        c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'StaTst' ORDER BY name"), {"name"});
-    const QStringList expected = duplicates.isEmpty() ? QStringList{"StaTst_Met", "StaTst_RunKey"} : QStringList{"StaTst_Met", "StaTst_Run"};
+        c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'StaTst' ORDER BY name"),
+        {"name"});
+    const QStringList expected =
+        duplicates.isEmpty() ? QStringList{"StaTst_Met", "StaTst_RunKey"} : QStringList{"StaTst_Met", "StaTst_Run"};
     QCOMPARE(indexes, expected);
     // A second time there is nothing to add.
     RunIndexes again;
@@ -211,7 +234,8 @@ void TestIndexedPaths::olderStoreGetsTheRunIndexes()
     QVERIFY(again.added.isEmpty());
     if (duplicates.isEmpty()) {
         // The key now refuses a run numbered twice.
-        QVERIFY(!c->execute(QStringLiteral("INSERT INTO StaTst (NumZach, NumDis, NumRazd, NumPpRazd) VALUES (5, 1, 2, 2)"), &error));
+        QVERIFY(!c->execute(
+            QStringLiteral("INSERT INTO StaTst (NumZach, NumDis, NumRazd, NumPpRazd) VALUES (5, 1, 2, 2)"), &error));
         QVERIFY(error.contains(QStringLiteral("UNIQUE")));
     }
 }

@@ -16,10 +16,9 @@ using namespace tavix;
 using tavix::test::StoreFixture;
 
 namespace {
-const QString kRows = QStringLiteral(
-    "INSERT INTO StaDis (NumZach, NumDis, KolPpDis, Mark) VALUES (512, 7, 1, '3');"
-    "INSERT INTO StaDis (NumZach, NumDis, KolPpDis, Mark) VALUES (NULL, 7, 2, '4');"
-    "INSERT INTO StaDis (NumZach, NumDis, KolPpDis, Mark) VALUES (512, 8, 3, '5');");
+const QString kRows = QStringLiteral("INSERT INTO StaDis (NumZach, NumDis, KolPpDis, Mark) VALUES (512, 7, 1, '3');"
+                                     "INSERT INTO StaDis (NumZach, NumDis, KolPpDis, Mark) VALUES (NULL, 7, 2, '4');"
+                                     "INSERT INTO StaDis (NumZach, NumDis, KolPpDis, Mark) VALUES (512, 8, 3, '5');");
 
 // The rows a scan finds for NumZach and NumDis, comparing in code as the windows do.
 int countMatches(Recordset& rs, const Value& zach, const Value& dis)
@@ -110,10 +109,13 @@ void TestStore::lookupSkipsRowsWithNullKey()
 
 void TestStore::fieldNamesIgnoreCase()
 {
-    StoreFixture f(false, QStringLiteral("INSERT INTO Student (NumFacult, NumNaprav, NumZach, Famil) VALUES (1, 2, 3, 'Иванов');"));
+    StoreFixture f(
+        false,
+        QStringLiteral("INSERT INTO Student (NumFacult, NumNaprav, NumZach, Famil) VALUES (1, 2, 3, 'Иванов');"));
     QVERIFY2(f.ok(), qPrintable(f.error()));
     // The statement names the column NumNapRav; the table's column is NumNaprav.
-    auto rs = tavix::test::openRows(f.connect(), QStringLiteral("Select * from Student where NumFacult =  1 and NumNapRav =  2"));
+    auto rs = tavix::test::openRows(f.connect(),
+                                    QStringLiteral("Select * from Student where NumFacult =  1 and NumNapRav =  2"));
     QVERIFY(rs);
     QVERIFY(!rs->eof());
     QCOMPARE(rs->field(QStringLiteral("FAMIL")).toText(), QStringLiteral("Иванов"));
@@ -503,7 +505,8 @@ void TestStore::textsSortInRussianOrderOnBothEngines()
     QVERIFY2(f.ok(), qPrintable(f.error()));
     const QStringList order = tavix::test::rowTexts(
         f.connect(), QStringLiteral("SELECT * FROM Glos WHERE NumDis = 1 and NumRazd = 1 ORDER BY Term"), {"Term"});
-    std::stable_sort(terms.begin(), terms.end(), [](const QString& a, const QString& b) { return compareRussian(a, b) < 0; });
+    std::stable_sort(terms.begin(), terms.end(),
+                     [](const QString& a, const QString& b) { return compareRussian(a, b) < 0; });
     QCOMPARE(order, terms);
     // Ё stands with Е, not after Я.
     QVERIFY(order.indexOf(QStringLiteral("ель")) < order.indexOf(QStringLiteral("Яма")));
@@ -549,7 +552,8 @@ void TestStore::byteColumnRefusesWhatNoByteHolds()
     QVERIFY2(f.ok(), qPrintable(f.error()));
     ConnectionPtr c = f.connect();
     QString error;
-    QVERIFY2(c->execute(QStringLiteral("INSERT INTO ResTst (NumZach, Prav) VALUES (1, 255)"), &error), qPrintable(error));
+    QVERIFY2(c->execute(QStringLiteral("INSERT INTO ResTst (NumZach, Prav) VALUES (1, 255)"), &error),
+             qPrintable(error));
     QVERIFY(!c->execute(QStringLiteral("INSERT INTO ResTst (NumZach, Prav) VALUES (2, 256)"), &error));
     QVERIFY2(error.contains(QStringLiteral("tavix_byte")), qPrintable(error));
 }

@@ -24,7 +24,8 @@ QString demoSql(const QString& workDir)
     // The demo rows and the rows kept in files of their own, in the order the admin tool runs them.
     QString sql = readSourceFile(QStringLiteral("content/demo/demo.sql"));
     for (const char* part : {"tasks", "exercises", "psych", "survey", "results"})
-        sql += QStringLiteral("\n") + readSourceFile(QStringLiteral("content/demo/%1.sql").arg(QString::fromLatin1(part)));
+        sql +=
+            QStringLiteral("\n") + readSourceFile(QStringLiteral("content/demo/%1.sql").arg(QString::fromLatin1(part)));
     sql.replace(QStringLiteral("@WRKDIR@"), QDir(workDir).absolutePath() + QLatin1Char('/'));
     return sql;
 }
@@ -127,7 +128,8 @@ StoreFixture::~StoreFixture()
     ConnectionSettings outside = m_settings;
     outside.schema.clear();
     QString error;
-    if (ConnectionPtr c = DataStore::open(outside, &error); !c || !c->execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_settings.schema), &error))
+    if (ConnectionPtr c = DataStore::open(outside, &error);
+        !c || !c->execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_settings.schema), &error))
         qWarning("fixture schema %s left on the server: %s", qPrintable(m_settings.schema), qPrintable(error));
 }
 

@@ -30,8 +30,8 @@ private:
 } // namespace tavix::test
 
 // Skips the test unless the full disk could be made.
-#define REQUIRE_FULL_DISK(disk) \
-    do { \
-        if (!(disk).whyNot().isEmpty()) \
-            QSKIP(qPrintable((disk).whyNot())); \
+#define REQUIRE_FULL_DISK(disk)                                                                                        \
+    do {                                                                                                               \
+        if (!(disk).whyNot().isEmpty())                                                                                \
+            QSKIP(qPrintable((disk).whyNot()));                                                                        \
     } while (false)

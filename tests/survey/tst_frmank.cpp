@@ -13,12 +13,12 @@
 #include <QtTest>
 
 using namespace tavix;
-using tavix::test::AnkRow;
 using tavix::test::ankAnswers;
 using tavix::test::ankBlock;
 using tavix::test::ankInserts;
-using tavix::test::StoreFixture;
+using tavix::test::AnkRow;
 using tavix::test::storedAnk;
+using tavix::test::StoreFixture;
 
 class TestFrmAnk : public QObject {
     Q_OBJECT
@@ -134,8 +134,8 @@ void TestFrmAnk::twoPassesAddUp()
     QCOMPARE(m_shown, QStringList());
     const QStringList stored = storedAnk(f.connect());
     QCOMPARE(stored.mid(0, 4), (QStringList{"1|Первый вопрос|0", "2|Ответ 1|5", "3|Ответ 2|7", "4|Ответ 3|5"}));
-    QCOMPARE(stored.mid(10, 5), (QStringList{"11|Второй вопрос|1", "12|Ответ 1|6", "13|Ответ 2|5", "14|Ответ 3|7",
-                                              "15|Ответ 4|5"}));
+    QCOMPARE(stored.mid(10, 5),
+             (QStringList{"11|Второй вопрос|1", "12|Ответ 1|6", "13|Ответ 2|5", "14|Ответ 3|7", "15|Ответ 4|5"}));
 }
 
 void TestFrmAnk::refusedSaveShowsMessageAndReturns()

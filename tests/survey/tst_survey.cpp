@@ -9,12 +9,12 @@
 
 using namespace tavix;
 using namespace tavix::survey;
-using tavix::test::AnkRow;
 using tavix::test::ankAnswers;
 using tavix::test::ankBlock;
 using tavix::test::ankInserts;
-using tavix::test::StoreFixture;
+using tavix::test::AnkRow;
 using tavix::test::storedAnk;
+using tavix::test::StoreFixture;
 
 Q_DECLARE_METATYPE(tavix::survey::NextStep)
 
@@ -135,10 +135,8 @@ void TestSurvey::questionShows_data()
     QTest::newRow("a dash within an answer or doubled is an answer")
         << 0 << QStringList{"-1", "да - нет", "--", "-", "-", "-", "-", "-", "-"} << false << "111000000"
         << QStringList{"-1", "да - нет", "--", "-", "-", "-", "-", "-", "-"};
-    QTest::newRow("mode 1 shows check boxes")
-        << 1 << ankAnswers(4) << true << "111100000" << ankAnswers(4);
-    QTest::newRow("mode 2 shows check boxes too")
-        << 2 << ankAnswers(9) << true << "111111111" << ankAnswers(9);
+    QTest::newRow("mode 1 shows check boxes") << 1 << ankAnswers(4) << true << "111100000" << ankAnswers(4);
+    QTest::newRow("mode 2 shows check boxes too") << 2 << ankAnswers(9) << true << "111111111" << ankAnswers(9);
     QTest::newRow("the ninth slot of a last block without its tenth row is hidden")
         << 1 << ankAnswers(8).mid(0, 8) << true << "111111110" << ankAnswers(8).mid(0, 8) + QStringList{""};
 }
@@ -166,24 +164,30 @@ void TestSurvey::questionShows()
 
 void TestSurvey::nextCounts_data()
 {
-    QTest::addColumn<int>("question");  // of two
+    QTest::addColumn<int>("question"); // of two
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("options");
     QTest::addColumn<QString>("checked");
     QTest::addColumn<NextStep>("step");
     QTest::addColumn<QString>("tallies"); // the question's nine, from 5 each
     QTest::newRow("one answer: the second option adds 1 to slot 2 only")
-        << 1 << 0 << "010000000" << "000000000" << NextStep::NextQuestion << "5 6 5 5 5 5 5 5 5";
+        << 1 << 0 << "010000000"
+        << "000000000" << NextStep::NextQuestion << "5 6 5 5 5 5 5 5 5";
     QTest::newRow("one answer: no option selected asks for one and counts nothing")
-        << 1 << 0 << "000000000" << "101000000" << NextStep::AnswerRequired << "5 5 5 5 5 5 5 5 5";
+        << 1 << 0 << "000000000"
+        << "101000000" << NextStep::AnswerRequired << "5 5 5 5 5 5 5 5 5";
     QTest::newRow("any answers: slots 1 and 3 checked add 1 to each")
-        << 1 << 1 << "000000000" << "101000000" << NextStep::NextQuestion << "6 5 6 5 5 5 5 5 5";
+        << 1 << 1 << "000000000"
+        << "101000000" << NextStep::NextQuestion << "6 5 6 5 5 5 5 5 5";
     QTest::newRow("any answers: nothing checked is accepted and counts nothing")
-        << 1 << 1 << "010000000" << "000000000" << NextStep::NextQuestion << "5 5 5 5 5 5 5 5 5";
+        << 1 << 1 << "010000000"
+        << "000000000" << NextStep::NextQuestion << "5 5 5 5 5 5 5 5 5";
     QTest::newRow("mode 2 counts nothing though boxes are checked")
-        << 1 << 2 << "000000000" << "111111111" << NextStep::NextQuestion << "5 5 5 5 5 5 5 5 5";
+        << 1 << 2 << "000000000"
+        << "111111111" << NextStep::NextQuestion << "5 5 5 5 5 5 5 5 5";
     QTest::newRow("the last question's answer is counted and ends the survey")
-        << 2 << 0 << "000000001" << "000000000" << NextStep::Finished << "5 5 5 5 5 5 5 5 6";
+        << 2 << 0 << "000000001"
+        << "000000000" << NextStep::Finished << "5 5 5 5 5 5 5 5 6";
 }
 
 void TestSurvey::nextCounts()
@@ -232,8 +236,8 @@ void TestSurvey::saveWritesEveryRowAsCopied()
 
     QVERIFY2(saveSurvey(*ank, run.copy, &error), qPrintable(error));
     ank.reset();
-    QCOMPARE(storedAnk(f.connect()), (QStringList{"1|Вопрос|1", "2|Да|5", "3| - |2", "4|  Нет  |2",
-                                                  "Null| с пробелами |8", "99|позже|4"}));
+    QCOMPARE(storedAnk(f.connect()),
+             (QStringList{"1|Вопрос|1", "2|Да|5", "3| - |2", "4|  Нет  |2", "Null| с пробелами |8", "99|позже|4"}));
 }
 
 // The tallies of the first question are written before the row the store refuses: a save row by

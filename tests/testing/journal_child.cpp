@@ -68,8 +68,10 @@ int main(int argc, char** argv)
             say("none");
             return 0;
         }
-        replayAnswers(*state, [](qint64 numTZ) { return std::optional<TaskRecord>(test::samplePosition(int(numTZ - 1000)).task); },
-                      [](const Value& lev) { return lev; }, true, tally, probl);
+        replayAnswers(
+            *state,
+            [](qint64 numTZ) { return std::optional<TaskRecord>(test::samplePosition(int(numTZ - 1000)).task); },
+            [](const Value& lev) { return lev; }, true, tally, probl);
         next = state->nextPosition();
         s.TestSeconds = state->testSeconds;
         journal.resume(c, key);

@@ -41,11 +41,12 @@ inline SamplePosition samplePosition(int i)
     for (int k = 1; k <= 6; ++k)
         t.Pr[k] = Value(k == 1 ? 1.0 : 0.5);
     t.N = {Value(), Value(8), Value(2), Value(2), Value(8)};
-    const QVector<double> r = kind == 1 ? QVector<double>{0, 1, 0} : kind == 2 ? QVector<double>{1, 0, 1}
-                                                                               : QVector<double>{2, 3, 1};
+    const QVector<double> r = kind == 1   ? QVector<double>{0, 1, 0}
+                              : kind == 2 ? QVector<double>{1, 0, 1}
+                                          : QVector<double>{2, 3, 1};
     for (int k = 1; k <= 5; ++k) {
-        t.Eta[k] = k <= 3 ? Value(kind == 3 && k == 1 ? QStringLiteral("Мода") : QStringLiteral("ответ %1").arg(k))
-                          : Value();
+        t.Eta[k] =
+            k <= 3 ? Value(kind == 3 && k == 1 ? QStringLiteral("Мода") : QStringLiteral("ответ %1").arg(k)) : Value();
         t.R[k] = Value(k <= 3 ? r[k - 1] : 0.0);
     }
     // The answers at their own positions.
@@ -142,13 +143,12 @@ inline SessionContext sampleStudent()
 // The result rows of the sample student and two others that a run must leave alone.
 inline QString sampleResultRows()
 {
-    return QStringLiteral(
-        "INSERT INTO StaDis VALUES (1, 2, 3, 5001, 2, 5, 10, 44, '3', 0);"
-        "INSERT INTO StaDis VALUES (1, 2, 3, 5002, 7, 1, 3, 81, '5', 0);"
-        "INSERT INTO StaDis VALUES (1, 2, 4, 5001, 1, 0, 0, 0, '2', 0);"
-        "INSERT INTO StaRaz VALUES (1, 2, 3, 5001, 4, 2, 1, 10.25, 40, 'старое', 0);"
-        "INSERT INTO StaRaz VALUES (1, 2, 3, 5001, 0, 1, 0, 3, 20, 'вход', 0);"
-        "INSERT INTO StaRaz VALUES (1, 2, 3, 5002, 4, 6, 2, 8, 90, '', 0);");
+    return QStringLiteral("INSERT INTO StaDis VALUES (1, 2, 3, 5001, 2, 5, 10, 44, '3', 0);"
+                          "INSERT INTO StaDis VALUES (1, 2, 3, 5002, 7, 1, 3, 81, '5', 0);"
+                          "INSERT INTO StaDis VALUES (1, 2, 4, 5001, 1, 0, 0, 0, '2', 0);"
+                          "INSERT INTO StaRaz VALUES (1, 2, 3, 5001, 4, 2, 1, 10.25, 40, 'старое', 0);"
+                          "INSERT INTO StaRaz VALUES (1, 2, 3, 5001, 0, 1, 0, 3, 20, 'вход', 0);"
+                          "INSERT INTO StaRaz VALUES (1, 2, 3, 5002, 4, 6, 2, 8, 90, '', 0);");
 }
 
 } // namespace tavix::test

@@ -47,7 +47,8 @@ QString scenaSql(const QStringList& rows)
 {
     QString sql;
     for (const QString& r : rows)
-        sql += QStringLiteral("INSERT INTO Scena (yn, KolTZ) VALUES (%1, %2);").arg(r.section(':', 0, 0), r.section(':', 1, 1));
+        sql += QStringLiteral("INSERT INTO Scena (yn, KolTZ) VALUES (%1, %2);")
+                   .arg(r.section(':', 0, 0), r.section(':', 1, 1));
     return sql;
 }
 
@@ -259,8 +260,8 @@ void TestAssemblyRules::orderByScenario_data()
         << 2 << QVector<qint64>{9, 4, 7, 3} << QVector<int>{2, 2, 1, 2} << "4,9,7,3";
     QTest::newRow("scenario 2: a run of one level comes out ascending, levels stay unsorted")
         << 2 << QVector<qint64>{30, 20, 10, 5} << QVector<int>{2, 2, 2, 1} << "10,20,30,5";
-    QTest::newRow("an index past 6: as drawn") << 7 << QVector<qint64>{9, 4, 7, 3} << QVector<int>{2, 2, 1, 2}
-                                               << "9,4,7,3";
+    QTest::newRow("an index past 6: as drawn")
+        << 7 << QVector<qint64>{9, 4, 7, 3} << QVector<int>{2, 2, 1, 2} << "9,4,7,3";
 }
 
 void TestAssemblyRules::orderByScenario()
@@ -285,15 +286,16 @@ void TestAssemblyRules::fixedList_data()
     QTest::addColumn<QString>("blocks"); // rows of B1..B4
     QTest::addColumn<int>("kolTZ");
     QTest::addColumn<QString>("listed"); // per position: the listed task, or * for the draw
-    const QString fiveInB1 = QStringLiteral("(105, 0, 0, 0), (103, 0, 0, 0), (111, 0, 0, 0), (101, 0, 0, 0), (107, 0, 0, 0)");
+    const QString fiveInB1 =
+        QStringLiteral("(105, 0, 0, 0), (103, 0, 0, 0), (111, 0, 0, 0), (101, 0, 0, 0), (107, 0, 0, 0)");
     QTest::newRow("scenario 3: B1 of 5 rows, KolTZ 8: five listed, three drawn")
         << 3 << fiveInB1 << 8 << "105,103,111,101,107,*,*,*";
     QTest::newRow("scenario 4 reads B2") << 4 << "(101, 102, 103, 104), (101, 112, 103, 104)" << 3 << "102,112,*";
     QTest::newRow("scenario 5 reads B3") << 5 << "(101, 102, 103, 104)" << 2 << "103,*";
     QTest::newRow("scenario 6 reads B4") << 6 << "(101, 102, 103, 104)" << 2 << "104,*";
     QTest::newRow("a list longer than the run is cut") << 3 << fiveInB1 << 3 << "105,103,111";
-    QTest::newRow("a Null value keeps the draw") << 3 << "(105, 0, 0, 0), (NULL, 0, 0, 0), (111, 0, 0, 0)" << 4
-                                                 << "105,*,111,*";
+    QTest::newRow("a Null value keeps the draw")
+        << 3 << "(105, 0, 0, 0), (NULL, 0, 0, 0), (111, 0, 0, 0)" << 4 << "105,*,111,*";
     QTest::newRow("a value that names no candidate keeps the draw")
         << 3 << "(105, 0, 0, 0), (9002, 0, 0, 0), (4711, 0, 0, 0)" << 3 << "105,*,*";
 }
@@ -341,7 +343,8 @@ void TestAssemblyRules::drawnPositionsRepeatNoListedTask_data()
     QTest::addColumn<QString>("blocks");
     QTest::addColumn<int>("kolTZ");
     for (int seed = 1; seed <= 12; ++seed) {
-        QTest::newRow(qPrintable(QStringLiteral("scenario 3, three candidates, the first position drawn, seed %1").arg(seed)))
+        QTest::newRow(
+            qPrintable(QStringLiteral("scenario 3, three candidates, the first position drawn, seed %1").arg(seed)))
             << 3 << 3 << "(NULL, 0, 0, 0), (101, 0, 0, 0), (102, 0, 0, 0)" << 3;
         QTest::newRow(qPrintable(QStringLiteral("scenario 6, a list shorter than the run, seed %1").arg(seed)))
             << 6 << 6 << "(0, 0, 0, 105), (0, 0, 0, 102), (0, 0, 0, 104)" << 6;
@@ -374,10 +377,10 @@ void TestAssemblyRules::countsCopiedPerPosition()
     QCOMPARE(a.kolTZ, 6);
     for (int i = 0; i < a.kolTZ; ++i) {
         const qint64 t = a.taskOrder[i];
-        QCOMPARE(QStringList({a.n[i][1].debugText(), a.n[i][2].debugText(), a.n[i][3].debugText(),
-                              a.n[i][4].debugText()}),
-                 QStringList({QString::number(t + 1), QString::number(t + 2), QString::number(t + 3),
-                              QString::number(t + 4)}));
+        QCOMPARE(
+            QStringList({a.n[i][1].debugText(), a.n[i][2].debugText(), a.n[i][3].debugText(), a.n[i][4].debugText()}),
+            QStringList(
+                {QString::number(t + 1), QString::number(t + 2), QString::number(t + 3), QString::number(t + 4)}));
     }
 }
 

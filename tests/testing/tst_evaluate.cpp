@@ -113,8 +113,8 @@ void TestEvaluate::verdict_data()
     QTest::newRow("single choice, R1 = R3 = 1: option 3 is right") << twoRight << options({3}) << true;
     QTest::newRow("single choice, R1 = R3 = 1: option 2 is wrong") << twoRight << options({2}) << false;
     QTest::newRow("single choice: no option is wrong") << twoRight << AnswerState() << false;
-    QTest::newRow("single choice with pictures (type 16) judged alike") << task(16, kFive, {0, 1}) << options({2})
-                                                                        << true;
+    QTest::newRow("single choice with pictures (type 16) judged alike")
+        << task(16, kFive, {0, 1}) << options({2}) << true;
 
     const TaskRecord twoChecks = task(2, kFive, {0, 1, 0, 1, 0});
     QTest::newRow("multiple choice: exactly the two right boxes") << twoChecks << checks({2, 4}) << true;
@@ -136,8 +136,10 @@ void TestEvaluate::verdict_data()
         << task(3, {" медиана ", "-", "-", "-", "-"}, {}, Source::Exercise) << typed("Медиана") << true;
 
     QTest::newRow("numeric, Res 2: 1.97 is right (relative error .015)") << numeric(Value(2)) << result("1.97") << true;
-    QTest::newRow("numeric, Res 2: 2.05 is wrong (relative error .025)") << numeric(Value(2)) << result("2.05") << false;
-    QTest::newRow("numeric, Res -4: the error is relative to its size") << numeric(Value(-4)) << result("-3.95") << true;
+    QTest::newRow("numeric, Res 2: 2.05 is wrong (relative error .025)")
+        << numeric(Value(2)) << result("2.05") << false;
+    QTest::newRow("numeric, Res -4: the error is relative to its size")
+        << numeric(Value(-4)) << result("-3.95") << true;
     QTest::newRow("numeric, Res 0: .019 is right (absolute)") << numeric(Value(0)) << result(".019") << true;
     QTest::newRow("numeric, Res 0: -.02 is wrong") << numeric(Value(0)) << result("-.02") << false;
     QTest::newRow("numeric, Res Null: always wrong") << numeric(Value()) << result("0") << false;
@@ -175,15 +177,24 @@ void TestEvaluate::recordReadsEachAnswerAtItsPosition_data()
     // The draws put answer 1 at position 2, answer 2 at 3 and answer 3 at 1; positions 4 and 5
     // keep their own.
     QTest::newRow("single choice: 1 for the option that is on")
-        << task(1, {"a", "b", "c"}, {0, 1, 0}) << options({3}) << 1 << "0,1,0,0,0" << "" << "Null";
+        << task(1, {"a", "b", "c"}, {0, 1, 0}) << options({3}) << 1 << "0,1,0,0,0"
+        << ""
+        << "Null";
     QTest::newRow("multiple choice: 1 for each checked box")
-        << task(7, {"a", "b", "c"}) << checks({1, 2}) << 2 << "1,0,1,0,0" << "" << "Null";
+        << task(7, {"a", "b", "c"}) << checks({1, 2}) << 2 << "1,0,1,0,0"
+        << ""
+        << "Null";
     QTest::newRow("ordering: the number on each item's label")
-        << task(4, {"a", "b", "c"}) << digits({" 2", " 3", " 1", " 4", " 5"}) << 4 << "3,1,2,4,5" << "" << "Null";
+        << task(4, {"a", "b", "c"}) << digits({" 2", " 3", " 1", " 4", " 5"}) << 4 << "3,1,2,4,5"
+        << ""
+        << "Null";
     QTest::newRow("text entry: zeros and the typed text trimmed")
-        << task(13, {"a", "b", "c"}) << typed("  ответ ") << 3 << "0,0,0,0,0" << "ответ" << "Null";
-    QTest::newRow("numeric: zeros and the number read")
-        << numeric(Value(2)) << result("-2.5") << 5 << "0,0,0,0,0" << "" << "-2.5";
+        << task(13, {"a", "b", "c"}) << typed("  ответ ") << 3 << "0,0,0,0,0"
+        << "ответ"
+        << "Null";
+    QTest::newRow("numeric: zeros and the number read") << numeric(Value(2)) << result("-2.5") << 5 << "0,0,0,0,0"
+                                                        << ""
+                                                        << "-2.5";
 }
 
 void TestEvaluate::recordReadsEachAnswerAtItsPosition()
@@ -261,7 +272,7 @@ void TestEvaluate::sixthParameterSumsInSinglePrecision()
 
 void TestEvaluate::problemsText_data()
 {
-    QTest::addColumn<QStringList>("terms");   // per task; "<null>" for none
+    QTest::addColumn<QStringList>("terms");    // per task; "<null>" for none
     QTest::addColumn<QVector<int>>("options"); // the option chosen; 1 is right
     QTest::addColumn<QString>("probl");
     QTest::newRow("a wrong answer adds its term and a comma")
@@ -293,8 +304,8 @@ void TestEvaluate::problemsText()
 
 void TestEvaluate::diagnosis_data()
 {
-    QTest::addColumn<QVector<int>>("n");     // N1..N4 of every task
-    QTest::addColumn<QString>("answers");    // R right, W wrong
+    QTest::addColumn<QVector<int>>("n");  // N1..N4 of every task
+    QTest::addColumn<QString>("answers"); // R right, W wrong
     QTest::addColumn<double>("p");
     QTest::addColumn<double>("ent");
     const QVector<int> counts{8, 2, 2, 8};

@@ -90,32 +90,32 @@ void TestGrading::verdict_data()
     QTest::addColumn<QString>("mark");
     QTest::addColumn<bool>("store");
     const QVector<double> graded{50, 70, 85}, credit{60, 60, 60};
-    QTest::newRow("mode 1 at 85: grade 5") << Value(1) << 850.0 << graded << QStringList{" Тест пройден  с оценкой 5."}
-                                           << "5" << true;
+    QTest::newRow("mode 1 at 85: grade 5")
+        << Value(1) << 850.0 << graded << QStringList{" Тест пройден  с оценкой 5."} << "5" << true;
     QTest::newRow("mode 1 at exactly 70 with 50/70/85: grade 4")
         << Value(1) << 700.0 << graded << QStringList{" Тест пройден  с оценкой 4."} << "4" << true;
-    QTest::newRow("mode 1 at 69.9: grade 3") << Value(1) << 699.0 << graded
-                                             << QStringList{" Тест пройден  с оценкой 3."} << "3" << true;
-    QTest::newRow("mode 1 at 49.9: not passed, 2") << Value(1) << 499.0 << graded << QStringList{" Тест не пройден."}
-                                                   << "2" << true;
+    QTest::newRow("mode 1 at 69.9: grade 3")
+        << Value(1) << 699.0 << graded << QStringList{" Тест пройден  с оценкой 3."} << "3" << true;
+    QTest::newRow("mode 1 at 49.9: not passed, 2")
+        << Value(1) << 499.0 << graded << QStringList{" Тест не пройден."} << "2" << true;
     QTest::newRow("mode 3 grades alike and stores nothing")
         << Value(3) << 700.0 << graded << QStringList{" Тест пройден  с оценкой 4."} << "4" << false;
-    QTest::newRow("mode 2 with Norm3 60 at 60: passed") << Value(2) << 600.0 << credit << QStringList{" Тест пройден."}
-                                                        << "+" << true;
-    QTest::newRow("mode 2 with Norm3 60 at 59.9: not passed") << Value(2) << 599.0 << credit
-                                                              << QStringList{" Тест не пройден."} << "-" << true;
+    QTest::newRow("mode 2 with Norm3 60 at 60: passed")
+        << Value(2) << 600.0 << credit << QStringList{" Тест пройден."} << "+" << true;
+    QTest::newRow("mode 2 with Norm3 60 at 59.9: not passed")
+        << Value(2) << 599.0 << credit << QStringList{" Тест не пройден."} << "-" << true;
     QTest::newRow("mode 4 prints its verdict and stores nothing")
         << Value(4) << 599.0 << credit << QStringList{" Тест не пройден."} << "-" << false;
     QTest::newRow("mode 5 at 85: +1") << Value(5) << 850.0 << graded << QStringList{" Тест пройден (+1)."} << "+"
                                       << true;
-    QTest::newRow("mode 5 at 70: 0, the Latin O") << Value(5) << 700.0 << graded << QStringList{" Тест пройден (0)."}
-                                                  << "O" << true;
-    QTest::newRow("mode 5 at 60 with 50/70/85: -1") << Value(5) << 600.0 << graded
-                                                    << QStringList{" Тест не пройден (-1)."} << "-" << true;
+    QTest::newRow("mode 5 at 70: 0, the Latin O")
+        << Value(5) << 700.0 << graded << QStringList{" Тест пройден (0)."} << "O" << true;
+    QTest::newRow("mode 5 at 60 with 50/70/85: -1")
+        << Value(5) << 600.0 << graded << QStringList{" Тест не пройден (-1)."} << "-" << true;
     QTest::newRow("mode 5 at 49.9: -2") << Value(5) << 499.0 << graded << QStringList{" Тест не пройден (-2)."} << "="
                                         << true;
-    QTest::newRow("mode 0: no verdict, the mark as it was") << Value(0) << 900.0 << graded << QStringList{} << "7"
-                                                            << false;
+    QTest::newRow("mode 0: no verdict, the mark as it was")
+        << Value(0) << 900.0 << graded << QStringList{} << "7" << false;
     QTest::newRow("mode 6: no verdict") << Value(6) << 900.0 << graded << QStringList{} << "7" << false;
     QTest::newRow("no mode: no verdict") << Value() << 900.0 << graded << QStringList{} << "7" << false;
     QTest::newRow("thresholds out of order: every condition that holds prints, the last one marks")

@@ -16,9 +16,10 @@ using tavix::test::StoreFixture;
 
 namespace {
 
-const QStringList kRunFields = {"TR", "WR", "Res", "Mark", "IndTr", "Dp1", "Dp2", "Dp3", "Dp4", "Dp5", "Dp6", "PD1", "Ent"};
-const QStringList kAnswerFields = {"NumPor", "NumTZ", "lvl", "Prav", "TypZ", "Q1", "Q2", "Q3",
-                                   "Q4", "Q5", "VvTxt", "VvOtv", "PD1", "Ent"};
+const QStringList kRunFields = {"TR",  "WR",  "Res", "Mark", "IndTr", "Dp1", "Dp2",
+                                "Dp3", "Dp4", "Dp5", "Dp6",  "PD1",   "Ent"};
+const QStringList kAnswerFields = {"NumPor", "NumTZ", "lvl", "Prav",  "TypZ",  "Q1",  "Q2",
+                                   "Q3",     "Q4",    "Q5",  "VvTxt", "VvOtv", "PD1", "Ent"};
 
 QString journalRowsSql() { return QStringLiteral("Select * from TstJournal"); }
 
@@ -75,7 +76,8 @@ void TestJournal::textFormsComeBackAsTheyWere()
     AnswerState s;
     s.option[2] = true;
     s.checked[1] = s.checked[5] = true;
-    s.digit = {QString(), QStringLiteral(" 2"), QStringLiteral("1"), QString(), QStringLiteral("\""), QStringLiteral("\\")};
+    s.digit = {QString(), QStringLiteral(" 2"), QStringLiteral("1"),
+               QString(), QStringLiteral("\""), QStringLiteral("\\")};
     s.typed = QStringLiteral("  Мода, \"ёлка\"\n\\ ");
     s.result = QStringLiteral("-1.5E-3");
     AnswerState sBack;
@@ -92,12 +94,20 @@ void TestJournal::damagedTextIsRefused_data()
     QTest::addColumn<QString>("assembly");
     QTest::addColumn<QString>("order");
     QTest::addColumn<QString>("answer");
-    QTest::newRow("empty") << "" << "" << "";
-    QTest::newRow("cut off") << "{\"kolTZ\":2,\"order\":[1," << "{\"order\":[1,2" << "{\"option\":[";
-    QTest::newRow("not an object") << "[1,2]" << "[1,2,3,4,5]" << "\"x\"";
-    QTest::newRow("counts that disagree") << "{\"kolTZ\":3,\"order\":[1,2],\"n\":[]}" << "{\"order\":[1,2,3]}"
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
+    QTest::newRow("cut off") << "{\"kolTZ\":2,\"order\":[1,"
+                             << "{\"order\":[1,2"
+                             << "{\"option\":[";
+    QTest::newRow("not an object") << "[1,2]"
+                                   << "[1,2,3,4,5]"
+                                   << "\"x\"";
+    QTest::newRow("counts that disagree") << "{\"kolTZ\":3,\"order\":[1,2],\"n\":[]}"
+                                          << "{\"order\":[1,2,3]}"
                                           << "{\"option\":[true],\"checked\":[],\"digit\":[]}";
-    QTest::newRow("more tasks than a test has") << "{\"kolTZ\":51,\"order\":[],\"n\":[]}" << "{\"order\":[1,2,3,4,\"5\"]}"
+    QTest::newRow("more tasks than a test has") << "{\"kolTZ\":51,\"order\":[],\"n\":[]}"
+                                                << "{\"order\":[1,2,3,4,\"5\"]}"
                                                 << "{}";
 }
 
@@ -261,8 +271,9 @@ void TestJournal::replayedAnswersGiveTheUninterruptedTally()
     tally.records.resize(12);
     tally.totalWeight = whole.tally.totalWeight;
     Value probl{QString()};
-    replayAnswers(*state, [](qint64 numTZ) { return std::optional<TaskRecord>(test::samplePosition(int(numTZ - 1000)).task); },
-                  [](const Value& lev) { return lev; }, true, tally, probl);
+    replayAnswers(
+        *state, [](qint64 numTZ) { return std::optional<TaskRecord>(test::samplePosition(int(numTZ - 1000)).task); },
+        [](const Value& lev) { return lev; }, true, tally, probl);
     for (int p = state->nextPosition(); p <= 12; ++p) {
         const test::SamplePosition pos = test::samplePosition(p);
         EvaluateAnswer(tally, p, pos.task, pos.task.Lev, pos.layout, pos.answer, true, probl);
@@ -314,7 +325,8 @@ void TestJournal::killedRunsAreResumedAndStoredOnce()
     while (trials < 60 && clock.elapsed() < 40000) {
         ++trials;
         QProcess child;
-        child.start(QStringLiteral(TAVIX_JOURNAL_CHILD), store + QStringList{QStringLiteral("run"), QStringLiteral("3"), QString::number(kTasks)});
+        child.start(QStringLiteral(TAVIX_JOURNAL_CHILD),
+                    store + QStringList{QStringLiteral("run"), QStringLiteral("3"), QString::number(kTasks)});
         QVERIFY(child.waitForStarted());
         // From before the store is open to after the last answer.
         QTest::qSleep(20 + int(random.bounded(130)));
@@ -349,7 +361,8 @@ void TestJournal::killedRunsAreResumedAndStoredOnce()
         const int inStore = int(runs.size());
         // A run killed between its last answer and its storage shows as stored by the resume;
         // one killed after its commit, before it said so, is in the store without a word.
-        QVERIFY2(inStore == stored || inStore == stored + 1, qPrintable(QStringLiteral("%1 runs, %2 counted").arg(inStore).arg(stored)));
+        QVERIFY2(inStore == stored || inStore == stored + 1,
+                 qPrintable(QStringLiteral("%1 runs, %2 counted").arg(inStore).arg(stored)));
         stored = inStore;
         QCOMPARE(runs.constLast(), referenceRun.first());
         QCOMPARE(answers.size(), kTasks * inStore);

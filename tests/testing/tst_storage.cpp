@@ -33,7 +33,8 @@ QStringList dump(ConnectionPtr c)
     for (const char* table : {"StaDis", "StaRaz", "StaTst", "ResTst"}) {
         auto rs = tavix::test::openRows(c, QStringLiteral("Select * from %1").arg(QString::fromLatin1(table)));
         const QStringList fields = rs ? rs->fieldNames() : QStringList();
-        for (const QString& row : tavix::test::rowTexts(c, QStringLiteral("Select * from %1").arg(QString::fromLatin1(table)), fields))
+        for (const QString& row :
+             tavix::test::rowTexts(c, QStringLiteral("Select * from %1").arg(QString::fromLatin1(table)), fields))
             out << QString::fromLatin1(table) + QStringLiteral(": ") + row;
     }
     return out;
@@ -100,7 +101,8 @@ void TestStorage::storesTheRunFieldByField()
 
     // The student's discipline row: run count and mark; Res only for the exit test.
     QCOMPARE(tavix::test::rowTexts(c, sql::disciplineResults(),
-                  {"NumFacult", "NumNaprav", "NumDis", "NumZach", "KolPpDis", "KolUpDis", "TiminDis", "Res", "Mark", "Met"}),
+                                   {"NumFacult", "NumNaprav", "NumDis", "NumZach", "KolPpDis", "KolUpDis", "TiminDis",
+                                    "Res", "Mark", "Met"}),
              (QStringList{"1,2,3,5001,3,5,10,44,+,0", "1,2,3,5002,7,1,3,81,5,0", "1,2,4,5001,1,0,0,0,2,0"}));
 
     // The section row: run count, result, time plus 1.5 minutes and the problems of this run.
@@ -109,7 +111,8 @@ void TestStorage::storesTheRunFieldByField()
     QCOMPARE(raz->field("Res"), kPercent);
     QCOMPARE(raz->field("TiminRazd"), Value(11.75));
     QCOMPARE(raz->field("Probl"), Value("Тема 3, Тема 6, Тема 9, Тема 12, "));
-    QCOMPARE(tavix::test::rowTexts(c, sql::sectionResults(), {"NumFacult", "NumNaprav", "NumDis", "NumZach", "NumRazd", "KolUpRazd", "Met"}),
+    QCOMPARE(tavix::test::rowTexts(c, sql::sectionResults(),
+                                   {"NumFacult", "NumNaprav", "NumDis", "NumZach", "NumRazd", "KolUpRazd", "Met"}),
              (QStringList{"1,2,3,5001,4,1,0", "1,2,3,5001,0,0,0", "1,2,3,5002,4,2,0"}));
     QCOMPARE(tavix::test::rowTexts(c, sql::sectionResults(), {"NumPpRazd", "Res", "TiminRazd", "Probl"}).mid(1),
              (QStringList{"1,20,3,вход", "6,90,8,"}));
@@ -117,35 +120,49 @@ void TestStorage::storesTheRunFieldByField()
     // One run row.
     auto tst = tavix::test::openRows(c, sql::testRuns());
     QVERIFY(!tst->eof());
-    const QList<QPair<const char*, Value>> run{
-        {"NumFacult", Value(1)}, {"NumNaprav", Value(2)}, {"NumZach", Value(5001)}, {"NumDis", Value(3)},
-        {"NumRazd", Value(4)}, {"NumPpRazd", Value(3)}, {"TR", Value(8)}, {"WR", Value(4)},
-        {"TiminTst", Value(1.5)}, {"Res", kPercent}, {"Mark", Value("+")}, {"Datt", Value(kToday)},
-        {"IndTr", Value(2.5)}, {"Dp1", Value(0.667)}, {"Dp2", Value(0.667)}, {"Dp3", Value(0.667)},
-        {"Dp4", Value(0.667)}, {"Dp5", Value(0.667)}, {"Dp6", Value(double(0.667f))}, {"Met", Value(0)},
-        {"PD1", Value()}, {"Ent", Value(0)}};
+    const QList<QPair<const char*, Value>> run{{"NumFacult", Value(1)},
+                                               {"NumNaprav", Value(2)},
+                                               {"NumZach", Value(5001)},
+                                               {"NumDis", Value(3)},
+                                               {"NumRazd", Value(4)},
+                                               {"NumPpRazd", Value(3)},
+                                               {"TR", Value(8)},
+                                               {"WR", Value(4)},
+                                               {"TiminTst", Value(1.5)},
+                                               {"Res", kPercent},
+                                               {"Mark", Value("+")},
+                                               {"Datt", Value(kToday)},
+                                               {"IndTr", Value(2.5)},
+                                               {"Dp1", Value(0.667)},
+                                               {"Dp2", Value(0.667)},
+                                               {"Dp3", Value(0.667)},
+                                               {"Dp4", Value(0.667)},
+                                               {"Dp5", Value(0.667)},
+                                               {"Dp6", Value(double(0.667f))},
+                                               {"Met", Value(0)},
+                                               {"PD1", Value()},
+                                               {"Ent", Value(0)}};
     for (const auto& [name, value] : run)
-        QVERIFY2(tst->field(name) == value, qPrintable(QStringLiteral("StaTst.%1 is %2, not %3")
-                                                          .arg(name, tst->field(name).debugText(), value.debugText())));
+        QVERIFY2(
+            tst->field(name) == value,
+            qPrintable(
+                QStringLiteral("StaTst.%1 is %2, not %3").arg(name, tst->field(name).debugText(), value.debugText())));
     tst->moveNext();
     QVERIFY(tst->eof());
 
     // Twelve task rows of the run, in position order.
-    QCOMPARE(tavix::test::rowTexts(c, sql::testAnswers(), {"NumFacult", "NumNaprav", "NumZach", "NumDis", "NumRazd", "NumPpRazd", "NRezh", "PD1", "Ent"}),
+    QCOMPARE(tavix::test::rowTexts(
+                 c, sql::testAnswers(),
+                 {"NumFacult", "NumNaprav", "NumZach", "NumDis", "NumRazd", "NumPpRazd", "NRezh", "PD1", "Ent"}),
              QStringList(12, QStringLiteral("1,2,5001,3,4,3,2,Null,0")));
-    QCOMPARE(tavix::test::rowTexts(c, sql::testAnswers(), {"NumPor", "NumTZ", "lvl", "Prav", "TypZ", "Q1", "Q2", "Q3", "Q4", "Q5", "VvTxt", "VvOtv"}),
-             (QStringList{"1,1001,1,1,1,0,1,0,0,0,,Null",
-                          "2,1002,2,1,2,1,0,1,0,0,,Null",
-                          "3,1003,3,0,3,0,0,0,0,0,медиана,Null",
-                          "4,1004,4,1,4,2,3,1,4,5,,Null",
-                          "5,1005,1,1,5,0,0,0,0,0,,1.99",
-                          "6,1006,2,0,1,1,0,0,0,0,,Null",
-                          "7,1007,3,1,2,1,0,1,0,0,,Null",
-                          "8,1008,4,1,3,0,0,0,0,0,мода,Null",
-                          "9,1009,1,0,4,1,2,3,4,5,,Null",
-                          "10,1010,2,1,5,0,0,0,0,0,,1.99",
-                          "11,1011,3,1,1,0,1,0,0,0,,Null",
-                          "12,1012,4,0,2,0,1,0,0,0,,Null"}));
+    QCOMPARE(tavix::test::rowTexts(
+                 c, sql::testAnswers(),
+                 {"NumPor", "NumTZ", "lvl", "Prav", "TypZ", "Q1", "Q2", "Q3", "Q4", "Q5", "VvTxt", "VvOtv"}),
+             (QStringList{
+                 "1,1001,1,1,1,0,1,0,0,0,,Null", "2,1002,2,1,2,1,0,1,0,0,,Null", "3,1003,3,0,3,0,0,0,0,0,медиана,Null",
+                 "4,1004,4,1,4,2,3,1,4,5,,Null", "5,1005,1,1,5,0,0,0,0,0,,1.99", "6,1006,2,0,1,1,0,0,0,0,,Null",
+                 "7,1007,3,1,2,1,0,1,0,0,,Null", "8,1008,4,1,3,0,0,0,0,0,мода,Null", "9,1009,1,0,4,1,2,3,4,5,,Null",
+                 "10,1010,2,1,5,0,0,0,0,0,,1.99", "11,1011,3,1,1,0,1,0,0,0,,Null", "12,1012,4,0,2,0,1,0,0,0,,Null"}));
 }
 
 void TestStorage::rowsByKindOfTest_data()
@@ -155,14 +172,14 @@ void TestStorage::rowsByKindOfTest_data()
     QTest::addColumn<int>("numPpRazd"); // the session's, as read at the section's choice
     QTest::addColumn<QString>("disRes");
     QTest::addColumn<QStringList>("sections"); // NumRazd,NumPpRazd of the student's two section rows
-    QTest::newRow("a section test leaves StaDis.Res") << "Случайные величины" << 4 << 2 << "44"
-                                                      << QStringList{"4,3", "0,1"};
-    QTest::newRow("the exit test sets StaDis.Res") << "Выходной тест" << 4 << 2 << kPercent.debugText()
-                                                   << QStringList{"4,3", "0,1"};
-    QTest::newRow("the exit test, letter case and outer blanks aside") << "  выходной ТЕСТ " << 4 << 2
-                                                                       << kPercent.debugText() << QStringList{"4,3", "0,1"};
-    QTest::newRow("the entry test counts in section 0") << "Входной тест" << 0 << 1 << "44"
-                                                        << QStringList{"4,2", "0,2"};
+    QTest::newRow("a section test leaves StaDis.Res")
+        << "Случайные величины" << 4 << 2 << "44" << QStringList{"4,3", "0,1"};
+    QTest::newRow("the exit test sets StaDis.Res")
+        << "Выходной тест" << 4 << 2 << kPercent.debugText() << QStringList{"4,3", "0,1"};
+    QTest::newRow("the exit test, letter case and outer blanks aside")
+        << "  выходной ТЕСТ " << 4 << 2 << kPercent.debugText() << QStringList{"4,3", "0,1"};
+    QTest::newRow("the entry test counts in section 0")
+        << "Входной тест" << 0 << 1 << "44" << QStringList{"4,2", "0,2"};
 }
 
 void TestStorage::rowsByKindOfTest()
@@ -207,7 +224,9 @@ void TestStorage::diagnosisFigures()
     for (const AnswerRecord& a : r.run.tally.records)
         perTask << (diagnosis ? a.PD1.debugText() + ',' + Value(a.Ent).debugText() : QStringLiteral("Null,0"));
     if (diagnosis) { // the five answers R, R, W, R, R with N 8, 2, 2, 8
-        const auto figures = [](double p, float ent) { return Value(p).debugText() + ',' + Value(double(ent)).debugText(); };
+        const auto figures = [](double p, float ent) {
+            return Value(p).debugText() + ',' + Value(double(ent)).debugText();
+        };
         QCOMPARE(perTask, (QStringList{figures(0.8, 0.7219f), figures(0.9412, 0.3227f), figures(0.8, 0.7219f),
                                        figures(0.9412, 0.3227f), figures(0.9846, 0.1148f)}));
     }
@@ -231,7 +250,8 @@ void TestStorage::everyMatchingRowCounts()
 void TestStorage::refusedWriteLeavesTheTablesAsTheyWere_data()
 {
     QTest::addColumn<QString>("trigger");
-    const QString refuse = QStringLiteral("CREATE TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'запись отклонена'); END;");
+    const QString refuse =
+        QStringLiteral("CREATE TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'запись отклонена'); END;");
     QTest::newRow("StaDis refuses the update") << refuse.arg("BEFORE UPDATE ON StaDis");
     QTest::newRow("StaRaz refuses the update") << refuse.arg("BEFORE UPDATE ON StaRaz");
     QTest::newRow("StaTst refuses the new row") << refuse.arg("BEFORE INSERT ON StaTst");
@@ -319,7 +339,10 @@ void TestStorage::killedWhileStoringLeavesWholeRunsOnly()
         const QStringList runs = tavix::test::rowTexts(c, sql::testRuns(), {"NumPpRazd"});
         const int stored = int(runs.size());
         QVERIFY2(stored >= storedSoFar + printed && stored <= storedSoFar + printed + 1,
-                 qPrintable(QStringLiteral("%1 runs in the store, %2 before, %3 reported").arg(stored).arg(storedSoFar).arg(printed)));
+                 qPrintable(QStringLiteral("%1 runs in the store, %2 before, %3 reported")
+                                .arg(stored)
+                                .arg(storedSoFar)
+                                .arg(printed)));
         QStringList expectedRuns;
         for (int n = 1; n <= stored; ++n)
             expectedRuns << QString::number(2 + n);

@@ -87,24 +87,28 @@ void TestTask::answerKinds_data()
     QTest::addColumn<int>("source");
     QTest::addColumn<int>("kind"); // 0: none
     QTest::addColumn<bool>("picture");
-    struct Row { int typZ, kind; bool picture; };
-    const Row test[] = {{1, 1, false}, {2, 2, false}, {3, 3, false}, {4, 4, false}, {5, 5, false},
-                        {6, 1, true},  {7, 2, true},  {8, 0, false}, {9, 4, true},  {10, 0, false},
-                        {11, 1, false}, {12, 2, false}, {13, 3, false}, {14, 4, false}, {15, 5, false},
-                        {16, 1, true},  {17, 2, true},  {18, 0, false}, {19, 4, true},  {20, 0, false},
-                        {0, 0, false}};
+    struct Row {
+        int typZ, kind;
+        bool picture;
+    };
+    const Row test[] = {{1, 1, false},  {2, 2, false},  {3, 3, false},  {4, 4, false},  {5, 5, false},  {6, 1, true},
+                        {7, 2, true},   {8, 0, false},  {9, 4, true},   {10, 0, false}, {11, 1, false}, {12, 2, false},
+                        {13, 3, false}, {14, 4, false}, {15, 5, false}, {16, 1, true},  {17, 2, true},  {18, 0, false},
+                        {19, 4, true},  {20, 0, false}, {0, 0, false}};
     for (const Row& r : test) {
         const QString what = r.kind ? QStringLiteral("answers as kind %1").arg(r.kind) : QStringLiteral("has no kind");
-        QTest::newRow(qPrintable(QStringLiteral("test type %1 %2%3").arg(r.typZ).arg(what,
-                                  r.picture ? QStringLiteral(", with pictures") : QString())))
+        QTest::newRow(qPrintable(QStringLiteral("test type %1 %2%3")
+                                     .arg(r.typZ)
+                                     .arg(what, r.picture ? QStringLiteral(", with pictures") : QString())))
             << r.typZ << int(Source::Test) << r.kind << r.picture;
     }
-    const Row exercise[] = {{1, 1, false}, {5, 5, false}, {6, 1, true}, {9, 4, true}, {8, 0, false},
-                            {11, 0, false}, {15, 0, false}, {19, 0, true}};
+    const Row exercise[] = {{1, 1, false}, {5, 5, false},  {6, 1, true},   {9, 4, true},
+                            {8, 0, false}, {11, 0, false}, {15, 0, false}, {19, 0, true}};
     for (const Row& r : exercise)
-        QTest::newRow(qPrintable(QStringLiteral("exercise type %1 %2").arg(r.typZ).arg(
-                          r.kind ? QStringLiteral("answers as kind %1").arg(r.kind)
-                                 : QStringLiteral("is not accepted"))))
+        QTest::newRow(qPrintable(
+            QStringLiteral("exercise type %1 %2")
+                .arg(r.typZ)
+                .arg(r.kind ? QStringLiteral("answers as kind %1").arg(r.kind) : QStringLiteral("is not accepted"))))
             << r.typZ << int(Source::Exercise) << r.kind << r.picture;
 }
 
@@ -121,11 +125,13 @@ void TestTask::answerKinds()
 
 void TestTask::readsTheRowOfItsSource()
 {
-    StoreFixture f(false, QStringLiteral(
-        "INSERT INTO Tasks (NumTZ, TypZ, Ques, Qpic, Eta1, Eta5, R1, R5, Res, Vrem, Lev, Pr1, Pr6, Snd, Term, N1, N4) "
-        "VALUES (41, 12, 'Q', 'q.png', 'a', 'e', 1, 0, 2.5, 60, 3, 0.25, 0.5, 's.wav', 'Дисперсия', 8, 2);"
-        "INSERT INTO Upr (NumZU, TypZ, Ques, Eta1, Eta2, R1, Res, Snd, Ukazaniya) "
-        "VALUES (7, 4, 'U', 'x', '-', 2, 1.5, 'u.wav', 'Подсказка');"));
+    StoreFixture f(
+        false, QStringLiteral(
+                   "INSERT INTO Tasks (NumTZ, TypZ, Ques, Qpic, Eta1, Eta5, R1, R5, Res, Vrem, Lev, Pr1, Pr6, Snd, "
+                   "Term, N1, N4) "
+                   "VALUES (41, 12, 'Q', 'q.png', 'a', 'e', 1, 0, 2.5, 60, 3, 0.25, 0.5, 's.wav', 'Дисперсия', 8, 2);"
+                   "INSERT INTO Upr (NumZU, TypZ, Ques, Eta1, Eta2, R1, Res, Snd, Ukazaniya) "
+                   "VALUES (7, 4, 'U', 'x', '-', 2, 1.5, 'u.wav', 'Подсказка');"));
     QVERIFY2(f.ok(), qPrintable(f.error()));
     QString error;
     auto tasks = Recordset::open(f.connect(), QStringLiteral("Select * from Tasks"), &error);
@@ -170,7 +176,8 @@ void TestTask::referenceCount_data()
     QTest::newRow("test: none") << test << QStringList{} << 0;
     QTest::newRow("test: \"-\" is an answer like any other") << test << QStringList{"a", "-"} << 2;
     QTest::newRow("exercise: Eta1 filled, the rest \"-\"") << exercise << QStringList{"a", "-", "-", "-", "-"} << 1;
-    QTest::newRow("exercise: \"-\" within blanks is absent too") << exercise << QStringList{"a", "b", " - ", "-", "-"} << 2;
+    QTest::newRow("exercise: \"-\" within blanks is absent too")
+        << exercise << QStringList{"a", "b", " - ", "-", "-"} << 2;
     QTest::newRow("exercise: only \"-\" marks an absent answer, a blank one counts")
         << exercise << QStringList{"a", " ", "-", "-", "-"} << 2;
     QTest::newRow("exercise: a null answer counts as \"-\"")
@@ -340,22 +347,33 @@ void TestTask::questionLayout_data()
     QTest::addColumn<QRectF>("pictureRect");
     const QRectF whole(360, 540, 10545, 4515), none;
     const int test = int(Source::Test), exercise = int(Source::Exercise);
-    QTest::newRow("text only fills the area") << 1 << test << "Вопрос" << "<null>" << "text" << false << whole << none;
-    QTest::newRow("picture only fills the area") << 11 << test << "<null>" << "q.png" << "picture" << false << none
-                                                 << whole;
-    QTest::newRow("a blank text is no text") << 1 << test << "   " << "q.png" << "picture" << false << none << whole;
-    QTest::newRow("a blank picture name is no picture") << 1 << test << "Вопрос" << " " << "text" << false << whole
-                                                        << none;
+    QTest::newRow("text only fills the area") << 1 << test << "Вопрос"
+                                              << "<null>"
+                                              << "text" << false << whole << none;
+    QTest::newRow("picture only fills the area") << 11 << test << "<null>"
+                                                 << "q.png"
+                                                 << "picture" << false << none << whole;
+    QTest::newRow("a blank text is no text") << 1 << test << "   "
+                                             << "q.png"
+                                             << "picture" << false << none << whole;
+    QTest::newRow("a blank picture name is no picture") << 1 << test << "Вопрос"
+                                                        << " "
+                                                        << "text" << false << whole << none;
     QTest::newRow("both, test type 1: picture left, text right")
-        << 1 << test << "Вопрос" << "q.png" << "both" << false << QRectF(4975, 540, 5930, 4515)
-        << QRectF(360, 540, 4615, 4515);
+        << 1 << test << "Вопрос"
+        << "q.png"
+        << "both" << false << QRectF(4975, 540, 5930, 4515) << QRectF(360, 540, 4615, 4515);
     QTest::newRow("both, test type 11: picture across the width, one centred line under it")
-        << 11 << test << "Вопрос" << "q.png" << "both" << true << QRectF(360, 4440, 10545, 615)
-        << QRectF(360, 540, 10545, 3900);
+        << 11 << test << "Вопрос"
+        << "q.png"
+        << "both" << true << QRectF(360, 4440, 10545, 615) << QRectF(360, 540, 10545, 3900);
     QTest::newRow("both, exercise: picture left, text right")
-        << 9 << exercise << "Вопрос" << "q.png" << "both" << false << QRectF(4975, 540, 5930, 4515)
-        << QRectF(360, 540, 4615, 4515);
-    QTest::newRow("neither: nothing shown") << 1 << test << "<null>" << "" << "none" << false << none << none;
+        << 9 << exercise << "Вопрос"
+        << "q.png"
+        << "both" << false << QRectF(4975, 540, 5930, 4515) << QRectF(360, 540, 4615, 4515);
+    QTest::newRow("neither: nothing shown") << 1 << test << "<null>"
+                                            << ""
+                                            << "none" << false << none << none;
 }
 
 void TestTask::questionLayout()
@@ -407,7 +425,8 @@ void TestTask::levelWeight_data()
     QTest::addColumn<Value>("level");
     QTest::addColumn<Value>("weight");
     for (int l = 1; l <= 4; ++l)
-        QTest::newRow(qPrintable(QStringLiteral("level %1 carries its own weight").arg(l))) << Value(l) << Value(10 * l);
+        QTest::newRow(qPrintable(QStringLiteral("level %1 carries its own weight").arg(l)))
+            << Value(l) << Value(10 * l);
     QTest::newRow("level 5 carries the fifth") << Value(5) << Value(7);
     QTest::newRow("level 0 carries the fifth") << Value(0) << Value(7);
     QTest::newRow("level 6 carries the fifth") << Value(6) << Value(7);

@@ -103,8 +103,10 @@ QStringList dump(const QString& path, const QString& key)
     Db db = openRaw(path, key);
     if (!db)
         return {};
-    QStringList out = lines(db.get(), QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name"));
-    const QStringList tables = lines(db.get(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    QStringList out =
+        lines(db.get(), QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name"));
+    const QStringList tables =
+        lines(db.get(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
     for (QString table : tables) {
         table = table.section(QLatin1Char(':'), 1);
         out << QStringLiteral("-- %1").arg(table);
@@ -306,8 +308,9 @@ void TestAdmin::demoPrintsTheAccessCodes()
     Demo demo;
     REQUIRE_DEMO(demo);
     const QString out = demo.init().out;
-    const auto code = QRegularExpression(QStringLiteral("администратора: (\\d{4})\\s*$"),
-                                         QRegularExpression::MultilineOption).match(out);
+    const auto code =
+        QRegularExpression(QStringLiteral("администратора: (\\d{4})\\s*$"), QRegularExpression::MultilineOption)
+            .match(out);
     QVERIFY2(code.hasMatch(), qPrintable(out));
     QVERIFY(verifyAdminCode(demo.config().adminCodeHash, code.captured(1)));
 
@@ -388,10 +391,12 @@ void TestAdmin::badUsageExitsWithTwo_data()
     QTest::addColumn<QStringList>("args");
     QTest::newRow("no command") << QStringList{};
     QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate")};
-    QTest::newRow("init-demo refuses an empty folder name") << QStringList{QStringLiteral("init-demo"), QStringLiteral("")};
-    QTest::newRow("init-demo takes one folder") << QStringList{QStringLiteral("init-demo"), QStringLiteral("a"), QStringLiteral("b")};
-    QTest::newRow("init-demo takes no configuration")
-        << QStringList{QStringLiteral("init-demo"), QStringLiteral("--config"), QStringLiteral("x.ini"), QStringLiteral("a")};
+    QTest::newRow("init-demo refuses an empty folder name")
+        << QStringList{QStringLiteral("init-demo"), QStringLiteral("")};
+    QTest::newRow("init-demo takes one folder")
+        << QStringList{QStringLiteral("init-demo"), QStringLiteral("a"), QStringLiteral("b")};
+    QTest::newRow("init-demo takes no configuration") << QStringList{
+        QStringLiteral("init-demo"), QStringLiteral("--config"), QStringLiteral("x.ini"), QStringLiteral("a")};
     QTest::newRow("export-plain needs a file") << QStringList{QStringLiteral("export-plain")};
     QTest::newRow("import-plain takes one file")
         << QStringList{QStringLiteral("import-plain"), QStringLiteral("a.db"), QStringLiteral("b.db")};
@@ -401,7 +406,8 @@ void TestAdmin::badUsageExitsWithTwo_data()
     QTest::newRow("--ask belongs to rekey") << QStringList{QStringLiteral("set-admin-code"), QStringLiteral("--ask")};
     QTest::newRow("--ask takes no password beside it")
         << QStringList{QStringLiteral("rekey"), QStringLiteral("--ask"), QStringLiteral("0101")};
-    QTest::newRow("unknown option") << QStringList{QStringLiteral("export-plain"), QStringLiteral("--force"), QStringLiteral("out.db")};
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("export-plain"), QStringLiteral("--force"),
+                                                   QStringLiteral("out.db")};
 }
 
 void TestAdmin::badUsageExitsWithTwo()
@@ -595,7 +601,8 @@ void TestAdmin::importRefusesAndLeavesTheStoreUnchanged()
         QVERIFY(exportTo(in));
         QVERIFY(execRaw(in, QString(), QStringLiteral("DROP TABLE Psy")));
     } else if (make == u"without extra") {
-        QVERIFY(execRaw(demo.store(), password, QStringLiteral("CREATE TABLE Notes (Body TEXT); INSERT INTO Notes VALUES ('x')")));
+        QVERIFY(execRaw(demo.store(), password,
+                        QStringLiteral("CREATE TABLE Notes (Body TEXT); INSERT INTO Notes VALUES ('x')")));
         QVERIFY(exportTo(in));
         QVERIFY(execRaw(in, QString(), QStringLiteral("DROP TABLE Notes")));
     } else if (make == u"broken rows") {
@@ -622,7 +629,8 @@ void TestAdmin::setAdminCodeRecordsTheCodesHash_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<bool>("onStandardInput");
     QTest::addColumn<bool>("configOption");
-    QTest::newRow("a code read from standard input; config named from another folder") << QStringLiteral("7315") << true << true;
+    QTest::newRow("a code read from standard input; config named from another folder")
+        << QStringLiteral("7315") << true << true;
     QTest::newRow("a code on the command line still works, with a warning; config found in the current folder")
         << QStringLiteral("0042") << false << false;
 }
@@ -742,9 +750,9 @@ void TestAdmin::runSqlWarnsOfUnreadableEndDates()
 
 void TestAdmin::commandsRefuseAFileThatIsNoStore_data()
 {
-    QTest::addColumn<QString>("file");    // what stands where the store should be
+    QTest::addColumn<QString>("file");     // what stands where the store should be
     QTest::addColumn<QStringList>("args"); // the command, after --config
-    QTest::addColumn<QString>("message"); // a part of the message
+    QTest::addColumn<QString>("message");  // a part of the message
     const QString none = QStringLiteral("не является базой данных");
     const QString incomplete = QStringLiteral("неполна: не читаются таблицы Psy");
     const QStringList commands[] = {
@@ -836,8 +844,8 @@ void TestAdmin::aKillDuringRekeyIsSettledByTheNextRun()
     const QString password = QStringLiteral("the new password");
     const QStringList before = demo.content();
 
-    const Result killed = demo.run(demo.withConfig(QStringLiteral("rekey"), {QStringLiteral("--ask")}),
-                                   password.toUtf8() + '\n', point);
+    const Result killed =
+        demo.run(demo.withConfig(QStringLiteral("rekey"), {QStringLiteral("--ask")}), password.toUtf8() + '\n', point);
     QCOMPARE(killed.exitCode, -1);
     const QStringList pending = Config::pendingFiles(demo.ini());
     QCOMPARE(pending.size(), pendingLeft ? 1 : 0);
@@ -897,7 +905,8 @@ void TestAdmin::aKillDuringImportLeavesTheOldOrTheNewContent()
     const QString edited = demo.elsewhere() + QStringLiteral("/edited.db");
     QCOMPARE(demo.run(demo.withConfig(QStringLiteral("export-plain"), {original})).exitCode, 0);
     QVERIFY(QFile::copy(original, edited));
-    QVERIFY(execRaw(edited, QString(), QStringLiteral("UPDATE Student SET Famil = 'Тестов Т.Т.'; DELETE FROM ResTst;")));
+    QVERIFY(
+        execRaw(edited, QString(), QStringLiteral("UPDATE Student SET Famil = 'Тестов Т.Т.'; DELETE FROM ResTst;")));
     const QStringList copies[] = {dump(original, QString()), dump(edited, QString())};
     QCOMPARE(demo.content(), copies[0]);
 
@@ -934,8 +943,8 @@ void TestAdmin::setAdminCodeOnAFullDiskKeepsTheSettings()
     const QByteArray before = readBytes(ini);
     QVERIFY(disk.fill());
 
-    const Result r = runAdmin({QStringLiteral("set-admin-code"), QStringLiteral("--config"), ini}, demo.elsewhere(),
-                              "1234\n");
+    const Result r =
+        runAdmin({QStringLiteral("set-admin-code"), QStringLiteral("--config"), ini}, demo.elsewhere(), "1234\n");
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(r.err));
     QCOMPARE(readBytes(ini), before);

@@ -87,17 +87,19 @@ void TestCopyStore::fileToServerAndBackKeepsEveryRow()
     const QString demo = m_dir.filePath(QStringLiteral("demo"));
     QCOMPARE(admin({QStringLiteral("init-demo"), demo}).status, 0);
     const QString serverIni = m_dir.filePath(QStringLiteral("server.ini"));
-    QVERIFY(writeIni(serverIni, QStringLiteral("[store]\nengine=postgresql\nhost=%1\nport=%2\ndbname=%3\nuser=%4\nschema=%5\n")
-                                    .arg(m_server.host)
-                                    .arg(m_server.port)
-                                    .arg(m_server.dbname, m_server.user, m_server.schema)));
+    QVERIFY(writeIni(serverIni,
+                     QStringLiteral("[store]\nengine=postgresql\nhost=%1\nport=%2\ndbname=%3\nuser=%4\nschema=%5\n")
+                         .arg(m_server.host)
+                         .arg(m_server.port)
+                         .arg(m_server.dbname, m_server.user, m_server.schema)));
     const QString backIni = m_dir.filePath(QStringLiteral("back.ini"));
     QVERIFY(writeIni(backIni, QStringLiteral("[store]\npath=back.db\npassword=0110\n")));
 
     const Run up = admin({QStringLiteral("copy-store"), QStringLiteral("--config"), demo + QStringLiteral("/tavix.ini"),
                           QStringLiteral("--to"), serverIni});
     QVERIFY2(up.status == 0, qPrintable(up.err));
-    const Run down = admin({QStringLiteral("copy-store"), QStringLiteral("--config"), serverIni, QStringLiteral("--to"), backIni});
+    const Run down =
+        admin({QStringLiteral("copy-store"), QStringLiteral("--config"), serverIni, QStringLiteral("--to"), backIni});
     QVERIFY2(down.status == 0, qPrintable(down.err));
 
     ConnectionSettings original;
@@ -112,8 +114,8 @@ void TestCopyStore::fileToServerAndBackKeepsEveryRow()
     QCOMPARE(everything(back), rows);
 
     // A target with tables is no place for a copy: refused, left as it was.
-    const Run again = admin({QStringLiteral("copy-store"), QStringLiteral("--config"), demo + QStringLiteral("/tavix.ini"),
-                             QStringLiteral("--to"), serverIni});
+    const Run again = admin({QStringLiteral("copy-store"), QStringLiteral("--config"),
+                             demo + QStringLiteral("/tavix.ini"), QStringLiteral("--to"), serverIni});
     QCOMPARE(again.status, 1);
     QVERIFY2(again.err.contains(QStringLiteral("уже есть таблицы")), qPrintable(again.err));
     QCOMPARE(everything(m_server).size(), rows.size());

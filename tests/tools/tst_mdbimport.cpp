@@ -85,17 +85,24 @@ const QByteArray kOleBytes("\x15\x1c\x2f\x00OLE picture", 15);
 MemorySource oldStore()
 {
     MemorySource s;
-    s.add(QStringLiteral("Disc"),
-          {{QStringLiteral("NumDis"), T::Long}, {QStringLiteral("NamDis"), T::Text}, {QStringLiteral("WrkDir"), T::Text}},
-          {{V::num(1), V::str(QStringLiteral("Теория вероятностей")), V::str(QStringLiteral("C:\\Tavix\\TV\\"))},
-           {V::num(2), V::str(QStringLiteral("Математическая статистика")), V::str(QStringLiteral("c:/tavix/tv"))},
-           {V::null(), V::null(), V::null()}});
+    s.add(
+        QStringLiteral("Disc"),
+        {{QStringLiteral("NumDis"), T::Long}, {QStringLiteral("NamDis"), T::Text}, {QStringLiteral("WrkDir"), T::Text}},
+        {{V::num(1), V::str(QStringLiteral("Теория вероятностей")), V::str(QStringLiteral("C:\\Tavix\\TV\\"))},
+         {V::num(2), V::str(QStringLiteral("Математическая статистика")), V::str(QStringLiteral("c:/tavix/tv"))},
+         {V::null(), V::null(), V::null()}});
     s.add(QStringLiteral("razd"),
-          {{QStringLiteral("NumDis"), T::Long}, {QStringLiteral("NumRazd"), T::Integer}, {QStringLiteral("NamRazd"), T::Text},
-           {QStringLiteral("EndDate"), T::DateTime}, {QStringLiteral("Uch"), T::Text}, {QStringLiteral("Pri"), T::Text},
-           {QStringLiteral("MU"), T::Text}, {QStringLiteral("Lit"), T::Text}, {QStringLiteral("Diagn"), T::Byte}},
-          {{V::num(1), V::num(0), V::str(QStringLiteral("Входной тест")), V::day(45000), V::null(), V::null(), V::null(),
-            V::null(), V::num(1)},
+          {{QStringLiteral("NumDis"), T::Long},
+           {QStringLiteral("NumRazd"), T::Integer},
+           {QStringLiteral("NamRazd"), T::Text},
+           {QStringLiteral("EndDate"), T::DateTime},
+           {QStringLiteral("Uch"), T::Text},
+           {QStringLiteral("Pri"), T::Text},
+           {QStringLiteral("MU"), T::Text},
+           {QStringLiteral("Lit"), T::Text},
+           {QStringLiteral("Diagn"), T::Byte}},
+          {{V::num(1), V::num(0), V::str(QStringLiteral("Входной тест")), V::day(45000), V::null(), V::null(),
+            V::null(), V::null(), V::num(1)},
            {V::num(1), V::num(1), V::str(QStringLiteral("Случайные события")), V::day(-1.25),
             V::str(QStringLiteral("Uch1.RTF")), V::str(QStringLiteral("pri1.rtf")), V::str(QString()),
             V::str(QStringLiteral("Lit\\Spisok.rtf")), V::num(0)},
@@ -103,29 +110,44 @@ MemorySource oldStore()
             V::null(), V::null(), V::null()},
            {V::null(), V::null(), V::null(), V::null(), V::null(), V::null(), V::null(), V::null(), V::null()}});
     s.add(QStringLiteral("TASKS"),
-          {{QStringLiteral("numtz"), T::Long}, {QStringLiteral("NumDis"), T::Long}, {QStringLiteral("NumRazd"), T::Integer},
-           {QStringLiteral("TypZ"), T::Integer}, {QStringLiteral("Qpic"), T::Text}, {QStringLiteral("Eta1"), T::Text},
-           {QStringLiteral("Lev"), T::Integer}, {QStringLiteral("Snd"), T::Text}, {QStringLiteral("KolV"), T::Text},
-           {QStringLiteral("Res"), T::Double}, {QStringLiteral("Comment"), T::Memo}},
+          {{QStringLiteral("numtz"), T::Long},
+           {QStringLiteral("NumDis"), T::Long},
+           {QStringLiteral("NumRazd"), T::Integer},
+           {QStringLiteral("TypZ"), T::Integer},
+           {QStringLiteral("Qpic"), T::Text},
+           {QStringLiteral("Eta1"), T::Text},
+           {QStringLiteral("Lev"), T::Integer},
+           {QStringLiteral("Snd"), T::Text},
+           {QStringLiteral("KolV"), T::Text},
+           {QStringLiteral("Res"), T::Double},
+           {QStringLiteral("Comment"), T::Memo}},
           {{V::num(101), V::num(1), V::num(1), V::num(6), V::str(QStringLiteral("Pic1.JPG")),
-            V::str(QStringLiteral("Eta\\A.jpg")), V::num(3), V::str(QStringLiteral("zvuk.WAV")), V::str(QStringLiteral("12")),
-            V::num(2.5), V::str(QStringLiteral("проверить"))},
+            V::str(QStringLiteral("Eta\\A.jpg")), V::num(3), V::str(QStringLiteral("zvuk.WAV")),
+            V::str(QStringLiteral("12")), V::num(2.5), V::str(QStringLiteral("проверить"))},
            {V::num(102), V::num(1), V::num(1), V::num(1), V::null(), V::str(QStringLiteral("Ответ.jpg")), V::num(300),
             V::null(), V::str(QStringLiteral("много")), V::null(), V::null()}});
     s.add(QStringLiteral("Upr"),
-          {{QStringLiteral("NumZU"), T::Long}, {QStringLiteral("NumDis"), T::Long}, {QStringLiteral("Qpic"), T::Ole},
-           {QStringLiteral("Eta1"), T::Text}, {QStringLiteral("Ukazaniya"), T::Memo}},
+          {{QStringLiteral("NumZU"), T::Long},
+           {QStringLiteral("NumDis"), T::Long},
+           {QStringLiteral("Qpic"), T::Ole},
+           {QStringLiteral("Eta1"), T::Text},
+           {QStringLiteral("Ukazaniya"), T::Memo}},
           {{V::num(1), V::num(2), V::blob(kOleBytes), V::str(QStringLiteral("-")), V::str(QStringLiteral("Подсказка"))},
            {V::num(2), V::num(2), V::null(), V::null(), V::null()}});
     s.add(QStringLiteral("Student"),
-          {{QStringLiteral("NumZach"), T::Long}, {QStringLiteral("Famil"), T::Text}, {QStringLiteral("mf"), T::Text},
-           {QStringLiteral("SpL"), T::Single}, {QStringLiteral("Foto"), T::Ole}},
+          {{QStringLiteral("NumZach"), T::Long},
+           {QStringLiteral("Famil"), T::Text},
+           {QStringLiteral("mf"), T::Text},
+           {QStringLiteral("SpL"), T::Single},
+           {QStringLiteral("Foto"), T::Ole}},
           {{V::num(512), V::str(QStringLiteral("Иванов И.И.")), V::str(QStringLiteral("М")), V::num(0.1),
             V::blob(kOleBytes)}});
     s.add(QStringLiteral("Scena"), {{QStringLiteral("yn"), T::Boolean}, {QStringLiteral("KolTZ"), T::Integer}},
           {{V::num(-1), V::num(10)}, {V::num(0), V::null()}});
     s.add(QStringLiteral("StaTst"),
-          {{QStringLiteral("NumZach"), T::Long}, {QStringLiteral("Datt"), T::DateTime}, {QStringLiteral("Res"), T::Single}},
+          {{QStringLiteral("NumZach"), T::Long},
+           {QStringLiteral("Datt"), T::DateTime},
+           {QStringLiteral("Res"), T::Single}},
           {{V::num(512), V::day(45000.75), V::num(87.5)}});
     s.add(QStringLiteral("Журнал"), {{QStringLiteral("Запись"), T::Text}},
           {{V::str(QStringLiteral("а"))}, {V::str(QStringLiteral("б"))}});
@@ -161,7 +183,13 @@ QVector<SourceRow> readAll(TableSource& source, const QString& table)
         if (source.tables()[i].name != table)
             continue;
         QString error;
-        if (!source.readRows(i, [&](const SourceRow& r) { rows << r; return true; }, &error))
+        if (!source.readRows(
+                i,
+                [&](const SourceRow& r) {
+                    rows << r;
+                    return true;
+                },
+                &error))
             qWarning() << error;
     }
     return rows;
@@ -189,10 +217,12 @@ private slots:
         QTest::addColumn<QTime>("time");
         QTest::newRow("zero day is 1899-12-30") << 0.0 << QDate(1899, 12, 30) << QTime(0, 0);
         QTest::newRow("noon of the next day") << 1.5 << QDate(1899, 12, 31) << QTime(12, 0);
-        QTest::newRow("before the zero day the fraction still counts forward") << -1.25 << QDate(1899, 12, 29) << QTime(6, 0);
+        QTest::newRow("before the zero day the fraction still counts forward")
+            << -1.25 << QDate(1899, 12, 29) << QTime(6, 0);
         QTest::newRow("before 1900 far back") << -36522.0 << QDate(1800, 1, 1) << QTime(0, 0);
         QTest::newRow("first day Access allows") << -657434.0 << QDate(100, 1, 1) << QTime(0, 0);
-        QTest::newRow("last second of 9999") << 2958465.0 + 86399.0 / 86400.0 << QDate(9999, 12, 31) << QTime(23, 59, 59);
+        QTest::newRow("last second of 9999")
+            << 2958465.0 + 86399.0 / 86400.0 << QDate(9999, 12, 31) << QTime(23, 59, 59);
         QTest::newRow("one second past midnight") << 36526.0 + 1.0 / 86400.0 << QDate(2000, 1, 1) << QTime(0, 0, 1);
         QTest::newRow("a day number in a results row") << 45000.75 << QDate(2023, 3, 15) << QTime(18, 0);
     }
@@ -225,10 +255,20 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
         QTest::newRow("plain UTF-16") << QByteArray("\x1c\x04\x38\x04\x40\x04", 6) << QStringLiteral("Мир");
-        QTest::newRow("compressed Latin") << QByteArray("\xff\xfe" "abc", 5) << QStringLiteral("abc");
-        QTest::newRow("compressed with an uncompressed run")
-            << QByteArray("\xff\xfe" "A " "\x00" "\x1c\x04\x38\x04\x40\x04" "\x00" "!", 14) << QStringLiteral("A Мир!");
-        QTest::newRow("compressed Latin-1 letters") << QByteArray("\xff\xfe\xe4\xe4kk\xf6si\xe4", 11) << QStringLiteral("ääkkösiä");
+        QTest::newRow("compressed Latin") << QByteArray("\xff\xfe"
+                                                        "abc",
+                                                        5)
+                                          << QStringLiteral("abc");
+        QTest::newRow("compressed with an uncompressed run") << QByteArray("\xff\xfe"
+                                                                           "A "
+                                                                           "\x00"
+                                                                           "\x1c\x04\x38\x04\x40\x04"
+                                                                           "\x00"
+                                                                           "!",
+                                                                           14)
+                                                             << QStringLiteral("A Мир!");
+        QTest::newRow("compressed Latin-1 letters")
+            << QByteArray("\xff\xfe\xe4\xe4kk\xf6si\xe4", 11) << QStringLiteral("ääkkösiä");
     }
     void jet4Text()
     {
@@ -271,15 +311,16 @@ private slots:
                                             << QStringList{QStringLiteral("Table1 2 9"), QStringLiteral("Table2 0 89"),
                                                            QStringLiteral("Table3 0 2"), QStringLiteral("Table4 0 2")}
                                             << QStringLiteral("Jet 4");
-        QTest::newRow("Jet 4 compressed Unicode") << QStringLiteral("jackcess_testUnicodeCompV2003.mdb")
-                                                  << QStringList{QStringLiteral("Table 8 2")} << QStringLiteral("Юникоде");
+        QTest::newRow("Jet 4 compressed Unicode")
+            << QStringLiteral("jackcess_testUnicodeCompV2003.mdb") << QStringList{QStringLiteral("Table 8 2")}
+            << QStringLiteral("Юникоде");
         QTest::newRow("password-protected") << QStringLiteral("mdbreader_V2000_with-password.mdb")
                                             << QStringList{QStringLiteral("Table1 3 2")} << QStringLiteral("паролем");
         QTest::newRow("RC4-encoded Jet 3") << QStringLiteral("jackcessencrypt_db97-enc.mdb")
                                            << QStringList{QStringLiteral("Table1 2 3")} << QStringLiteral("RC4");
-        QTest::newRow("Jet 3 in GBK under a 1252 header") << QStringLiteral("ucanaccess_charsetGBK.mdb")
-                                                          << QStringList{QStringLiteral("table1 1 2")}
-                                                          << QStringLiteral("из заголовка файла");
+        QTest::newRow("Jet 3 in GBK under a 1252 header")
+            << QStringLiteral("ucanaccess_charsetGBK.mdb") << QStringList{QStringLiteral("table1 1 2")}
+            << QStringLiteral("из заголовка файла");
     }
     // Every table of every file is listed and read to its end, with the row count its definition
     // gives; the report names the file's format, password and encoding.
@@ -295,10 +336,14 @@ private slots:
         for (int i = 0; i < source->tables().size(); ++i) {
             const SourceTable& t = source->tables()[i];
             qint64 rows = 0;
-            QVERIFY2(source->readRows(i, [&](const SourceRow& r) {
-                ++rows;
-                return r.size() == t.columns.size();
-            }, &error), qPrintable(error));
+            QVERIFY2(source->readRows(
+                         i,
+                         [&](const SourceRow& r) {
+                             ++rows;
+                             return r.size() == t.columns.size();
+                         },
+                         &error),
+                     qPrintable(error));
             QCOMPARE(rows, t.rowCount);
             seen << QStringLiteral("%1 %2 %3").arg(t.name).arg(rows).arg(t.columns.size());
         }
@@ -326,7 +371,8 @@ private slots:
         QString error;
         auto source = openMdbSource(corpusFile(file), {}, &error);
         QVERIFY2(source, qPrintable(error));
-        const QVector<SourceType> types{T::Text, T::Text, T::Byte, T::Integer, T::Long, T::Double, T::DateTime, T::Money, T::Boolean};
+        const QVector<SourceType> types{T::Text,   T::Text,     T::Byte,  T::Integer, T::Long,
+                                        T::Double, T::DateTime, T::Money, T::Boolean};
         QVector<SourceType> got;
         for (const SourceColumn& c : source->tables()[0].columns)
             got << c.type;
@@ -385,9 +431,9 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("rows");
-        QTest::newRow("password-protected Jet 4") << QStringLiteral("mdbreader_V2000_with-password.mdb")
-                                                  << QStringList{QStringLiteral("1 One"), QStringLiteral("2 Two"),
-                                                                 QStringLiteral("3 Three")};
+        QTest::newRow("password-protected Jet 4")
+            << QStringLiteral("mdbreader_V2000_with-password.mdb")
+            << QStringList{QStringLiteral("1 One"), QStringLiteral("2 Two"), QStringLiteral("3 Three")};
         QTest::newRow("RC4-encoded Jet 3") << QStringLiteral("jackcessencrypt_db97-enc.mdb")
                                            << QStringList{QStringLiteral("1 hello 0"), QStringLiteral("2 world 42")};
     }
@@ -418,7 +464,8 @@ private slots:
         QTest::addColumn<QString>("note");
         QTest::newRow("header's 1252, not Russian") << 0 << QStringLiteral("GBK±àÂë") << QStringLiteral("--codepage");
         QTest::newRow("--codepage 936") << 936 << QStringLiteral("GBK编码") << QStringLiteral("задана параметром");
-        QTest::newRow("--codepage 1251 forced") << 1251 << QStringLiteral("GBK±аВл") << QStringLiteral("задана параметром");
+        QTest::newRow("--codepage 1251 forced")
+            << 1251 << QStringLiteral("GBK±аВл") << QStringLiteral("задана параметром");
     }
     void corpusCodePage()
     {
@@ -453,8 +500,13 @@ private slots:
         {
             Transaction t(c);
             QVERIFY(t.begin(&error));
-            QVERIFY2(importTables(source, *c, schemaTables(), folders, &report,
-                                  [&](qint64 d, qint64 n) { lastDone = d; lastTotal = n; }, &error),
+            QVERIFY2(importTables(
+                         source, *c, schemaTables(), folders, &report,
+                         [&](qint64 d, qint64 n) {
+                             lastDone = d;
+                             lastTotal = n;
+                         },
+                         &error),
                      qPrintable(error));
             QVERIFY(t.commit(&error));
         }
@@ -465,13 +517,16 @@ private slots:
 
         // One old folder, spelt two ways, becomes the new one.
         const QString work = folders.workDir + QLatin1Char('/');
-        QCOMPARE(test::rowTexts(c, QStringLiteral("Select * from Disc"), {QStringLiteral("NumDis"), QStringLiteral("NamDis"), QStringLiteral("WrkDir")}),
-                 (QStringList{QStringLiteral("1,Теория вероятностей,") + work,
-                              QStringLiteral("2,Математическая статистика,") + work, QStringLiteral("Null,Null,Null")}));
+        QCOMPARE(
+            test::rowTexts(c, QStringLiteral("Select * from Disc"),
+                           {QStringLiteral("NumDis"), QStringLiteral("NamDis"), QStringLiteral("WrkDir")}),
+            (QStringList{QStringLiteral("1,Теория вероятностей,") + work,
+                         QStringLiteral("2,Математическая статистика,") + work, QStringLiteral("Null,Null,Null")}));
         // Day numbers as dates, before 1900 and in 9999; names with Windows separators; Null kept.
         QCOMPARE(test::rowTexts(c, QStringLiteral("Select * from Razd"),
                                 {QStringLiteral("NumRazd"), QStringLiteral("NamRazd"), QStringLiteral("EndDate"),
-                                 QStringLiteral("Uch"), QStringLiteral("MU"), QStringLiteral("Lit"), QStringLiteral("Diagn")}),
+                                 QStringLiteral("Uch"), QStringLiteral("MU"), QStringLiteral("Lit"),
+                                 QStringLiteral("Diagn")}),
                  (QStringList{QStringLiteral("0,Входной тест,2023-03-15,Null,Null,Null,1"),
                               QStringLiteral("1,Случайные события,1899-12-29,Uch1.RTF,,Lit/Spisok.rtf,0"),
                               QStringLiteral("2,Выходной тест,9999-12-31,Null,Null,Null,Null"),
@@ -483,31 +538,42 @@ private slots:
             QVERIFY2(razd->field(f).isNull(), qPrintable(f));
         // Fields converted by the store's rules: a numeric text, a single narrowed, yes as -1.
         QCOMPARE(test::rowTexts(c, QStringLiteral("Select * from Tasks"),
-                                {QStringLiteral("NumTZ"), QStringLiteral("Lev"), QStringLiteral("KolV"), QStringLiteral("Res"),
-                                 QStringLiteral("Qpic"), QStringLiteral("Cod1")}),
-                 (QStringList{QStringLiteral("101,3,12,2.5,Pic1.JPG,Null"), QStringLiteral("102,Null,Null,Null,Null,Null")}));
+                                {QStringLiteral("NumTZ"), QStringLiteral("Lev"), QStringLiteral("KolV"),
+                                 QStringLiteral("Res"), QStringLiteral("Qpic"), QStringLiteral("Cod1")}),
+                 (QStringList{QStringLiteral("101,3,12,2.5,Pic1.JPG,Null"),
+                              QStringLiteral("102,Null,Null,Null,Null,Null")}));
         auto student = test::openRows(c, QStringLiteral("Select * from Student"));
         QCOMPARE(student->field(QStringLiteral("SpL")).toNumber().value_or(0), double(0.1f));
         QCOMPARE(student->field(QStringLiteral("Famil")).toText(), QStringLiteral("Иванов И.И."));
-        QCOMPARE(test::rowTexts(c, QStringLiteral("Select * from Scena"), {QStringLiteral("yn"), QStringLiteral("KolTZ")}),
-                 (QStringList{QStringLiteral("-1,10"), QStringLiteral("0,Null")}));
-        QCOMPARE(test::rowTexts(c, QStringLiteral("Select * from StaTst"), {QStringLiteral("Datt"), QStringLiteral("Res")}),
-                 QStringList{QStringLiteral("2023-03-15,87.5")});
-        QCOMPARE(test::rowTexts(c, QStringLiteral("Select * from Upr"), {QStringLiteral("NumZU"), QStringLiteral("Qpic"), QStringLiteral("Eta1"), QStringLiteral("Ukazaniya")}),
+        QCOMPARE(
+            test::rowTexts(c, QStringLiteral("Select * from Scena"), {QStringLiteral("yn"), QStringLiteral("KolTZ")}),
+            (QStringList{QStringLiteral("-1,10"), QStringLiteral("0,Null")}));
+        QCOMPARE(
+            test::rowTexts(c, QStringLiteral("Select * from StaTst"), {QStringLiteral("Datt"), QStringLiteral("Res")}),
+            QStringList{QStringLiteral("2023-03-15,87.5")});
+        QCOMPARE(test::rowTexts(c, QStringLiteral("Select * from Upr"),
+                                {QStringLiteral("NumZU"), QStringLiteral("Qpic"), QStringLiteral("Eta1"),
+                                 QStringLiteral("Ukazaniya")}),
                  (QStringList{QStringLiteral("1,Null,-,Подсказка"), QStringLiteral("2,Null,Null,Null")}));
 
         // What did not fit is named with its table, row and column, and why.
         QCOMPARE(report.skipped.size(), 3);
-        QVERIFY2(report.skipped[0].startsWith(QStringLiteral("Tasks, строка 2, поле Lev: 300 — Переполнение")), qPrintable(report.skipped[0]));
-        QVERIFY2(report.skipped[1].startsWith(QStringLiteral("Tasks, строка 2, поле KolV: «много» — Несоответствие типа")), qPrintable(report.skipped[1]));
-        QVERIFY2(report.skipped[2].startsWith(QStringLiteral("Upr, строка 1, поле Qpic: 15 байт — двоичные данные")), qPrintable(report.skipped[2]));
+        QVERIFY2(report.skipped[0].startsWith(QStringLiteral("Tasks, строка 2, поле Lev: 300 — Переполнение")),
+                 qPrintable(report.skipped[0]));
+        QVERIFY2(
+            report.skipped[1].startsWith(QStringLiteral("Tasks, строка 2, поле KolV: «много» — Несоответствие типа")),
+            qPrintable(report.skipped[1]));
+        QVERIFY2(report.skipped[2].startsWith(QStringLiteral("Upr, строка 1, поле Qpic: 15 байт — двоичные данные")),
+                 qPrintable(report.skipped[2]));
         QVERIFY(report.missingTables.contains(QStringLiteral("Blocks")));
         QVERIFY(!report.missingTables.contains(QStringLiteral("Tasks")));
         QCOMPARE(report.extraTables, QStringList{QStringLiteral("Журнал (2 строки)")});
         QVERIFY(report.missingColumns.contains(QStringLiteral("Tasks.Cod1")));
         QVERIFY(!report.missingColumns.contains(QStringLiteral("Tasks.NumTZ")));
-        QCOMPARE(report.extraColumns, (QStringList{QStringLiteral("Student.Foto (поле объекта OLE)"), QStringLiteral("Tasks.Comment (MEMO)")}));
-        QVERIFY2(report.warnings.join(u' ').contains(QStringLiteral("Razd: у 1 дат отброшено время суток")), qPrintable(report.warnings.join(u'\n')));
+        QCOMPARE(report.extraColumns, (QStringList{QStringLiteral("Student.Foto (поле объекта OLE)"),
+                                                   QStringLiteral("Tasks.Comment (MEMO)")}));
+        QVERIFY2(report.warnings.join(u' ').contains(QStringLiteral("Razd: у 1 дат отброшено время суток")),
+                 qPrintable(report.warnings.join(u'\n')));
         const QString text = report.text();
         QVERIFY(text.contains(QStringLiteral("Таблицы: прочитано строк 15, записано 15.")));
         QVERIFY(text.contains(QStringLiteral("C:\\Tavix\\TV\\ → ") + work));
@@ -516,10 +582,13 @@ private slots:
         QStringList named;
         for (const FileUse& f : report.files)
             named << f.name + QLatin1Char('@') + f.where;
-        QCOMPARE(named, (QStringList{QStringLiteral("Uch1.RTF@Razd, строка 2, поле Uch"), QStringLiteral("pri1.rtf@Razd, строка 2, поле Pri"),
+        QCOMPARE(named, (QStringList{QStringLiteral("Uch1.RTF@Razd, строка 2, поле Uch"),
+                                     QStringLiteral("pri1.rtf@Razd, строка 2, поле Pri"),
                                      QStringLiteral("Lit/Spisok.rtf@Razd, строка 2, поле Lit"),
-                                     QStringLiteral("Pic1.JPG@Tasks, строка 1, поле Qpic"), QStringLiteral("Eta/A.jpg@Tasks, строка 1, поле Eta1"),
-                                     QStringLiteral("zvuk.WAV@Tasks, строка 1, поле Snd"), QStringLiteral("Cat.jpg@фон итогов теста")}));
+                                     QStringLiteral("Pic1.JPG@Tasks, строка 1, поле Qpic"),
+                                     QStringLiteral("Eta/A.jpg@Tasks, строка 1, поле Eta1"),
+                                     QStringLiteral("zvuk.WAV@Tasks, строка 1, поле Snd"),
+                                     QStringLiteral("Cat.jpg@фон итогов теста")}));
     }
 
     // Files are copied under the names the rows give them, found without regard to case; the rest
@@ -529,7 +598,8 @@ private slots:
         test::StoreFixture store;
         QVERIFY(store.ok());
         QTemporaryDir old;
-        for (const char* f : {"pic1.jpg", "ETA/a.JPG", "uch1.rtf", "Pri1.RTF", "lit/SPISOK.RTF", "cat.jpg", "notes.txt"})
+        for (const char* f :
+             {"pic1.jpg", "ETA/a.JPG", "uch1.rtf", "Pri1.RTF", "lit/SPISOK.RTF", "cat.jpg", "notes.txt"})
             writeFile(old.path() + QLatin1Char('/') + QString::fromUtf8(f), QByteArray(f));
         ConnectionPtr c = store.connect();
         MemorySource source = oldStore();
@@ -548,7 +618,8 @@ private slots:
         QCOMPARE(pic.readAll(), QByteArray("pic1.jpg"));
         QCOMPARE(created.size(), 7);
         QCOMPARE(report.missingFiles.size(), 1);
-        QVERIFY2(report.missingFiles[0].contains(QStringLiteral("zvuk.WAV (Tasks, строка 1, поле Snd)")), qPrintable(report.missingFiles[0]));
+        QVERIFY2(report.missingFiles[0].contains(QStringLiteral("zvuk.WAV (Tasks, строка 1, поле Snd)")),
+                 qPrintable(report.missingFiles[0]));
 
         // Without an old folder the new one is checked: what is there is not missing.
         ImportReport again = report;
@@ -557,7 +628,8 @@ private slots:
         QStringList none;
         QVERIFY(copyWorkFiles({folders.workDir, QString()}, &again, &none, &error));
         QVERIFY(none.isEmpty());
-        QCOMPARE(again.missingFiles, QStringList{folders.workDir + QStringLiteral("/zvuk.WAV (Tasks, строка 1, поле Snd)")});
+        QCOMPARE(again.missingFiles,
+                 QStringList{folders.workDir + QStringLiteral("/zvuk.WAV (Tasks, строка 1, поле Snd)")});
     }
 
     // Disciplines with folders of their own get one each under the new working folder, named as
@@ -571,7 +643,8 @@ private slots:
         writeFile(old.path() + QStringLiteral("/Ms/B.rtf"), "b");
         MemorySource s;
         s.add(QStringLiteral("Disc"), {{QStringLiteral("NumDis"), T::Long}, {QStringLiteral("WrkDir"), T::Text}},
-              {{V::num(1), V::str(QStringLiteral("C:\\Tavix\\TV\\"))}, {V::num(2), V::str(QStringLiteral("D:\\Курс\\MS\\"))}});
+              {{V::num(1), V::str(QStringLiteral("C:\\Tavix\\TV\\"))},
+               {V::num(2), V::str(QStringLiteral("D:\\Курс\\MS\\"))}});
         s.add(QStringLiteral("Razd"), {{QStringLiteral("NumDis"), T::Long}, {QStringLiteral("Uch"), T::Text}},
               {{V::num(1), V::str(QStringLiteral("A.rtf"))}, {V::num(2), V::str(QStringLiteral("b.rtf"))}});
         ConnectionPtr c = store.connect();
@@ -631,9 +704,10 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Таблицы файла, которых нет в схеме")));
 
         // A second run finds the store and leaves it alone.
-        QCOMPARE(runImport(request, [](const ImportRequest&, QString*) {
-            return std::unique_ptr<TableSource>(new MemorySource(oldStore()));
-        }), 1);
+        QCOMPARE(
+            runImport(request, [](const ImportRequest&,
+                                  QString*) { return std::unique_ptr<TableSource>(new MemorySource(oldStore())); }),
+            1);
         QCOMPARE(test::countRows(c, QStringLiteral("Select * from Tasks")), 2);
     }
 
@@ -653,15 +727,16 @@ private slots:
         ImportRequest request;
         request.file = QStringLiteral("BDR5.mdb");
         request.settings = dir.filePath(QStringLiteral("tavix.ini"));
-        const int status = runImport(request, [&](const ImportRequest&, QString* error) -> std::unique_ptr<TableSource> {
-            if (failAt == 0) {
-                *error = QStringLiteral("не открывается");
-                return nullptr;
-            }
-            auto s = std::make_unique<MemorySource>(oldStore());
-            s->failAt(failAt, crash);
-            return s;
-        });
+        const int status =
+            runImport(request, [&](const ImportRequest&, QString* error) -> std::unique_ptr<TableSource> {
+                if (failAt == 0) {
+                    *error = QStringLiteral("не открывается");
+                    return nullptr;
+                }
+                auto s = std::make_unique<MemorySource>(oldStore());
+                s->failAt(failAt, crash);
+                return s;
+            });
         QCOMPARE(status, 1);
         QCOMPARE(filesUnder(dir.path()), QStringList());
     }
@@ -670,27 +745,30 @@ private slots:
 
     void badInput_data()
     {
-        QTest::addColumn<QString>("corpus");  // copied from, or empty
+        QTest::addColumn<QString>("corpus");   // copied from, or empty
         QTest::addColumn<QByteArray>("bytes"); // or these bytes
         QTest::addColumn<qint64>("cutTo");     // -1: whole
         QTest::addColumn<QString>("message");
         QTest::newRow("not a Jet file") << QString() << QByteArray("Фамилия;Группа\nИванов;101\n") << qint64(-1)
                                         << QStringLiteral("не является базой данных Access");
-        QTest::newRow("empty file") << QString() << QByteArray() << qint64(-1) << QStringLiteral("не является базой данных Access");
+        QTest::newRow("empty file") << QString() << QByteArray() << qint64(-1)
+                                    << QStringLiteral("не является базой данных Access");
         QTest::newRow("an SQLite file") << QString() << QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\0')
                                         << qint64(-1) << QStringLiteral("нет заголовка Jet");
         QTest::newRow("cut inside a page") << QStringLiteral("jackcess_testV2000.mdb") << QByteArray() << qint64(10000)
                                            << QStringLiteral("не кратна странице");
-        QTest::newRow("cut to two pages") << QStringLiteral("jackcess_testV1997.mdb") << QByteArray() << qint64(2 * 2048)
-                                          << QStringLiteral("обрезан");
+        QTest::newRow("cut to two pages") << QStringLiteral("jackcess_testV1997.mdb") << QByteArray()
+                                          << qint64(2 * 2048) << QStringLiteral("обрезан");
         for (int pages : {3, 5, 10, 20, 40}) {
-            QTest::addRow("Jet 4 cut after %d pages", pages) << QStringLiteral("jackcess_testV2000.mdb") << QByteArray()
-                                                             << qint64(pages) * 4096 << QStringLiteral("обрезан или повреждён");
+            QTest::addRow("Jet 4 cut after %d pages", pages)
+                << QStringLiteral("jackcess_testV2000.mdb") << QByteArray() << qint64(pages) * 4096
+                << QStringLiteral("обрезан или повреждён");
             QTest::addRow("Jet 3 cut after %d pages", pages) << QStringLiteral("jackcess_testV1997.mdb") << QByteArray()
                                                              << qint64(pages) * 2048 << QStringLiteral("обрезан");
         }
-        QTest::newRow("a Jet file with none of our tables") << QStringLiteral("jackcess_testV1997.mdb") << QByteArray()
-                                                            << qint64(-1) << QStringLiteral("нет ни одной таблицы схемы");
+        QTest::newRow("a Jet file with none of our tables")
+            << QStringLiteral("jackcess_testV1997.mdb") << QByteArray() << qint64(-1)
+            << QStringLiteral("нет ни одной таблицы схемы");
     }
     // A clear message, exit status 1, and nothing made: no store, settings, report or leftovers.
     void badInput()
@@ -723,12 +801,16 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
         QTest::newRow("no file") << QStringList{} << 2 << QStringLiteral("нужен файл .mdb");
-        QTest::newRow("two files") << QStringList{QStringLiteral("a.mdb"), QStringLiteral("b.mdb")} << 2 << QStringLiteral("Лишний аргумент");
-        QTest::newRow("code page not a number") << QStringList{QStringLiteral("a.mdb"), QStringLiteral("--codepage"), QStringLiteral("cp1251")}
-                                                << 2 << QStringLiteral("--codepage 1251");
-        QTest::newRow("unknown option") << QStringList{QStringLiteral("a.mdb"), QStringLiteral("--config"), QStringLiteral("x")} << 2
-                                        << QStringLiteral("Неизвестный параметр");
-        QTest::newRow("missing file") << QStringList{QStringLiteral("нет.mdb")} << 1 << QStringLiteral("Файл не найден");
+        QTest::newRow("two files") << QStringList{QStringLiteral("a.mdb"), QStringLiteral("b.mdb")} << 2
+                                   << QStringLiteral("Лишний аргумент");
+        QTest::newRow("code page not a number")
+            << QStringList{QStringLiteral("a.mdb"), QStringLiteral("--codepage"), QStringLiteral("cp1251")} << 2
+            << QStringLiteral("--codepage 1251");
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("a.mdb"), QStringLiteral("--config"),
+                                                       QStringLiteral("x")}
+                                        << 2 << QStringLiteral("Неизвестный параметр");
+        QTest::newRow("missing file") << QStringList{QStringLiteral("нет.mdb")} << 1
+                                      << QStringLiteral("Файл не найден");
     }
     void badArguments()
     {

@@ -29,12 +29,15 @@ const QByteArray kOtherPng = kPng + QByteArray("trailer");
 
 QByteArray xmlOf(const QString& body)
 {
-    return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n") + body + QStringLiteral("\n</quiz>\n")).toUtf8();
+    return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n") + body +
+            QStringLiteral("\n</quiz>\n"))
+        .toUtf8();
 }
 
 QString fileElement(const QString& name, const QByteArray& data)
 {
-    return QStringLiteral("<file name=\"%1\" path=\"/\" encoding=\"base64\">%2</file>").arg(name, QString::fromLatin1(data.toBase64()));
+    return QStringLiteral("<file name=\"%1\" path=\"/\" encoding=\"base64\">%2</file>")
+        .arg(name, QString::fromLatin1(data.toBase64()));
 }
 
 QString describe(const TaskRow& row)
@@ -45,7 +48,8 @@ QString describe(const TaskRow& row)
             eta << row.eta[i];
             r << QString::number(row.r[i]);
         }
-    QString d = QStringLiteral("TypZ=%1 Ques=«%2» Eta=%3 R=%4").arg(row.typZ).arg(row.question, eta.join(u'|'), r.join(u','));
+    QString d =
+        QStringLiteral("TypZ=%1 Ques=«%2» Eta=%3 R=%4").arg(row.typZ).arg(row.question, eta.join(u'|'), r.join(u','));
     if (row.result != 0)
         d += QStringLiteral(" Res=%1").arg(row.result);
     if (!row.picture.isEmpty())
@@ -101,14 +105,17 @@ QStringList exchanged(const ConnectionPtr& c, const QString& sql, bool exercises
         const int typZ = int(rs->field(QStringLiteral("TypZ")).numberOr(0));
         const bool pictures = QList<int>{6, 7, 9, 16, 17, 19}.contains(typZ);
         auto file = [&](const QString& name) {
-            return name.trimmed().isEmpty() || name.trimmed() == u"-" ? QString()
-                                                                      : QString::fromLatin1(readFile(QDir(folder).filePath(name.trimmed())).toBase64().left(60)) + QString::number(readFile(QDir(folder).filePath(name.trimmed())).size());
+            return name.trimmed().isEmpty() || name.trimmed() == u"-"
+                       ? QString()
+                       : QString::fromLatin1(readFile(QDir(folder).filePath(name.trimmed())).toBase64().left(60)) +
+                             QString::number(readFile(QDir(folder).filePath(name.trimmed())).size());
         };
         // A type n + 10 differs from n only in how a text and a picture share the screen: without a
         // question picture the two are the same task, and Moodle has nothing to tell them apart.
         const bool hasPicture = !rs->field(QStringLiteral("Qpic")).toText().trimmed().isEmpty();
         QStringList f;
-        f << QStringLiteral("TypZ=%1").arg(typZ >= 10 && !hasPicture ? typZ - 10 : typZ) << QStringLiteral("Ques=") + rs->field(QStringLiteral("Ques")).toText()
+        f << QStringLiteral("TypZ=%1").arg(typZ >= 10 && !hasPicture ? typZ - 10 : typZ)
+          << QStringLiteral("Ques=") + rs->field(QStringLiteral("Ques")).toText()
           << QStringLiteral("Qpic=") + file(rs->field(QStringLiteral("Qpic")).toText());
         for (int i = 1; i <= 5; ++i) {
             const QString eta = rs->field(QStringLiteral("Eta%1").arg(i)).toText();
@@ -179,21 +186,24 @@ void TestQuestions::htmlToText_data()
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("pictures");
-    QTest::newRow("paragraphs and breaks become line breaks")
-        << "<p>Первая строка<br/>вторая</p><p>третья</p>" << "Первая строка\nвторая\nтретья" << QStringList();
-    QTest::newRow("blanks collapse as in a browser, non-breaking ones stay")
-        << "  a \n\t b&nbsp;&nbsp;c  " << "a b  c" << QStringList();
+    QTest::newRow("paragraphs and breaks become line breaks") << "<p>Первая строка<br/>вторая</p><p>третья</p>"
+                                                              << "Первая строка\nвторая\nтретья" << QStringList();
+    QTest::newRow("blanks collapse as in a browser, non-breaking ones stay") << "  a \n\t b&nbsp;&nbsp;c  "
+                                                                             << "a b  c" << QStringList();
     QTest::newRow("named and numeric entities")
-        << "&laquo;&#1040;&#x411;&raquo; &le; &sigma;&sup2; &amp; &lt;x&gt; &unknown;" << "«АБ» ≤ σ² & <x> &unknown;"
-        << QStringList();
-    QTest::newRow("a lone angle bracket is text") << "x < y и y > z" << "x < y и y > z" << QStringList();
+        << "&laquo;&#1040;&#x411;&raquo; &le; &sigma;&sup2; &amp; &lt;x&gt; &unknown;"
+        << "«АБ» ≤ σ² & <x> &unknown;" << QStringList();
+    QTest::newRow("a lone angle bracket is text") << "x < y и y > z"
+                                                  << "x < y и y > z" << QStringList();
     QTest::newRow("pictures are collected, names decoded")
         << "<p><img src=\"@@PLUGINFILE@@/%D0%B3%D1%80%D0%B0%D1%84%20a.png\" alt=\"\">Текст</p><img src='b.png'>"
         << "Текст" << QStringList{QStringLiteral("граф a.png"), QStringLiteral("b.png")};
     QTest::newRow("scripts, styles and comments vanish")
-        << "<style>p{}</style><!-- c --><p>ok</p><script>alert(1)</script>" << "ok" << QStringList();
+        << "<style>p{}</style><!-- c --><p>ok</p><script>alert(1)</script>"
+        << "ok" << QStringList();
     QTest::newRow("list items and table rows on lines of their own")
-        << "<ul><li>один</li><li>два</li></ul><table><tr><td>1</td><td>2</td></tr></table>" << "один\nдва\n1 2" << QStringList();
+        << "<ul><li>один</li><li>два</li></ul><table><tr><td>1</td><td>2</td></tr></table>"
+        << "один\nдва\n1 2" << QStringList();
 }
 
 void TestQuestions::htmlToText()
@@ -222,37 +232,43 @@ void TestQuestions::xmlKinds_data()
 <answer fraction="100" format="html"><text>10</text><feedback><text>Верно!</text></feedback></answer>
 <answer fraction="0" format="html"><text>20</text></answer>
 <answer fraction="0" format="html"><text>&lt;5</text></answer></question>)"
-        << false << "TypZ=1 Ques=«Сколько «сочетаний» из 5 по 2?\nОтвет — число.» Eta=10|20|<5 R=1,0,0 Lev=1 Term=Сочетания"
+        << false
+        << "TypZ=1 Ques=«Сколько «сочетаний» из 5 по 2?\nОтвет — число.» Eta=10|20|<5 R=1,0,0 Lev=1 Term=Сочетания"
         << "не переносятся: отзывы к ответам";
     QTest::newRow("multichoice, several right: type 2, penalties are wrong answers")
         << R"(<question type="multichoice"><name><text>События</text></name>
 <questiontext format="html"><text>Отметьте верные</text></questiontext><single>false</single>
 <answer fraction="50"><text>&lt;p&gt;A&lt;/p&gt;</text></answer><answer fraction="50"><text>B</text></answer>
 <answer fraction="-100"><text>C</text></answer><tags><tag><text>уровень 3</text></tag></tags></question>)"
-        << false << "TypZ=2 Ques=«Отметьте верные» Eta=A|B|C R=1,1,0 Lev=3 Term=События" << "";
+        << false << "TypZ=2 Ques=«Отметьте верные» Eta=A|B|C R=1,1,0 Lev=3 Term=События"
+        << "";
     QTest::newRow("multichoice with a picture above: type 11")
         << QStringLiteral(R"(<question type="multichoice"><name><text>График</text></name>
 <questiontext format="html"><text><![CDATA[<p><img src="@@PLUGINFILE@@/graph.png"></p><p>Какая функция?</p>]]></text>%1</questiontext>
 <answer fraction="100"><text>x²</text></answer><answer fraction="0"><text>x³</text></answer></question>)")
                .arg(fileElement(QStringLiteral("graph.png"), kPng))
-        << false << "TypZ=11 Ques=«Какая функция?» Eta=x²|x³ R=1,0 Qpic=graph.png Lev=1 Term=График" << "";
+        << false << "TypZ=11 Ques=«Какая функция?» Eta=x²|x³ R=1,0 Qpic=graph.png Lev=1 Term=График"
+        << "";
     QTest::newRow("a picture floating left keeps the text beside it: type 1")
         << QStringLiteral(R"(<question type="multichoice"><name><text>График</text></name>
 <questiontext format="html"><text><![CDATA[<img src="@@PLUGINFILE@@/graph.png" style="float: left">Какая?]]></text>%1</questiontext>
 <answer fraction="100"><text>x²</text></answer><answer fraction="0"><text>x³</text></answer></question>)")
                .arg(fileElement(QStringLiteral("graph.png"), kPng))
-        << false << "TypZ=1 Ques=«Какая?» Eta=x²|x³ R=1,0 Qpic=graph.png Lev=1 Term=График" << "";
+        << false << "TypZ=1 Ques=«Какая?» Eta=x²|x³ R=1,0 Qpic=graph.png Lev=1 Term=График"
+        << "";
     QTest::newRow("answers that are pictures alone: type 6")
         << QStringLiteral(R"(<question type="multichoice"><name><text>Плотность</text></name>
 <questiontext format="html"><text>Где плотность?</text></questiontext>
 <answer fraction="100"><text><![CDATA[<img src="@@PLUGINFILE@@/a.png">]]></text>%1</answer>
 <answer fraction="0"><text><![CDATA[<img src="@@PLUGINFILE@@/b.png">]]></text>%2</answer></question>)")
                .arg(fileElement(QStringLiteral("a.png"), kPng), fileElement(QStringLiteral("b.png"), kOtherPng))
-        << false << "TypZ=6 Ques=«Где плотность?» Eta=a.png|b.png R=1,0 Lev=1 Term=Плотность" << "";
+        << false << "TypZ=6 Ques=«Где плотность?» Eta=a.png|b.png R=1,0 Lev=1 Term=Плотность"
+        << "";
     QTest::newRow("truefalse: a choice of two")
         << R"(<question type="truefalse"><name><text>Свойство</text></name><questiontext format="html"><text>P(A) ≤ 1</text></questiontext>
 <answer fraction="0"><text>true</text></answer><answer fraction="100"><text>false</text></answer></question>)"
-        << false << "TypZ=1 Ques=«P(A) ≤ 1» Eta=Верно|Неверно R=0,1 Lev=1 Term=Свойство" << "";
+        << false << "TypZ=1 Ques=«P(A) ≤ 1» Eta=Верно|Неверно R=0,1 Lev=1 Term=Свойство"
+        << "";
     QTest::newRow("shortanswer: the answers at 100 % are the references, the others are dropped")
         << R"(<question type="shortanswer"><name><text>Операции</text></name><questiontext format="html"><text>Как называется A ∪ B?</text></questiontext>
 <usecase>1</usecase>
@@ -263,18 +279,21 @@ void TestQuestions::xmlKinds_data()
     QTest::newRow("numerical with our tolerance: no note")
         << R"(<question type="numerical"><name><text>Вероятность</text></name><questiontext format="html"><text>P = ?</text></questiontext>
 <answer fraction="100"><text>0.25</text><tolerance>0.005</tolerance></answer></question>)"
-        << false << "TypZ=5 Ques=«P = ?» Eta= R= Res=0.25 Lev=1 Term=Вероятность" << "";
+        << false << "TypZ=5 Ques=«P = ?» Eta= R= Res=0.25 Lev=1 Term=Вероятность"
+        << "";
     QTest::newRow("numerical with another tolerance: reported")
         << R"(<question type="numerical"><name><text>Вероятность</text></name><questiontext format="html"><text>P = ?</text></questiontext>
 <answer fraction="100"><text>0.25</text><tolerance>0.01</tolerance></answer><answer fraction="50"><text>0.3</text><tolerance>0</tolerance></answer>
 <units><unit><unit_name>шт</unit_name></unit></units></question>)"
-        << false << "TypZ=5 Ques=«P = ?» Eta= R= Res=0.25 Lev=1 Term=Вероятность" << "допуск Moodle 0.01 заменён нашим: 2 % (±0.005)";
+        << false << "TypZ=5 Ques=«P = ?» Eta= R= Res=0.25 Lev=1 Term=Вероятность"
+        << "допуск Moodle 0.01 заменён нашим: 2 % (±0.005)";
     QTest::newRow("matching whose answers are 1..n: ordering by those numbers")
         << R"(<question type="matching"><name><text>Порядок</text></name><questiontext format="html"><text>Расположите по возрастанию</text></questiontext>
 <subquestion format="html"><text>C(5,2)</text><answer><text>2</text></answer></subquestion>
 <subquestion format="html"><text>2³</text><answer><text>1</text></answer></subquestion>
 <subquestion format="html"><text>4!</text><answer><text>3</text></answer></subquestion></question>)"
-        << false << "TypZ=4 Ques=«Расположите по возрастанию» Eta=C(5,2)|2³|4! R=2,1,3 Lev=1 Term=Порядок" << "";
+        << false << "TypZ=4 Ques=«Расположите по возрастанию» Eta=C(5,2)|2³|4! R=2,1,3 Lev=1 Term=Порядок"
+        << "";
     QTest::newRow("matching of words: the items are numbered in the question")
         << R"(<question type="matching"><name><text>Термины</text></name><questiontext format="html"><text>Сопоставьте</text></questiontext>
 <subquestion format="html"><text>M(X)</text><answer><text>среднее</text></answer></subquestion>
@@ -285,37 +304,49 @@ void TestQuestions::xmlKinds_data()
     QTest::newRow("ordering: ranks by the order of the answers")
         << R"(<question type="ordering"><name><text>Шаги</text></name><questiontext format="html"><text>Упорядочьте</text></questiontext>
 <answer fraction="2"><text>второй</text></answer><answer fraction="1"><text>первый</text></answer><answer fraction="3"><text>третий</text></answer></question>)"
-        << false << "TypZ=4 Ques=«Упорядочьте» Eta=второй|первый|третий R=2,1,3 Lev=1 Term=Шаги" << "";
+        << false << "TypZ=4 Ques=«Упорядочьте» Eta=второй|первый|третий R=2,1,3 Lev=1 Term=Шаги"
+        << "";
     QTest::newRow("hidden question: not in use")
         << R"(<question type="multichoice"><name><text>Старое</text></name><questiontext format="html"><text>?</text></questiontext><hidden>1</hidden>
 <answer fraction="100"><text>да</text></answer><answer fraction="0"><text>нет</text></answer></question>)"
-        << false << "TypZ=1 Ques=«?» Eta=да|нет R=1,0 Lev=1 Met=0 Term=Старое" << "";
+        << false << "TypZ=1 Ques=«?» Eta=да|нет R=1,0 Lev=1 Met=0 Term=Старое"
+        << "";
     QTest::newRow("exercise: hint kept, a picture does not change the type")
         << QStringLiteral(R"(<question type="multichoice"><name><text>Упр 7</text></name>
 <questiontext format="html"><text><![CDATA[<p><img src="@@PLUGINFILE@@/g.png"></p>Найдите]]></text>%1</questiontext>
 <generalfeedback format="html"><text>общий</text></generalfeedback><hint format="html"><text>Вспомните формулу</text></hint>
 <answer fraction="100"><text>1</text></answer><answer fraction="0"><text>2</text></answer></question>)")
                .arg(fileElement(QStringLiteral("g.png"), kPng))
-        << true << "TypZ=1 Ques=«Найдите» Eta=1|2 R=1,0 Qpic=g.png Lev=1 Ukazaniya=Вспомните формулу" << "";
-    QTest::newRow("essay is skipped") << R"(<question type="essay"><name><text>Эссе</text></name><questiontext><text>Опишите</text></questiontext></question>)"
-                                      << false << "пропущен: вида «эссе» в системе нет" << "";
-    QTest::newRow("cloze is skipped") << R"(<question type="cloze"><name><text>C</text></name><questiontext><text>{1:SA:=x}</text></questiontext></question>)"
-                                      << false << "пропущен: вида «вложенные ответы (Cloze)» в системе нет" << "";
-    QTest::newRow("calculated is skipped") << R"(<question type="calculated"><name><text>C</text></name><questiontext><text>{a}+{b}</text></questiontext></question>)"
-                                           << false << "пропущен: вида «вычисляемый» в системе нет" << "";
+        << true << "TypZ=1 Ques=«Найдите» Eta=1|2 R=1,0 Qpic=g.png Lev=1 Ukazaniya=Вспомните формулу"
+        << "";
+    QTest::newRow("essay is skipped")
+        << R"(<question type="essay"><name><text>Эссе</text></name><questiontext><text>Опишите</text></questiontext></question>)"
+        << false << "пропущен: вида «эссе» в системе нет"
+        << "";
+    QTest::newRow("cloze is skipped")
+        << R"(<question type="cloze"><name><text>C</text></name><questiontext><text>{1:SA:=x}</text></questiontext></question>)"
+        << false << "пропущен: вида «вложенные ответы (Cloze)» в системе нет"
+        << "";
+    QTest::newRow("calculated is skipped")
+        << R"(<question type="calculated"><name><text>C</text></name><questiontext><text>{a}+{b}</text></questiontext></question>)"
+        << false << "пропущен: вида «вычисляемый» в системе нет"
+        << "";
     QTest::newRow("six options are skipped")
         << R"(<question type="multichoice"><name><text>Много</text></name><questiontext><text>?</text></questiontext>
 <answer fraction="100"><text>1</text></answer><answer fraction="0"><text>2</text></answer><answer fraction="0"><text>3</text></answer>
 <answer fraction="0"><text>4</text></answer><answer fraction="0"><text>5</text></answer><answer fraction="0"><text>6</text></answer></question>)"
-        << false << "пропущен: вариантов ответа 6, а в задании их не больше пяти" << "";
+        << false << "пропущен: вариантов ответа 6, а в задании их не больше пяти"
+        << "";
     QTest::newRow("a picture the file does not carry is skipped")
         << R"(<question type="multichoice"><name><text>Нет</text></name><questiontext format="html"><text><![CDATA[<img src="@@PLUGINFILE@@/x.png">?]]></text></questiontext>
 <answer fraction="100"><text>1</text></answer><answer fraction="0"><text>2</text></answer></question>)"
-        << false << "пропущен: рисунка x.png нет в файле" << "";
+        << false << "пропущен: рисунка x.png нет в файле"
+        << "";
     QTest::newRow("no right answer is skipped")
         << R"(<question type="multichoice"><questiontext><text>?</text></questiontext>
 <answer fraction="0"><text>1</text></answer><answer fraction="0"><text>2</text></answer></question>)"
-        << false << "пропущен: нет верного варианта ответа" << "";
+        << false << "пропущен: нет верного варианта ответа"
+        << "";
 }
 
 void TestQuestions::xmlKinds()
@@ -337,35 +368,61 @@ void TestQuestions::giftKinds_data()
     QTest::addColumn<QString>("note");
     QTest::newRow("single choice with a name")
         << "// комментарий\n::Сочетания::Сколько сочетаний из 5 по 2? {=10 ~20 ~25}"
-        << "TypZ=1 Ques=«Сколько сочетаний из 5 по 2?» Eta=10|20|25 R=1,0,0 Lev=1 Term=Сочетания" << "";
+        << "TypZ=1 Ques=«Сколько сочетаний из 5 по 2?» Eta=10|20|25 R=1,0,0 Lev=1 Term=Сочетания"
+        << "";
     QTest::newRow("several right by weights, answers on lines of their own")
         << "Отметьте чётные {\n~%50%2\n~%50%4 # да\n~%-100%3\n}"
-        << "TypZ=2 Ques=«Отметьте чётные» Eta=2|4|3 R=1,1,0 Lev=1" << "не переносятся: отзывы к ответам";
-    QTest::newRow("true") << "Вероятность не больше единицы {T}" << "TypZ=1 Ques=«Вероятность не больше единицы» Eta=Верно|Неверно R=1,0 Lev=1" << "";
-    QTest::newRow("false with feedback") << "P(A) < 0 бывает {FALSE#нет#да}" << "TypZ=1 Ques=«P(A) < 0 бывает» Eta=Верно|Неверно R=0,1 Lev=1" << "";
+        << "TypZ=2 Ques=«Отметьте чётные» Eta=2|4|3 R=1,1,0 Lev=1"
+        << "не переносятся: отзывы к ответам";
+    QTest::newRow("true") << "Вероятность не больше единицы {T}"
+                          << "TypZ=1 Ques=«Вероятность не больше единицы» Eta=Верно|Неверно R=1,0 Lev=1"
+                          << "";
+    QTest::newRow("false with feedback") << "P(A) < 0 бывает {FALSE#нет#да}"
+                                         << "TypZ=1 Ques=«P(A) < 0 бывает» Eta=Верно|Неверно R=0,1 Lev=1"
+                                         << "";
     QTest::newRow("short answer") << "Как называется A ∪ B? {=объединение =сумма =%50%плюс}"
                                   << "TypZ=3 Ques=«Как называется A ∪ B?» Eta=объединение|сумма R=1,1 Lev=1"
                                   << "отброшены ответы: «плюс» (50 %)";
-    QTest::newRow("numerical with our tolerance") << "P = ? {#0.25:0.005}" << "TypZ=5 Ques=«P = ?» Eta= R= Res=0.25 Lev=1" << "";
-    QTest::newRow("numerical range") << "Число от 1 до 3 {#1..3}" << "TypZ=5 Ques=«Число от 1 до 3» Eta= R= Res=2 Lev=1"
+    QTest::newRow("numerical with our tolerance") << "P = ? {#0.25:0.005}"
+                                                  << "TypZ=5 Ques=«P = ?» Eta= R= Res=0.25 Lev=1"
+                                                  << "";
+    QTest::newRow("numerical range") << "Число от 1 до 3 {#1..3}"
+                                     << "TypZ=5 Ques=«Число от 1 до 3» Eta= R= Res=2 Lev=1"
                                      << "допуск Moodle 1 заменён нашим: 2 % (±0.04)";
     QTest::newRow("numerical answers with weights") << "x = ? {#\n=2:0.04\n=%50%3:0.1}"
-                                                    << "TypZ=5 Ques=«x = ?» Eta= R= Res=2 Lev=1" << "отброшены ответы: «3» (50 %)";
+                                                    << "TypZ=5 Ques=«x = ?» Eta= R= Res=2 Lev=1"
+                                                    << "отброшены ответы: «3» (50 %)";
     QTest::newRow("matching into ordering") << "Упорядочьте {=2³ -> 1 =4! -> 3 =C(5,2) -> 2}"
-                                            << "TypZ=4 Ques=«Упорядочьте» Eta=2³|4!|C(5,2) R=1,3,2 Lev=1" << "";
-    QTest::newRow("escaped special characters") << "Что значит \\= в a\\{b\\}\\: и \\#1? {=равенство ~\\~ тильда}"
-                                                << "TypZ=1 Ques=«Что значит = в a{b}: и #1?» Eta=равенство|~ тильда R=1,0 Lev=1" << "";
+                                            << "TypZ=4 Ques=«Упорядочьте» Eta=2³|4!|C(5,2) R=1,3,2 Lev=1"
+                                            << "";
+    QTest::newRow("escaped special characters")
+        << "Что значит \\= в a\\{b\\}\\: и \\#1? {=равенство ~\\~ тильда}"
+        << "TypZ=1 Ques=«Что значит = в a{b}: и #1?» Eta=равенство|~ тильда R=1,0 Lev=1"
+        << "";
     QTest::newRow("html with entities and a line break")
         << "[html]<p>Строка&nbsp;1<br>&laquo;строка&raquo; 2</p> {=<b>да</b> ~нет}"
-        << "TypZ=1 Ques=«Строка 1\n«строка» 2» Eta=да|нет R=1,0 Lev=1" << "";
-    QTest::newRow("missing word") << "Сумма вероятностей полной группы {=равна ~меньше} единице."
-                                  << "TypZ=1 Ques=«Сумма вероятностей полной группы _____ единице.» Eta=равна|меньше R=1,0 Lev=1" << "";
-    QTest::newRow("picture beside the file") << "[html]<img src=\"pic.png\"><p>Что на рисунке?</p> {=круг ~квадрат}"
-                                             << "TypZ=11 Ques=«Что на рисунке?» Eta=круг|квадрат R=1,0 Qpic=pic.png Lev=1" << "";
-    QTest::newRow("picture missing beside the file") << "[html]<img src=\"none.png\">? {=a ~b}" << "пропущен: рисунка none.png нет в файле" << "";
-    QTest::newRow("essay") << "Опишите опыт {}" << "пропущен: вида «эссе» в системе нет" << "";
-    QTest::newRow("description") << "Просто текст без ответа" << "пропущен: вида «описание (без ответа)» в системе нет" << "";
-    QTest::newRow("six options") << "? {=1 ~2 ~3 ~4 ~5 ~6}" << "пропущен: вариантов ответа 6, а в задании их не больше пяти" << "";
+        << "TypZ=1 Ques=«Строка 1\n«строка» 2» Eta=да|нет R=1,0 Lev=1"
+        << "";
+    QTest::newRow("missing word")
+        << "Сумма вероятностей полной группы {=равна ~меньше} единице."
+        << "TypZ=1 Ques=«Сумма вероятностей полной группы _____ единице.» Eta=равна|меньше R=1,0 Lev=1"
+        << "";
+    QTest::newRow("picture beside the file")
+        << "[html]<img src=\"pic.png\"><p>Что на рисунке?</p> {=круг ~квадрат}"
+        << "TypZ=11 Ques=«Что на рисунке?» Eta=круг|квадрат R=1,0 Qpic=pic.png Lev=1"
+        << "";
+    QTest::newRow("picture missing beside the file") << "[html]<img src=\"none.png\">? {=a ~b}"
+                                                     << "пропущен: рисунка none.png нет в файле"
+                                                     << "";
+    QTest::newRow("essay") << "Опишите опыт {}"
+                           << "пропущен: вида «эссе» в системе нет"
+                           << "";
+    QTest::newRow("description") << "Просто текст без ответа"
+                                 << "пропущен: вида «описание (без ответа)» в системе нет"
+                                 << "";
+    QTest::newRow("six options") << "? {=1 ~2 ~3 ~4 ~5 ~6}"
+                                 << "пропущен: вариантов ответа 6, а в задании их не больше пяти"
+                                 << "";
 }
 
 void TestQuestions::giftKinds()
@@ -402,7 +459,8 @@ void TestQuestions::levels()
     const ParseResult r = parseGift(gift.toUtf8(), QString());
     QVERIFY2(r.ok(), qPrintable(r.error));
     QCOMPARE(r.questions.size(), 1);
-    const Conversion c = convertQuestion(r.questions.first(), tests(option ? std::optional<int>(option) : std::nullopt));
+    const Conversion c =
+        convertQuestion(r.questions.first(), tests(option ? std::optional<int>(option) : std::nullopt));
     QVERIFY(c.row);
     QCOMPARE(c.row->level, level);
 }
@@ -412,35 +470,49 @@ void TestQuestions::malformed_data()
     QTest::addColumn<bool>("xml");
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QString>("error");
-    const QString good = QStringLiteral(R"(<question type="truefalse"><name><text>Хороший</text></name><questiontext><text>?</text></questiontext>
+    const QString good = QStringLiteral(
+        R"(<question type="truefalse"><name><text>Хороший</text></name><questiontext><text>?</text></questiontext>
 <answer fraction="100"><text>true</text></answer><answer fraction="0"><text>false</text></answer></question>)");
     QTest::newRow("xml: an element not closed")
-        << true << xmlOf(good + QStringLiteral("\n<question type=\"multichoice\"><name><text>Плохой</text></name>\n<questiontext><text>?</questiontext></question>"))
+        << true
+        << xmlOf(good + QStringLiteral("\n<question "
+                                       "type=\"multichoice\"><name><text>Плохой</text></name>\n<questiontext><text>?</"
+                                       "questiontext></question>"))
         << "строка 6, вопрос «Плохой»: Opening and ending tag mismatch.";
     QTest::newRow("xml: not a quiz") << true << QByteArray("<?xml version=\"1.0\"?>\n<html><body/></html>")
                                      << "строка 2: файл не в формате Moodle XML: первый элемент <html>, а не <quiz>";
     QTest::newRow("xml: a fraction that is no number")
-        << true << xmlOf(good + QStringLiteral("\n<question type=\"multichoice\"><name><text>Доля</text></name>\n<answer fraction=\"много\"><text>1</text></answer></question>"))
+        << true
+        << xmlOf(good + QStringLiteral("\n<question type=\"multichoice\"><name><text>Доля</text></name>\n<answer "
+                                       "fraction=\"много\"><text>1</text></answer></question>"))
         << "строка 5, вопрос «Доля»: доля оценки ответа «много» — не число";
     QTest::newRow("xml: a numerical answer that is no number")
-        << true << xmlOf(QStringLiteral("<question type=\"numerical\"><name><text>Число</text></name><answer fraction=\"100\"><text>пять</text></answer></question>"))
+        << true
+        << xmlOf(QStringLiteral("<question type=\"numerical\"><name><text>Число</text></name><answer "
+                                "fraction=\"100\"><text>пять</text></answer></question>"))
         << "строка 3, вопрос «Число»: ответ «пять» числового вопроса — не число";
     QTest::newRow("xml: a picture whose base64 is broken")
-        << true << xmlOf(QStringLiteral("<question type=\"multichoice\"><name><text>Рисунок</text></name><questiontext><text>?</text><file name=\"a.png\" encoding=\"base64\">@@@</file></questiontext></question>"))
+        << true
+        << xmlOf(QStringLiteral(
+               "<question type=\"multichoice\"><name><text>Рисунок</text></name><questiontext><text>?</text><file "
+               "name=\"a.png\" encoding=\"base64\">@@@</file></questiontext></question>"))
         << "строка 3, вопрос «Рисунок»: файл a.png: испорчена кодировка base64";
     QTest::newRow("gift: an answer block not closed")
         << false << QByteArray("::Хороший::? {T}\n\n::Плохой::Сколько {=1 ~2\n~3\n\n::Третий:: ? {F}")
         << "строка 3, вопрос «Плохой»: скобка { не закрыта";
-    QTest::newRow("gift: an answer without = or ~") << false << QByteArray("? {T}\n\n\nВыберите {1 =2}")
-                                                    << "строка 4, вопрос «Выберите»: ответ «1» не начинается знаком = или ~";
-    QTest::newRow("gift: a weight that is no number") << false << QByteArray("Выберите {~%много%1 =2}")
-                                                      << "строка 1, вопрос «Выберите»: вес ответа записан неверно: нужно %число%";
-    QTest::newRow("gift: a numerical answer that is no number") << false << QByteArray("::Число::Сколько? {#пять}")
-                                                                << "строка 1, вопрос «Число»: ответ «пять» числового вопроса — не число";
+    QTest::newRow("gift: an answer without = or ~")
+        << false << QByteArray("? {T}\n\n\nВыберите {1 =2}")
+        << "строка 4, вопрос «Выберите»: ответ «1» не начинается знаком = или ~";
+    QTest::newRow("gift: a weight that is no number")
+        << false << QByteArray("Выберите {~%много%1 =2}")
+        << "строка 1, вопрос «Выберите»: вес ответа записан неверно: нужно %число%";
+    QTest::newRow("gift: a numerical answer that is no number")
+        << false << QByteArray("::Число::Сколько? {#пять}")
+        << "строка 1, вопрос «Число»: ответ «пять» числового вопроса — не число";
     QTest::newRow("gift: two answer blocks") << false << QByteArray("::Два::a {=1 ~2} b {=3 ~4}")
                                              << "строка 1, вопрос «Два»: у вопроса больше одного блока ответов";
-    QTest::newRow("gift: a matching pair without an arrow") << false << QByteArray("::Пары::? {=a -> 1 =b}")
-                                                            << "строка 1, вопрос «Пары»: в паре «b» нет знака ->";
+    QTest::newRow("gift: a matching pair without an arrow")
+        << false << QByteArray("::Пары::? {=a -> 1 =b}") << "строка 1, вопрос «Пары»: в паре «b» нет знака ->";
 }
 
 void TestQuestions::malformed()
@@ -465,11 +537,15 @@ void TestQuestions::malformedFileImportsNothing()
 <questiontext format="html"><text><![CDATA[<img src="@@PLUGINFILE@@/new.png">?]]></text>%1</questiontext>
 <answer fraction="100"><text>1</text></answer><answer fraction="0"><text>2</text></answer></question>
 <question type="numerical"><name><text>Плохой</text></name><answer fraction="100"><text>x</text></answer></question>)")
-                                            .arg(fileElement(QStringLiteral("new.png"), kPng)))));
+                                      .arg(fileElement(QStringLiteral("new.png"), kPng)))));
     QuestionImportReport report;
     QString error;
     QVERIFY(!importQuestions(c, QuestionImport{path, 1, 1, tests()}, {}, &report, &error));
-    QCOMPARE(error, QStringLiteral("Файл %1 (Moodle XML) содержит ошибку: строка 6, вопрос «Плохой»: ответ «x» числового вопроса — не число").arg(path));
+    QCOMPARE(
+        error,
+        QStringLiteral(
+            "Файл %1 (Moodle XML) содержит ошибку: строка 6, вопрос «Плохой»: ответ «x» числового вопроса — не число")
+            .arg(path));
     QCOMPARE(rows(c, QStringLiteral("Select * from Tasks")), before);
     QCOMPARE(QDir(store.folder()).entryList(QDir::Files), picturesBefore);
 
@@ -497,7 +573,8 @@ void TestQuestions::picturesGoToTheWorkingFolder()
 <questiontext format="html"><text><![CDATA[<p><img src="@@PLUGINFILE@@/same.png"></p>Сколько?]]></text>%2</questiontext>
 <answer fraction="100"><text>4</text><tolerance>0.08</tolerance></answer></question>
 <question type="essay"><name><text>Эссе</text></name><questiontext><text>Опишите</text></questiontext></question>)")
-                                            .arg(fileElement(QStringLiteral("graph.png"), kPng), fileElement(QStringLiteral("same.png"), kPng)))));
+                                      .arg(fileElement(QStringLiteral("graph.png"), kPng),
+                                           fileElement(QStringLiteral("same.png"), kPng)))));
     QuestionImportReport report;
     QString error;
     QVERIFY2(importQuestions(c, QuestionImport{path, 1, 2, tests()}, {}, &report, &error), qPrintable(error));
@@ -508,11 +585,13 @@ void TestQuestions::picturesGoToTheWorkingFolder()
     QCOMPARE(readFile(QDir(store.folder()).filePath(QStringLiteral("graph-2.png"))), kPng);
     QCOMPARE(readFile(QDir(store.folder()).filePath(QStringLiteral("graph.png"))), kOtherPng);
     const QString sql = QStringLiteral("Select * from Tasks Where NumTZ >= %1").arg(report.numbers.first());
-    QCOMPARE(tavix::test::rowTexts(c, sql, {QStringLiteral("NumDis"), QStringLiteral("NumRazd"), QStringLiteral("Met"), QStringLiteral("TypZ"),
-                                            QStringLiteral("Qpic"), QStringLiteral("Eta1"), QStringLiteral("Eta3"), QStringLiteral("R1"),
-                                            QStringLiteral("Res"), QStringLiteral("Vrem"), QStringLiteral("Lev"), QStringLiteral("Term"),
-                                            QStringLiteral("Pr1"), QStringLiteral("KolV"), QStringLiteral("N1"), QStringLiteral("S5"),
-                                            QStringLiteral("Kre"), QStringLiteral("Cod2"), QStringLiteral("Snd")}),
+    QCOMPARE(tavix::test::rowTexts(
+                 c, sql,
+                 {QStringLiteral("NumDis"), QStringLiteral("NumRazd"), QStringLiteral("Met"), QStringLiteral("TypZ"),
+                  QStringLiteral("Qpic"), QStringLiteral("Eta1"), QStringLiteral("Eta3"), QStringLiteral("R1"),
+                  QStringLiteral("Res"), QStringLiteral("Vrem"), QStringLiteral("Lev"), QStringLiteral("Term"),
+                  QStringLiteral("Pr1"), QStringLiteral("KolV"), QStringLiteral("N1"), QStringLiteral("S5"),
+                  QStringLiteral("Kre"), QStringLiteral("Cod2"), QStringLiteral("Snd")}),
              (QStringList{QStringLiteral("1,2,1,11,graph-2.png,x²,Null,1,0,60,1,Тема,0,0,0,0,0,0,Null"),
                           QStringLiteral("1,2,1,15,same.png,Null,Null,0,4,60,1,Тема 2,0,0,0,0,0,0,Null")}));
     QCOMPARE(report.numbers, (QList<qint64>{report.numbers.first(), report.numbers.first() + 1}));
@@ -528,7 +607,8 @@ void TestQuestions::giftPicturesBesideTheFile()
     QuestionExportReport exported;
     QString error;
     const QString gift = out.filePath(QStringLiteral("s1.gift"));
-    QVERIFY2(exportQuestions(c, QuestionExport{1, 1, false, Format::Gift, gift}, {}, &exported, &error), qPrintable(error));
+    QVERIFY2(exportQuestions(c, QuestionExport{1, 1, false, Format::Gift, gift}, {}, &exported, &error),
+             qPrintable(error));
     QVERIFY(!exported.pictures.isEmpty());
     for (const QString& p : std::as_const(exported.pictures))
         QCOMPARE(readFile(out.filePath(p)), readFile(QDir(store.folder()).filePath(p)));
@@ -554,30 +634,42 @@ void TestQuestions::roundTrip()
     QVERIFY2(store.ok(), qPrintable(store.error()));
     const ConnectionPtr c = store.connect();
     QTemporaryDir out;
-    const QString file = out.filePath(format == int(Format::MoodleXml) ? QStringLiteral("bank.xml") : QStringLiteral("bank.gift"));
+    const QString file =
+        out.filePath(format == int(Format::MoodleXml) ? QStringLiteral("bank.xml") : QStringLiteral("bank.gift"));
     const QString table = asExercises ? QStringLiteral("Upr") : QStringLiteral("Tasks");
     const QString key = asExercises ? QStringLiteral("NumZU") : QStringLiteral("NumTZ");
     const bool xml = format == int(Format::MoodleXml);
     for (int section = 1; section <= 4; ++section) {
         QuestionExportReport exported;
         QString error;
-        QVERIFY2(exportQuestions(c, QuestionExport{1, section, asExercises, Format(format), file}, {}, &exported, &error), qPrintable(error));
+        QVERIFY2(
+            exportQuestions(c, QuestionExport{1, section, asExercises, Format(format), file}, {}, &exported, &error),
+            qPrintable(error));
         QVERIFY2(exported.skipped.isEmpty(), qPrintable(exported.skipped.join(u'\n')));
-        const QString original = QStringLiteral("Select * from %1 Where NumDis = 1 and NumRazd = %2 Order by %3").arg(table).arg(section).arg(key);
+        const QString original = QStringLiteral("Select * from %1 Where NumDis = 1 and NumRazd = %2 Order by %3")
+                                     .arg(table)
+                                     .arg(section)
+                                     .arg(key);
         const int count = rows(c, original);
         QCOMPARE(exported.exported, count);
         // Into section 5 of the discipline, then compared with the original rows.
         QuestionImportReport imported;
-        QVERIFY2(importQuestions(c, QuestionImport{file, 1, 5, ImportOptions{asExercises, std::nullopt}}, {}, &imported, &error), qPrintable(error));
+        QVERIFY2(importQuestions(c, QuestionImport{file, 1, 5, ImportOptions{asExercises, std::nullopt}}, {}, &imported,
+                                 &error),
+                 qPrintable(error));
         QVERIFY2(imported.skipped.isEmpty(), qPrintable(imported.skipped.join(u'\n')));
         QCOMPARE(imported.imported, count);
-        QVERIFY2(imported.pictures.isEmpty(), qPrintable(imported.pictures.join(u' '))); // the same pictures, by name and bytes
-        const QString copies = QStringLiteral("Select * from %1 Where %2 >= %3 Order by %2").arg(table, key).arg(imported.numbers.value(0));
+        QVERIFY2(imported.pictures.isEmpty(),
+                 qPrintable(imported.pictures.join(u' '))); // the same pictures, by name and bytes
+        const QString copies = QStringLiteral("Select * from %1 Where %2 >= %3 Order by %2")
+                                   .arg(table, key)
+                                   .arg(imported.numbers.value(0));
         const QStringList back = exchanged(c, copies, asExercises, xml, store.folder());
         const QStringList before = exchanged(c, original, asExercises, xml, store.folder());
         QCOMPARE(back.size(), before.size());
         for (int i = 0; i < back.size(); ++i)
-            QVERIFY2(back[i] == before[i], qPrintable(QStringLiteral("\nback:   %1\nbefore: %2").arg(back[i], before[i])));
+            QVERIFY2(back[i] == before[i],
+                     qPrintable(QStringLiteral("\nback:   %1\nbefore: %2").arg(back[i], before[i])));
     }
 }
 

@@ -58,7 +58,7 @@ QByteArray unzipped(const QString& archive, const QString& member)
 }
 
 struct XCell {
-    QString type;   // the t attribute: "s" shared string, "" number
+    QString type; // the t attribute: "s" shared string, "" number
     int style = 0;
     QString value;
 };
@@ -83,7 +83,8 @@ XSheet readSheet(const QByteArray& xml)
         const auto a = r.attributes();
         if (r.name() == u"c") {
             ref = a.value(QStringLiteral("r")).toString();
-            s.cells[ref] = XCell{a.value(QStringLiteral("t")).toString(), a.value(QStringLiteral("s")).toInt(), QString()};
+            s.cells[ref] =
+                XCell{a.value(QStringLiteral("t")).toString(), a.value(QStringLiteral("s")).toInt(), QString()};
         } else if (r.name() == u"v") {
             s.cells[ref].value = r.readElementText();
         } else if (r.name() == u"pane") {
@@ -118,7 +119,8 @@ QStringList styleFormats(const QByteArray& xml)
     while (!r.atEnd()) {
         r.readNext();
         if (r.isStartElement() && r.name() == u"numFmt")
-            formats[r.attributes().value(QStringLiteral("numFmtId")).toInt()] = r.attributes().value(QStringLiteral("formatCode")).toString();
+            formats[r.attributes().value(QStringLiteral("numFmtId")).toInt()] =
+                r.attributes().value(QStringLiteral("formatCode")).toString();
         if (r.isStartElement() && r.name() == u"cellXfs")
             inCellXfs = true;
         if (r.isEndElement() && r.name() == u"cellXfs")
@@ -132,10 +134,10 @@ QStringList styleFormats(const QByteArray& xml)
 // The rows of a CSV file as Python's csv module reads them.
 QList<QStringList> pythonCsv(const QString& path, const QString& delimiter)
 {
-    const QString script = QStringLiteral(
-        "import csv, json, sys\n"
-        "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
-        "    print(json.dumps(list(csv.reader(f, delimiter=sys.argv[2], strict=True))))\n");
+    const QString script =
+        QStringLiteral("import csv, json, sys\n"
+                       "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
+                       "    print(json.dumps(list(csv.reader(f, delimiter=sys.argv[2], strict=True))))\n");
     QProcess p;
     p.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, path, delimiter});
     if (!p.waitForFinished(30000) || p.exitCode() != 0) {
@@ -184,21 +186,31 @@ const int kTable[8][5] = {
 
 QString referenceStore()
 {
-    QString sql = QStringLiteral(
-        "INSERT INTO Disc (NumDis, NamDis, WrkDir) VALUES (3, 'Статистика', 'w/');\n"
-        "INSERT INTO Razd (NumDis, NumRazd, NamRazd) VALUES (3, 1, 'Выборки');\n");
+    QString sql = QStringLiteral("INSERT INTO Disc (NumDis, NamDis, WrkDir) VALUES (3, 'Статистика', 'w/');\n"
+                                 "INSERT INTO Razd (NumDis, NumRazd, NamRazd) VALUES (3, 1, 'Выборки');\n");
     for (int t = 1; t <= 5; ++t)
-        sql += QStringLiteral("INSERT INTO Tasks (NumTZ, NumDis, NumRazd, Met, TypZ, Lev, Ques, KolV, Kre, Ktr, Kin, Kds) "
-                              "VALUES (%1, 3, 1, 1, 1, 2, 'Задание %1', 7, 0.5, 0.25, 0.125, 0.75);\n").arg(300 + t);
+        sql +=
+            QStringLiteral("INSERT INTO Tasks (NumTZ, NumDis, NumRazd, Met, TypZ, Lev, Ques, KolV, Kre, Ktr, Kin, Kds) "
+                           "VALUES (%1, 3, 1, 1, 1, 2, 'Задание %1', 7, 0.5, 0.25, 0.125, 0.75);\n")
+                .arg(300 + t);
     for (int a = 0; a < 8; ++a) {
-        sql += QStringLiteral("INSERT INTO StaTst (NumFacult, NumNaprav, NumZach, NumDis, NumRazd, NumPpRazd, Mark, Datt, Met) "
-                              "VALUES (1, 1, %1, 3, 1, 1, '+', '2025-10-0%2', 0);\n").arg(5000 + a).arg(a + 1);
+        sql += QStringLiteral(
+                   "INSERT INTO StaTst (NumFacult, NumNaprav, NumZach, NumDis, NumRazd, NumPpRazd, Mark, Datt, Met) "
+                   "VALUES (1, 1, %1, 3, 1, 1, '+', '2025-10-0%2', 0);\n")
+                   .arg(5000 + a)
+                   .arg(a + 1);
         for (int t = 0; t < 5; ++t)
-            sql += QStringLiteral("INSERT INTO ResTst (NumFacult, NumNaprav, NumZach, NumDis, NumRazd, NumPpRazd, NumPor, NRezh, NumTZ, lvl, Prav, TypZ) "
-                                  "VALUES (1, 1, %1, 3, 1, 1, %2, 2, %3, 2, %4, 1);\n").arg(5000 + a).arg(t + 1).arg(301 + t).arg(kTable[a][t]);
+            sql += QStringLiteral("INSERT INTO ResTst (NumFacult, NumNaprav, NumZach, NumDis, NumRazd, NumPpRazd, "
+                                  "NumPor, NRezh, NumTZ, lvl, Prav, TypZ) "
+                                  "VALUES (1, 1, %1, 3, 1, 1, %2, 2, %3, 2, %4, 1);\n")
+                       .arg(5000 + a)
+                       .arg(t + 1)
+                       .arg(301 + t)
+                       .arg(kTable[a][t]);
     }
     // An answer whose attempt was never stored.
-    sql += QStringLiteral("INSERT INTO ResTst (NumZach, NumDis, NumRazd, NumPpRazd, NumPor, NumTZ, Prav, TypZ) VALUES (9999, 3, 1, 1, 1, 301, 1, 1);\n");
+    sql += QStringLiteral("INSERT INTO ResTst (NumZach, NumDis, NumRazd, NumPpRazd, NumPor, NumTZ, Prav, TypZ) VALUES "
+                          "(9999, 3, 1, 1, 1, 301, 1, 1);\n");
     return sql;
 }
 
@@ -227,7 +239,8 @@ private slots:
 
 void TestResults::initTestCase()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty() || QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+    if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
         QSKIP("unzip and python3 are needed to read the files back");
 }
 
@@ -236,8 +249,8 @@ void TestResults::workbookReadBack()
     Demo demo;
     QVERIFY2(demo.ok(), qPrintable(demo.why()));
     const QString out = demo.path(QStringLiteral("results.xlsx"));
-    const Run r = demo.run(QStringLiteral("export-results"), {QStringLiteral("--discipline"), QStringLiteral("1"), QStringLiteral("--format"),
-                                                              QStringLiteral("xlsx"), out});
+    const Run r = demo.run(QStringLiteral("export-results"), {QStringLiteral("--discipline"), QStringLiteral("1"),
+                                                              QStringLiteral("--format"), QStringLiteral("xlsx"), out});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, QStringLiteral("Выгружено попыток: 41, ответов: 410; файлы: %1\n").arg(out));
 
@@ -288,9 +301,9 @@ void TestResults::workbookReadBack()
     // A numeric answer is a number cell in the answer column.
     bool numericAnswer = false;
     for (int row = 2; row <= 411 && !numericAnswer; ++row)
-        numericAnswer = text(answers, QStringLiteral("G%1").arg(row)) == u"число"
-                        && answers.cells.value(QStringLiteral("I%1").arg(row)).type.isEmpty()
-                        && !answers.cells.value(QStringLiteral("I%1").arg(row)).value.isEmpty();
+        numericAnswer = text(answers, QStringLiteral("G%1").arg(row)) == u"число" &&
+                        answers.cells.value(QStringLiteral("I%1").arg(row)).type.isEmpty() &&
+                        !answers.cells.value(QStringLiteral("I%1").arg(row)).value.isEmpty();
     QVERIFY(numericAnswer);
 }
 
@@ -300,8 +313,14 @@ void TestResults::csvReadByPython_data()
     QTest::addColumn<QString>("delimiter");
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("time");
-    QTest::newRow("default: commas, ISO dates, decimal point") << "" << "," << "2025-09-04" << "10.36";
-    QTest::newRow("--locale ru: semicolons, DD.MM.YYYY, decimal comma") << "ru" << ";" << "04.09.2025" << "10,36";
+    QTest::newRow("default: commas, ISO dates, decimal point") << ""
+                                                               << ","
+                                                               << "2025-09-04"
+                                                               << "10.36";
+    QTest::newRow("--locale ru: semicolons, DD.MM.YYYY, decimal comma") << "ru"
+                                                                        << ";"
+                                                                        << "04.09.2025"
+                                                                        << "10,36";
 }
 
 void TestResults::csvReadByPython()
@@ -312,12 +331,14 @@ void TestResults::csvReadByPython()
     QFETCH(QString, time);
     Demo demo;
     QVERIFY2(demo.ok(), qPrintable(demo.why()));
-    QStringList args{QStringLiteral("--discipline"), QStringLiteral("1"), QStringLiteral("--format"), QStringLiteral("csv")};
+    QStringList args{QStringLiteral("--discipline"), QStringLiteral("1"), QStringLiteral("--format"),
+                     QStringLiteral("csv")};
     if (!locale.isEmpty())
         args << QStringLiteral("--locale") << locale;
     const Run r = demo.run(QStringLiteral("export-results"), args << demo.path(QStringLiteral("out.csv")));
     QCOMPARE(r.exitCode, 0);
-    const QString attemptsFile = demo.path(QStringLiteral("out-attempts.csv")), answersFile = demo.path(QStringLiteral("out-answers.csv"));
+    const QString attemptsFile = demo.path(QStringLiteral("out-attempts.csv")),
+                  answersFile = demo.path(QStringLiteral("out-answers.csv"));
     const QByteArray bytes = readFile(attemptsFile);
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
     QVERIFY(bytes.contains("\r\n"));
@@ -327,7 +348,8 @@ void TestResults::csvReadByPython()
     QCOMPARE(attempts.size(), 42);
     QCOMPARE(attempts[0].size(), 17);
     QCOMPARE(attempts[0][2], QStringLiteral("Студент"));
-    QCOMPARE(attempts[1].mid(0, 4), (QStringList{QStringLiteral("1"), QStringLiteral("201101"), QStringLiteral("Иванов И.И."), QStringLiteral("ПМ-201")}));
+    QCOMPARE(attempts[1].mid(0, 4), (QStringList{QStringLiteral("1"), QStringLiteral("201101"),
+                                                 QStringLiteral("Иванов И.И."), QStringLiteral("ПМ-201")}));
     QCOMPARE(attempts[1][9], date);
     QCOMPARE(attempts[1][14], time);
     const QList<QStringList> answers = pythonCsv(answersFile, delimiter);
@@ -346,9 +368,10 @@ void TestResults::datesLimitTheAttempts()
     Demo demo;
     QVERIFY2(demo.ok(), qPrintable(demo.why()));
     const QString out = demo.path(QStringLiteral("sept.csv"));
-    const Run r = demo.run(QStringLiteral("export-results"), {QStringLiteral("--discipline"), QStringLiteral("1"), QStringLiteral("--from"),
-                                                              QStringLiteral("10.09.2025"), QStringLiteral("--to"), QStringLiteral("2025-09-20"),
-                                                              QStringLiteral("--format"), QStringLiteral("csv"), out});
+    const Run r = demo.run(QStringLiteral("export-results"),
+                           {QStringLiteral("--discipline"), QStringLiteral("1"), QStringLiteral("--from"),
+                            QStringLiteral("10.09.2025"), QStringLiteral("--to"), QStringLiteral("2025-09-20"),
+                            QStringLiteral("--format"), QStringLiteral("csv"), out});
     QCOMPARE(r.exitCode, 0);
     const QList<QStringList> attempts = pythonCsv(demo.path(QStringLiteral("sept-attempts.csv")), QStringLiteral(","));
     QVERIFY(attempts.size() > 1);
@@ -367,24 +390,47 @@ void TestResults::commandLines_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("output"); // standard output for 0, the first line of standard error otherwise
-    QTest::newRow("import-questions --help") << QStringList{QStringLiteral("import-questions"), QStringLiteral("--help")} << 0
-                                             << "Использование: tavix-admin import-questions [--config ФАЙЛ] ФАЙЛ --discipline N --section N [--exercises] [--level N]";
-    QTest::newRow("export-questions --help") << QStringList{QStringLiteral("export-questions"), QStringLiteral("--help")} << 0
-                                             << "Использование: tavix-admin export-questions [--config ФАЙЛ] --discipline N [--section N] [--exercises] --format xml|gift ВЫХОД";
+    QTest::newRow("import-questions --help")
+        << QStringList{QStringLiteral("import-questions"), QStringLiteral("--help")} << 0
+        << "Использование: tavix-admin import-questions [--config ФАЙЛ] ФАЙЛ --discipline N --section N [--exercises] "
+           "[--level N]";
+    QTest::newRow("export-questions --help")
+        << QStringList{QStringLiteral("export-questions"), QStringLiteral("--help")} << 0
+        << "Использование: tavix-admin export-questions [--config ФАЙЛ] --discipline N [--section N] [--exercises] "
+           "--format xml|gift ВЫХОД";
     QTest::newRow("export-results --help") << QStringList{QStringLiteral("export-results"), QStringLiteral("-h")} << 0
-                                           << "Использование: tavix-admin export-results [--config ФАЙЛ] --discipline N [--from ДАТА] [--to ДАТА] --format csv|xlsx [--locale ru] ВЫХОД";
+                                           << "Использование: tavix-admin export-results [--config ФАЙЛ] --discipline "
+                                              "N [--from ДАТА] [--to ДАТА] --format csv|xlsx [--locale ru] ВЫХОД";
     QTest::newRow("report --help") << QStringList{QStringLiteral("report"), QStringLiteral("--help")} << 0
-                                   << "Использование: tavix-admin report [--config ФАЙЛ] --discipline N [--section N] --format xlsx|csv|txt [--locale ru] [ВЫХОД]";
-    QTest::newRow("a required option missing") << QStringList{QStringLiteral("import-questions"), QStringLiteral("q.xml"), QStringLiteral("--discipline"), QStringLiteral("1")}
-                                               << 2 << "Не указан параметр --section";
-    QTest::newRow("an unknown format") << QStringList{QStringLiteral("export-results"), QStringLiteral("--discipline"), QStringLiteral("1"), QStringLiteral("--format"), QStringLiteral("ods"), QStringLiteral("x")}
-                                       << 2 << "Формат должен быть csv или xlsx: ods";
-    QTest::newRow("a date that does not read") << QStringList{QStringLiteral("export-results"), QStringLiteral("--discipline"), QStringLiteral("1"), QStringLiteral("--from"), QStringLiteral("31.02.2025"), QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("x")}
-                                               << 2 << "Дата --from не читается: 31.02.2025 (нужно ГГГГ-ММ-ДД или ДД.ММ.ГГГГ)";
-    QTest::newRow("a level outside 1..5") << QStringList{QStringLiteral("import-questions"), QStringLiteral("q.xml"), QStringLiteral("--discipline"), QStringLiteral("1"), QStringLiteral("--section"), QStringLiteral("1"), QStringLiteral("--level"), QStringLiteral("6")}
+                                   << "Использование: tavix-admin report [--config ФАЙЛ] --discipline N [--section N] "
+                                      "--format xlsx|csv|txt [--locale ru] [ВЫХОД]";
+    QTest::newRow("a required option missing")
+        << QStringList{QStringLiteral("import-questions"), QStringLiteral("q.xml"), QStringLiteral("--discipline"),
+                       QStringLiteral("1")}
+        << 2 << "Не указан параметр --section";
+    QTest::newRow("an unknown format")
+        << QStringList{QStringLiteral("export-results"), QStringLiteral("--discipline"), QStringLiteral("1"),
+                       QStringLiteral("--format"),       QStringLiteral("ods"),          QStringLiteral("x")}
+        << 2 << "Формат должен быть csv или xlsx: ods";
+    QTest::newRow("a date that does not read")
+        << QStringList{QStringLiteral("export-results"),
+                       QStringLiteral("--discipline"),
+                       QStringLiteral("1"),
+                       QStringLiteral("--from"),
+                       QStringLiteral("31.02.2025"),
+                       QStringLiteral("--format"),
+                       QStringLiteral("csv"),
+                       QStringLiteral("x")}
+        << 2 << "Дата --from не читается: 31.02.2025 (нужно ГГГГ-ММ-ДД или ДД.ММ.ГГГГ)";
+    QTest::newRow("a level outside 1..5") << QStringList{QStringLiteral("import-questions"), QStringLiteral("q.xml"),
+                                                         QStringLiteral("--discipline"),     QStringLiteral("1"),
+                                                         QStringLiteral("--section"),        QStringLiteral("1"),
+                                                         QStringLiteral("--level"),          QStringLiteral("6")}
                                           << 2 << "Значение --level должно быть целым числом от 1 до 5: 6";
-    QTest::newRow("xlsx report needs a file") << QStringList{QStringLiteral("report"), QStringLiteral("--discipline"), QStringLiteral("1"), QStringLiteral("--format"), QStringLiteral("xlsx")}
-                                              << 2 << "Для формата xlsx нужно имя файла ВЫХОД";
+    QTest::newRow("xlsx report needs a file")
+        << QStringList{QStringLiteral("report"), QStringLiteral("--discipline"), QStringLiteral("1"),
+                       QStringLiteral("--format"), QStringLiteral("xlsx")}
+        << 2 << "Для формата xlsx нужно имя файла ВЫХОД";
 }
 
 void TestResults::commandLines()
@@ -403,11 +449,15 @@ void TestResults::statisticsOfTheReferenceTable()
     StoreFixture store(false, referenceStore());
     QVERIFY2(store.ok(), qPrintable(store.error()));
     const ConnectionPtr c = store.connect();
-    const QStringList before = tavix::test::rowTexts(c, QStringLiteral("Select * from Tasks"), {QStringLiteral("KolV"), QStringLiteral("Kre"), QStringLiteral("Ktr"), QStringLiteral("Kin"), QStringLiteral("Kds")});
+    const QStringList before =
+        tavix::test::rowTexts(c, QStringLiteral("Select * from Tasks"),
+                              {QStringLiteral("KolV"), QStringLiteral("Kre"), QStringLiteral("Ktr"),
+                               QStringLiteral("Kin"), QStringLiteral("Kds")});
     const QString base = store.dir() + QStringLiteral("/stat.csv");
     StatisticsSummary summary;
     QString error;
-    QVERIFY2(writeStatisticsReport(c, StatisticsReport{3, 1, SheetFormat::Csv, false, base}, {}, &summary, &error), qPrintable(error));
+    QVERIFY2(writeStatisticsReport(c, StatisticsReport{3, 1, SheetFormat::Csv, false, base}, {}, &summary, &error),
+             qPrintable(error));
     QCOMPARE(summary.sections, 1);
     QCOMPARE(summary.tasks, 5);
     QCOMPARE(summary.attempts, 8);
@@ -415,24 +465,32 @@ void TestResults::statisticsOfTheReferenceTable()
 
     const QList<QStringList> tests = csvRows(readFile(store.dir() + QStringLiteral("/stat-tests.csv")));
     QCOMPARE(tests.size(), 2);
-    QCOMPARE(tests[1], (QStringList{QStringLiteral("1"), QStringLiteral("Выборки"), QStringLiteral("8"), QStringLiteral("5"), QStringLiteral("5.0"),
-                                    QStringLiteral("57.5"), QStringLiteral("60.0"), QStringLiteral("31.1"), QStringLiteral("-0.033"), QStringLiteral("-1.886"),
-                                    QStringLiteral("0.593"), QStringLiteral("63.8"), QStringLiteral("19.8")}));
+    QCOMPARE(tests[1],
+             (QStringList{QStringLiteral("1"), QStringLiteral("Выборки"), QStringLiteral("8"), QStringLiteral("5"),
+                          QStringLiteral("5.0"), QStringLiteral("57.5"), QStringLiteral("60.0"), QStringLiteral("31.1"),
+                          QStringLiteral("-0.033"), QStringLiteral("-1.886"), QStringLiteral("0.593"),
+                          QStringLiteral("63.8"), QStringLiteral("19.8")}));
     const QList<QStringList> tasks = csvRows(readFile(store.dir() + QStringLiteral("/stat-tasks.csv")));
     QCOMPARE(tasks.size(), 6);
     // Task 303 discriminates negatively and task 305 below 15 %: both flagged; the store's own
     // counters stand beside them as they were.
-    QCOMPARE(tasks[3], (QStringList{QStringLiteral("1"), QStringLiteral("303"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("8"),
-                                    QStringLiteral("75.0"), QStringLiteral("46.3"), QStringLiteral("-14.9"), QStringLiteral("-23.1"), QStringLiteral("0.149"),
-                                    QStringLiteral("0.751"), QStringLiteral("проверить"), QStringLiteral("7"), QStringLiteral("0.50"), QStringLiteral("0.25"),
+    QCOMPARE(tasks[3], (QStringList{QStringLiteral("1"), QStringLiteral("303"), QStringLiteral("1"),
+                                    QStringLiteral("2"), QStringLiteral("8"), QStringLiteral("75.0"),
+                                    QStringLiteral("46.3"), QStringLiteral("-14.9"), QStringLiteral("-23.1"),
+                                    QStringLiteral("0.149"), QStringLiteral("0.751"), QStringLiteral("проверить"),
+                                    QStringLiteral("7"), QStringLiteral("0.50"), QStringLiteral("0.25"),
                                     QStringLiteral("0.13"), QStringLiteral("0.75"), QStringLiteral("Задание 303")}));
     QCOMPARE(tasks[5][11], QStringLiteral("проверить"));
     QCOMPARE(tasks[5][8], QStringLiteral("11.1"));
     QCOMPARE(tasks[1][11], QString());
-    QCOMPARE(tavix::test::rowTexts(c, QStringLiteral("Select * from Tasks"), {QStringLiteral("KolV"), QStringLiteral("Kre"), QStringLiteral("Ktr"), QStringLiteral("Kin"), QStringLiteral("Kds")}), before);
+    QCOMPARE(tavix::test::rowTexts(c, QStringLiteral("Select * from Tasks"),
+                                   {QStringLiteral("KolV"), QStringLiteral("Kre"), QStringLiteral("Ktr"),
+                                    QStringLiteral("Kin"), QStringLiteral("Kds")}),
+             before);
 
     // The plain text gives the same figures; a section without attempts is said to have none.
-    QVERIFY(writeStatisticsReport(c, StatisticsReport{3, std::nullopt, SheetFormat::Text, false, QString()}, {}, &summary, &error));
+    QVERIFY(writeStatisticsReport(c, StatisticsReport{3, std::nullopt, SheetFormat::Text, false, QString()}, {},
+                                  &summary, &error));
     QVERIFY2(summary.text.contains(QStringLiteral("0.593")), qPrintable(summary.text));
     StatisticsSummary none;
     QVERIFY(!writeStatisticsReport(c, StatisticsReport{3, 7, SheetFormat::Text, false, QString()}, {}, &none, &error));

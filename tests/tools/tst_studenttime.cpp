@@ -142,7 +142,8 @@ void TestStudentTime::upgradeAddsWhatAnOlderStoreLacks()
 
     r = admin(withConfig({QStringLiteral("upgrade-store")}), m_tmp.path());
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-    QVERIFY2(r.out.contains(QStringLiteral("TstJournal")) && r.out.contains(QStringLiteral("StudentTime")), qPrintable(r.out));
+    QVERIFY2(r.out.contains(QStringLiteral("TstJournal")) && r.out.contains(QStringLiteral("StudentTime")),
+             qPrintable(r.out));
     r = admin(withConfig({QStringLiteral("upgrade-store")}), m_tmp.path());
     QCOMPARE(r.exitCode, 0);
     QVERIFY2(r.out.contains(QStringLiteral("уже соответствует")), qPrintable(r.out));

@@ -78,10 +78,8 @@ void TestScreen::windowFittingScale_data()
         << task << QSize(1920, 1080) - frame << 96.0 << 0.0 << 1.88;
     QTest::newRow("task window, 3840 x 2160 at ratio 2: as 1920 x 1080")
         << task << QSize(1920, 1080) - frame << 96.0 << 0.0 << 1.88;
-    QTest::newRow("task window, 3840 x 2160 at ratio 1")
-        << task << QSize(3840, 2160) - frame << 96.0 << 0.0 << 3.84;
-    QTest::newRow("task window, 800 x 600: never below 1")
-        << task << QSize(800, 600) - frame << 96.0 << 0.0 << 1.0;
+    QTest::newRow("task window, 3840 x 2160 at ratio 1") << task << QSize(3840, 2160) - frame << 96.0 << 0.0 << 3.84;
+    QTest::newRow("task window, 800 x 600: never below 1") << task << QSize(800, 600) - frame << 96.0 << 0.0 << 1.0;
     QTest::newRow("task window, 120 dpi: twips are larger already")
         << task << QSize(1920, 1080) - frame << 120.0 << 0.0 << 1.5;
     QTest::newRow("the design screen fits as the screen's factor does")
@@ -167,7 +165,8 @@ void TestScreen::fixedScaleReachesTwipsFontsAndFaces()
     ui::setScreenScale(1.5);
     QCOMPARE(ui::screenScale(), 1.5);
     QCOMPARE(ui::twips(1440), qRound(dpi * 1.5));
-    QCOMPARE(ui::twipsRect(1440, 720, 2880, 1440), QRect(qRound(dpi * 1.5), qRound(dpi * 0.75), qRound(dpi * 3), qRound(dpi * 1.5)));
+    QCOMPARE(ui::twipsRect(1440, 720, 2880, 1440),
+             QRect(qRound(dpi * 1.5), qRound(dpi * 0.75), qRound(dpi * 3), qRound(dpi * 1.5)));
     QCOMPARE(ui::arial(10).pointSizeF(), 15.0);
     QCOMPARE(ui::arial(11.25, true, true).pointSizeF(), 16.875);
     ui::prepareFonts();
@@ -259,8 +258,10 @@ void TestScreen::everyTextHasGlyphs()
     for (const QGlyphRun& run : layout.glyphRuns()) {
         const QList<quint32> indexes = run.glyphIndexes();
         for (quint32 g : indexes)
-            QVERIFY2(g != 0, qPrintable(QStringLiteral("a character of \"%1\" has no glyph in %2")
-                                            .arg(text, run.rawFont().familyName())));
+            QVERIFY2(
+                g != 0,
+                qPrintable(
+                    QStringLiteral("a character of \"%1\" has no glyph in %2").arg(text, run.rawFont().familyName())));
         glyphs += int(indexes.size());
     }
     QVERIFY(glyphs >= text.size() - 1);

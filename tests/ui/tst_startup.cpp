@@ -25,10 +25,10 @@ struct Shown {
     QString title, text;
 };
 
-const QString kBaseRows = QStringLiteral(
-    "INSERT INTO Options VALUES (1, 2, 50, 70, 85, 3);"
-    "INSERT INTO Taxon VALUES (1, 1); INSERT INTO Taxon VALUES (2, 2); INSERT INTO Taxon VALUES (3, 3);"
-    "INSERT INTO Taxon VALUES (4, 4); INSERT INTO Taxon VALUES (5, 5);");
+const QString kBaseRows =
+    QStringLiteral("INSERT INTO Options VALUES (1, 2, 50, 70, 85, 3);"
+                   "INSERT INTO Taxon VALUES (1, 1); INSERT INTO Taxon VALUES (2, 2); INSERT INTO Taxon VALUES (3, 3);"
+                   "INSERT INTO Taxon VALUES (4, 4); INSERT INTO Taxon VALUES (5, 5);");
 } // namespace
 
 class TestStartup : public QObject {
@@ -85,11 +85,15 @@ void TestStartup::failureGivesTheOneMessage_data()
     QTest::addColumn<bool>("optionsRead");
     QTest::newRow("a missing store file") << kBaseRows << "" << false << false;
     QTest::newRow("a wrong password") << kBaseRows << "11111111111111" << true << false;
-    QTest::newRow("a missing Options table") << kBaseRows + "DROP TABLE Options;" << "" << true << false;
-    QTest::newRow("a missing Taxon table, after the options") << kBaseRows + "DROP TABLE Taxon;" << "" << true << true;
+    QTest::newRow("a missing Options table") << kBaseRows + "DROP TABLE Options;"
+                                             << "" << true << false;
+    QTest::newRow("a missing Taxon table, after the options") << kBaseRows + "DROP TABLE Taxon;"
+                                                              << "" << true << true;
     QTest::newRow("a level-5 weight of 300, after the options")
-        << kBaseRows + "UPDATE Taxon SET Kol = 300 WHERE Num = 5;" << "" << true << true;
-    QTest::newRow("a negative level-5 weight") << kBaseRows + "UPDATE Taxon SET Kol = -1 WHERE Num = 5;" << "" << true << true;
+        << kBaseRows + "UPDATE Taxon SET Kol = 300 WHERE Num = 5;"
+        << "" << true << true;
+    QTest::newRow("a negative level-5 weight") << kBaseRows + "UPDATE Taxon SET Kol = -1 WHERE Num = 5;"
+                                               << "" << true << true;
 }
 
 void TestStartup::failureGivesTheOneMessage()
@@ -125,20 +129,35 @@ void TestStartup::optionsAndWeights_data()
     QTest::addColumn<QString>("numRezh");
     QTest::addColumn<QString>("norm3");
     QTest::addColumn<QString>("weights");
-    QTest::newRow("the row with yn 1 is read") << kBaseRows << "2" << "50" << "1 2 3 4 5";
+    QTest::newRow("the row with yn 1 is read") << kBaseRows << "2"
+                                               << "50"
+                                               << "1 2 3 4 5";
     QTest::newRow("with two rows in force the later wins")
-        << kBaseRows + "INSERT INTO Options VALUES (0, 9, 1, 1, 1, 1); INSERT INTO Options VALUES (1, 4, 60, 75, 90, 1);"
-        << "4" << "60" << "1 2 3 4 5";
+        << kBaseRows +
+               "INSERT INTO Options VALUES (0, 9, 1, 1, 1, 1); INSERT INTO Options VALUES (1, 4, 60, 75, 90, 1);"
+        << "4"
+        << "60"
+        << "1 2 3 4 5";
     QTest::newRow("no row in force leaves the options empty")
-        << "INSERT INTO Options VALUES (0, 2, 50, 70, 85, 3); INSERT INTO Taxon VALUES (1, 7);" << "Null" << "Null"
+        << "INSERT INTO Options VALUES (0, 2, 50, 70, 85, 3); INSERT INTO Taxon VALUES (1, 7);"
+        << "Null"
+        << "Null"
         << "7 Null Null Null Null";
     QTest::newRow("levels 0 and 6 are ignored, a repeated level takes the later row")
-        << kBaseRows + "INSERT INTO Taxon VALUES (0, 9); INSERT INTO Taxon VALUES (6, 9); INSERT INTO Taxon VALUES (2, 8);"
-        << "2" << "50" << "1 8 3 4 5";
+        << kBaseRows +
+               "INSERT INTO Taxon VALUES (0, 9); INSERT INTO Taxon VALUES (6, 9); INSERT INTO Taxon VALUES (2, 8);"
+        << "2"
+        << "50"
+        << "1 8 3 4 5";
     QTest::newRow("a level-5 weight of 255 fits a byte") << kBaseRows + "UPDATE Taxon SET Kol = 255 WHERE Num = 5;"
-                                                         << "2" << "50" << "1 2 3 4 255";
+                                                         << "2"
+                                                         << "50"
+                                                         << "1 2 3 4 255";
     QTest::newRow("a row with a null yn is not in force")
-        << kBaseRows + "INSERT INTO Options VALUES (NULL, 9, 1, 1, 1, 1);" << "2" << "50" << "1 2 3 4 5";
+        << kBaseRows + "INSERT INTO Options VALUES (NULL, 9, 1, 1, 1, 1);"
+        << "2"
+        << "50"
+        << "1 2 3 4 5";
 }
 
 void TestStartup::optionsAndWeights()
@@ -274,7 +293,8 @@ void TestStartup::readOnlyStoreIsSaidAtStart()
     QVERIFY(title);
     QCOMPARE(m_shown.size(), 1);
     QCOMPARE(m_shown[0].icon, ui::Icon::Critical);
-    QVERIFY2(m_shown[0].text.startsWith(QStringLiteral("База данных ")) && m_shown[0].text.contains(QStringLiteral("только для чтения")),
+    QVERIFY2(m_shown[0].text.startsWith(QStringLiteral("База данных ")) &&
+                 m_shown[0].text.contains(QStringLiteral("только для чтения")),
              qPrintable(m_shown[0].text));
     QVERIFY(!ui::MessageBox::lastDetail().isEmpty());
     QCOMPARE(app().options.Norm3, Value(50));

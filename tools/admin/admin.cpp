@@ -49,11 +49,11 @@ void printErr(const QString& text)
 
 QString dataPath(const QString& resourcePath)
 {
-    static const QString share = QDir::cleanPath(QCoreApplication::applicationDirPath()
-                                                 + QStringLiteral("/../share/tavix"));
+    static const QString share =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tavix"));
     // Only a complete installed copy counts: its demo rows mark it.
-    static const bool installed = QFileInfo(share + QStringLiteral("/demo/demo.sql")).isFile()
-                                  && QFileInfo(share + QStringLiteral("/schema.sql")).isFile();
+    static const bool installed = QFileInfo(share + QStringLiteral("/demo/demo.sql")).isFile() &&
+                                  QFileInfo(share + QStringLiteral("/schema.sql")).isFile();
     if (!installed)
         return resourcePath;
     if (resourcePath.startsWith(u":/demo"))
@@ -238,7 +238,8 @@ ConnectionPtr openCheckedStore(const Config& config, const QString& password, QS
     }
     if (missing.size() == tables.size()) {
         *error = QStringLiteral("Файл %1 не является базой данных Tavix: в нём нет ни одной её таблицы "
-                                "(пустой или чужой файл).").arg(storeDisplayName(settings));
+                                "(пустой или чужой файл).")
+                     .arg(storeDisplayName(settings));
         return nullptr;
     }
     if (!missing.isEmpty() && check == StoreCheck::Complete) {
@@ -376,8 +377,8 @@ int rekey(const QString& configFile, NewPassword source, const QString& given)
     crashPoint("rekey-config-replaced");
     if (source == NewPassword::Random)
         printOut(QStringLiteral("Новый случайный пароль базы данных записан в файл настроек %1\n").arg(old.file));
-    printOut(QStringLiteral("Пароль базы данных %1 изменён; файл настроек %2 обновлён.\n")
-                 .arg(storePathOf(old), old.file));
+    printOut(
+        QStringLiteral("Пароль базы данных %1 изменён; файл настроек %2 обновлён.\n").arg(storePathOf(old), old.file));
     return Success;
 }
 

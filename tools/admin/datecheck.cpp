@@ -26,7 +26,8 @@ int warnUnreadableEndDates(ConnectionPtr connection)
         ++unreadable;
         printErr(QStringLiteral("Предупреждение: раздел %1 дисциплины %2 («%3»): срок EndDate «%4» не читается как "
                                 "дата; зачётный тест этого раздела будет закрыт.\n")
-                     .arg(razd->field(QStringLiteral("NumRazd")).debugText(), razd->field(QStringLiteral("NumDis")).debugText(),
+                     .arg(razd->field(QStringLiteral("NumRazd")).debugText(),
+                          razd->field(QStringLiteral("NumDis")).debugText(),
                           razd->field(QStringLiteral("NamRazd")).toText().trimmed(), end.debugText()));
     }
     return unreadable;

@@ -127,7 +127,8 @@ int initDemo(const QString& dirArgument, const QString& serverSettings)
         if (!server.storeSettings(&serverStore, &why))
             return fail(why);
         if (serverStore.engine != StoreEngine::Postgres)
-            return fail(QStringLiteral("В файле %1 не указан сервер (engine=postgresql в разделе [store])").arg(serverSettings));
+            return fail(QStringLiteral("В файле %1 не указан сервер (engine=postgresql в разделе [store])")
+                            .arg(serverSettings));
     }
     const bool onServer = serverStore.engine == StoreEngine::Postgres;
     const QString dir = QDir::cleanPath(QFileInfo(dirArgument).absoluteFilePath());
@@ -209,8 +210,8 @@ int initDemo(const QString& dirArgument, const QString& serverSettings)
         if (!source.copy(target))
             return fail(QStringLiteral("Не удалось записать %1: %2").arg(target, source.errorString()));
         // Embedded files come out read-only; the working copies are the author's to edit.
-        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                          | QFileDevice::ReadOther);
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                          QFileDevice::ReadOther);
     }
 
     // The help document stands in the folder the program runs in.
@@ -219,8 +220,8 @@ int initDemo(const QString& dirArgument, const QString& serverSettings)
         QFile help(dataPath(kHelpResource));
         if (!help.copy(helpPath))
             return fail(QStringLiteral("Не удалось записать %1: %2").arg(helpPath, help.errorString()));
-        QFile::setPermissions(helpPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                            | QFileDevice::ReadOther);
+        QFile::setPermissions(helpPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                            QFileDevice::ReadOther);
     }
 
     // Every discipline's working folder exists, even one that has no files yet.

@@ -38,7 +38,9 @@ void ProgressBar::draw(qint64 value, qint64 maximum)
     m_percent = percent;
     constexpr int width = 40;
     const int filled = percent * width / 100;
-    printErr(QStringLiteral("\r%1 [%2%3] %4 %").arg(m_title, QString(filled, u'#'), QString(width - filled, u'-')).arg(percent, 3));
+    printErr(QStringLiteral("\r%1 [%2%3] %4 %")
+                 .arg(m_title, QString(filled, u'#'), QString(width - filled, u'-'))
+                 .arg(percent, 3));
     m_drawn = true;
 }
 
@@ -46,8 +48,8 @@ namespace {
 
 struct Spec {
     const char16_t* name;
-    QStringList valued;     // options that take a value
-    QStringList flags;      // options without one
+    QStringList valued; // options that take a value
+    QStringList flags;  // options without one
     QStringList required;
     int minOperands;
     int maxOperands;
@@ -61,7 +63,8 @@ const QList<Spec>& specs()
          {QStringLiteral("--discipline"), QStringLiteral("--section"), QStringLiteral("--level")},
          {QStringLiteral("--exercises")},
          {QStringLiteral("--discipline"), QStringLiteral("--section")},
-         1, 1,
+         1,
+         1,
          "import-questions [--config ФАЙЛ] ФАЙЛ --discipline N --section N [--exercises] [--level N]\n"
          "    Добавляет вопросы файла Moodle XML (.xml) или GIFT (.gift, .txt) в банк тестовых заданий\n"
          "    (Tasks) раздела N дисциплины N, с --exercises — в упражнения раздела (Upr).\n"
@@ -79,7 +82,8 @@ const QList<Spec>& specs()
          {QStringLiteral("--discipline"), QStringLiteral("--section"), QStringLiteral("--format")},
          {QStringLiteral("--exercises")},
          {QStringLiteral("--discipline"), QStringLiteral("--format")},
-         1, 1,
+         1,
+         1,
          "export-questions [--config ФАЙЛ] --discipline N [--section N] [--exercises] --format xml|gift ВЫХОД\n"
          "    Записывает тестовые задания (с --exercises — упражнения) раздела или всей дисциплины в\n"
          "    файл Moodle XML или GIFT; каждый раздел — своя категория. В Moodle XML рисунки входят в\n"
@@ -90,8 +94,10 @@ const QList<Spec>& specs()
           QStringLiteral("--locale")},
          {},
          {QStringLiteral("--discipline"), QStringLiteral("--format")},
-         1, 1,
-         "export-results [--config ФАЙЛ] --discipline N [--from ДАТА] [--to ДАТА] --format csv|xlsx [--locale ru] ВЫХОД\n"
+         1,
+         1,
+         "export-results [--config ФАЙЛ] --discipline N [--from ДАТА] [--to ДАТА] --format csv|xlsx [--locale ru] "
+         "ВЫХОД\n"
          "    Выгружает попытки тестирования дисциплины (студент, группа, факультет, направление,\n"
          "    раздел, дата, режим, процент, оценка, время) и ответы каждой попытки (позиция, задание,\n"
          "    тип, уровень, данный ответ, верно или нет). XLSX — один файл с двумя листами; CSV — два\n"
@@ -99,10 +105,12 @@ const QList<Spec>& specs()
          "    --locale ru: в CSV поля разделяются знаком «;», дробная часть — запятой, даты ДД.ММ.ГГГГ.\n"
          "    ДАТА — ГГГГ-ММ-ДД или ДД.ММ.ГГГГ; границы входят в промежуток."},
         {u"report",
-         {QStringLiteral("--discipline"), QStringLiteral("--section"), QStringLiteral("--format"), QStringLiteral("--locale")},
+         {QStringLiteral("--discipline"), QStringLiteral("--section"), QStringLiteral("--format"),
+          QStringLiteral("--locale")},
          {},
          {QStringLiteral("--discipline"), QStringLiteral("--format")},
-         0, 1,
+         0,
+         1,
          "report [--config ФАЙЛ] --discipline N [--section N] --format xlsx|csv|txt [--locale ru] [ВЫХОД]\n"
          "    Статистика тестов по сохранённым ответам (классическая теория тестов): для каждого\n"
          "    задания — решаемость, стандартное отклонение, индекс дискриминации (корреляция с\n"
@@ -147,7 +155,7 @@ bool parse(const Spec& spec, const QStringList& args, Parsed* p, QString* error)
             ended = true;
             continue;
         }
-        if (ended || !a.startsWith(u"--") ) {
+        if (ended || !a.startsWith(u"--")) {
             if (!ended && a.startsWith(u'-') && a.size() > 1 && a != u"-h") {
                 *error = QStringLiteral("Неизвестный параметр: %1").arg(a);
                 return false;
@@ -198,14 +206,19 @@ bool parse(const Spec& spec, const QStringList& args, Parsed* p, QString* error)
     return true;
 }
 
-bool integer(const Parsed& p, const QString& option, std::optional<int>* out, QString* error, int low = 0, int high = 1 << 30)
+bool integer(const Parsed& p, const QString& option, std::optional<int>* out, QString* error, int low = 0,
+             int high = 1 << 30)
 {
     if (!p.values.contains(option))
         return true;
     bool ok = false;
     const int v = p.values.value(option).toInt(&ok);
     if (!ok || v < low || v > high) {
-        *error = QStringLiteral("Значение %1 должно быть целым числом от %2 до %3: %4").arg(option).arg(low).arg(high).arg(p.values.value(option));
+        *error = QStringLiteral("Значение %1 должно быть целым числом от %2 до %3: %4")
+                     .arg(option)
+                     .arg(low)
+                     .arg(high)
+                     .arg(p.values.value(option));
         return false;
     }
     *out = v;
@@ -242,8 +255,9 @@ int runQuestionImport(const Parsed& p, const QString& configFile)
     QuestionImport what;
     QString error;
     std::optional<int> discipline, section, level;
-    if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) || !integer(p, QStringLiteral("--section"), &section, &error)
-        || !integer(p, QStringLiteral("--level"), &level, &error, 1, 5))
+    if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) ||
+        !integer(p, QStringLiteral("--section"), &section, &error) ||
+        !integer(p, QStringLiteral("--level"), &level, &error, 1, 5))
         return usageError(*specOf(QStringLiteral("import-questions")), error);
     what.file = p.operands.first();
     what.discipline = *discipline;
@@ -264,7 +278,8 @@ int runQuestionImport(const Parsed& p, const QString& configFile)
     }
     if (!ok)
         return fail(error + QStringLiteral("\nНичего не импортировано; база данных не изменена."));
-    const QString table = what.options.exercises ? QStringLiteral("упражнений (Upr)") : QStringLiteral("тестовых заданий (Tasks)");
+    const QString table =
+        what.options.exercises ? QStringLiteral("упражнений (Upr)") : QStringLiteral("тестовых заданий (Tasks)");
     printOut(QStringLiteral("Из файла %1 прочитано вопросов: %2; добавлено %3 в раздел %4 дисциплины %5")
                  .arg(what.file)
                  .arg(report.read)
@@ -272,12 +287,16 @@ int runQuestionImport(const Parsed& p, const QString& configFile)
                  .arg(what.section)
                  .arg(what.discipline));
     if (!report.numbers.isEmpty())
-        printOut(QStringLiteral(": %1 (номера %2–%3)").arg(report.imported).arg(report.numbers.first()).arg(report.numbers.last()));
+        printOut(QStringLiteral(": %1 (номера %2–%3)")
+                     .arg(report.imported)
+                     .arg(report.numbers.first())
+                     .arg(report.numbers.last()));
     else
         printOut(QStringLiteral(": 0"));
     printOut(QStringLiteral(".\n"));
     if (!report.pictures.isEmpty())
-        printOut(QStringLiteral("Рисунки записаны в %1: %2\n").arg(report.folder, report.pictures.join(QStringLiteral(", "))));
+        printOut(QStringLiteral("Рисунки записаны в %1: %2\n")
+                     .arg(report.folder, report.pictures.join(QStringLiteral(", "))));
     printList(QStringLiteral("Пропущено"), report.skipped);
     printList(QStringLiteral("Изменено при переносе"), report.notes);
     return Success;
@@ -289,7 +308,8 @@ int runQuestionExport(const Parsed& p, const QString& configFile)
     QuestionExport what;
     QString error;
     std::optional<int> discipline;
-    if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) || !integer(p, QStringLiteral("--section"), &what.section, &error))
+    if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) ||
+        !integer(p, QStringLiteral("--section"), &what.section, &error))
         return usageError(spec, error);
     const QString format = p.values.value(QStringLiteral("--format")).toLower();
     if (format != u"xml" && format != u"gift")
@@ -313,8 +333,9 @@ int runQuestionExport(const Parsed& p, const QString& configFile)
     printOut(QStringLiteral("В файл %1 записано вопросов: %2.\n").arg(what.out).arg(report.exported));
     if (!report.pictures.isEmpty())
         printOut(QStringLiteral("%1: %2\n")
-                     .arg(what.format == questions::Format::MoodleXml ? QStringLiteral("Рисунки в файле")
-                                                                      : QStringLiteral("Рисунки записаны рядом с файлом"),
+                     .arg(what.format == questions::Format::MoodleXml
+                              ? QStringLiteral("Рисунки в файле")
+                              : QStringLiteral("Рисунки записаны рядом с файлом"),
                           report.pictures.join(QStringLiteral(", "))));
     printList(QStringLiteral("Пропущено"), report.skipped);
     printList(QStringLiteral("Замечания"), report.notes);
@@ -354,11 +375,14 @@ int runResults(const Parsed& p, const QString& configFile)
     ResultsExport what;
     QString error;
     std::optional<int> discipline;
-    if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) || !date(p, QStringLiteral("--from"), &what.from, &error)
-        || !date(p, QStringLiteral("--to"), &what.to, &error) || !locale(p, &what.russian, &error))
+    if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) ||
+        !date(p, QStringLiteral("--from"), &what.from, &error) || !date(p, QStringLiteral("--to"), &what.to, &error) ||
+        !locale(p, &what.russian, &error))
         return usageError(spec, error);
     if (!sheetFormat(p.values.value(QStringLiteral("--format")), false, &what.format))
-        return usageError(spec, QStringLiteral("Формат должен быть csv или xlsx: %1").arg(p.values.value(QStringLiteral("--format"))));
+        return usageError(
+            spec,
+            QStringLiteral("Формат должен быть csv или xlsx: %1").arg(p.values.value(QStringLiteral("--format"))));
     if (what.from && what.to && *what.from > *what.to)
         return usageError(spec, QStringLiteral("Дата --from позже даты --to"));
     what.discipline = *discipline;
@@ -389,11 +413,13 @@ int runReport(const Parsed& p, const QString& configFile)
     StatisticsReport what;
     QString error;
     std::optional<int> discipline;
-    if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) || !integer(p, QStringLiteral("--section"), &what.section, &error)
-        || !locale(p, &what.russian, &error))
+    if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) ||
+        !integer(p, QStringLiteral("--section"), &what.section, &error) || !locale(p, &what.russian, &error))
         return usageError(spec, error);
     if (!sheetFormat(p.values.value(QStringLiteral("--format")), true, &what.format))
-        return usageError(spec, QStringLiteral("Формат должен быть xlsx, csv или txt: %1").arg(p.values.value(QStringLiteral("--format"))));
+        return usageError(
+            spec,
+            QStringLiteral("Формат должен быть xlsx, csv или txt: %1").arg(p.values.value(QStringLiteral("--format"))));
     what.discipline = *discipline;
     what.out = p.operands.value(0);
     if (what.format == SheetFormat::Xlsx && what.out.isEmpty())
@@ -433,7 +459,8 @@ QString exchangeUsage()
 {
     QString out;
     for (const Spec& s : specs())
-        out += QStringLiteral("  ") + QString::fromUtf8(s.help).replace(QStringLiteral("\n    "), QStringLiteral("\n      ")) + u'\n';
+        out += QStringLiteral("  ") +
+               QString::fromUtf8(s.help).replace(QStringLiteral("\n    "), QStringLiteral("\n      ")) + u'\n';
     return out;
 }
 
@@ -456,7 +483,8 @@ std::optional<int> runExchangeCommand(const QString& command, const QStringList&
     if (p.operands.size() < spec->minOperands)
         return usageError(*spec, QStringLiteral("Команде %1 не хватает аргументов").arg(command));
     if (p.operands.size() > spec->maxOperands)
-        return usageError(*spec, QStringLiteral("Лишние аргументы команды %1: %2").arg(command, p.operands.mid(spec->maxOperands).join(u' ')));
+        return usageError(*spec, QStringLiteral("Лишние аргументы команды %1: %2")
+                                     .arg(command, p.operands.mid(spec->maxOperands).join(u' ')));
     for (const QString& o : std::as_const(p.operands))
         if (o.isEmpty())
             return usageError(*spec, QStringLiteral("Команде %1 передано пустое имя").arg(command));

@@ -53,13 +53,13 @@ struct QuestionImport {
 };
 
 struct QuestionImportReport {
-    int read = 0;            // questions in the file
+    int read = 0; // questions in the file
     int imported = 0;
-    QList<qint64> numbers;   // NumTZ / NumZU of the new rows
-    QStringList skipped;     // "строка 12, вопрос «...»: why"
-    QStringList notes;       // "строка 12, вопрос «...»: what changed"
-    QStringList pictures;    // files written into the working folder
-    QString folder;          // the working folder
+    QList<qint64> numbers; // NumTZ / NumZU of the new rows
+    QStringList skipped;   // "строка 12, вопрос «...»: why"
+    QStringList notes;     // "строка 12, вопрос «...»: what changed"
+    QStringList pictures;  // files written into the working folder
+    QString folder;        // the working folder
 };
 
 // Reads the file, converts every question and adds the rows in one transaction, with the
@@ -80,7 +80,7 @@ struct QuestionExportReport {
     int exported = 0;
     QStringList skipped;
     QStringList notes;
-    QStringList pictures;    // pictures embedded (XML) or written beside the file (GIFT)
+    QStringList pictures; // pictures embedded (XML) or written beside the file (GIFT)
 };
 
 bool exportQuestions(ConnectionPtr connection, const QuestionExport& what, const ExchangeProgress& progress,
@@ -94,7 +94,7 @@ struct ResultsExport {
     int discipline = 0;
     std::optional<QDate> from, to;
     SheetFormat format = SheetFormat::Xlsx;
-    bool russian = false;   // CSV: ';' between fields and a decimal comma, as Excel in Russian reads it
+    bool russian = false; // CSV: ';' between fields and a decimal comma, as Excel in Russian reads it
     QString out;
 };
 
@@ -113,7 +113,7 @@ struct StatisticsReport {
     std::optional<int> section;
     SheetFormat format = SheetFormat::Text;
     bool russian = false;
-    QString out;            // empty: standard output (text and CSV)
+    QString out; // empty: standard output (text and CSV)
 };
 
 struct StatisticsSummary {
@@ -122,7 +122,7 @@ struct StatisticsSummary {
     int attempts = 0;
     QStringList files;
     QStringList skipped;
-    QString text;           // the report itself when it goes to standard output
+    QString text; // the report itself when it goes to standard output
 };
 
 bool writeStatisticsReport(ConnectionPtr connection, const StatisticsReport& what, const ExchangeProgress& progress,

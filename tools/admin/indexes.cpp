@@ -15,7 +15,8 @@ int addRunIndexesTo(const ConnectionPtr& connection, const QString& storePath)
         return -1;
     }
     if (!result.added.isEmpty())
-        printOut(QStringLiteral("В базу данных %1 добавлены индексы: %2.\n").arg(storePath, result.added.join(QStringLiteral(", "))));
+        printOut(QStringLiteral("В базу данных %1 добавлены индексы: %2.\n")
+                     .arg(storePath, result.added.join(QStringLiteral(", "))));
     if (result.duplicates.isEmpty())
         return int(result.added.size());
     printErr(QStringLiteral("Уникальный ключ попыток (StaTst: NumZach, NumDis, NumRazd, NumPpRazd) не создан: "

@@ -22,25 +22,28 @@ int itemAnalysis(const QString& configFile)
         TerminalBar bar(QStringLiteral("Попытки"));
         if (!itemstats::RunItemAnalysis(connection, bar.progress(), &result, &error)) {
             bar.finish();
-            printErr(QStringLiteral("Статистика тестовых заданий не учтена: %1\nБаза данных не изменена.\n").arg(error));
+            printErr(
+                QStringLiteral("Статистика тестовых заданий не учтена: %1\nБаза данных не изменена.\n").arg(error));
             return Failure;
         }
     }
-    printOut(QStringLiteral("Статистика тестовых заданий учтена в базе данных %1: попыток %2, из них учтено впервые %3, "
-                            "ответов %4, изменено заданий %5.\n")
-                 .arg(store)
-                 .arg(result.attempts)
-                 .arg(result.counted)
-                 .arg(result.answers)
-                 .arg(result.tasksChanged));
+    printOut(
+        QStringLiteral("Статистика тестовых заданий учтена в базе данных %1: попыток %2, из них учтено впервые %3, "
+                       "ответов %4, изменено заданий %5.\n")
+            .arg(store)
+            .arg(result.attempts)
+            .arg(result.counted)
+            .arg(result.answers)
+            .arg(result.tasksChanged));
 
     qint64 rows = 0;
     {
         TerminalBar bar(QStringLiteral("Задания"));
         if (!itemstats::RunInformationMeasures(connection, bar.progress(), &rows, &error)) {
             bar.finish();
-            printErr(QStringLiteral("Информационные меры заданий не записаны: %1\nПрежние значения Cod1 и Cod2 сохранены.\n")
-                         .arg(error));
+            printErr(
+                QStringLiteral("Информационные меры заданий не записаны: %1\nПрежние значения Cod1 и Cod2 сохранены.\n")
+                    .arg(error));
             return Failure;
         }
     }

@@ -105,22 +105,23 @@ QStringList capturedLines(const QString& path)
 bool saysCutShort(const QStringList& lines)
 {
     for (const QString& l : lines)
-        if (l.contains(QStringLiteral("beyond EOF")) || l.contains(QStringLiteral("Unable to read page"))
-            || l.contains(QStringLiteral("reading page")))
+        if (l.contains(QStringLiteral("beyond EOF")) || l.contains(QStringLiteral("Unable to read page")) ||
+            l.contains(QStringLiteral("reading page")))
             return true;
     return false;
 }
 
 void removeStoreFiles(const QString& path)
 {
-    for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+    for (const QString& suffix :
+         {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
         QFile::remove(path + suffix);
 }
 
 // The child's work: read, write the store under `tempStore`, copy the files. The outcome goes to
 // `resultPath` as JSON; the library's own messages go to `capturePath`.
-QJsonObject childImport(const Options& o, const SourceOpener& open, const QString& tempStore, const QString& password, const QString& storeName,
-                        const QString& workDir, const QString& capturePath, int terminal)
+QJsonObject childImport(const Options& o, const SourceOpener& open, const QString& tempStore, const QString& password,
+                        const QString& storeName, const QString& workDir, const QString& capturePath, int terminal)
 {
     QJsonObject result;
     auto failWith = [&](const QString& message) {
@@ -167,8 +168,9 @@ QJsonObject childImport(const Options& o, const SourceOpener& open, const QStrin
         if (!transaction.begin(&error) || !connection->execute(schema, &error))
             return failWith(QStringLiteral("Не удалось создать таблицы новой базы %1: %2").arg(storeName, error));
         Bar bar(terminal);
-        const bool ok = importTables(*source, *connection, schemaTableNames(schema), folders, &report,
-                                     [&bar](qint64 v, qint64 m) { bar(v, m); }, &error);
+        const bool ok = importTables(
+            *source, *connection, schemaTableNames(schema), folders, &report, [&bar](qint64 v, qint64 m) { bar(v, m); },
+            &error);
         bar.finish();
         if (const QString cut = cutShort(); !cut.isEmpty())
             return failWith(cut);
@@ -325,7 +327,8 @@ int runImport(const ImportRequest& o, const SourceOpener& open)
     if (!o.fromDir.isEmpty() && !QFileInfo(o.fromDir).isDir())
         return fail(QStringLiteral("Прежняя рабочая папка не найдена: %1").arg(o.fromDir));
 
-    const QString settingsFile = QFileInfo(o.settings.isEmpty() ? QStringLiteral("tavix.ini") : o.settings).absoluteFilePath();
+    const QString settingsFile =
+        QFileInfo(o.settings.isEmpty() ? QStringLiteral("tavix.ini") : o.settings).absoluteFilePath();
     const bool newSettings = !QFileInfo::exists(settingsFile);
     Config config;
     if (newSettings) {
@@ -345,19 +348,19 @@ int runImport(const ImportRequest& o, const SourceOpener& open)
                         .arg(storePath));
     if (!QFileInfo(QFileInfo(storePath).absolutePath()).isDir())
         return fail(QStringLiteral("Папки для новой базы нет: %1").arg(QFileInfo(storePath).absolutePath()));
-    const QString workDir = QDir::cleanPath(QFileInfo(o.workDir.isEmpty() ? QFileInfo(storePath).absolutePath()
-                                                                                + QStringLiteral("/work")
-                                                                          : o.workDir)
-                                                .absoluteFilePath());
-    const QString reportPath = QFileInfo(storePath).absolutePath() + QLatin1Char('/')
-                               + QFileInfo(storePath).completeBaseName() + QStringLiteral("-import.txt");
+    const QString workDir = QDir::cleanPath(
+        QFileInfo(o.workDir.isEmpty() ? QFileInfo(storePath).absolutePath() + QStringLiteral("/work") : o.workDir)
+            .absoluteFilePath());
+    const QString reportPath = QFileInfo(storePath).absolutePath() + QLatin1Char('/') +
+                               QFileInfo(storePath).completeBaseName() + QStringLiteral("-import.txt");
 
     // A name beside the store that nothing else has.
     QString tempStore;
     {
         QTemporaryFile reserve(storePath + QStringLiteral(".import-XXXXXX"));
         if (!reserve.open())
-            return fail(QStringLiteral("Не удалось создать временный файл рядом с %1: %2").arg(storePath, reserve.errorString()));
+            return fail(QStringLiteral("Не удалось создать временный файл рядом с %1: %2")
+                            .arg(storePath, reserve.errorString()));
         tempStore = reserve.fileName();
     } // removed again: the store is created there
     QTemporaryFile capture, resultFile;
@@ -368,7 +371,8 @@ int runImport(const ImportRequest& o, const SourceOpener& open)
     std::fflush(stderr);
     const pid_t child = fork();
     if (child < 0)
-        return fail(QStringLiteral("Не удалось запустить чтение файла: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return fail(
+            QStringLiteral("Не удалось запустить чтение файла: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     if (child == 0) {
         // A fault ends the child as the system ends it; the parent reads how from its status.
         for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
@@ -376,8 +380,8 @@ int runImport(const ImportRequest& o, const SourceOpener& open)
         // The library's messages go to the capture file; the bar keeps the real standard error.
         const int terminal = dup(STDERR_FILENO);
         dup2(capture.handle(), STDERR_FILENO);
-        const QJsonObject result = childImport(o, open, tempStore, config.password, storePath, workDir, capture.fileName(),
-                                               terminal);
+        const QJsonObject result =
+            childImport(o, open, tempStore, config.password, storePath, workDir, capture.fileName(), terminal);
         const QByteArray json = QJsonDocument(result).toJson(QJsonDocument::Compact);
         const bool written = ::write(resultFile.handle(), json.constData(), size_t(json.size())) == json.size();
         std::fflush(stderr);
@@ -387,8 +391,8 @@ int runImport(const ImportRequest& o, const SourceOpener& open)
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     QFile result(resultFile.fileName());
-    const QJsonObject outcome = result.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(result.readAll()).object()
-                                                                 : QJsonObject();
+    const QJsonObject outcome =
+        result.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(result.readAll()).object() : QJsonObject();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || outcome.isEmpty()) {
         removeStoreFiles(tempStore);
         const QString how = WIFSIGNALED(status) ? QStringLiteral("аварийно (сигнал %1)").arg(WTERMSIG(status))
@@ -398,7 +402,8 @@ int runImport(const ImportRequest& o, const SourceOpener& open)
                                    "повреждён.%3\nНовая база не создана.")
                         .arg(o.file, how,
                              lines.isEmpty() ? QString()
-                                             : QStringLiteral("\nСообщения библиотеки: ") + lines.mid(0, 10).join(QStringLiteral("; "))));
+                                             : QStringLiteral("\nСообщения библиотеки: ") +
+                                                   lines.mid(0, 10).join(QStringLiteral("; "))));
     }
     QStringList created;
     for (const QJsonValue& v : outcome.value(QStringLiteral("created")).toArray())
@@ -433,11 +438,11 @@ int runImport(const ImportRequest& o, const SourceOpener& open)
         reportNote = QStringLiteral("Отчёт не удалось записать в %1: %2\n").arg(reportPath, out.errorString());
     out.close();
 
-    printOut(outcome.value(QStringLiteral("summary")).toString() + QLatin1Char('\n')
-             + QStringLiteral("Новая база: %1\nНастройки: %2%3\n")
-                   .arg(storePath, settingsFile,
-                        newSettings ? QStringLiteral(" (созданы; пароль базы записан в них)") : QString())
-             + reportNote);
+    printOut(outcome.value(QStringLiteral("summary")).toString() + QLatin1Char('\n') +
+             QStringLiteral("Новая база: %1\nНастройки: %2%3\n")
+                 .arg(storePath, settingsFile,
+                      newSettings ? QStringLiteral(" (созданы; пароль базы записан в них)") : QString()) +
+             reportNote);
     return Success;
 }
 

@@ -173,8 +173,8 @@ private:
     {
         auto it = m_entries.find(dir);
         if (it == m_entries.end())
-            it = m_entries.insert(dir, QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                                                           QDir::Name));
+            it = m_entries.insert(
+                dir, QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name));
         return *it;
     }
     QHash<QString, QStringList> m_entries;
@@ -182,8 +182,8 @@ private:
 
 // The old folders of the disciplines, from the file's Disc table.
 struct FolderPlan {
-    QHash<QString, QString> newByKey;     // folderKey(old) -> new folder, ending with '/'
-    QHash<QString, QString> oldByKey;     // folderKey(old) -> old spelling
+    QHash<QString, QString> newByKey;       // folderKey(old) -> new folder, ending with '/'
+    QHash<QString, QString> oldByKey;       // folderKey(old) -> old spelling
     QHash<qint64, QString> keyByDiscipline; // NumDis -> folderKey(old)
 };
 
@@ -209,19 +209,22 @@ bool planFolders(TableSource& source, const WorkFolders& folders, FolderPlan* pl
     if (wrk < 0)
         return true;
     QStringList order; // keys in the order first met
-    const bool ok = source.readRows(disc, [&](const SourceRow& row) {
-        const SourceValue& w = row[wrk];
-        if (w.kind != SourceValue::Kind::Text)
+    const bool ok = source.readRows(
+        disc,
+        [&](const SourceRow& row) {
+            const SourceValue& w = row[wrk];
+            if (w.kind != SourceValue::Kind::Text)
+                return true;
+            const QString key = folderKey(w.text);
+            if (!plan->oldByKey.contains(key)) {
+                plan->oldByKey.insert(key, w.text);
+                order << key;
+            }
+            if (num >= 0 && row[num].kind == SourceValue::Kind::Number)
+                plan->keyByDiscipline.insert(qint64(row[num].number), key);
             return true;
-        const QString key = folderKey(w.text);
-        if (!plan->oldByKey.contains(key)) {
-            plan->oldByKey.insert(key, w.text);
-            order << key;
-        }
-        if (num >= 0 && row[num].kind == SourceValue::Kind::Number)
-            plan->keyByDiscipline.insert(qint64(row[num].number), key);
-        return true;
-    }, error);
+        },
+        error);
     if (!ok)
         return false;
     const QString root = QDir::cleanPath(folders.workDir);
@@ -342,54 +345,61 @@ bool importTables(TableSource& source, Connection& target, const QStringList& ta
         const int numDis = columnIndex(st, kNumDis);
         qint64 timesDropped = 0;
         QString failure;
-        const bool ok = source.readRows(match[t], [&](const SourceRow& row) {
-            ++tr.read;
-            const bool pictureRow = typZ >= 0 && row[typZ].kind == SourceValue::Kind::Number
-                                    && isPictureType(row[typZ].number);
-            QString folder;
-            if (numDis >= 0 && row[numDis].kind == SourceValue::Kind::Number)
-                folder = plan.keyByDiscipline.value(qint64(row[numDis].number));
-            if (folder.isEmpty() && plan.oldByKey.size() == 1) // one folder serves every discipline
-                folder = plan.oldByKey.cbegin().key();
-            QVector<Value> values;
-            values.reserve(writeColumns.size());
-            for (int c : std::as_const(writeColumns)) {
-                SourceValue v = row[sourceOf[c]];
-                const QString& name = columns[c].name;
-                if (isDisc && name.compare(kWrkDir, Qt::CaseInsensitive) == 0 && v.kind == SourceValue::Kind::Text)
-                    v.text = plan.newByKey.value(folderKey(v.text), v.text);
-                if (v.kind == SourceValue::Kind::Text && namesFile(tables[t], name, pictureRow)) {
-                    QString file = v.text.trimmed();
-                    const bool absent = file.isEmpty() || (file == u"-" && tables[t].compare(u"Upr", Qt::CaseInsensitive) == 0);
-                    if (v.text.contains(u'\\'))
-                        v.text.replace(u'\\', u'/'); // the name is appended to a POSIX folder
-                    if (!absent)
-                        report->files.push_back({plan.oldByKey.value(folder), file.replace(u'\\', u'/'),
-                                                 where(tables[t], tr.read, name)});
+        const bool ok = source.readRows(
+            match[t],
+            [&](const SourceRow& row) {
+                ++tr.read;
+                const bool pictureRow =
+                    typZ >= 0 && row[typZ].kind == SourceValue::Kind::Number && isPictureType(row[typZ].number);
+                QString folder;
+                if (numDis >= 0 && row[numDis].kind == SourceValue::Kind::Number)
+                    folder = plan.keyByDiscipline.value(qint64(row[numDis].number));
+                if (folder.isEmpty() && plan.oldByKey.size() == 1) // one folder serves every discipline
+                    folder = plan.oldByKey.cbegin().key();
+                QVector<Value> values;
+                values.reserve(writeColumns.size());
+                for (int c : std::as_const(writeColumns)) {
+                    SourceValue v = row[sourceOf[c]];
+                    const QString& name = columns[c].name;
+                    if (isDisc && name.compare(kWrkDir, Qt::CaseInsensitive) == 0 && v.kind == SourceValue::Kind::Text)
+                        v.text = plan.newByKey.value(folderKey(v.text), v.text);
+                    if (v.kind == SourceValue::Kind::Text && namesFile(tables[t], name, pictureRow)) {
+                        QString file = v.text.trimmed();
+                        const bool absent =
+                            file.isEmpty() || (file == u"-" && tables[t].compare(u"Upr", Qt::CaseInsensitive) == 0);
+                        if (v.text.contains(u'\\'))
+                            v.text.replace(u'\\', u'/'); // the name is appended to a POSIX folder
+                        if (!absent)
+                            report->files.push_back({plan.oldByKey.value(folder), file.replace(u'\\', u'/'),
+                                                     where(tables[t], tr.read, name)});
+                    }
+                    Value out;
+                    QString reason;
+                    bool timeDropped = false;
+                    if (!storeValue(v, columns[c].type, &out, &reason, &timeDropped)) {
+                        report->skipped
+                            << QStringLiteral("%1: %2 — %3").arg(where(tables[t], tr.read, name), valueText(v), reason);
+                        ++report->skippedByReason[reason.section(u':', 0, 0)];
+                        out = Value();
+                    }
+                    if (timeDropped)
+                        ++timesDropped;
+                    values.push_back(out);
                 }
-                Value out;
-                QString reason;
-                bool timeDropped = false;
-                if (!storeValue(v, columns[c].type, &out, &reason, &timeDropped)) {
-                    report->skipped << QStringLiteral("%1: %2 — %3")
-                                           .arg(where(tables[t], tr.read, name), valueText(v), reason);
-                    ++report->skippedByReason[reason.section(u':', 0, 0)];
-                    out = Value();
-                }
-                if (timeDropped)
-                    ++timesDropped;
-                values.push_back(out);
-            }
-            qint64 key = 0;
-            if (!query->insert(writeColumns, values, &key, &failure))
-                return false;
-            ++tr.written;
-            if (progress)
-                progress(++done, std::max(total, done));
-            return true;
-        }, error);
+                qint64 key = 0;
+                if (!query->insert(writeColumns, values, &key, &failure))
+                    return false;
+                ++tr.written;
+                if (progress)
+                    progress(++done, std::max(total, done));
+                return true;
+            },
+            error);
         if (!failure.isEmpty()) {
-            *error = QStringLiteral("Таблица %1, строка %2 не записана в новую базу: %3").arg(tables[t]).arg(tr.read).arg(failure);
+            *error = QStringLiteral("Таблица %1, строка %2 не записана в новую базу: %3")
+                         .arg(tables[t])
+                         .arg(tr.read)
+                         .arg(failure);
             return false;
         }
         if (!ok) {
@@ -400,7 +410,8 @@ bool importTables(TableSource& source, Connection& target, const QStringList& ta
             return false;
         }
         if (timesDropped > 0)
-            report->warnings << QStringLiteral("%1: у %2 дат отброшено время суток — в этой базе поле даты хранит только день.")
+            report->warnings << QStringLiteral(
+                                    "%1: у %2 дат отброшено время суток — в этой базе поле даты хранит только день.")
                                     .arg(tables[t])
                                     .arg(timesDropped);
         if (tr.read != tr.declared)
@@ -420,7 +431,8 @@ bool importTables(TableSource& source, Connection& target, const QStringList& ta
 bool copyWorkFiles(const WorkFolders& folders, ImportReport* report, QStringList* created, QString* error)
 {
     FolderIndex index;
-    const QString from = folders.fromDir.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(folders.fromDir).absoluteFilePath());
+    const QString from =
+        folders.fromDir.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(folders.fromDir).absoluteFilePath());
     // The old folder each new one is copied from.
     QHash<QString, QString> sourceOf; // folderKey(old) -> the folder under --from-dir
     for (auto it = report->folders.cbegin(); it != report->folders.cend(); ++it) {
@@ -436,7 +448,7 @@ bool copyWorkFiles(const WorkFolders& folders, ImportReport* report, QStringList
     }
     auto newFolder = [&](const QString& old) { return report->folders.value(old); };
 
-    QSet<QString> done; // targets made or found, as absolute paths
+    QSet<QString> done;                        // targets made or found, as absolute paths
     QHash<QString, QSet<QString>> usedSources; // old folder -> source files taken by some row
     auto makeDirFor = [&](const QString& target) {
         const QString dir = QFileInfo(target).absolutePath();
@@ -461,8 +473,8 @@ bool copyWorkFiles(const WorkFolders& folders, ImportReport* report, QStringList
             *error = QStringLiteral("Не удалось скопировать %1 в %2: %3").arg(source, target, in.errorString());
             return false;
         }
-        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                          | QFileDevice::ReadOther);
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                          QFileDevice::ReadOther);
         created->push_back(target);
         report->copied << target;
         return true;
@@ -471,7 +483,8 @@ bool copyWorkFiles(const WorkFolders& folders, ImportReport* report, QStringList
     for (const FileUse& use : std::as_const(report->files)) {
         const QString folder = newFolder(use.oldFolder);
         if (folder.isEmpty()) {
-            report->missingFiles << QStringLiteral("%1 (%2): у дисциплины строки нет рабочей папки").arg(use.name, use.where);
+            report->missingFiles
+                << QStringLiteral("%1 (%2): у дисциплины строки нет рабочей папки").arg(use.name, use.where);
             continue;
         }
         const QString target = QDir::cleanPath(folder + use.name);
@@ -560,7 +573,10 @@ QString reportText(const ImportReport& r, int maxLines)
     for (const TableReport& t : r.tables) {
         if (t.sourceName.isEmpty())
             continue;
-        text += QStringLiteral("  %1: прочитано %2, записано %3\n").arg(t.table.leftJustified(8)).arg(t.read).arg(t.written);
+        text += QStringLiteral("  %1: прочитано %2, записано %3\n")
+                    .arg(t.table.leftJustified(8))
+                    .arg(t.read)
+                    .arg(t.written);
     }
     text += QLatin1Char('\n');
     text += listed(QStringLiteral("Таблицы схемы, которых нет в файле (оставлены пустыми)"), r.missingTables, maxLines);

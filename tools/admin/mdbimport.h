@@ -43,7 +43,7 @@ struct TableReport {
 struct ImportReport {
     QString sourcePath;
     QString storeName;
-    QStringList notes;          // the file's format, password, encoding, code page
+    QStringList notes; // the file's format, password, encoding, code page
     QVector<TableReport> tables;
     QStringList missingTables;  // ours, absent from the file: left empty
     QStringList extraTables;    // the file's, absent from ours: not brought in ("Имя (N строк)")
@@ -51,12 +51,12 @@ struct ImportReport {
     QStringList extraColumns;   // "Table.Column (тип)": not brought in
     QStringList skipped;        // one line a value that was not written, with where and why
     QMap<QString, qint64> skippedByReason;
-    QStringList warnings;       // the rest worth knowing: times of day dropped, row counts that differ
+    QStringList warnings;           // the rest worth knowing: times of day dropped, row counts that differ
     QMap<QString, QString> folders; // old WrkDir -> new one
     QVector<FileUse> files;
-    QStringList copied;        // files copied into the new working folders
-    QStringList missingFiles;  // "name (where)"
-    QStringList keptFiles;     // already there and not replaced
+    QStringList copied;       // files copied into the new working folders
+    QStringList missingFiles; // "name (where)"
+    QStringList keptFiles;    // already there and not replaced
     QStringList libraryMessages;
 
     qint64 rowsRead() const;

@@ -19,7 +19,10 @@ namespace tavix::admin {
 namespace {
 
 quint16 le16(const unsigned char* p) { return quint16(p[0] | (p[1] << 8)); }
-quint32 le32(const unsigned char* p) { return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24); }
+quint32 le32(const unsigned char* p)
+{
+    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+}
 
 // The database password lies at 0x42 under a fixed mask (for Jet 4 one more mask, taken from
 // the header itself, covers the characters above 255).
@@ -370,9 +373,7 @@ private:
             *v = ok ? SourceValue::num(x) : SourceValue::null();
             return true;
         }
-        case MDB_TEXT:
-            *v = SourceValue::str(text(raw));
-            return true;
+        case MDB_TEXT: *v = SourceValue::str(text(raw)); return true;
         case MDB_MEMO:
         case MDB_OLE: {
             QByteArray whole;
@@ -530,8 +531,8 @@ bool readJetHeader(const QString& path, JetHeader* header, QString* error)
         return false;
     }
     if (page.size() < 0x80 || !page.startsWith(kMagic)) {
-        *error = QStringLiteral("Файл %1 не является базой данных Access (.mdb): в его начале нет заголовка Jet")
-                     .arg(path);
+        *error =
+            QStringLiteral("Файл %1 не является базой данных Access (.mdb): в его начале нет заголовка Jet").arg(path);
         return false;
     }
     const int version = static_cast<unsigned char>(page[0x14]);

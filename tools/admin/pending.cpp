@@ -37,7 +37,8 @@ bool SettingsLock::acquire(const QString& configFile, bool wait, QString* error)
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         if (error)
-            *error = QStringLiteral("Не удалось открыть папку %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+            *error = QStringLiteral("Не удалось открыть папку %1: %2")
+                         .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     int rc;
@@ -86,8 +87,8 @@ Settled settlePendingChanges(const QString& configFile, bool locked)
     for (const QString& file : pending) {
         const Config current = Config::load(configFile);
         Config candidate = Config::load(file);
-        const bool sameStore = !candidate.password.isEmpty()
-                               && candidate.resolvedStorePath() == current.resolvedStorePath();
+        const bool sameStore =
+            !candidate.password.isEmpty() && candidate.resolvedStorePath() == current.resolvedStorePath();
         if (answersTo(current, current.password)) {
             // The change never reached the store: its file is of no use.
             if (QFile::remove(file)) {

@@ -33,31 +33,31 @@ struct RichText {
 
 struct Answer {
     RichText text;
-    double fraction = 0;      // share of the mark, 0..1 (negative for a penalty)
+    double fraction = 0;             // share of the mark, 0..1 (negative for a penalty)
     std::optional<double> tolerance; // numerical: the absolute tolerance of the file
 };
 
 struct SubQuestion {
-    RichText text;   // the item on the left (empty: a distractor)
-    QString answer;  // what it is matched with
+    RichText text;  // the item on the left (empty: a distractor)
+    QString answer; // what it is matched with
 };
 
 struct Question {
-    int line = 0;           // where the question begins in the file
-    QString type;           // the file's kind: multichoice, truefalse, shortanswer, numerical,
-                            // matching, ordering, essay, description, cloze, calculated, ...
+    int line = 0; // where the question begins in the file
+    QString type; // the file's kind: multichoice, truefalse, shortanswer, numerical,
+                  // matching, ordering, essay, description, cloze, calculated, ...
     QString name;
     RichText text;
     QList<Answer> answers;
     QList<SubQuestion> subquestions;
-    bool single = true;     // multichoice: one answer to choose
-    bool useCase = false;   // shortanswer: letter case counts
+    bool single = true;   // multichoice: one answer to choose
+    bool useCase = false; // shortanswer: letter case counts
     bool hidden = false;
     QStringList tags;
     QString category;
-    QString hint;           // the first hint, or the general feedback when there is none
+    QString hint;              // the first hint, or the general feedback when there is none
     QList<EmbeddedFile> files; // files of the question text and of its answers
-    QStringList dropped;    // what the reader saw and left out (units, feedback of answers, ...)
+    QStringList dropped;       // what the reader saw and left out (units, feedback of answers, ...)
 
     // "строка 12, вопрос «Сочетания»" for messages.
     QString where() const;
@@ -65,7 +65,7 @@ struct Question {
 
 struct ParseResult {
     QList<Question> questions;
-    QString error;          // empty when the file read well
+    QString error; // empty when the file read well
     bool ok() const { return error.isEmpty(); }
 };
 
@@ -91,8 +91,14 @@ RichText richTextOf(const QString& raw, const QString& format);
 
 // The task types and what the testing window does with them.
 enum class TaskType {
-    SingleChoice = 1, MultipleChoice = 2, TextEntry = 3, Ordering = 4, Numeric = 5,
-    PictureSingleChoice = 6, PictureMultipleChoice = 7, PictureOrdering = 9,
+    SingleChoice = 1,
+    MultipleChoice = 2,
+    TextEntry = 3,
+    Ordering = 4,
+    Numeric = 5,
+    PictureSingleChoice = 6,
+    PictureMultipleChoice = 7,
+    PictureOrdering = 9,
 };
 constexpr int kPictureAboveText = 10; // added to the type: picture across, one line of text below
 constexpr int kMaxAnswers = 5;
@@ -102,32 +108,32 @@ constexpr int kDefaultSeconds = 60;
 // A row of Tasks or Upr as far as the exchange formats know it; the other columns get the values
 // of a new task.
 struct TaskRow {
-    qint64 number = 0;      // NumTZ or NumZU
+    qint64 number = 0; // NumTZ or NumZU
     int typZ = 1;
     int level = 1;
-    bool inUse = true;      // Met
-    QString question;       // Ques
-    QString picture;        // Qpic, a file name in the working folder
-    std::array<QString, kMaxAnswers> eta;  // reference answers (empty = absent)
-    std::array<double, kMaxAnswers> r{};   // right/wrong or rank
-    double result = 0;      // Res
-    QString term;           // Term (tests)
-    QString hint;           // Ukazaniya (exercises)
-    int seconds = kDefaultSeconds; // Vrem (tests)
+    bool inUse = true;                    // Met
+    QString question;                     // Ques
+    QString picture;                      // Qpic, a file name in the working folder
+    std::array<QString, kMaxAnswers> eta; // reference answers (empty = absent)
+    std::array<double, kMaxAnswers> r{};  // right/wrong or rank
+    double result = 0;                    // Res
+    QString term;                         // Term (tests)
+    QString hint;                         // Ukazaniya (exercises)
+    int seconds = kDefaultSeconds;        // Vrem (tests)
     int answerCount() const;
 };
 
 struct ImportOptions {
-    bool exercises = false;        // into Upr
-    std::optional<int> level;      // --level: the level of every task
+    bool exercises = false;   // into Upr
+    std::optional<int> level; // --level: the level of every task
 };
 
 // A converted question: the row, the pictures it needs, what was left out; or why it is skipped.
 struct Conversion {
     std::optional<TaskRow> row;
-    QStringList notes;      // what was changed or dropped
-    QString skipped;        // why there is no row
-    QStringList pictures;   // the files the row names (question picture, answer pictures)
+    QStringList notes;    // what was changed or dropped
+    QString skipped;      // why there is no row
+    QStringList pictures; // the files the row names (question picture, answer pictures)
 };
 
 Conversion convertQuestion(const Question& q, const ImportOptions& options);

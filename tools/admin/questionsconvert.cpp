@@ -58,7 +58,8 @@ struct Item {
 // Fills the reference answers; pictures when every item is a picture alone.
 bool fill(TaskRow* row, const QList<Item>& items, bool* pictures, Conversion* c)
 {
-    *pictures = !items.isEmpty() && std::all_of(items.begin(), items.end(), [](const Item& i) { return pictureOnly(i.text); });
+    *pictures =
+        !items.isEmpty() && std::all_of(items.begin(), items.end(), [](const Item& i) { return pictureOnly(i.text); });
     bool droppedPictures = false;
     for (int i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
@@ -67,8 +68,9 @@ bool fill(TaskRow* row, const QList<Item>& items, bool* pictures, Conversion* c)
             c->pictures << item.text.pictures.first();
         } else {
             if (item.text.text.trimmed().isEmpty()) {
-                c->skipped = item.text.pictures.isEmpty() ? QStringLiteral("вариант ответа %1 пуст").arg(i + 1)
-                                                          : QStringLiteral("вариант ответа %1 — рисунок среди текстовых вариантов").arg(i + 1);
+                c->skipped = item.text.pictures.isEmpty()
+                                 ? QStringLiteral("вариант ответа %1 пуст").arg(i + 1)
+                                 : QStringLiteral("вариант ответа %1 — рисунок среди текстовых вариантов").arg(i + 1);
                 return false;
             }
             row->eta[i] = item.text.text;
@@ -180,9 +182,9 @@ Conversion convertQuestion(const Question& q, const ImportOptions& options)
                 const double ours = v == 0 ? kOurTolerance : kOurTolerance * std::abs(v);
                 const double theirs = a.tolerance.value_or(0);
                 if (std::abs(theirs - ours) > 1e-9 * std::max(1.0, ours))
-                    c.notes << QStringLiteral("допуск Moodle %1 заменён нашим: %2").arg(numberText(theirs),
-                                                                                      v == 0 ? QStringLiteral("±0.02")
-                                                                                             : QStringLiteral("2 % (±%1)").arg(numberText(ours)));
+                    c.notes << QStringLiteral("допуск Moodle %1 заменён нашим: %2")
+                                   .arg(numberText(theirs), v == 0 ? QStringLiteral("±0.02")
+                                                                   : QStringLiteral("2 % (±%1)").arg(numberText(ours)));
                 continue;
             }
             dropped << QStringLiteral("«%1» (%2 %)").arg(a.text.text.trimmed()).arg(numberText(a.fraction * 100));
@@ -231,7 +233,8 @@ Conversion convertQuestion(const Question& q, const ImportOptions& options)
                 items << Item{RichText{pairs[i].answer, {}}, double(i + 1)};
             }
             row.question = (row.question.isEmpty() ? QString() : row.question + u'\n') + list.join(u'\n');
-            c.notes << QStringLiteral("соответствие записано как упорядочение: ответам ставятся номера пунктов вопроса");
+            c.notes << QStringLiteral(
+                "соответствие записано как упорядочение: ответам ставятся номера пунктов вопроса");
         }
         if (!fill(&row, items, &pictures, &c))
             return c;
@@ -267,7 +270,8 @@ Conversion convertQuestion(const Question& q, const ImportOptions& options)
             c.notes << QStringLiteral("в вопросе рисунков %1: переносится только первый").arg(q.text.pictures.size());
     }
     for (const QString& p : std::as_const(c.pictures)) {
-        const bool carried = std::any_of(q.files.begin(), q.files.end(), [&](const EmbeddedFile& f) { return f.name == p; });
+        const bool carried =
+            std::any_of(q.files.begin(), q.files.end(), [&](const EmbeddedFile& f) { return f.name == p; });
         if (!carried) {
             c.skipped = QStringLiteral("рисунка %1 нет в файле").arg(p);
             return c;
@@ -354,9 +358,7 @@ Question questionOf(const TaskRow& row, bool exercises)
         q.answers << Answer{RichText{numberText(row.result), {}}, 1.0, tolerance};
         break;
     }
-    default:
-        q.type = QStringLiteral("unknown");
-        break;
+    default: q.type = QStringLiteral("unknown"); break;
     }
     return q;
 }

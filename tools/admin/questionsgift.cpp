@@ -85,8 +85,8 @@ RichText textOf(QString raw, const QString& format)
 }
 
 struct Piece {
-    QChar mark;     // '=' or '~' (or none)
-    QString body;   // after the mark, with weight and feedback
+    QChar mark;   // '=' or '~' (or none)
+    QString body; // after the mark, with weight and feedback
 };
 
 // Splits answers at their '=' and '~' marks (escaped ones are protected already).
@@ -184,9 +184,10 @@ private:
         static const QRegularExpression formatRe(QStringLiteral(R"(^\[(html|moodle|plain|markdown)\])"));
         if (const auto m = formatRe.match(s); m.hasMatch()) {
             const QString f = m.captured(1);
-            format = f == u"html" ? QStringLiteral("html") : f == u"plain" ? QStringLiteral("plain_text")
-                                                       : f == u"markdown" ? QStringLiteral("markdown")
-                                                                          : QStringLiteral("moodle_auto_format");
+            format = f == u"html"       ? QStringLiteral("html")
+                     : f == u"plain"    ? QStringLiteral("plain_text")
+                     : f == u"markdown" ? QStringLiteral("markdown")
+                                        : QStringLiteral("moodle_auto_format");
             s = s.mid(m.capturedLength());
         }
         const qsizetype open = s.indexOf(u'{');
@@ -223,8 +224,8 @@ private:
         if (trimmed.startsWith(u'#'))
             return readNumerical(trimmed.mid(1), q, error);
         static const QRegularExpression trueFalse(QStringLiteral(R"(^(T|TRUE|F|FALSE)\s*(#.*)?$)"),
-                                                  QRegularExpression::CaseInsensitiveOption
-                                                      | QRegularExpression::DotMatchesEverythingOption);
+                                                  QRegularExpression::CaseInsensitiveOption |
+                                                      QRegularExpression::DotMatchesEverythingOption);
         if (const auto m = trueFalse.match(trimmed); m.hasMatch()) {
             q->type = QStringLiteral("truefalse");
             const bool truth = m.captured(1).toUpper().startsWith(u'T');
@@ -237,7 +238,9 @@ private:
         const QList<Piece> pieces = splitAnswers(trimmed);
         for (const Piece& p : pieces)
             if (p.mark.isNull())
-                return fail(*q, QStringLiteral("ответ «%1» не начинается знаком = или ~").arg(restore(p.body).trimmed()), error);
+                return fail(*q,
+                            QStringLiteral("ответ «%1» не начинается знаком = или ~").arg(restore(p.body).trimmed()),
+                            error);
         if (trimmed.contains(QStringLiteral("->")))
             return readMatching(pieces, format, q, error);
         bool anyWrongMark = false;
@@ -306,12 +309,14 @@ private:
                 const qsizetype colon = body.indexOf(u':');
                 const auto value = number(colon < 0 ? body : body.left(colon));
                 if (!value)
-                    return fail(*q, QStringLiteral("ответ «%1» числового вопроса — не число").arg(restore(body)), error);
+                    return fail(*q, QStringLiteral("ответ «%1» числового вопроса — не число").arg(restore(body)),
+                                error);
                 a.text = RichText{QString::number(*value, 'g', 15), {}};
                 if (colon >= 0) {
                     const auto t = number(body.mid(colon + 1));
                     if (!t)
-                        return fail(*q, QStringLiteral("допуск «%1» — не число").arg(restore(body.mid(colon + 1))), error);
+                        return fail(*q, QStringLiteral("допуск «%1» — не число").arg(restore(body.mid(colon + 1))),
+                                    error);
                     a.tolerance = *t;
                 } else {
                     a.tolerance = 0.0;
@@ -397,7 +402,8 @@ QString giftText(const RichText& t)
 
 QString giftAnswer(const RichText& t)
 {
-    return escape(textToHtml(t.text, t.pictures.value(0), t.pictureBeside).replace(QStringLiteral("@@PLUGINFILE@@/"), QString()));
+    return escape(
+        textToHtml(t.text, t.pictures.value(0), t.pictureBeside).replace(QStringLiteral("@@PLUGINFILE@@/"), QString()));
 }
 
 QString weightText(double fraction)
@@ -436,12 +442,14 @@ QByteArray writeGift(const QList<Question>& questions)
             }
         } else if (q.type == u"shortanswer") {
             for (const Answer& a : q.answers)
-                out += QStringLiteral("\n\t=") + (a.fraction >= 1 ? QString() : weightText(a.fraction)) + escape(a.text.text);
+                out += QStringLiteral("\n\t=") + (a.fraction >= 1 ? QString() : weightText(a.fraction)) +
+                       escape(a.text.text);
         } else if (q.type == u"numerical") {
             out += u'#';
             for (const Answer& a : q.answers)
-                out += QStringLiteral("\n\t=") + (a.fraction >= 1 ? QString() : weightText(a.fraction)) + escape(a.text.text)
-                       + (a.tolerance ? u':' + escape(QString::number(*a.tolerance, 'g', 15)) : QString());
+                out += QStringLiteral("\n\t=") + (a.fraction >= 1 ? QString() : weightText(a.fraction)) +
+                       escape(a.text.text) +
+                       (a.tolerance ? u':' + escape(QString::number(*a.tolerance, 'g', 15)) : QString());
         } else if (q.type == u"matching") {
             for (const SubQuestion& s : q.subquestions)
                 out += QStringLiteral("\n\t=") + giftAnswer(s.text) + QStringLiteral(" -> ") + escape(s.answer);

@@ -80,7 +80,8 @@ QByteArray digest(const QByteArray& data) { return QCryptographicHash::hash(data
 // Where each picture goes: its own name when that is free or holds the same bytes, otherwise the
 // name with -2, -3, ... before the suffix.
 // `taken`: the places given out already in this import, with the digests of their bytes.
-QString placeFor(const QString& folder, const QString& wanted, const QByteArray& data, const QMap<QString, QByteArray>& taken)
+QString placeFor(const QString& folder, const QString& wanted, const QByteArray& data,
+                 const QMap<QString, QByteArray>& taken)
 {
     const QString name = safeName(wanted);
     const QFileInfo fi(name);
@@ -146,10 +147,11 @@ bool addRow(Recordset& rs, const TaskRow& row, int discipline, int section, bool
     QList<std::pair<QString, Value>> f;
     f << std::pair{exercises ? QStringLiteral("NumZU") : QStringLiteral("NumTZ"), Value(row.number)}
       << std::pair{QStringLiteral("NumDis"), Value(discipline)} << std::pair{QStringLiteral("NumRazd"), Value(section)}
-      << std::pair{QStringLiteral("Met"), Value(row.inUse ? 1 : 0)} << std::pair{QStringLiteral("TypZ"), Value(row.typZ)}
+      << std::pair{QStringLiteral("Met"), Value(row.inUse ? 1 : 0)}
+      << std::pair{QStringLiteral("TypZ"), Value(row.typZ)}
       << std::pair{QStringLiteral("Ques"), textOrNull(row.question)}
-      << std::pair{QStringLiteral("Qpic"), textOrNull(row.picture)} << std::pair{QStringLiteral("Res"), Value(row.result)}
-      << std::pair{QStringLiteral("Snd"), Value()};
+      << std::pair{QStringLiteral("Qpic"), textOrNull(row.picture)}
+      << std::pair{QStringLiteral("Res"), Value(row.result)} << std::pair{QStringLiteral("Snd"), Value()};
     for (int i = 0; i < kMaxAnswers; ++i) {
         const QString eta = row.eta[i];
         f << std::pair{QStringLiteral("Eta%1").arg(i + 1),
@@ -185,14 +187,14 @@ bool importQuestions(ConnectionPtr connection, const QuestionImport& what, const
         return failWith(error, QStringLiteral("Файл %1 не открывается: %2").arg(what.file, file.errorString()));
     const QByteArray data = file.readAll();
     const Format format = guessFormat(what.file, data);
-    const ParseResult parsed = format == Format::MoodleXml
-                                   ? parseMoodleXml(data)
-                                   : parseGift(data, QFileInfo(what.file).absolutePath());
+    const ParseResult parsed =
+        format == Format::MoodleXml ? parseMoodleXml(data) : parseGift(data, QFileInfo(what.file).absolutePath());
     if (!parsed.ok())
-        return failWith(error, QStringLiteral("Файл %1 (%2) содержит ошибку: %3")
-                                   .arg(what.file, format == Format::MoodleXml ? QStringLiteral("Moodle XML")
-                                                                                : QStringLiteral("GIFT"),
-                                        parsed.error));
+        return failWith(error,
+                        QStringLiteral("Файл %1 (%2) содержит ошибку: %3")
+                            .arg(what.file,
+                                 format == Format::MoodleXml ? QStringLiteral("Moodle XML") : QStringLiteral("GIFT"),
+                                 parsed.error));
     report->read = int(parsed.questions.size());
 
     Discipline discipline;
@@ -202,7 +204,8 @@ bool importQuestions(ConnectionPtr connection, const QuestionImport& what, const
     if (!sectionsOf(connection, what.discipline, &sections, error))
         return false;
     if (!sections.count(what.section))
-        return failWith(error, QStringLiteral("В дисциплине %1 нет раздела с номером %2").arg(what.discipline).arg(what.section));
+        return failWith(
+            error, QStringLiteral("В дисциплине %1 нет раздела с номером %2").arg(what.discipline).arg(what.section));
     report->folder = discipline.folder;
 
     const QString table = what.options.exercises ? QStringLiteral("Upr") : QStringLiteral("Tasks");
@@ -265,7 +268,8 @@ bool importQuestions(ConnectionPtr connection, const QuestionImport& what, const
         return failWith(error, table + QStringLiteral(": ") + why);
     for (const Pending& p : std::as_const(rows)) {
         if (!addRow(*rs, p.row, what.discipline, what.section, what.options.exercises, &why))
-            return failWith(error, QStringLiteral("%1: строка %2 не записана: %3").arg(p.question->where(), table, why));
+            return failWith(error,
+                            QStringLiteral("%1: строка %2 не записана: %3").arg(p.question->where(), table, why));
     }
     rs.reset();
     QStringList written;
@@ -345,7 +349,8 @@ bool exportQuestions(ConnectionPtr connection, const QuestionExport& what, const
     if (!sectionsOf(connection, what.discipline, &sections, error))
         return false;
     if (what.section && !sections.count(*what.section))
-        return failWith(error, QStringLiteral("В дисциплине %1 нет раздела с номером %2").arg(what.discipline).arg(*what.section));
+        return failWith(
+            error, QStringLiteral("В дисциплине %1 нет раздела с номером %2").arg(what.discipline).arg(*what.section));
 
     const QString table = what.exercises ? QStringLiteral("Upr") : QStringLiteral("Tasks");
     QString sql = QStringLiteral("Select * from %1 Where NumDis = %2").arg(table).arg(what.discipline);
@@ -386,7 +391,8 @@ bool exportQuestions(ConnectionPtr connection, const QuestionExport& what, const
         Question q = questionOf(row, what.exercises);
         const auto it = sections.find(found[i].section);
         q.category = QStringLiteral("$course$/top/%1/%2")
-                         .arg(discipline.name, it != sections.end() ? it->second : QStringLiteral("Раздел %1").arg(found[i].section));
+                         .arg(discipline.name,
+                              it != sections.end() ? it->second : QStringLiteral("Раздел %1").arg(found[i].section));
         // Pictures from the working folder; a missing one is left out with a note.
         auto carry = [&](RichText& t) -> bool {
             for (const QString& name : t.pictures) {
@@ -401,7 +407,8 @@ bool exportQuestions(ConnectionPtr connection, const QuestionExport& what, const
             return true;
         };
         if (!carry(q.text)) {
-            report->notes << QStringLiteral("%1: рисунка %2 нет в рабочей папке, вопрос выгружен без него").arg(label, q.text.pictures.first());
+            report->notes << QStringLiteral("%1: рисунка %2 нет в рабочей папке, вопрос выгружен без него")
+                                 .arg(label, q.text.pictures.first());
             q.text.pictures.clear();
         }
         bool answersCarried = true;
@@ -417,7 +424,9 @@ bool exportQuestions(ConnectionPtr connection, const QuestionExport& what, const
         out << q;
     }
     if (what.format == Format::Gift && hidden > 0)
-        report->notes << QStringLiteral("в GIFT нет признака неиспользуемого вопроса: %1 вопросов с Met = 0 выгружены как обычные").arg(hidden);
+        report->notes << QStringLiteral(
+                             "в GIFT нет признака неиспользуемого вопроса: %1 вопросов с Met = 0 выгружены как обычные")
+                             .arg(hidden);
 
     const QByteArray bytes = what.format == Format::MoodleXml ? writeMoodleXml(out) : writeGift(out);
     QSaveFile save(what.out);
@@ -435,7 +444,8 @@ bool exportQuestions(ConnectionPtr connection, const QuestionExport& what, const
             QSaveFile picture(beside.filePath(name));
             const QByteArray data = pictures.value(name);
             if (!picture.open(QIODevice::WriteOnly) || picture.write(data) != data.size() || !picture.commit())
-                return failWith(error, QStringLiteral("Рисунок %1 не записан рядом с файлом: %2").arg(name, picture.errorString()));
+                return failWith(
+                    error, QStringLiteral("Рисунок %1 не записан рядом с файлом: %2").arg(name, picture.errorString()));
         }
     }
     report->pictures = used;

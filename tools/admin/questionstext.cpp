@@ -16,23 +16,24 @@ const QHash<QString, QString>& namedEntities()
     static const QHash<QString, QString> entities = [] {
         QHash<QString, QString> e;
         const std::pair<const char*, char32_t> table[] = {
-            {"amp", U'&'}, {"lt", U'<'}, {"gt", U'>'}, {"quot", U'"'}, {"apos", U'\''}, {"nbsp", U' '},
-            {"laquo", U'«'}, {"raquo", U'»'}, {"ndash", U'–'}, {"mdash", U'—'}, {"hellip", U'…'},
-            {"lsquo", U'‘'}, {"rsquo", U'’'}, {"ldquo", U'“'}, {"rdquo", U'”'}, {"bdquo", U'„'},
-            {"times", U'×'}, {"divide", U'÷'}, {"minus", U'−'}, {"plusmn", U'±'}, {"middot", U'·'},
-            {"le", U'≤'}, {"ge", U'≥'}, {"ne", U'≠'}, {"asymp", U'≈'}, {"infin", U'∞'}, {"sum", U'∑'},
-            {"prod", U'∏'}, {"radic", U'√'}, {"int", U'∫'}, {"isin", U'∈'}, {"notin", U'∉'}, {"cap", U'∩'},
-            {"cup", U'∪'}, {"sub", U'⊂'}, {"sup", U'⊃'}, {"empty", U'∅'}, {"forall", U'∀'}, {"exist", U'∃'},
-            {"rarr", U'→'}, {"larr", U'←'}, {"harr", U'↔'}, {"rArr", U'⇒'}, {"hArr", U'⇔'},
-            {"deg", U'°'}, {"sup2", U'²'}, {"sup3", U'³'}, {"frac12", U'½'}, {"frac14", U'¼'},
-            {"frac34", U'¾'}, {"permil", U'‰'}, {"sect", U'§'}, {"copy", U'©'}, {"reg", U'®'},
-            {"prime", U'′'}, {"Prime", U'″'}, {"bull", U'•'}, {"shy", U'\u00AD'},
-            {"alpha", U'α'}, {"beta", U'β'}, {"gamma", U'γ'}, {"delta", U'δ'}, {"epsilon", U'ε'},
-            {"zeta", U'ζ'}, {"eta", U'η'}, {"theta", U'θ'}, {"lambda", U'λ'}, {"mu", U'μ'}, {"nu", U'ν'},
-            {"xi", U'ξ'}, {"pi", U'π'}, {"rho", U'ρ'}, {"sigma", U'σ'}, {"tau", U'τ'}, {"phi", U'φ'},
-            {"chi", U'χ'}, {"psi", U'ψ'}, {"omega", U'ω'}, {"Gamma", U'Γ'}, {"Delta", U'Δ'},
-            {"Theta", U'Θ'}, {"Lambda", U'Λ'}, {"Pi", U'Π'}, {"Sigma", U'Σ'}, {"Phi", U'Φ'},
-            {"Psi", U'Ψ'}, {"Omega", U'Ω'},
+            {"amp", U'&'},    {"lt", U'<'},     {"gt", U'>'},       {"quot", U'"'},   {"apos", U'\''},
+            {"nbsp", U' '},   {"laquo", U'«'},  {"raquo", U'»'},    {"ndash", U'–'},  {"mdash", U'—'},
+            {"hellip", U'…'}, {"lsquo", U'‘'},  {"rsquo", U'’'},    {"ldquo", U'“'},  {"rdquo", U'”'},
+            {"bdquo", U'„'},  {"times", U'×'},  {"divide", U'÷'},   {"minus", U'−'},  {"plusmn", U'±'},
+            {"middot", U'·'}, {"le", U'≤'},     {"ge", U'≥'},       {"ne", U'≠'},     {"asymp", U'≈'},
+            {"infin", U'∞'},  {"sum", U'∑'},    {"prod", U'∏'},     {"radic", U'√'},  {"int", U'∫'},
+            {"isin", U'∈'},   {"notin", U'∉'},  {"cap", U'∩'},      {"cup", U'∪'},    {"sub", U'⊂'},
+            {"sup", U'⊃'},    {"empty", U'∅'},  {"forall", U'∀'},   {"exist", U'∃'},  {"rarr", U'→'},
+            {"larr", U'←'},   {"harr", U'↔'},   {"rArr", U'⇒'},     {"hArr", U'⇔'},   {"deg", U'°'},
+            {"sup2", U'²'},   {"sup3", U'³'},   {"frac12", U'½'},   {"frac14", U'¼'}, {"frac34", U'¾'},
+            {"permil", U'‰'}, {"sect", U'§'},   {"copy", U'©'},     {"reg", U'®'},    {"prime", U'′'},
+            {"Prime", U'″'},  {"bull", U'•'},   {"shy", U'\u00AD'}, {"alpha", U'α'},  {"beta", U'β'},
+            {"gamma", U'γ'},  {"delta", U'δ'},  {"epsilon", U'ε'},  {"zeta", U'ζ'},   {"eta", U'η'},
+            {"theta", U'θ'},  {"lambda", U'λ'}, {"mu", U'μ'},       {"nu", U'ν'},     {"xi", U'ξ'},
+            {"pi", U'π'},     {"rho", U'ρ'},    {"sigma", U'σ'},    {"tau", U'τ'},    {"phi", U'φ'},
+            {"chi", U'χ'},    {"psi", U'ψ'},    {"omega", U'ω'},    {"Gamma", U'Γ'},  {"Delta", U'Δ'},
+            {"Theta", U'Θ'},  {"Lambda", U'Λ'}, {"Pi", U'Π'},       {"Sigma", U'Σ'},  {"Phi", U'Φ'},
+            {"Psi", U'Ψ'},    {"Omega", U'Ω'},
         };
         for (const auto& [name, ch] : table)
             e.insert(QString::fromLatin1(name), QString::fromUcs4(&ch, 1));
@@ -47,7 +48,7 @@ QString entity(QStringView body)
     if (body.startsWith(u'#')) {
         bool ok = false;
         const uint code = body.size() > 1 && (body[1] == u'x' || body[1] == u'X') ? body.mid(2).toUInt(&ok, 16)
-                                                                                    : body.mid(1).toUInt(&ok, 10);
+                                                                                  : body.mid(1).toUInt(&ok, 10);
         if (!ok || code == 0 || code > 0x10FFFF)
             return {};
         const char32_t c = code;
@@ -105,7 +106,7 @@ RichText htmlToText(const QString& html)
     RichText out;
     QString text;
     text.reserve(html.size());
-    bool pendingBlank = false;   // collapsed whitespace waiting for the next visible character
+    bool pendingBlank = false; // collapsed whitespace waiting for the next visible character
     auto lineBreak = [&] {
         text += u'\n';
         pendingBlank = false;
@@ -132,12 +133,11 @@ RichText htmlToText(const QString& html)
             text += c;
         }
     };
-    static const QSet<QString> breakBefore = {QStringLiteral("p"), QStringLiteral("div"), QStringLiteral("li"),
-                                              QStringLiteral("tr"), QStringLiteral("h1"), QStringLiteral("h2"),
-                                              QStringLiteral("h3"), QStringLiteral("h4"), QStringLiteral("h5"),
-                                              QStringLiteral("h6"), QStringLiteral("ul"), QStringLiteral("ol"),
-                                              QStringLiteral("table"), QStringLiteral("blockquote"),
-                                              QStringLiteral("pre")};
+    static const QSet<QString> breakBefore = {
+        QStringLiteral("p"),     QStringLiteral("div"),        QStringLiteral("li"), QStringLiteral("tr"),
+        QStringLiteral("h1"),    QStringLiteral("h2"),         QStringLiteral("h3"), QStringLiteral("h4"),
+        QStringLiteral("h5"),    QStringLiteral("h6"),         QStringLiteral("ul"), QStringLiteral("ol"),
+        QStringLiteral("table"), QStringLiteral("blockquote"), QStringLiteral("pre")};
     qsizetype i = 0;
     while (i < html.size()) {
         const QChar c = html[i];
@@ -172,8 +172,9 @@ RichText htmlToText(const QString& html)
                     if (out.pictures.isEmpty()) {
                         static const QRegularExpression floatLeft(QStringLiteral(R"(float\s*:\s*left)"),
                                                                   QRegularExpression::CaseInsensitiveOption);
-                        out.pictureBeside = floatLeft.match(attribute(tag, QStringLiteral("style"))).hasMatch()
-                                            || attribute(tag, QStringLiteral("align")).compare(QStringLiteral("left"), Qt::CaseInsensitive) == 0;
+                        out.pictureBeside = floatLeft.match(attribute(tag, QStringLiteral("style"))).hasMatch() ||
+                                            attribute(tag, QStringLiteral("align"))
+                                                    .compare(QStringLiteral("left"), Qt::CaseInsensitive) == 0;
                     }
                     out.pictures << picture;
                 }
@@ -223,8 +224,11 @@ QString textToHtml(const QString& text, const QString& picture, bool beside)
     QString html;
     if (!picture.isEmpty()) {
         const QString src = QString::fromUtf8(QUrl::toPercentEncoding(picture)).toHtmlEscaped();
-        html += beside ? QStringLiteral("<img src=\"@@PLUGINFILE@@/%1\" alt=\"\" style=\"float: left; margin-right: 1em;\">").arg(src)
-                       : QStringLiteral("<p><img src=\"@@PLUGINFILE@@/%1\" alt=\"\"></p>").arg(src);
+        html +=
+            beside
+                ? QStringLiteral("<img src=\"@@PLUGINFILE@@/%1\" alt=\"\" style=\"float: left; margin-right: 1em;\">")
+                      .arg(src)
+                : QStringLiteral("<p><img src=\"@@PLUGINFILE@@/%1\" alt=\"\"></p>").arg(src);
     }
     if (text.isEmpty())
         return html;
@@ -235,7 +239,8 @@ QString textToHtml(const QString& text, const QString& picture, bool beside)
     qsizetype from = 0;
     for (auto it = run.globalMatch(body); it.hasNext();) {
         const auto m = it.next();
-        spaced += body.mid(from, m.capturedStart() - from) + u' ' + QStringLiteral("&nbsp;").repeated(m.capturedLength() - 1);
+        spaced +=
+            body.mid(from, m.capturedStart() - from) + u' ' + QStringLiteral("&nbsp;").repeated(m.capturedLength() - 1);
         from = m.capturedEnd();
     }
     spaced += body.mid(from);

@@ -14,7 +14,8 @@ namespace {
 bool looksLikeHtml(const QString& s)
 {
     static const QRegularExpression tag(
-        QStringLiteral(R"(<\s*/?\s*(p|br|div|span|img|b|i|u|em|strong|sub|sup|ul|ol|li|table|tr|td|th|h[1-6]|font|a|pre)\b)"),
+        QStringLiteral(
+            R"(<\s*/?\s*(p|br|div|span|img|b|i|u|em|strong|sub|sup|ul|ol|li|table|tr|td|th|h[1-6]|font|a|pre)\b)"),
         QRegularExpression::CaseInsensitiveOption);
     return tag.match(s).hasMatch() || s.contains(u'&');
 }
@@ -39,7 +40,7 @@ struct Block {
     QString text;
     QString format;
     QString feedback;
-    QString answer;        // subquestion: the answer it is matched with
+    QString answer; // subquestion: the answer it is matched with
     QString tolerance;
     bool hasTolerance = false;
     QList<EmbeddedFile> files;
@@ -354,10 +355,7 @@ void writeRich(QXmlStreamWriter& w, const QString& element, const RichText& t, c
 
 } // namespace
 
-ParseResult parseMoodleXml(const QByteArray& data)
-{
-    return Reader(data).run();
-}
+ParseResult parseMoodleXml(const QByteArray& data) { return Reader(data).run(); }
 
 QByteArray writeMoodleXml(const QList<Question>& questions)
 {

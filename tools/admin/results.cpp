@@ -41,7 +41,7 @@ struct Attempt {
 };
 
 struct AnswerRow {
-    int attempt = 0;         // index into the attempts
+    int attempt = 0; // index into the attempts
     int position = 0;
     qint64 task = -1;
     Value kind, level, prav;
@@ -53,11 +53,12 @@ struct AnswerRow {
 struct Results {
     QList<Attempt> attempts;
     QList<AnswerRow> answers;
-    int orphans = 0;         // answers of no stored attempt
-    int unreadable = 0;      // attempts without a record-book number, section or attempt number
+    int orphans = 0;    // answers of no stored attempt
+    int unreadable = 0; // attempts without a record-book number, section or attempt number
 };
 
-bool open(const ConnectionPtr& c, const QString& sql, const QString& table, std::unique_ptr<Recordset>* rs, QString* error)
+bool open(const ConnectionPtr& c, const QString& sql, const QString& table, std::unique_ptr<Recordset>* rs,
+          QString* error)
 {
     QString why;
     *rs = Recordset::open(c, sql, &why);
@@ -70,7 +71,8 @@ bool loadResults(const ConnectionPtr& c, int discipline, std::optional<QDate> fr
                  const ExchangeProgress& progress, Results* out, QString* error)
 {
     std::unique_ptr<Recordset> rs;
-    if (!open(c, QStringLiteral("Select * from StaTst Where NumDis = %1").arg(discipline), QStringLiteral("StaTst"), &rs, error))
+    if (!open(c, QStringLiteral("Select * from StaTst Where NumDis = %1").arg(discipline), QStringLiteral("StaTst"),
+              &rs, error))
         return false;
     QList<Attempt> all;
     if (!walkRows(*rs, QStringLiteral("StaTst"), error, [&] {
@@ -110,11 +112,13 @@ bool loadResults(const ConnectionPtr& c, int discipline, std::optional<QDate> fr
     if (progress)
         progress(0, 2);
 
-    if (!open(c, QStringLiteral("Select * from ResTst Where NumDis = %1").arg(discipline), QStringLiteral("ResTst"), &rs, error))
+    if (!open(c, QStringLiteral("Select * from ResTst Where NumDis = %1").arg(discipline), QStringLiteral("ResTst"),
+              &rs, error))
         return false;
     QList<AnswerRow> answers;
     if (!walkRows(*rs, QStringLiteral("ResTst"), error, [&] {
-            const Key key{integerOf(rs->field(QStringLiteral("NumZach"))), int(integerOf(rs->field(QStringLiteral("NumRazd")))),
+            const Key key{integerOf(rs->field(QStringLiteral("NumZach"))),
+                          int(integerOf(rs->field(QStringLiteral("NumRazd")))),
                           int(integerOf(rs->field(QStringLiteral("NumPpRazd"))))};
             const auto it = index.find(key);
             if (it == index.end()) {
@@ -163,7 +167,7 @@ struct Names {
     QMap<Key, std::pair<QString, QString>> student; // (NumZach, NumFacult, NumNaprav) → surname, group
     QHash<qint64, std::pair<QString, QString>> studentByBook;
     std::map<int, QString> section;
-    QHash<qint64, std::array<QString, 5>> eta;       // task → reference answers
+    QHash<qint64, std::array<QString, 5>> eta; // task → reference answers
     struct Task {
         Value typZ, lev, kolV, kre, ktr, kin, kds;
         QString question;
@@ -174,54 +178,61 @@ struct Names {
 bool loadNames(const ConnectionPtr& c, int discipline, Names* n, QString* error)
 {
     std::unique_ptr<Recordset> rs;
-    if (!open(c, QStringLiteral("Select * from Fac"), QStringLiteral("Fac"), &rs, error)
-        || !walkRows(*rs, QStringLiteral("Fac"), error, [&] {
-               n->faculty.insert(integerOf(rs->field(QStringLiteral("NumFacult"))), rs->field(QStringLiteral("NamFacult")).toText().trimmed());
-               return true;
-           }))
+    if (!open(c, QStringLiteral("Select * from Fac"), QStringLiteral("Fac"), &rs, error) ||
+        !walkRows(*rs, QStringLiteral("Fac"), error, [&] {
+            n->faculty.insert(integerOf(rs->field(QStringLiteral("NumFacult"))),
+                              rs->field(QStringLiteral("NamFacult")).toText().trimmed());
+            return true;
+        }))
         return false;
-    if (!open(c, QStringLiteral("Select * from Naprav"), QStringLiteral("Naprav"), &rs, error)
-        || !walkRows(*rs, QStringLiteral("Naprav"), error, [&] {
-               n->direction.insert({integerOf(rs->field(QStringLiteral("NumFacult"))), integerOf(rs->field(QStringLiteral("NumNaprav")))},
-                                   rs->field(QStringLiteral("NamNaprav")).toText().trimmed());
-               return true;
-           }))
+    if (!open(c, QStringLiteral("Select * from Naprav"), QStringLiteral("Naprav"), &rs, error) ||
+        !walkRows(*rs, QStringLiteral("Naprav"), error, [&] {
+            n->direction.insert(
+                {integerOf(rs->field(QStringLiteral("NumFacult"))), integerOf(rs->field(QStringLiteral("NumNaprav")))},
+                rs->field(QStringLiteral("NamNaprav")).toText().trimmed());
+            return true;
+        }))
         return false;
-    if (!open(c, QStringLiteral("Select * from Student"), QStringLiteral("Student"), &rs, error)
-        || !walkRows(*rs, QStringLiteral("Student"), error, [&] {
-               const qint64 book = integerOf(rs->field(QStringLiteral("NumZach")));
-               const std::pair<QString, QString> who{rs->field(QStringLiteral("Famil")).toText().trimmed(),
-                                                     rs->field(QStringLiteral("Grup")).toText().trimmed()};
-               n->student.insert(Key{book, int(integerOf(rs->field(QStringLiteral("NumFacult")))), int(integerOf(rs->field(QStringLiteral("NumNaprav"))))}, who);
-               n->studentByBook.insert(book, who);
-               return true;
-           }))
+    if (!open(c, QStringLiteral("Select * from Student"), QStringLiteral("Student"), &rs, error) ||
+        !walkRows(*rs, QStringLiteral("Student"), error, [&] {
+            const qint64 book = integerOf(rs->field(QStringLiteral("NumZach")));
+            const std::pair<QString, QString> who{rs->field(QStringLiteral("Famil")).toText().trimmed(),
+                                                  rs->field(QStringLiteral("Grup")).toText().trimmed()};
+            n->student.insert(Key{book, int(integerOf(rs->field(QStringLiteral("NumFacult")))),
+                                  int(integerOf(rs->field(QStringLiteral("NumNaprav"))))},
+                              who);
+            n->studentByBook.insert(book, who);
+            return true;
+        }))
         return false;
-    if (!open(c, QStringLiteral("Select * from Razd Where NumDis = %1").arg(discipline), QStringLiteral("Razd"), &rs, error)
-        || !walkRows(*rs, QStringLiteral("Razd"), error, [&] {
-               n->section[int(integerOf(rs->field(QStringLiteral("NumRazd"))))] = rs->field(QStringLiteral("NamRazd")).toText().trimmed();
-               return true;
-           }))
+    if (!open(c, QStringLiteral("Select * from Razd Where NumDis = %1").arg(discipline), QStringLiteral("Razd"), &rs,
+              error) ||
+        !walkRows(*rs, QStringLiteral("Razd"), error, [&] {
+            n->section[int(integerOf(rs->field(QStringLiteral("NumRazd"))))] =
+                rs->field(QStringLiteral("NamRazd")).toText().trimmed();
+            return true;
+        }))
         return false;
-    if (!open(c, QStringLiteral("Select * from Tasks Where NumDis = %1").arg(discipline), QStringLiteral("Tasks"), &rs, error)
-        || !walkRows(*rs, QStringLiteral("Tasks"), error, [&] {
-               const qint64 number = integerOf(rs->field(QStringLiteral("NumTZ")));
-               std::array<QString, 5> eta;
-               for (int k = 0; k < 5; ++k)
-                   eta[k] = rs->field(QStringLiteral("Eta%1").arg(k + 1)).toText().trimmed();
-               n->eta.insert(number, eta);
-               Names::Task t;
-               t.typZ = rs->field(QStringLiteral("TypZ"));
-               t.lev = rs->field(QStringLiteral("Lev"));
-               t.kolV = rs->field(QStringLiteral("KolV"));
-               t.kre = rs->field(QStringLiteral("Kre"));
-               t.ktr = rs->field(QStringLiteral("Ktr"));
-               t.kin = rs->field(QStringLiteral("Kin"));
-               t.kds = rs->field(QStringLiteral("Kds"));
-               t.question = rs->field(QStringLiteral("Ques")).toText().simplified();
-               n->task.insert(number, t);
-               return true;
-           }))
+    if (!open(c, QStringLiteral("Select * from Tasks Where NumDis = %1").arg(discipline), QStringLiteral("Tasks"), &rs,
+              error) ||
+        !walkRows(*rs, QStringLiteral("Tasks"), error, [&] {
+            const qint64 number = integerOf(rs->field(QStringLiteral("NumTZ")));
+            std::array<QString, 5> eta;
+            for (int k = 0; k < 5; ++k)
+                eta[k] = rs->field(QStringLiteral("Eta%1").arg(k + 1)).toText().trimmed();
+            n->eta.insert(number, eta);
+            Names::Task t;
+            t.typZ = rs->field(QStringLiteral("TypZ"));
+            t.lev = rs->field(QStringLiteral("Lev"));
+            t.kolV = rs->field(QStringLiteral("KolV"));
+            t.kre = rs->field(QStringLiteral("Kre"));
+            t.ktr = rs->field(QStringLiteral("Ktr"));
+            t.kin = rs->field(QStringLiteral("Kin"));
+            t.kds = rs->field(QStringLiteral("Kds"));
+            t.question = rs->field(QStringLiteral("Ques")).toText().simplified();
+            n->task.insert(number, t);
+            return true;
+        }))
         return false;
     return true;
 }
@@ -269,7 +280,8 @@ Cell givenAnswer(const AnswerRow& a, const Names& names)
         for (int k = 0; k < 5; ++k) {
             const auto v = Value(a.q[k]).toNumber();
             if (v && *v != 0)
-                marked << (eta[k].isEmpty() ? QString::number(k + 1) : QStringLiteral("%1 (%2)").arg(k + 1).arg(eta[k]));
+                marked << (eta[k].isEmpty() ? QString::number(k + 1)
+                                            : QStringLiteral("%1 (%2)").arg(k + 1).arg(eta[k]));
         }
         return Cell::of(marked.isEmpty() ? QStringLiteral("нет") : marked.join(QStringLiteral("; ")));
     }
@@ -304,8 +316,8 @@ bool saveBytes(const QString& path, const QByteArray& bytes, QString* error)
     return true;
 }
 
-bool writeSheets(const QList<Sheet>& sheets, const QStringList& parts, SheetFormat format, bool russian, const QString& out,
-                 QStringList* files, QString* text, QString* error)
+bool writeSheets(const QList<Sheet>& sheets, const QStringList& parts, SheetFormat format, bool russian,
+                 const QString& out, QStringList* files, QString* text, QString* error)
 {
     if (format == SheetFormat::Xlsx) {
         if (!writeXlsx(out, sheets, error))
@@ -362,21 +374,31 @@ bool exportResults(ConnectionPtr connection, const ResultsExport& what, const Ex
     if (orphans > 0)
         report->skipped << QStringLiteral("ответов без сохранённой попытки (нет строки StaTst): %1").arg(orphans);
     if (results.unreadable > 0)
-        report->skipped << QStringLiteral("попыток без номера зачётной книжки, раздела или попытки: %1").arg(results.unreadable);
+        report->skipped
+            << QStringLiteral("попыток без номера зачётной книжки, раздела или попытки: %1").arg(results.unreadable);
 
     Sheet attempts;
     attempts.name = QStringLiteral("Попытки");
-    attempts.columns = {{QStringLiteral("№ попытки"), 9, 0},   {QStringLiteral("Зачётная книжка"), 11, 0},
-                        {QStringLiteral("Студент"), 22, 0},    {QStringLiteral("Группа"), 9, 0},
-                        {QStringLiteral("Факультет"), 24, 0},  {QStringLiteral("Направление"), 24, 0},
-                        {QStringLiteral("№ раздела"), 8, 0},   {QStringLiteral("Раздел"), 24, 0},
-                        {QStringLiteral("Попытка в разделе"), 9, 0}, {QStringLiteral("Дата"), 11, 0},
-                        {QStringLiteral("Режим"), 7, 0},       {QStringLiteral("Вид тестирования"), 16, 0},
-                        {QStringLiteral("Процент"), 9, 1},     {QStringLiteral("Оценка"), 8, 0},
-                        {QStringLiteral("Время, мин"), 10, 2}, {QStringLiteral("Верно"), 7, 0},
+    attempts.columns = {{QStringLiteral("№ попытки"), 9, 0},
+                        {QStringLiteral("Зачётная книжка"), 11, 0},
+                        {QStringLiteral("Студент"), 22, 0},
+                        {QStringLiteral("Группа"), 9, 0},
+                        {QStringLiteral("Факультет"), 24, 0},
+                        {QStringLiteral("Направление"), 24, 0},
+                        {QStringLiteral("№ раздела"), 8, 0},
+                        {QStringLiteral("Раздел"), 24, 0},
+                        {QStringLiteral("Попытка в разделе"), 9, 0},
+                        {QStringLiteral("Дата"), 11, 0},
+                        {QStringLiteral("Режим"), 7, 0},
+                        {QStringLiteral("Вид тестирования"), 16, 0},
+                        {QStringLiteral("Процент"), 9, 1},
+                        {QStringLiteral("Оценка"), 8, 0},
+                        {QStringLiteral("Время, мин"), 10, 2},
+                        {QStringLiteral("Верно"), 7, 0},
                         {QStringLiteral("Неверно"), 8, 0}};
     for (const Attempt& a : std::as_const(results.attempts)) {
-        auto who = names.student.value(Key{a.zach, int(a.faculty), int(a.direction)}, names.studentByBook.value(a.zach));
+        auto who =
+            names.student.value(Key{a.zach, int(a.faculty), int(a.direction)}, names.studentByBook.value(a.zach));
         const auto sec = names.section.find(a.section);
         attempts.rows << QList<Cell>{Cell::of(double(a.id)),
                                      integerCell(a.zach),
@@ -398,10 +420,10 @@ bool exportResults(ConnectionPtr connection, const ResultsExport& what, const Ex
     }
     Sheet answers;
     answers.name = QStringLiteral("Ответы");
-    answers.columns = {{QStringLiteral("№ попытки"), 9, 0},  {QStringLiteral("Зачётная книжка"), 11, 0},
-                       {QStringLiteral("№ раздела"), 8, 0},  {QStringLiteral("Позиция"), 8, 0},
-                       {QStringLiteral("Задание"), 9, 0},    {QStringLiteral("Тип ответа"), 7, 0},
-                       {QStringLiteral("Вид ответа"), 16, 0}, {QStringLiteral("Уровень"), 8, 0},
+    answers.columns = {{QStringLiteral("№ попытки"), 9, 0},     {QStringLiteral("Зачётная книжка"), 11, 0},
+                       {QStringLiteral("№ раздела"), 8, 0},     {QStringLiteral("Позиция"), 8, 0},
+                       {QStringLiteral("Задание"), 9, 0},       {QStringLiteral("Тип ответа"), 7, 0},
+                       {QStringLiteral("Вид ответа"), 16, 0},   {QStringLiteral("Уровень"), 8, 0},
                        {QStringLiteral("Данный ответ"), 40, 4}, {QStringLiteral("Результат"), 10, 0},
                        {QStringLiteral("Балл"), 6, 0}};
     for (const AnswerRow& a : std::as_const(results.answers)) {
@@ -416,12 +438,14 @@ bool exportResults(ConnectionPtr connection, const ResultsExport& what, const Ex
                                     Cell::of(kindName(integerOf(a.kind))),
                                     numberCell(a.level),
                                     givenAnswer(a, names),
-                                    Cell::of(prav == 1 ? QStringLiteral("верно") : prav == 0 ? QStringLiteral("неверно") : QString()),
+                                    Cell::of(prav == 1   ? QStringLiteral("верно")
+                                             : prav == 0 ? QStringLiteral("неверно")
+                                                         : QString()),
                                     integerCell(prav)};
     }
     QString text;
-    if (!writeSheets({attempts, answers}, {QStringLiteral("attempts"), QStringLiteral("answers")}, what.format, what.russian,
-                     what.out, &report->files, &text, error))
+    if (!writeSheets({attempts, answers}, {QStringLiteral("attempts"), QStringLiteral("answers")}, what.format,
+                     what.russian, what.out, &report->files, &text, error))
         return false;
     report->attempts = int(results.attempts.size());
     report->answers = int(results.answers.size());
@@ -439,12 +463,14 @@ bool writeStatisticsReport(ConnectionPtr connection, const StatisticsReport& wha
     if (!loadNames(connection, what.discipline, &names, error))
         return false;
     if (what.section && !names.section.count(*what.section))
-        return failWith(error, QStringLiteral("В дисциплине %1 нет раздела с номером %2").arg(what.discipline).arg(*what.section));
+        return failWith(
+            error, QStringLiteral("В дисциплине %1 нет раздела с номером %2").arg(what.discipline).arg(*what.section));
     Results results;
     if (!loadResults(connection, what.discipline, std::nullopt, std::nullopt, {}, &results, error))
         return false;
     if (results.orphans > 0)
-        summary->skipped << QStringLiteral("ответов без сохранённой попытки (нет строки StaTst): %1").arg(results.orphans);
+        summary->skipped
+            << QStringLiteral("ответов без сохранённой попытки (нет строки StaTst): %1").arg(results.orphans);
 
     // Sections with attempts, in order.
     std::map<int, QList<int>> attemptsBySection;
@@ -457,24 +483,33 @@ bool writeStatisticsReport(ConnectionPtr connection, const StatisticsReport& wha
 
     Sheet tests;
     tests.name = QStringLiteral("Тесты");
-    tests.columns = {{QStringLiteral("№ раздела"), 8, 0},        {QStringLiteral("Раздел"), 24, 0},
-                     {QStringLiteral("Попыток"), 8, 0},          {QStringLiteral("Заданий"), 8, 0},
+    tests.columns = {{QStringLiteral("№ раздела"), 8, 0},         {QStringLiteral("Раздел"), 24, 0},
+                     {QStringLiteral("Попыток"), 8, 0},           {QStringLiteral("Заданий"), 8, 0},
                      {QStringLiteral("Заданий в попытке"), 9, 1}, {QStringLiteral("Среднее, %"), 9, 1},
-                     {QStringLiteral("Медиана, %"), 9, 1},       {QStringLiteral("Ст. откл., %"), 9, 1},
-                     {QStringLiteral("Асимметрия"), 10, 3},      {QStringLiteral("Эксцесс"), 9, 3},
-                     {QStringLiteral("α Кронбаха"), 9, 3},       {QStringLiteral("Доля ошибки, %"), 9, 1},
+                     {QStringLiteral("Медиана, %"), 9, 1},        {QStringLiteral("Ст. откл., %"), 9, 1},
+                     {QStringLiteral("Асимметрия"), 10, 3},       {QStringLiteral("Эксцесс"), 9, 3},
+                     {QStringLiteral("α Кронбаха"), 9, 3},        {QStringLiteral("Доля ошибки, %"), 9, 1},
                      {QStringLiteral("Ст. ошибка, %"), 9, 1}};
     Sheet items;
     items.name = QStringLiteral("Задания");
-    items.columns = {{QStringLiteral("№ раздела"), 8, 0},           {QStringLiteral("Задание"), 9, 0},
-                     {QStringLiteral("Тип"), 5, 0},                 {QStringLiteral("Уровень"), 8, 0},
-                     {QStringLiteral("Попыток"), 8, 0},             {QStringLiteral("Решаемость, %"), 10, 1},
-                     {QStringLiteral("Ст. откл., %"), 9, 1},        {QStringLiteral("Индекс дискриминации, %"), 13, 1},
-                     {QStringLiteral("Дискр. эффективность, %"), 13, 1}, {QStringLiteral("Точечно-бисериальная r"), 12, 3},
-                     {QStringLiteral("α без задания"), 9, 3},      {QStringLiteral("Отметка"), 9, 0},
-                     {QStringLiteral("KolV"), 6, 0},                {QStringLiteral("Kre"), 6, 2},
-                     {QStringLiteral("Ktr"), 6, 2},                 {QStringLiteral("Kin"), 6, 2},
-                     {QStringLiteral("Kds"), 6, 2},                 {QStringLiteral("Вопрос"), 40, 0}};
+    items.columns = {{QStringLiteral("№ раздела"), 8, 0},
+                     {QStringLiteral("Задание"), 9, 0},
+                     {QStringLiteral("Тип"), 5, 0},
+                     {QStringLiteral("Уровень"), 8, 0},
+                     {QStringLiteral("Попыток"), 8, 0},
+                     {QStringLiteral("Решаемость, %"), 10, 1},
+                     {QStringLiteral("Ст. откл., %"), 9, 1},
+                     {QStringLiteral("Индекс дискриминации, %"), 13, 1},
+                     {QStringLiteral("Дискр. эффективность, %"), 13, 1},
+                     {QStringLiteral("Точечно-бисериальная r"), 12, 3},
+                     {QStringLiteral("α без задания"), 9, 3},
+                     {QStringLiteral("Отметка"), 9, 0},
+                     {QStringLiteral("KolV"), 6, 0},
+                     {QStringLiteral("Kre"), 6, 2},
+                     {QStringLiteral("Ktr"), 6, 2},
+                     {QStringLiteral("Kin"), 6, 2},
+                     {QStringLiteral("Kds"), 6, 2},
+                     {QStringLiteral("Вопрос"), 40, 0}};
 
     qint64 done = 0;
     const qint64 total = qint64(attemptsBySection.size());
@@ -504,7 +539,8 @@ bool writeStatisticsReport(ConnectionPtr connection, const StatisticsReport& wha
             scores << row;
         }
         if (withoutAnswers > 0)
-            summary->skipped << QStringLiteral("раздел %1: попыток без ответов (ResTst): %2").arg(section).arg(withoutAnswers);
+            summary->skipped
+                << QStringLiteral("раздел %1: попыток без ответов (ResTst): %2").arg(section).arg(withoutAnswers);
         const itemstats::ctt::Analysis analysis = itemstats::ctt::analyse(scores);
         const auto& t = analysis.test;
         const auto sec = names.section.find(section);
@@ -525,7 +561,9 @@ bool writeStatisticsReport(ConnectionPtr connection, const StatisticsReport& wha
             const auto& s = analysis.items[i];
             const Names::Task task = names.task.value(tasks[i]);
             if (!names.task.contains(tasks[i]))
-                summary->skipped << QStringLiteral("раздел %1: задания %2 нет в Tasks; его показатели базы не показаны").arg(section).arg(tasks[i]);
+                summary->skipped << QStringLiteral("раздел %1: задания %2 нет в Tasks; его показатели базы не показаны")
+                                        .arg(section)
+                                        .arg(tasks[i]);
             items.rows << QList<Cell>{Cell::of(double(section)),
                                       Cell::of(double(tasks[i])),
                                       numberCell(task.typZ),
@@ -552,9 +590,10 @@ bool writeStatisticsReport(ConnectionPtr connection, const StatisticsReport& wha
             progress(++done, total);
     }
     if (attemptsBySection.empty())
-        summary->skipped << QStringLiteral("нет сохранённых попыток%1").arg(what.section ? QStringLiteral(" в разделе %1").arg(*what.section) : QString());
-    return writeSheets({tests, items}, {QStringLiteral("tests"), QStringLiteral("tasks")}, what.format, what.russian, what.out,
-                       &summary->files, &summary->text, error);
+        summary->skipped << QStringLiteral("нет сохранённых попыток%1")
+                                .arg(what.section ? QStringLiteral(" в разделе %1").arg(*what.section) : QString());
+    return writeSheets({tests, items}, {QStringLiteral("tests"), QStringLiteral("tasks")}, what.format, what.russian,
+                       what.out, &summary->files, &summary->text, error);
 }
 
 } // namespace tavix::admin

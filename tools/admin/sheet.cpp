@@ -55,12 +55,9 @@ namespace {
 QString cellText(const Cell& c, const SheetColumn& column, bool russian)
 {
     switch (c.kind) {
-    case Cell::Kind::Empty:
-        return {};
-    case Cell::Kind::Number:
-        return numberText(c.number, column.decimals, russian);
-    case Cell::Kind::Text:
-        return c.text;
+    case Cell::Kind::Empty: return {};
+    case Cell::Kind::Number: return numberText(c.number, column.decimals, russian);
+    case Cell::Kind::Text: return c.text;
     case Cell::Kind::Date:
         return russian ? c.date.toString(QStringLiteral("dd.MM.yyyy")) : c.date.toString(Qt::ISODate);
     }
@@ -121,7 +118,8 @@ QString textOf(const Sheet& sheet)
     for (int r = 0; r < table.size(); ++r) {
         QStringList cells;
         for (int i = 0; i < table[r].size(); ++i) {
-            const bool numeric = r > 0 && i < sheet.rows[r - 1].size() && sheet.rows[r - 1][i].kind == Cell::Kind::Number;
+            const bool numeric =
+                r > 0 && i < sheet.rows[r - 1].size() && sheet.rows[r - 1][i].kind == Cell::Kind::Number;
             cells << (numeric ? table[r][i].rightJustified(widths[i]) : table[r][i].leftJustified(widths[i]));
         }
         QString line = cells.join(QStringLiteral("  "));
@@ -180,8 +178,7 @@ bool writeXlsx(const QString& path, const QList<Sheet>& sheets, QString* error)
                 const auto rr = lxw_row_t(r + 1);
                 const auto cc = lxw_col_t(c);
                 switch (cell.kind) {
-                case Cell::Kind::Empty:
-                    break;
+                case Cell::Kind::Empty: break;
                 case Cell::Kind::Number:
                     status = worksheet_write_number(ws, rr, cc, cell.number,
                                                     numberFormats[std::clamp(sheet.columns[c].decimals, 0, 4)]);

@@ -25,8 +25,8 @@ struct Cell {
 
 struct SheetColumn {
     QString title;
-    int width = 10;      // in characters
-    int decimals = 0;    // for numbers: shown with this many decimals (XLSX keeps the full value)
+    int width = 10;   // in characters
+    int decimals = 0; // for numbers: shown with this many decimals (XLSX keeps the full value)
 };
 
 struct Sheet {

@@ -56,8 +56,8 @@ qint64 rowCount(Connection& connection, const QString& table, QString* error)
 // transaction.
 constexpr int kBatch = 5000;
 
-bool copyTable(Connection& from, Connection& to, bool toServer, const QString& table,
-               const std::function<void()>& tick, QString* error)
+bool copyTable(Connection& from, Connection& to, bool toServer, const QString& table, const std::function<void()>& tick,
+               QString* error)
 {
     auto source = from.prepare(QStringLiteral("SELECT * FROM %1").arg(table), error);
     if (!source || !source->seek(kBeforeFirstKey, error))
@@ -142,7 +142,8 @@ int copyStore(const QString& configFile, const QString& targetFile)
         return fail(error);
     if (storeDisplayName(sourceSettings) == storeDisplayName(targetSettings) &&
         sourceSettings.schema == targetSettings.schema)
-        return fail(QStringLiteral("Хранилище нельзя скопировать в само себя: %1").arg(storeDisplayName(targetSettings)));
+        return fail(
+            QStringLiteral("Хранилище нельзя скопировать в само себя: %1").arg(storeDisplayName(targetSettings)));
     const QString schema = resourceText(QStringLiteral(":/store/schema.sql"), &error);
     if (schema.isEmpty())
         return fail(error);

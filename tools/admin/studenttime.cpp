@@ -99,9 +99,8 @@ int listTimes(ConnectionPtr connection)
     for (; !rows->eof(); rows->moveNext(), ++n) {
         const Value zach = rows->field(QStringLiteral("NumZach"));
         QString name;
-        auto student = Recordset::open(connection,
-                                       QStringLiteral("Select * from Student Where NumZach = ") + sql::numberPiece(zach),
-                                       &error);
+        auto student = Recordset::open(
+            connection, QStringLiteral("Select * from Student Where NumZach = ") + sql::numberPiece(zach), &error);
         if (student && !student->eof())
             name = student->field(QStringLiteral("Famil")).toText().trimmed();
         out += QStringLiteral("%1 %2 %3 %4\n")
@@ -147,17 +146,16 @@ QVector<SchemaPiece> schemaPieces(const QString& schema)
 
 QString studentTimeUsage()
 {
-    return QStringLiteral(
-        "  student-time [--config ФАЙЛ] [ЗАЧЁТКА [--factor МНОЖИТЕЛЬ] [--extra-days ДНИ] [--reset]]\n"
-        "      Дополнительное время студенту с номером зачётной книжки ЗАЧЁТКА: время каждого\n"
-        "      задания в тестах умножается на МНОЖИТЕЛЬ (от 1 до 10, например 1.5), срок сдачи\n"
-        "      зачётного теста каждого раздела продлевается на ДНИ дней. --reset возвращает\n"
-        "      обычное время. Результаты и статистика заданий от множителя не зависят.\n"
-        "      Без ЗАЧЁТКИ печатает, кому что назначено.\n"
-        "  upgrade-store [--config ФАЙЛ]\n"
-        "      Добавляет в базу, созданную прежней версией, недостающие таблицы и индексы\n"
-        "      (журнал прерванных тестов, дополнительное время студентов). Индекс, который не\n"
-        "      удаётся создать, называется с причиной.\n");
+    return QStringLiteral("  student-time [--config ФАЙЛ] [ЗАЧЁТКА [--factor МНОЖИТЕЛЬ] [--extra-days ДНИ] [--reset]]\n"
+                          "      Дополнительное время студенту с номером зачётной книжки ЗАЧЁТКА: время каждого\n"
+                          "      задания в тестах умножается на МНОЖИТЕЛЬ (от 1 до 10, например 1.5), срок сдачи\n"
+                          "      зачётного теста каждого раздела продлевается на ДНИ дней. --reset возвращает\n"
+                          "      обычное время. Результаты и статистика заданий от множителя не зависят.\n"
+                          "      Без ЗАЧЁТКИ печатает, кому что назначено.\n"
+                          "  upgrade-store [--config ФАЙЛ]\n"
+                          "      Добавляет в базу, созданную прежней версией, недостающие таблицы и индексы\n"
+                          "      (журнал прерванных тестов, дополнительное время студентов). Индекс, который не\n"
+                          "      удаётся создать, называется с причиной.\n");
 }
 
 int studentTime(const QStringList& args)
@@ -195,12 +193,12 @@ int studentTime(const QStringList& args)
         bool ok = false;
         days = call.extraDays.toInt(&ok);
         if (!ok || days < 0 || days > 3650)
-            return usageError(QStringLiteral("Число дополнительных дней должно быть от 0 до 3650: %1").arg(call.extraDays));
+            return usageError(
+                QStringLiteral("Число дополнительных дней должно быть от 0 до 3650: %1").arg(call.extraDays));
     }
 
-    auto student = Recordset::open(connection, QStringLiteral("Select * from Student Where NumZach = ") +
-                                                   sql::numberPiece(Value(zach)),
-                                   &error);
+    auto student = Recordset::open(
+        connection, QStringLiteral("Select * from Student Where NumZach = ") + sql::numberPiece(Value(zach)), &error);
     if (!student)
         return fail(error);
     if (student->eof())
@@ -211,9 +209,9 @@ int studentTime(const QStringList& args)
     Transaction t(connection);
     if (!t.begin(&error))
         return fail(error);
-    auto rows = Recordset::open(connection, QStringLiteral("Select * from StudentTime Where NumZach = ") +
-                                                sql::numberPiece(Value(zach)),
-                                &error);
+    auto rows = Recordset::open(
+        connection, QStringLiteral("Select * from StudentTime Where NumZach = ") + sql::numberPiece(Value(zach)),
+        &error);
     if (!rows)
         return fail(QStringLiteral("Не удалось прочитать StudentTime: %1\nЕсли база создана прежней версией, "
                                    "выполните tavix-admin upgrade-store.")
@@ -261,7 +259,8 @@ int upgradeStore(const QString& configFile)
             continue;
         }
         // The run indexes come below, with the duplicates that keep the unique key out listed.
-        if (piece.name.compare(u"StaTst_RunKey", Qt::CaseInsensitive) == 0 || piece.name.compare(u"StaTst_Met", Qt::CaseInsensitive) == 0)
+        if (piece.name.compare(u"StaTst_RunKey", Qt::CaseInsensitive) == 0 ||
+            piece.name.compare(u"StaTst_Met", Qt::CaseInsensitive) == 0)
             continue;
         QString sql = piece.sql;
         static const QRegularExpression create(QStringLiteral(R"(^CREATE\s+(UNIQUE\s+)?INDEX\s+)"),

@@ -15,7 +15,23 @@
 namespace tavix::admin {
 
 // The kinds of column an Access table has.
-enum class SourceType { Boolean, Byte, Integer, Long, Money, Single, Double, DateTime, Text, Memo, Binary, Ole, Numeric, Guid, Other };
+enum class SourceType {
+    Boolean,
+    Byte,
+    Integer,
+    Long,
+    Money,
+    Single,
+    Double,
+    DateTime,
+    Text,
+    Memo,
+    Binary,
+    Ole,
+    Numeric,
+    Guid,
+    Other
+};
 
 // "Целое", "Дата/время": the kind as Access shows it, for the report.
 QString sourceTypeName(SourceType type);

@@ -50,10 +50,9 @@ int initUserDemo()
     if (QFileInfo::exists(userIni)) {
         const Config current = Config::load(userIni);
         pointsAtDemo = QDir::cleanPath(current.resolvedStorePath()) == demoStore;
-        if (!pointsAtDemo
-            && !confirm(QStringLiteral("Файл настроек %1 уже есть и указывает на другую базу данных.\n"
-                                       "Заменить его настройками демонстрационной базы? [д/Н] ")
-                            .arg(userIni)))
+        if (!pointsAtDemo && !confirm(QStringLiteral("Файл настроек %1 уже есть и указывает на другую базу данных.\n"
+                                                     "Заменить его настройками демонстрационной базы? [д/Н] ")
+                                          .arg(userIni)))
             return fail(QStringLiteral("Файл настроек %1 оставлен как был; ничего не изменено.").arg(userIni));
     }
 

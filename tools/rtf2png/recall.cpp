@@ -95,8 +95,8 @@ int blankPictures(const QTextDocument& doc)
 int recall(const QString& dirName, const QString& textDir, QTextStream& out, QTextStream& err)
 {
     const QDir dir(dirName);
-    const QStringList files = dir.entryList({QStringLiteral("*.rtf"), QStringLiteral("*.RTF")}, QDir::Files,
-                                            QDir::Name);
+    const QStringList files =
+        dir.entryList({QStringLiteral("*.rtf"), QStringLiteral("*.RTF")}, QDir::Files, QDir::Name);
     if (!dir.exists() || files.isEmpty()) {
         err << "no RTF files in " << dirName << "\n";
         return 1;
@@ -128,8 +128,7 @@ int recall(const QString& dirName, const QString& textDir, QTextStream& out, QTe
         const int notDrawn = qMax(page.failedPictures, blankPictures(*document));
         failed += notDrawn;
         if (!reference.open(QIODevice::ReadOnly)) {
-            out << "     -      -  " << notDrawn << "/" << page.pictures << "  " << name
-                << " (no reference text)\n";
+            out << "     -      -  " << notDrawn << "/" << page.pictures << "  " << name << " (no reference text)\n";
             continue;
         }
         const QHash<QString, int> want = words(QString::fromUtf8(reference.readAll()));
@@ -154,7 +153,8 @@ int recall(const QString& dirName, const QString& textDir, QTextStream& out, QTe
             out << "        not shown: " << QStringList(missing.mid(0, 12)).join(QLatin1Char(' '))
                 << (missing.size() > 12 ? QStringLiteral(" …") : QString()) << "\n";
     }
-    out << QString::asprintf("total: %.2f%% of %lld words; ", allWords ? 100.0 * double(allFound) / double(allWords) : 100.0,
+    out << QString::asprintf("total: %.2f%% of %lld words; ",
+                             allWords ? 100.0 * double(allFound) / double(allWords) : 100.0,
                              static_cast<long long>(allWords))
         << below << " of " << files.size() << " files below 100 %; " << failed << " of " << pictures
         << " pictures not drawn; reader " << readerMs << " ms";

@@ -47,7 +47,10 @@ QString nameOf(const QWidget* w)
     return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
 }
 
-QString rectText(const QRect& r) { return QStringLiteral("%1,%2 %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
+QString rectText(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
 
 // Widgets whose children are their own parts, not controls of the window.
 bool composite(const QWidget* w)
@@ -102,9 +105,15 @@ QString captionProblem(const QWidget* w)
         const int wide = widestLine(m, l->text());
         const int high = int(l->text().count(QLatin1Char('\n')) + 1) * m.height();
         if (wide > room.width())
-            return QStringLiteral("текст \"%1\" шире поля %2 (%3 > %4)").arg(l->text(), nameOf(w)).arg(wide).arg(room.width());
+            return QStringLiteral("текст \"%1\" шире поля %2 (%3 > %4)")
+                .arg(l->text(), nameOf(w))
+                .arg(wide)
+                .arg(room.width());
         if (high > room.height() + 2)
-            return QStringLiteral("текст \"%1\" выше поля %2 (%3 > %4)").arg(l->text(), nameOf(w)).arg(high).arg(room.height());
+            return QStringLiteral("текст \"%1\" выше поля %2 (%3 > %4)")
+                .arg(l->text(), nameOf(w))
+                .arg(high)
+                .arg(room.height());
         return {};
     }
     if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
@@ -134,7 +143,10 @@ QString captionProblem(const QWidget* w)
     if (const auto* g = qobject_cast<const QGroupBox*>(w)) {
         const int needed = m.horizontalAdvance(plainCaption(g->title())) + 2 * m.averageCharWidth();
         if (!g->title().isEmpty() && needed > g->width())
-            return QStringLiteral("заголовок \"%1\" шире рамки %2 (%3 > %4)").arg(g->title(), nameOf(w)).arg(needed).arg(g->width());
+            return QStringLiteral("заголовок \"%1\" шире рамки %2 (%3 > %4)")
+                .arg(g->title(), nameOf(w))
+                .arg(needed)
+                .arg(g->width());
     }
     return {};
 }
@@ -226,14 +238,16 @@ void checkPlace(const QWidget* window, QStringList* problems)
     // A pixel of slack: at a fractional or double device-pixel ratio the window manager's frame
     // may round half a pixel outwards.
     if (!screen->geometry().adjusted(-1, -1, 1, 1).contains(frame))
-        *problems << QStringLiteral("окно (%1) выходит за экран (%2)").arg(rectText(frame), rectText(screen->geometry()));
+        *problems
+            << QStringLiteral("окно (%1) выходит за экран (%2)").arg(rectText(frame), rectText(screen->geometry()));
     if (!window->property("tavixMaximised").toBool())
         return;
     // Maximised: the whole available area, title bar included, or the whole screen without one.
     const QRect area = screen->availableGeometry();
     const int slack = 2;
     if (std::abs(frame.width() - area.width()) > slack || std::abs(frame.height() - area.height()) > slack)
-        *problems << QStringLiteral("развёрнутое окно (%1) не занимает экран (%2)").arg(rectText(frame), rectText(area));
+        *problems
+            << QStringLiteral("развёрнутое окно (%1) не занимает экран (%2)").arg(rectText(frame), rectText(area));
 }
 } // namespace
 
@@ -302,7 +316,9 @@ int Runner::stepLayout(const Step& step)
     for (const QString& p : problems)
         m_out << QStringLiteral("layout %1: %2").arg(window->objectName(), p) << Qt::endl;
     if (!problems.isEmpty())
-        return fail(step, QStringLiteral("окно %1: замечаний к расположению %2").arg(window->objectName()).arg(problems.size()));
+        return fail(
+            step,
+            QStringLiteral("окно %1: замечаний к расположению %2").arg(window->objectName()).arg(problems.size()));
     return Passed;
 }
 

@@ -64,15 +64,15 @@ enum class Shape {
 const QHash<QString, Shape>& stepShapes()
 {
     static const QHash<QString, Shape> shapes = {
-        {QStringLiteral("config"), Shape::Text},    {QStringLiteral("today"), Shape::Word},
-        {QStringLiteral("seed"), Shape::Word},      {QStringLiteral("start"), Shape::None},
-        {QStringLiteral("menu"), Shape::Text},      {QStringLiteral("click"), Shape::Word},
-        {QStringLiteral("press"), Shape::Word},     {QStringLiteral("release"), Shape::Word},
+        {QStringLiteral("config"), Shape::Text},     {QStringLiteral("today"), Shape::Word},
+        {QStringLiteral("seed"), Shape::Word},       {QStringLiteral("start"), Shape::None},
+        {QStringLiteral("menu"), Shape::Text},       {QStringLiteral("click"), Shape::Word},
+        {QStringLiteral("press"), Shape::Word},      {QStringLiteral("release"), Shape::Word},
         {QStringLiteral("select"), Shape::WordText}, {QStringLiteral("type"), Shape::WordText},
-        {QStringLiteral("key"), Shape::WordText},   {QStringLiteral("answer"), Shape::Word},
-        {QStringLiteral("tick"), Shape::Tick},      {QStringLiteral("show"), Shape::Word},
-        {QStringLiteral("expect"), Shape::Expect},  {QStringLiteral("grab"), Shape::Grab},
-        {QStringLiteral("calc"), Shape::Word},      {QStringLiteral("layout"), Shape::Grab},
+        {QStringLiteral("key"), Shape::WordText},    {QStringLiteral("answer"), Shape::Word},
+        {QStringLiteral("tick"), Shape::Tick},       {QStringLiteral("show"), Shape::Word},
+        {QStringLiteral("expect"), Shape::Expect},   {QStringLiteral("grab"), Shape::Grab},
+        {QStringLiteral("calc"), Shape::Word},       {QStringLiteral("layout"), Shape::Grab},
         {QStringLiteral("altf4"), Shape::Word},
     };
     return shapes;
@@ -82,10 +82,10 @@ const QHash<QString, Shape>& stepShapes()
 const QHash<QString, Qt::Key>& namedKeys()
 {
     static const QHash<QString, Qt::Key> keys = {
-        {QStringLiteral("enter"), Qt::Key_Return},   {QStringLiteral("escape"), Qt::Key_Escape},
-        {QStringLiteral("tab"), Qt::Key_Tab},        {QStringLiteral("backspace"), Qt::Key_Backspace},
-        {QStringLiteral("delete"), Qt::Key_Delete},  {QStringLiteral("up"), Qt::Key_Up},
-        {QStringLiteral("down"), Qt::Key_Down},      {QStringLiteral("left"), Qt::Key_Left},
+        {QStringLiteral("enter"), Qt::Key_Return},  {QStringLiteral("escape"), Qt::Key_Escape},
+        {QStringLiteral("tab"), Qt::Key_Tab},       {QStringLiteral("backspace"), Qt::Key_Backspace},
+        {QStringLiteral("delete"), Qt::Key_Delete}, {QStringLiteral("up"), Qt::Key_Up},
+        {QStringLiteral("down"), Qt::Key_Down},     {QStringLiteral("left"), Qt::Key_Left},
         {QStringLiteral("right"), Qt::Key_Right},
     };
     return keys;
@@ -121,8 +121,8 @@ bool takeText(const QString& rest, QString* out, bool* present, QString* error)
         const QChar c = s[i];
         if (c == QLatin1Char('"'))
             break;
-        if (c == QLatin1Char('\\') && i + 1 < s.size()
-            && (s[i + 1] == QLatin1Char('"') || s[i + 1] == QLatin1Char('\\'))) {
+        if (c == QLatin1Char('\\') && i + 1 < s.size() &&
+            (s[i + 1] == QLatin1Char('"') || s[i + 1] == QLatin1Char('\\'))) {
             text += s[++i];
             continue;
         }
@@ -208,12 +208,10 @@ QString readStep(const QString& content, Step* step)
 
     QString problem;
     switch (*shape) {
-    case Shape::None:
-        problem = noMore();
-        break;
+    case Shape::None: problem = noMore(); break;
     case Shape::Text:
-        problem = needText(step->word == QLatin1String("config") ? QStringLiteral("путь") : QStringLiteral("пункт меню"),
-                           true);
+        problem = needText(
+            step->word == QLatin1String("config") ? QStringLiteral("путь") : QStringLiteral("пункт меню"), true);
         break;
     case Shape::Word:
         problem = needWord(step->word == QLatin1String("show") ? QStringLiteral("цель") : QStringLiteral("значение"));
@@ -347,9 +345,8 @@ void collectActions(const QList<QAction*>& actions, bool reachable, QList<QPair<
 QtMessageHandler previousHandler = nullptr;
 void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type == QtWarningMsg
-        && (message.contains(QLatin1String("not accepted by receiving widget"))
-            || message.startsWith(QLatin1String("This plugin does not support"))))
+    if (type == QtWarningMsg && (message.contains(QLatin1String("not accepted by receiving widget")) ||
+                                 message.startsWith(QLatin1String("This plugin does not support"))))
         return;
     if (previousHandler)
         previousHandler(type, context, message);
@@ -731,8 +728,8 @@ bool Runner::controlValue(const Step& step, QObject* object, ui::Form* window, c
     auto* view = qobject_cast<QAbstractItemView*>(object);
     auto* combo = qobject_cast<QComboBox*>(object);
     auto noSuch = [&] {
-        fail(step, QStringLiteral("у %1 (%2) нет свойства %3").arg(target.left(target.size() - property.size() - 1),
-                                                                     className(object), property));
+        fail(step, QStringLiteral("у %1 (%2) нет свойства %3")
+                       .arg(target.left(target.size() - property.size() - 1), className(object), property));
         return false;
     };
 
@@ -950,8 +947,8 @@ int Runner::stepMouse(const Step& step)
     if (auto* action = qobject_cast<QAction*>(object)) {
         // A menu or tool bar item: `click` chooses it, as `menu` would.
         if (step.word != QLatin1String("click"))
-            return fail(step, QStringLiteral("%1 — пункт меню: его можно только выбрать (click или menu)")
-                                  .arg(step.args[0]));
+            return fail(step,
+                        QStringLiteral("%1 — пункт меню: его можно только выбрать (click или menu)").arg(step.args[0]));
         if (!action->isEnabled() || !action->isVisible())
             return fail(step, QStringLiteral("пункт меню %1 недоступен").arg(step.args[0]));
         action->trigger();
@@ -1139,9 +1136,9 @@ int Runner::stepAltF4(const Step& step)
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return fail(step, QStringLiteral("Alt+F4 нажимается только на X-сервере (QT_QPA_PLATFORM=xcb)"));
     QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                                             QString::number(window->winId()), QStringLiteral("key"),
-                                             QStringLiteral("alt+F4")});
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId()),
+                   QStringLiteral("key"), QStringLiteral("alt+F4")});
     if (!xdotool.waitForStarted(5000))
         return fail(step, QStringLiteral("xdotool не запустить: %1").arg(xdotool.errorString()));
     // Events go on while xdotool waits for the window to become active.
