@@ -46,7 +46,7 @@ void ProgressBar::draw(qint64 value, qint64 maximum)
 
 namespace {
 
-struct Spec {
+struct CommandForm {
     const char16_t* name;
     QStringList valued; // options that take a value
     QStringList flags;  // options without one
@@ -56,9 +56,9 @@ struct Spec {
     const char* help;
 };
 
-const QList<Spec>& specs()
+const QList<CommandForm>& commandForms()
 {
-    static const QList<Spec> list = {
+    static const QList<CommandForm> list = {
         {u"import-questions",
          {QStringLiteral("--discipline"), QStringLiteral("--section"), QStringLiteral("--level")},
          {QStringLiteral("--exercises")},
@@ -124,9 +124,9 @@ const QList<Spec>& specs()
     return list;
 }
 
-const Spec* specOf(const QString& command)
+const CommandForm* formOf(const QString& command)
 {
-    for (const Spec& s : specs())
+    for (const CommandForm& s : commandForms())
         if (command == QStringView(s.name))
             return &s;
     return nullptr;
@@ -140,13 +140,13 @@ struct Parsed {
     bool help = false;
 };
 
-int usageError(const Spec& spec, const QString& message)
+int usageError(const CommandForm& form, const QString& message)
 {
-    printErr(message + QStringLiteral("\n\nИспользование: tavix-admin ") + QString::fromUtf8(spec.help) + u'\n');
+    printErr(message + QStringLiteral("\n\nИспользование: tavix-admin ") + QString::fromUtf8(form.help) + u'\n');
     return BadUsage;
 }
 
-bool parse(const Spec& spec, const QStringList& args, Parsed* p, QString* error)
+bool parse(const CommandForm& form, const QStringList& args, Parsed* p, QString* error)
 {
     bool ended = false;
     for (int i = 0; i < args.size(); ++i) {
@@ -176,7 +176,7 @@ bool parse(const Spec& spec, const QStringList& args, Parsed* p, QString* error)
         }
         if (a == u"--help") {
             p->help = true;
-        } else if (a == u"--config" || spec.valued.contains(a)) {
+        } else if (a == u"--config" || form.valued.contains(a)) {
             if (!inlineValue) {
                 if (++i >= args.size()) {
                     *error = QStringLiteral("После %1 нужно значение").arg(a);
@@ -196,7 +196,7 @@ bool parse(const Spec& spec, const QStringList& args, Parsed* p, QString* error)
                 p->config = value;
             else
                 p->values.insert(a, value);
-        } else if (spec.flags.contains(a) && !inlineValue) {
+        } else if (form.flags.contains(a) && !inlineValue) {
             p->flags.insert(a);
         } else {
             *error = QStringLiteral("Неизвестный параметр: %1").arg(a);
@@ -258,7 +258,7 @@ int runQuestionImport(const Parsed& p, const QString& configFile)
     if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) ||
         !integer(p, QStringLiteral("--section"), &section, &error) ||
         !integer(p, QStringLiteral("--level"), &level, &error, 1, 5))
-        return usageError(*specOf(QStringLiteral("import-questions")), error);
+        return usageError(*formOf(QStringLiteral("import-questions")), error);
     what.file = p.operands.first();
     what.discipline = *discipline;
     what.section = *section;
@@ -304,16 +304,16 @@ int runQuestionImport(const Parsed& p, const QString& configFile)
 
 int runQuestionExport(const Parsed& p, const QString& configFile)
 {
-    const Spec& spec = *specOf(QStringLiteral("export-questions"));
+    const CommandForm& form = *formOf(QStringLiteral("export-questions"));
     QuestionExport what;
     QString error;
     std::optional<int> discipline;
     if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) ||
         !integer(p, QStringLiteral("--section"), &what.section, &error))
-        return usageError(spec, error);
+        return usageError(form, error);
     const QString format = p.values.value(QStringLiteral("--format")).toLower();
     if (format != u"xml" && format != u"gift")
-        return usageError(spec, QStringLiteral("Формат должен быть xml или gift: %1").arg(format));
+        return usageError(form, QStringLiteral("Формат должен быть xml или gift: %1").arg(format));
     what.discipline = *discipline;
     what.exercises = p.flags.contains(QStringLiteral("--exercises"));
     what.format = format == u"xml" ? questions::Format::MoodleXml : questions::Format::Gift;
@@ -371,20 +371,20 @@ bool locale(const Parsed& p, bool* russian, QString* error)
 
 int runResults(const Parsed& p, const QString& configFile)
 {
-    const Spec& spec = *specOf(QStringLiteral("export-results"));
+    const CommandForm& form = *formOf(QStringLiteral("export-results"));
     ResultsExport what;
     QString error;
     std::optional<int> discipline;
     if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) ||
         !date(p, QStringLiteral("--from"), &what.from, &error) || !date(p, QStringLiteral("--to"), &what.to, &error) ||
         !locale(p, &what.russian, &error))
-        return usageError(spec, error);
+        return usageError(form, error);
     if (!sheetFormat(p.values.value(QStringLiteral("--format")), false, &what.format))
         return usageError(
-            spec,
+            form,
             QStringLiteral("Формат должен быть csv или xlsx: %1").arg(p.values.value(QStringLiteral("--format"))));
     if (what.from && what.to && *what.from > *what.to)
-        return usageError(spec, QStringLiteral("Дата --from позже даты --to"));
+        return usageError(form, QStringLiteral("Дата --from позже даты --to"));
     what.discipline = *discipline;
     what.out = p.operands.first();
     ConnectionPtr connection;
@@ -409,21 +409,21 @@ int runResults(const Parsed& p, const QString& configFile)
 
 int runReport(const Parsed& p, const QString& configFile)
 {
-    const Spec& spec = *specOf(QStringLiteral("report"));
+    const CommandForm& form = *formOf(QStringLiteral("report"));
     StatisticsReport what;
     QString error;
     std::optional<int> discipline;
     if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) ||
         !integer(p, QStringLiteral("--section"), &what.section, &error) || !locale(p, &what.russian, &error))
-        return usageError(spec, error);
+        return usageError(form, error);
     if (!sheetFormat(p.values.value(QStringLiteral("--format")), true, &what.format))
         return usageError(
-            spec,
+            form,
             QStringLiteral("Формат должен быть xlsx, csv или txt: %1").arg(p.values.value(QStringLiteral("--format"))));
     what.discipline = *discipline;
     what.out = p.operands.value(0);
     if (what.format == SheetFormat::Xlsx && what.out.isEmpty())
-        return usageError(spec, QStringLiteral("Для формата xlsx нужно имя файла ВЫХОД"));
+        return usageError(form, QStringLiteral("Для формата xlsx нужно имя файла ВЫХОД"));
     ConnectionPtr connection;
     QString store;
     if (!openConfiguredStore(configFile, &connection, &store, &error))
@@ -458,7 +458,7 @@ int runReport(const Parsed& p, const QString& configFile)
 QString exchangeUsage()
 {
     QString out;
-    for (const Spec& s : specs())
+    for (const CommandForm& s : commandForms())
         out += QStringLiteral("  ") +
                QString::fromUtf8(s.help).replace(QStringLiteral("\n    "), QStringLiteral("\n      ")) + u'\n';
     return out;
@@ -466,28 +466,28 @@ QString exchangeUsage()
 
 std::optional<int> runExchangeCommand(const QString& command, const QStringList& args)
 {
-    const Spec* spec = specOf(command);
-    if (!spec)
+    const CommandForm* form = formOf(command);
+    if (!form)
         return std::nullopt;
     Parsed p;
     QString error;
-    if (!parse(*spec, args, &p, &error))
-        return usageError(*spec, error);
+    if (!parse(*form, args, &p, &error))
+        return usageError(*form, error);
     if (p.help) {
-        printOut(QStringLiteral("Использование: tavix-admin ") + QString::fromUtf8(spec->help) + u'\n');
+        printOut(QStringLiteral("Использование: tavix-admin ") + QString::fromUtf8(form->help) + u'\n');
         return Success;
     }
-    for (const QString& r : spec->required)
+    for (const QString& r : form->required)
         if (!p.values.contains(r))
-            return usageError(*spec, QStringLiteral("Не указан параметр %1").arg(r));
-    if (p.operands.size() < spec->minOperands)
-        return usageError(*spec, QStringLiteral("Команде %1 не хватает аргументов").arg(command));
-    if (p.operands.size() > spec->maxOperands)
-        return usageError(*spec, QStringLiteral("Лишние аргументы команды %1: %2")
-                                     .arg(command, p.operands.mid(spec->maxOperands).join(u' ')));
+            return usageError(*form, QStringLiteral("Не указан параметр %1").arg(r));
+    if (p.operands.size() < form->minOperands)
+        return usageError(*form, QStringLiteral("Команде %1 не хватает аргументов").arg(command));
+    if (p.operands.size() > form->maxOperands)
+        return usageError(*form, QStringLiteral("Лишние аргументы команды %1: %2")
+                                     .arg(command, p.operands.mid(form->maxOperands).join(u' ')));
     for (const QString& o : std::as_const(p.operands))
         if (o.isEmpty())
-            return usageError(*spec, QStringLiteral("Команде %1 передано пустое имя").arg(command));
+            return usageError(*form, QStringLiteral("Команде %1 передано пустое имя").arg(command));
     if (command == u"import-questions")
         return runQuestionImport(p, p.config);
     if (command == u"export-questions")
