@@ -24,7 +24,8 @@ ParsedSelect parseSelect(const QString& sql)
     if (!m.hasMatch())
         return p;
     const QString rest = m.captured(3);
-    if (rest.contains(unsafe))
+    // A column list with a function (an aggregate such as count) is no row of the table.
+    if (rest.contains(unsafe) || m.captured(1).contains(QLatin1Char('(')))
         return p;
     p.columns = m.captured(1);
     p.table = m.captured(2);

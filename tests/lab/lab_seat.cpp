@@ -27,22 +27,6 @@ int failed(const QString& why)
     return 1;
 }
 
-// The counters of `student` as the registration windows read them before a run.
-bool readCounters(ConnectionPtr c, SessionContext& s, QString* error)
-{
-    testing::StorageCursors rows;
-    if (!test::openStorage(c, rows, error))
-        return false;
-    for (; !rows.staDis->eof(); rows.staDis->moveNext())
-        if (sameValue(rows.staDis->field("NumZach"), s.NumZach) && sameValue(rows.staDis->field("NumDis"), s.NumDis))
-            s.KolPpDis = rows.staDis->field("KolPpDis");
-    for (; !rows.staRaz->eof(); rows.staRaz->moveNext())
-        if (sameValue(rows.staRaz->field("NumZach"), s.NumZach) && sameValue(rows.staRaz->field("NumDis"), s.NumDis) &&
-            sameValue(rows.staRaz->field("NumRazd"), s.NumRazd))
-            s.NumPpRazd = rows.staRaz->field("NumPpRazd");
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -77,7 +61,7 @@ int main(int argc, char** argv)
     for (int n = 1; n <= runs; ++n) {
         SessionContext s = test::sampleStudent();
         s.NumZach = Value(sharedEvery > 0 && n % sharedEvery == 0 ? 5000 : 5100 + seat);
-        if (!readCounters(c, s, &error))
+        if (!test::readCounters(c, s, &error))
             return failed(error);
         testing::StorageCursors cursors;
         if (!test::openStorage(c, cursors, &error))
