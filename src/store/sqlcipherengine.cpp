@@ -681,13 +681,19 @@ QByteArray keyId(const QString& path, const QString& password)
     return id;
 }
 
-QByteArray fileSalt(const QString& path)
+// The salt, read through the connection's own descriptor of the file. Opening and closing any
+// other descriptor of the store file in this process would drop every POSIX lock the process
+// holds on it, its connections' shared locks among them: another program closing its last
+// connection would then take the file for unused and delete the write-ahead log under us.
+QByteArray fileSalt(sqlite3* db)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
         return {};
-    const QByteArray salt = f.read(kSaltBytes);
-    return salt.size() == kSaltBytes ? salt : QByteArray();
+    char salt[kSaltBytes];
+    if (file->pMethods->xRead(file, salt, kSaltBytes, 0) != SQLITE_OK)
+        return {};
+    return QByteArray(salt, kSaltBytes);
 }
 
 QByteArray deriveRawKey(const QString& password, const QByteArray& salt)
@@ -702,8 +708,7 @@ QByteArray deriveRawKey(const QString& password, const QByteArray& salt)
     return raw;
 }
 
-// Opens the file and keys the connection with `key`; the first read proves the key.
-std::shared_ptr<sqlite3> openKeyed(const ConnectionSettings& settings, bool create, const QByteArray& key, QString* why)
+std::shared_ptr<sqlite3> openFile(const ConnectionSettings& settings, bool create, QString* why)
 {
     sqlite3* raw = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
@@ -713,9 +718,15 @@ std::shared_ptr<sqlite3> openKeyed(const ConnectionSettings& settings, bool crea
         *why = QStringLiteral("Не удалось открыть %1: %2").arg(settings.path, raw ? sqliteError(raw) : QString());
         return nullptr;
     }
+    return db;
+}
+
+// Keys the open connection with `key`; the first read proves the key.
+bool keyWith(sqlite3* raw, const ConnectionSettings& settings, const QByteArray& key, QString* why)
+{
     if (sqlite3_key(raw, key.constData(), int(key.size())) != SQLITE_OK) {
         *why = QStringLiteral("Не удалось задать ключ: %1").arg(sqliteError(raw));
-        return nullptr;
+        return false;
     }
     sqlite3_busy_timeout(raw, settings.busyTimeoutMs);
     sqlite3_extended_result_codes(raw, 1);
@@ -726,9 +737,9 @@ std::shared_ptr<sqlite3> openKeyed(const ConnectionSettings& settings, bool crea
         sqlite3_free(msg);
         *why = QStringLiteral("Не удалось прочитать базу данных %1 (неверный пароль или повреждённый файл): %2")
                    .arg(settings.path, reason);
-        return nullptr;
+        return false;
     }
-    return db;
+    return true;
 }
 
 } // namespace
@@ -757,8 +768,11 @@ ConnectionPtr openSqlCipher(const ConnectionSettings& settings, bool create, QSt
         return fail(QStringLiteral("Не задан пароль базы данных"));
 
     QString why;
-    std::shared_ptr<sqlite3> db;
-    const QByteArray salt = create ? QByteArray() : fileSalt(settings.path);
+    std::shared_ptr<sqlite3> db = openFile(settings, create, &why);
+    if (!db)
+        return fail(why);
+    const QByteArray salt = create ? QByteArray() : fileSalt(db.get());
+    bool keyed = false;
     if (!salt.isEmpty() && sodium_init() >= 0) {
         const QByteArray id = keyId(settings.path, settings.password);
         auto& keys = derivedKeys();
@@ -768,16 +782,21 @@ ConnectionPtr openSqlCipher(const ConnectionSettings& settings, bool create, QSt
             known = derived.isEmpty() ? keys.end() : keys.insert(id, {salt, derived});
         }
         if (known != keys.end()) {
-            db = openKeyed(settings, false, known->rawKey, &why);
-            if (!db)
+            keyed = keyWith(db.get(), settings, known->rawKey, &why);
+            if (!keyed) {
                 keys.erase(known);
+                // A connection keyed once is not keyed again: the password goes to a new one.
+                db = openFile(settings, create, &why);
+                if (!db)
+                    return fail(why);
+            }
         }
     }
-    if (!db) {
+    if (!keyed) {
         QByteArray password = settings.password.toUtf8();
-        db = openKeyed(settings, create, password, &why);
+        keyed = keyWith(db.get(), settings, password, &why);
         sodium_memzero(password.data(), size_t(password.size()));
-        if (!db)
+        if (!keyed)
             return fail(why);
     }
     // Write-ahead logging: readers never block the writer, nor the writer the readers, also

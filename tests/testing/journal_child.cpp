@@ -2,10 +2,16 @@
 // window does, and stores it; or, after it was cut off, resumes the journaled run and stores it.
 // Prints "answered P" once the answer to position P is in the journal, "resumed N" when a resumed
 // run goes on at position N, "none" when there is nothing to resume, and "stored" at the end.
+// With PAUSE_MS -1 it answers the first position, then each next one when a line comes on its
+// standard input, and opens and closes a connection of its own before each (as every window of
+// the program opens its own). "visit" is another program that opens the store, reads and exits:
+// it prints "visited".
 //
 //   tavix_journal_child STORE PASSWORD run|resume [PAUSE_MS [TASKS]]
+//   tavix_journal_child STORE PASSWORD visit
 
 #include "storerun.h"
+#include "store/recordset.h"
 #include "testing/journal.h"
 
 #include <QDate>
@@ -41,6 +47,17 @@ int main(int argc, char** argv)
     settings.path = QString::fromLocal8Bit(argv[1]);
     settings.password = QString::fromLocal8Bit(argv[2]);
     const bool resume = std::strcmp(argv[3], "resume") == 0;
+    if (std::strcmp(argv[3], "visit") == 0) {
+        QString why;
+        // The title window's connection and the registration's, read from and closed.
+        for (int i = 0; i < 2; ++i) {
+            ConnectionPtr c = DataStore::open(settings, &why);
+            if (!c || !Recordset::open(c, QStringLiteral("Select * from Options"), &why))
+                return failed(QStringLiteral("visit: ") + why);
+        }
+        say("visited");
+        return 0;
+    }
     const int pauseMs = argc > 4 ? std::atoi(argv[4]) : 0;
     const int tasks = argc > 5 ? std::atoi(argv[5]) : 25;
     QString error;
@@ -80,6 +97,14 @@ int main(int argc, char** argv)
         return failed(error);
     }
     for (int p = next; p <= whole.assembly.kolTZ; ++p) {
+        if (pauseMs < 0 && p > next) {
+            char line[16];
+            if (!std::fgets(line, sizeof line, stdin))
+                return 0;
+            QString why;
+            if (!DataStore::open(settings, &why))
+                return failed(why);
+        }
         const test::SamplePosition pos = test::samplePosition(p);
         if (!journal.shown(p, pos.layout.displayPosition, 30, s.TestSeconds, &error))
             return failed(error);

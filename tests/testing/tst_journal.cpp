@@ -6,8 +6,11 @@
 #include "testing/journal.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QtTest>
 
 using namespace tavix;
@@ -47,6 +50,8 @@ private slots:
     void onlyStoringTheRunRemovesItsJournal();
     void replayedAnswersGiveTheUninterruptedTally();
     void killedRunsAreResumedAndStoredOnce();
+    void anotherProgramLeavesTheRunningProgramsLog_data();
+    void anotherProgramLeavesTheRunningProgramsLog();
 };
 
 void TestJournal::textFormsComeBackAsTheyWere()
@@ -377,6 +382,97 @@ void TestJournal::killedRunsAreResumedAndStoredOnce()
     qInfo("%d kills, %d runs resumed, %d runs stored", trials, resumed, stored);
     QVERIFY(trials >= 50);
     QVERIFY(resumed >= 10);
+}
+
+namespace {
+
+// The child's next line, waited for as it comes.
+QString nextLine(QProcess& p)
+{
+    while (!p.canReadLine())
+        if (!p.waitForReadyRead(30000))
+            return QString();
+    return QString::fromUtf8(p.readLine().trimmed());
+}
+
+} // namespace
+
+void TestJournal::anotherProgramLeavesTheRunningProgramsLog_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::newRow("tavix-admin check") << QStringLiteral("check");
+    QTest::newRow("a second program starting and exiting") << QStringLiteral("visit");
+    QTest::newRow("the sqlcipher shell") << QStringLiteral("sqlcipher");
+    QTest::newRow("a connection of the test's own") << QStringLiteral("connection");
+}
+
+// A program with a run on screen keeps its write-ahead log whatever other program opens and
+// closes the store meanwhile: the answer it confirms afterwards survives a kill.
+void TestJournal::anotherProgramLeavesTheRunningProgramsLog()
+{
+    QFETCH(QString, program);
+    if (test::onServer())
+        QSKIP("the file store's write-ahead log");
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
+    if (program == u"sqlcipher" && shell.isEmpty())
+        QSKIP("no sqlcipher shell");
+    StoreFixture f(false, test::sampleResultRows());
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    const QString path = f.settings().path;
+    const QStringList store{path, f.settings().password};
+    const QString ini = f.dir() + QStringLiteral("/tavix.ini");
+    {
+        QFile out(ini);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(QStringLiteral("[store]\npath=%1\npassword=%2\n").arg(path, f.settings().password).toUtf8());
+    }
+
+    QProcess child;
+    child.start(QStringLiteral(TAVIX_JOURNAL_CHILD),
+                store + QStringList{QStringLiteral("run"), QStringLiteral("-1"), QStringLiteral("6")});
+    QVERIFY(child.waitForStarted());
+    QCOMPARE(nextLine(child), QStringLiteral("answered 1"));
+    child.write("\n"); // the second window's connection, then the second answer
+    QCOMPARE(nextLine(child), QStringLiteral("answered 2"));
+
+    QProcess other;
+    other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (program == u"check") {
+        other.start(QStringLiteral(TAVIX_ADMIN), {QStringLiteral("check"), QStringLiteral("--config"), ini});
+    } else if (program == u"visit") {
+        other.start(QStringLiteral(TAVIX_JOURNAL_CHILD), store + QStringList{QStringLiteral("visit")});
+    } else if (program == u"sqlcipher") {
+        other.start(shell, {path});
+        other.write(QStringLiteral("PRAGMA key = '%1';\nSELECT count(*) FROM sqlite_master;\n")
+                        .arg(f.settings().password)
+                        .toUtf8());
+        other.closeWriteChannel();
+    } else {
+        ConnectionPtr c = f.connect();
+        QVERIFY(c);
+        QVERIFY(test::countRows(c, QStringLiteral("Select * from Options")) >= 0);
+    }
+    if (program != u"connection") {
+        QVERIFY(other.waitForFinished(60000));
+        QVERIFY2(other.exitStatus() == QProcess::NormalExit && other.exitCode() == 0,
+                 qPrintable(QString::fromUtf8(other.readAllStandardOutput())));
+    }
+    QVERIFY2(QFileInfo::exists(path + QStringLiteral("-wal")), "the running program's log was deleted");
+
+    child.write("\n");
+    QCOMPARE(nextLine(child), QStringLiteral("answered 3"));
+    child.kill();
+    QVERIFY(child.waitForFinished(5000));
+
+    // Every answer confirmed before the kill is in the journal.
+    QProcess resume;
+    resume.start(QStringLiteral(TAVIX_JOURNAL_CHILD),
+                 store + QStringList{QStringLiteral("resume"), QStringLiteral("0"), QStringLiteral("6")});
+    QVERIFY(resume.waitForFinished(30000));
+    const QStringList out = lines(resume);
+    QVERIFY2(!out.isEmpty(), resume.readAllStandardError().constData());
+    QCOMPARE(out.first(), QStringLiteral("resumed 4"));
+    QCOMPARE(out.constLast(), QStringLiteral("stored"));
 }
 
 QTEST_GUILESS_MAIN(TestJournal)
