@@ -323,7 +323,8 @@ CREATE INDEX ResTst_Run ON ResTst (NumZach, NumDis, NumRazd, NumPpRazd);
 -- The journal of a storing test run that has not been stored yet: the draw, each position shown
 -- (its answer order and time left) and each confirmed answer, one short transaction each, so
 -- that a run cut off by a crash can be resumed or stored as it stood. The rows of a run go in
--- the transaction that stores it.
+-- the transaction that stores it. The draw names the run's owner and its heartbeat: a run whose
+-- owner's heartbeat goes on is not resumed, stored or deleted by any other program.
 CREATE TABLE TstJournal (
     NumFacult  INTEGER,
     NumNaprav  INTEGER,
@@ -336,7 +337,9 @@ CREATE TABLE TstJournal (
     Data       TEXT,      -- the draw, the answer order or the answer
     Prav       SMALLINT,  -- the verdict of an answer: 1 right, 0 wrong
     Ost        INTEGER,   -- seconds left of the position's time
-    Secs       INTEGER    -- the run's seconds so far
+    Secs       INTEGER,   -- the run's seconds so far
+    Owner      TEXT,      -- on the draw: the program running the run (computer/process/random)
+    Beat       DOUBLE     -- on the draw: the owner's last heartbeat, wall-clock seconds since 1970
 );
 CREATE INDEX TstJournal_Run ON TstJournal (NumZach, NumDis, NumRazd, NRezh);
 

@@ -49,7 +49,7 @@ bool storesRun(const SessionContext& s)
 constexpr int kProgressEvery = 5;
 } // namespace
 
-FrmTst::FrmTst() : Form(QStringLiteral("frmTst"))
+FrmTst::FrmTst() : Form(QStringLiteral("frmTst")), m_journal(thisSeat(), &ui::Clock::wallSeconds)
 {
     setWindowTitle(QStringLiteral("Тестирование"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -210,15 +210,27 @@ void FrmTst::load()
                 QMetaObject::invokeMethod(this, &FrmTst::leaveOnStoreFailure, Qt::QueuedConnection);
                 return;
             }
+            if (interrupted && liveElsewhere(*interrupted, m_journal.seat(), ui::Clock::wallSeconds())) {
+                m_refusal = liveElsewhereText(interrupted->owner);
+                QMetaObject::invokeMethod(this, &FrmTst::leaveRefused, Qt::QueuedConnection);
+                return;
+            }
             if (interrupted) {
                 // Asked once the opener has handed over.
                 m_resume = interrupted;
                 QMetaObject::invokeMethod(this, &FrmTst::askToResume, Qt::QueuedConnection);
                 return;
             }
-            if (!m_journal.start(m_connection, runKeyOf(s), m_assembly, &why))
-                qWarning("The run's journal cannot be written; it cannot be resumed after a crash: %s",
-                         qPrintable(why));
+            // A run that cannot be journaled is not begun: its answers could be lost.
+            if (!m_journal.start(m_connection, runKeyOf(s), m_assembly, &why)) {
+                if (m_journal.lostRun())
+                    m_refusal = why;
+                else
+                    m_loadFailure = why;
+                QMetaObject::invokeMethod(this, m_journal.lostRun() ? &FrmTst::leaveRefused : &FrmTst::leaveOnStoreFailure,
+                                          Qt::QueuedConnection);
+                return;
+            }
         }
     }
     showPosition();
@@ -280,10 +292,21 @@ void FrmTst::askToResume()
     s.TestSeconds = state.testSeconds;
     drawScoreBar();
     m_journalState = state;
-    m_journal.resume(m_connection, runKeyOf(s));
+    QString why;
+    if (!m_journal.resume(m_connection, runKeyOf(s), state, &why)) {
+        if (m_journal.lostRun()) {
+            m_refusal = why;
+            leaveRefused();
+        } else {
+            m_loadFailure = why;
+            leaveOnStoreFailure();
+        }
+        return;
+    }
     m_position = next;
+    // The time the program was down counts against the task that was on screen.
     if (answer == ui::Answer::Yes)
-        m_resumeRemaining = state.remainingSeconds;
+        m_resumeRemaining = remainingOnResume(state, ui::Clock::wallSeconds());
     else
         m_storeAsItStood = true; // every task left is judged as if its time ran out
     showPosition();
@@ -301,6 +324,51 @@ void FrmTst::leaveOnStoreFailure()
     DataStore::clearSlot();
     if (!m_loadFailure.isEmpty()) // an empty reason: openConnection has said it
         reportStoreError(QStringLiteral("Ошибка чтения базы данных: ") + m_loadFailure, m_loadFailure);
+    onCmdExitClicked();
+}
+
+// The run is another program's: said, and back to the opener; nothing of it is touched here.
+void FrmTst::leaveRefused()
+{
+    TmrTst->stop();
+    tmr1->stop();
+    m_storage = StorageCursors();
+    m_tasks.reset();
+    m_connection.reset();
+    DataStore::clearSlot();
+    ui::MessageBox::show(this, m_refusal, QStringLiteral("Тестирование"), ui::Icon::Warning);
+    onCmdExitClicked();
+}
+
+// A journal write failed: the run stops at once, as the journal holds it. Every answer confirmed
+// before is in the journal, so the run can be resumed once the store answers again; the answer
+// whose write failed was not confirmed and is asked again then.
+void FrmTst::stopOnJournalFailure(const QString& why)
+{
+    m_finished = true;
+    m_runLost = m_journal.lostRun();
+    m_journalFailure = why;
+    m_journal.stop();
+    TmrTst->stop();
+    tmr1->stop();
+    cmdOK->setEnabled(false);
+    qWarning("The journal of the run cannot be written; the run stops: %s", qPrintable(why));
+    QMetaObject::invokeMethod(this, &FrmTst::leaveOnJournalFailure, Qt::QueuedConnection);
+}
+
+void FrmTst::leaveOnJournalFailure()
+{
+    m_storage = StorageCursors();
+    m_tasks.reset();
+    m_connection.reset();
+    DataStore::clearSlot();
+    if (m_runLost)
+        ui::MessageBox::show(this, m_journalFailure, QStringLiteral("Тестирование"), ui::Icon::Warning);
+    else
+        reportStoreError(QStringLiteral("Ответ не записан в базу данных, тест остановлен. Ответы, подтверждённые "
+                                        "раньше, сохранены: тест можно будет продолжить с этого задания, когда база "
+                                        "данных снова будет доступна."),
+                         m_journalFailure, QStringLiteral("Тестирование"));
     onCmdExitClicked();
 }
 
@@ -334,7 +402,10 @@ void FrmTst::showPosition()
         return;
     }
     ShowTask();
-    if (m_storeAsItStood) {
+    if (m_finished)
+        return; // the journal failed: the run stopped
+    // A resumed task whose time ran out while the program was down is judged at once.
+    if (m_storeAsItStood || (m_timed && m_remaining <= 0)) {
         EnterAnswer();
         return;
     }
@@ -349,7 +420,7 @@ void FrmTst::ShowTask()
     m_timed = !m_task.Vrem.isNull() && vrem && *vrem > 0;
     m_remaining = m_timed ? taskSeconds(*vrem, m_extra) : 0;
     // A resumed task goes on with the time it had left.
-    if (m_timed && m_resumeRemaining > 0)
+    if (m_timed && m_resumeRemaining >= 0)
         m_remaining = qMin(m_remaining, m_resumeRemaining);
     m_resumeRemaining = -1;
     lblTime->clear();
@@ -359,8 +430,10 @@ void FrmTst::ShowTask()
     m_layout = layoutFor(m_journalState, m_position, m_task, processRandom());
     m_area->prepareAnswerArea(m_task, m_layout, s.WrkDir.toText());
     QString why;
-    if (!m_journal.shown(m_position, m_layout.displayPosition, m_remaining, int(s.TestSeconds), &why))
-        qWarning("The journal of the run cannot be written: %s", qPrintable(why));
+    if (!m_journal.shown(m_position, m_layout.displayPosition, m_remaining, int(s.TestSeconds), &why)) {
+        stopOnJournalFailure(why);
+        return;
+    }
     if (!m_storeAsItStood && !m_task.Snd.isNull() && !m_task.Snd.toText().trimmed().isEmpty())
         playSound(s.WrkDir.toText() + m_task.Snd.toText().trimmed(), kSoundAsync);
 }
@@ -383,7 +456,7 @@ void FrmTst::onTmrTstTick()
     QString why;
     if (!m_finished && s.TestSeconds % kProgressEvery == 0 &&
         !m_journal.progress(m_position, m_remaining, int(s.TestSeconds), &why))
-        qWarning("The journal of the run cannot be written: %s", qPrintable(why));
+        stopOnJournalFailure(why);
 }
 
 void FrmTst::EnterAnswer()
@@ -395,8 +468,10 @@ void FrmTst::EnterAnswer()
     const AnswerState given = m_area->answerState();
     EvaluateAnswer(m_tally, m_position, m_task, m_weight, m_layout, given, sameValue(s.Diagn, Value(1)), s.Probl);
     QString why;
-    if (!m_journal.answered(m_position, given, m_tally.lastVerdict, int(s.TestSeconds), &why))
-        qWarning("The journal of the run cannot be written: %s", qPrintable(why));
+    if (!m_journal.answered(m_position, given, m_tally.lastVerdict, int(s.TestSeconds), &why)) {
+        stopOnJournalFailure(why);
+        return;
+    }
     ui::paintBackground(lblTR[m_position], m_tally.lastVerdict == 1 ? kGreen : kRed);
     drawScoreBar();
     NextPosition();
@@ -488,7 +563,7 @@ void FrmTst::finishRun()
     if (!StoreResults(m_connection, m_storage, s, m_assembly, m_tally, grade, sameValue(s.Diagn, Value(1)),
                       ui::Clock::today(), &error, [&](QString* why) {
                           // The run's journal goes with its storage, so nothing else can give it a result.
-                          return !journaled || RunJournal::remove(m_connection, key, why);
+                          return !journaled || RunJournal::remove(m_connection, key, m_journal.seat(), why);
                       })) {
         qWarning("The test run was not stored: %s", qPrintable(error));
         m_storage = StorageCursors();

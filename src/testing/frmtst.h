@@ -45,6 +45,9 @@ private:
     void drawScoreBar();
     void leaveWithoutTasks();
     void leaveOnStoreFailure();
+    void leaveRefused();
+    void stopOnJournalFailure(const QString& why);
+    void leaveOnJournalFailure();
     void askToResume();
     void prepareSquares();
     void onTmr1Tick();
@@ -78,6 +81,9 @@ private:
     int m_resumeRemaining = -1;           // time left of the interrupted task
     bool m_storeAsItStood = false;        // the interrupted run is judged to its end unanswered
     QString m_loadFailure;
+    QString m_refusal;        // the run is another program's: said, then back to the opener
+    QString m_journalFailure; // a journal write failed: the run stopped
+    bool m_runLost = false;   // ... because another program has the run now
     TaskRecord m_task;
     AnswerLayout m_layout;
     Value m_weight;

@@ -4,10 +4,14 @@
 #include "store/statements.h"
 #include "store/walk.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QRandomGenerator>
+#include <QSysInfo>
 
 namespace tavix::testing {
 
@@ -65,7 +69,81 @@ QString journalRows(const RunKey& k) { return QStringLiteral("Select * from TstJ
 
 int intOf(const Value& v, int fallback) { return v.isNull() ? fallback : int(v.numberOr(fallback)); }
 
+QString drawRow(const RunKey& k) { return journalRows(k) + QStringLiteral(" and Kind = 0"); }
+
+// The owner and the beat of the run's draw; `found` false when the key has no run.
+bool readOwner(const ConnectionPtr& connection, const RunKey& key, QString* owner, qint64* beat, bool* found,
+               QString* error)
+{
+    QString why;
+    auto rs = Recordset::open(connection, drawRow(key), &why);
+    if (!rs)
+        return failWith(error, kJournal + QStringLiteral(": ") + why);
+    *found = !rs->eof();
+    *owner = *found ? rs->field(QStringLiteral("Owner")).toText() : QString();
+    *beat = *found ? qint64(rs->field(QStringLiteral("Beat")).numberOr(0)) : 0;
+    if (!rs->lastError().isEmpty())
+        return failWith(error, kJournal + QStringLiteral(": ") + rs->lastError());
+    return true;
+}
+
+// Sets the owner and the beat of the run's draw.
+bool writeOwner(const ConnectionPtr& connection, const RunKey& key, const QString& owner, qint64 beat,
+                QString* error)
+{
+    QString why;
+    auto rs = Recordset::open(connection, drawRow(key), &why);
+    if (!rs)
+        return failWith(error, kJournal + QStringLiteral(": ") + why);
+    if (rs->eof())
+        return failWith(error, kJournal + QStringLiteral(": нет записи о составе теста"));
+    if (!rs->setField(QStringLiteral("Owner"), Value(owner)) ||
+        !rs->setField(QStringLiteral("Beat"), Value(double(beat))) || !rs->update())
+        return failWith(error, kJournal + QStringLiteral(": ") + rs->lastError());
+    return true;
+}
+
+const QString kRunGone = QStringLiteral("Журнал этого теста удалён другой программой: там тест сохранён или начат "
+                                        "заново. Здесь он остановлен, его результат здесь не сохраняется.");
+
 } // namespace
+
+QString thisSeat()
+{
+    static const QString seat = QSysInfo::machineHostName() + QLatin1Char('/') +
+                                QString::number(QCoreApplication::applicationPid()) + QLatin1Char('/') +
+                                QString::number(QRandomGenerator::system()->generate64(), 36);
+    return seat;
+}
+
+QString seatComputer(const QString& seat) { return seat.section(QLatin1Char('/'), 0, 0); }
+
+bool liveElsewhere(const JournalState& state, const QString& seat, qint64 now)
+{
+    return !state.owner.isEmpty() && state.owner != seat && now - state.beat < kRunStaleSeconds;
+}
+
+int remainingOnResume(const JournalState& state, qint64 now)
+{
+    if (state.remainingSeconds < 0)
+        return -1;
+    if (state.beat <= 0)
+        return state.remainingSeconds; // a journal from before heartbeats: its time is not known
+    const qint64 away = qMax<qint64>(0, now - state.beat);
+    return int(qMax<qint64>(0, state.remainingSeconds - away));
+}
+
+QString liveElsewhereText(const QString& otherSeat)
+{
+    const QString computer = seatComputer(otherSeat);
+    return QStringLiteral("Этот тест уже выполняется на другом компьютере%1. Продолжить его здесь можно будет, "
+                          "только когда там программа будет закрыта или прервана, — не раньше чем через %2 "
+                          "секунд после этого.")
+        .arg(computer.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(computer))
+        .arg(kRunStaleSeconds);
+}
+
+qint64 wallClockNow() { return QDateTime::currentSecsSinceEpoch(); }
 
 RunKey runKeyOf(const SessionContext& s)
 {
@@ -200,7 +278,7 @@ bool RunJournal::available(ConnectionPtr connection)
 {
     QString ignored;
     return connection &&
-           Recordset::open(connection, QStringLiteral("Select * from TstJournal Where NumZach = 0"), &ignored);
+           Recordset::open(connection, QStringLiteral("Select Owner, Beat from TstJournal Where NumZach = 0"), &ignored);
 }
 
 bool RunJournal::find(ConnectionPtr connection, const RunKey& key, std::optional<JournalState>* state, QString* error)
@@ -226,6 +304,8 @@ bool RunJournal::find(ConnectionPtr connection, const RunKey& key, std::optional
             }
             j.orders.resize(j.assembly.kolTZ);
             j.testSeconds = secs;
+            j.owner = rs->field(QStringLiteral("Owner")).toText();
+            j.beat = qint64(rs->field(QStringLiteral("Beat")).numberOr(0));
             drawn = true;
             return true;
         }
@@ -259,34 +339,103 @@ bool RunJournal::find(ConnectionPtr connection, const RunKey& key, std::optional
     return true;
 }
 
-bool RunJournal::remove(ConnectionPtr connection, const RunKey& key, QString* error)
+bool RunJournal::remove(ConnectionPtr connection, const RunKey& key, const QString& seat, QString* error)
 {
     if (!connection)
         return failWith(error, QStringLiteral("Нет соединения с базой данных"));
-    QString why;
+    QString owner, why;
+    qint64 beat = 0;
+    bool found = false;
+    if (!readOwner(connection, key, &owner, &beat, &found, error))
+        return false;
+    if (!found)
+        return failWith(error, kRunGone);
+    // A run begun before owners were kept has none: it is the one that journaled it.
+    if (!owner.isEmpty() && owner != seat)
+        return failWith(error, QStringLiteral("Этот тест продолжен на другом компьютере (%1). Здесь он остановлен, "
+                                              "его результат здесь не сохраняется.")
+                                   .arg(seatComputer(owner)));
     if (!connection->execute(QStringLiteral("Delete from TstJournal") + where(key), &why))
         return failWith(error, kJournal + QStringLiteral(": ") + why);
     return true;
 }
 
+bool RunJournal::refuse(const QString& otherSeat, QString* error)
+{
+    m_otherSeat = otherSeat;
+    m_lost = true;
+    m_connection.reset();
+    return failWith(error, otherSeat.isEmpty() ? kRunGone : liveElsewhereText(otherSeat));
+}
+
 bool RunJournal::start(ConnectionPtr connection, const RunKey& key, const Assembly& assembly, QString* error)
 {
-    m_connection = connection;
+    m_otherSeat.clear();
+    m_lost = false;
+    m_connection.reset();
     m_key = key;
+    const qint64 now = m_clock();
     Transaction t(connection);
-    QString why;
-    if (!t.begin(&why) || !remove(connection, key, &why) ||
-        !write(JournalKind::Draw, 0, encodeAssembly(assembly), Value(), Value(), 0, &why) || !t.commit(&why)) {
+    QString why, owner;
+    qint64 beat = 0;
+    bool found = false;
+    if (!t.begin(&why) || !readOwner(connection, key, &owner, &beat, &found, &why))
+        return failWith(error, why);
+    JournalState old;
+    old.owner = owner;
+    old.beat = beat;
+    if (found && liveElsewhere(old, m_seat, now))
+        return refuse(owner, error);
+    m_connection = connection;
+    // The old run's journal goes: it is this program's, or its program's heartbeat has stopped.
+    if (!connection->execute(QStringLiteral("Delete from TstJournal") + where(key), &why) ||
+        !write(JournalKind::Draw, 0, encodeAssembly(assembly), Value(), Value(), 0, &why) ||
+        !writeOwner(connection, key, m_seat, now, &why) || !t.commit(&why)) {
         m_connection.reset();
         return failWith(error, why);
     }
     return true;
 }
 
-void RunJournal::resume(ConnectionPtr connection, const RunKey& key)
+bool RunJournal::resume(ConnectionPtr connection, const RunKey& key, const JournalState& found, QString* error)
 {
-    m_connection = connection;
+    m_otherSeat.clear();
+    m_lost = false;
+    m_connection.reset();
     m_key = key;
+    const qint64 now = m_clock();
+    Transaction t(connection);
+    QString why, owner;
+    qint64 beat = 0;
+    bool exists = false;
+    if (!t.begin(&why) || !readOwner(connection, key, &owner, &beat, &exists, &why))
+        return failWith(error, why);
+    if (!exists)
+        return refuse(QString(), error);
+    JournalState current;
+    current.owner = owner;
+    current.beat = beat;
+    // Another program may have taken the run over since it was found.
+    if (liveElsewhere(current, m_seat, now) || (owner != found.owner && owner != m_seat))
+        return refuse(owner, error);
+    if (!writeOwner(connection, key, m_seat, now, &why) || !t.commit(&why))
+        return failWith(error, why);
+    m_connection = connection;
+    return true;
+}
+
+bool RunJournal::renewBeat(QString* error)
+{
+    QString owner;
+    qint64 beat = 0;
+    bool found = false;
+    if (!readOwner(m_connection, m_key, &owner, &beat, &found, error))
+        return false;
+    if (!found)
+        return refuse(QString(), error);
+    if (owner != m_seat)
+        return refuse(owner, error);
+    return writeOwner(m_connection, m_key, m_seat, m_clock(), error);
 }
 
 bool RunJournal::shown(int position, const Five<int>& displayPosition, int remainingSeconds, int testSeconds,
@@ -300,17 +449,22 @@ bool RunJournal::progress(int position, int remainingSeconds, int testSeconds, Q
 {
     if (!m_connection)
         return true;
+    const ConnectionPtr connection = m_connection;
+    Transaction t(connection);
     QString why;
+    if (!t.begin(&why) || !renewBeat(&why))
+        return failWith(error, why);
     auto rs = Recordset::open(
-        m_connection,
+        connection,
         journalRows(m_key) + QStringLiteral(" and Kind = 1 and NumPor = ") + sql::numberPiece(Value(position)), &why);
     if (!rs)
         return failWith(error, kJournal + QStringLiteral(": ") + why);
-    if (rs->eof())
-        return true;
-    if (!rs->setField(QStringLiteral("Ost"), Value(remainingSeconds)) ||
-        !rs->setField(QStringLiteral("Secs"), Value(testSeconds)) || !rs->update())
+    if (!rs->eof() && (!rs->setField(QStringLiteral("Ost"), Value(remainingSeconds)) ||
+                       !rs->setField(QStringLiteral("Secs"), Value(testSeconds)) || !rs->update()))
         return failWith(error, kJournal + QStringLiteral(": ") + rs->lastError());
+    rs.reset();
+    if (!t.commit(&why))
+        return failWith(error, kJournal + QStringLiteral(": ") + why);
     return true;
 }
 
@@ -324,8 +478,14 @@ bool RunJournal::write(JournalKind kind, int position, const QString& data, cons
 {
     if (!m_connection)
         return true;
+    const ConnectionPtr connection = m_connection;
+    // The draw is written inside start's transaction; every other row in one of its own that
+    // first checks the run is still this program's.
+    Transaction t(connection);
     QString why;
-    auto rs = Recordset::open(m_connection, journalRows(m_key), &why);
+    if (kind != JournalKind::Draw && (!t.begin(&why) || !renewBeat(&why)))
+        return failWith(error, why);
+    auto rs = Recordset::open(connection, journalRows(m_key), &why);
     if (!rs)
         return failWith(error, kJournal + QStringLiteral(": ") + why);
     rs->addNew();
@@ -344,6 +504,9 @@ bool RunJournal::write(JournalKind kind, int position, const QString& data, cons
         rs->cancelUpdate();
         return failWith(error, kJournal + QStringLiteral(": ") + message);
     }
+    rs.reset();
+    if (t.active() && !t.commit(&why))
+        return failWith(error, kJournal + QStringLiteral(": ") + why);
     return true;
 }
 

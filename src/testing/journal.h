@@ -9,6 +9,13 @@
 //   kind Shown     a position put on screen: its answer order, the seconds left of its time and
 //                  the run's seconds so far (updated while the task is on screen)
 //   kind Answered  a confirmed answer: what the controls showed, the verdict, the run's seconds
+//
+// A run belongs to the program that runs it: its draw row names the owner (the computer, the
+// process and a random part) and holds the owner's heartbeat, the wall-clock second of its last
+// journal write, renewed at least every few seconds while the run is on screen. Every write
+// checks the owner and renews the beat in one transaction with it. A run whose owner is another
+// program with a beat younger than kRunStaleSeconds is live elsewhere: it is not resumed, stored
+// or deleted here. Once its heartbeat has stopped, any program may take it over and resume it.
 
 #include "app/session.h"
 #include "store/datastore.h"
@@ -44,10 +51,33 @@ struct JournalState {
     QVector<JournalAnswer> answers;           // in the order given
     int remainingSeconds = -1;                // of the first unanswered position, when it was shown
     int testSeconds = 0;                      // the run's seconds when the journal was last written
+    QString owner;                            // the program that runs it (empty: a store before owners)
+    qint64 beat = 0;                          // its last heartbeat, wall-clock seconds since 1970
 
     // The first position without an answer (kolTZ + 1 when every position has one).
     int nextPosition() const;
 };
+
+// A run with no heartbeat for this long has lost its program.
+constexpr int kRunStaleSeconds = 30;
+
+// This program as a run's owner: the computer's name, the process and a random part.
+QString thisSeat();
+// The computer's name in an owner text.
+QString seatComputer(const QString& seat);
+// True when the run is another program's and that program's heartbeat is younger than
+// kRunStaleSeconds at `now` (a beat ahead of `now`, from a clock that runs ahead, counts as young).
+bool liveElsewhere(const JournalState& state, const QString& seat, qint64 now);
+// The seconds the task on screen has left when the run is resumed at `now`: the wall-clock time
+// since the last journal write counts against it (0: its time is up). -1 when no task was on
+// screen.
+int remainingOnResume(const JournalState& state, qint64 now);
+// What a program is told when the run it would start or go on with is live elsewhere.
+QString liveElsewhereText(const QString& otherSeat);
+
+// The seconds since 1970 that the journal takes its heartbeat from.
+using WallClock = std::function<qint64()>;
+qint64 wallClockNow();
 
 // The journal's text forms, kept apart so that tests can check them.
 QString encodeAssembly(const Assembly& assembly);
@@ -59,7 +89,10 @@ bool decodeAnswer(const QString& text, AnswerState* state);
 
 class RunJournal {
 public:
-    RunJournal() = default;
+    explicit RunJournal(QString seat = thisSeat(), WallClock clock = wallClockNow)
+        : m_seat(std::move(seat)), m_clock(std::move(clock))
+    {
+    }
 
     // True when the store has the journal's table (a store made before it was added has not:
     // `tavix-admin upgrade-store` adds it).
@@ -67,15 +100,24 @@ public:
     // The unfinished run of `key`, if any. A journal that cannot be read is a failure (false),
     // never "no journal".
     static bool find(ConnectionPtr connection, const RunKey& key, std::optional<JournalState>* state, QString* error);
-    // Removes the run's journal on `connection`, inside the caller's transaction when one is open.
-    static bool remove(ConnectionPtr connection, const RunKey& key, QString* error);
+    // Removes the journal of `seat`'s run on `connection`, inside the caller's transaction when
+    // one is open (the storing of the run). False when the run is not that program's any more
+    // (another program took it over, or stored it): its result must not be stored twice.
+    static bool remove(ConnectionPtr connection, const RunKey& key, const QString& seat, QString* error);
 
-    // Starts the journal of a new run: any old journal of the key goes, the draw is written.
+    // Starts the journal of a new run: any old journal of the key goes, the draw is written. False,
+    // with otherSeat() set, when the key's run is live elsewhere.
     bool start(ConnectionPtr connection, const RunKey& key, const Assembly& assembly, QString* error);
-    // Goes on with the journal of a resumed run.
-    void resume(ConnectionPtr connection, const RunKey& key);
+    // Takes over the journal of the interrupted run `found` (as find gave it) and goes on with it.
+    // False, with otherSeat() set, when it has become live elsewhere since.
+    bool resume(ConnectionPtr connection, const RunKey& key, const JournalState& found, QString* error);
     bool active() const { return m_connection != nullptr; }
     const RunKey& key() const { return m_key; }
+    const QString& seat() const { return m_seat; }
+    // True when the last call failed because the run is not this program's (any more): another
+    // program runs it, took it over or stored it; otherSeat() names that program when known.
+    bool lostRun() const { return m_lost; }
+    const QString& otherSeat() const { return m_otherSeat; }
 
     bool shown(int position, const Five<int>& displayPosition, int remainingSeconds, int testSeconds, QString* error);
     // The time left of the position on screen, and the run's seconds.
@@ -87,9 +129,16 @@ public:
 private:
     bool write(JournalKind kind, int position, const QString& data, const Value& verdict, const Value& remaining,
                int testSeconds, QString* error);
+    // Inside an open transaction: checks that the run is still this program's and renews its beat.
+    bool renewBeat(QString* error);
+    bool refuse(const QString& otherSeat, QString* error);
 
+    QString m_seat;
+    WallClock m_clock;
     ConnectionPtr m_connection;
     RunKey m_key;
+    QString m_otherSeat;
+    bool m_lost = false;
 };
 
 // The tasks of a run by number, for replaying its answers; a task that is gone gives nothing.

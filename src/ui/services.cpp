@@ -17,6 +17,11 @@ std::optional<QDate>& fixedToday()
     static std::optional<QDate> d;
     return d;
 }
+qint64& wallOffset()
+{
+    static qint64 o = 0;
+    return o;
+}
 std::mt19937_64& generator()
 {
     static std::mt19937_64 g(5489u);
@@ -42,7 +47,17 @@ void Clock::setToday(const QDate& date)
         fixedToday() = date;
     else
         fixedToday().reset();
+    wallOffset() = 0;
 }
+
+qint64 Clock::wallSeconds()
+{
+    const qint64 base = fixedToday() ? QDateTime(*fixedToday(), QTime(12, 0)).toSecsSinceEpoch()
+                                     : QDateTime::currentSecsSinceEpoch();
+    return base + wallOffset();
+}
+
+void Clock::advance(qint64 seconds) { wallOffset() += seconds; }
 
 double Random::next()
 {

@@ -7,7 +7,11 @@
 // the program opens its own). "visit" is another program that opens the store, reads and exits:
 // it prints "visited".
 //
-//   tavix_journal_child STORE PASSWORD run|resume [PAUSE_MS [TASKS]]
+// AHEAD is the seconds the child's wall clock runs ahead of the real one (a resume AHEAD of
+// kRunStaleSeconds or more finds the killed run's heartbeat stopped). A run that is another
+// program's prints "refused".
+//
+//   tavix_journal_child STORE PASSWORD run|resume [PAUSE_MS [TASKS [AHEAD]]]
 //   tavix_journal_child STORE PASSWORD visit
 
 #include "storerun.h"
@@ -60,6 +64,7 @@ int main(int argc, char** argv)
     }
     const int pauseMs = argc > 4 ? std::atoi(argv[4]) : 0;
     const int tasks = argc > 5 ? std::atoi(argv[5]) : 25;
+    const qint64 ahead = argc > 6 ? std::atoll(argv[6]) : 0;
     QString error;
     ConnectionPtr c = DataStore::open(settings, &error);
     if (!c)
@@ -71,7 +76,7 @@ int main(int argc, char** argv)
 
     const test::SampleRun whole = test::sampleRun(tasks, true);
     const RunKey key = runKeyOf(s);
-    RunJournal journal;
+    RunJournal journal(thisSeat(), [ahead] { return wallClockNow() + ahead; });
     RunTally tally;
     tally.records.resize(whole.assembly.kolTZ);
     tally.totalWeight = whole.tally.totalWeight;
@@ -91,10 +96,18 @@ int main(int argc, char** argv)
             [](const Value& lev) { return lev; }, true, tally, probl);
         next = state->nextPosition();
         s.TestSeconds = state->testSeconds;
-        journal.resume(c, key);
+        if (!journal.resume(c, key, *state, &error)) {
+            if (!journal.lostRun())
+                return failed(error);
+            say("refused");
+            return 0;
+        }
         say("resumed %d", next);
     } else if (!journal.start(c, key, whole.assembly, &error)) {
-        return failed(error);
+        if (!journal.lostRun())
+            return failed(error);
+        say("refused");
+        return 0;
     }
     for (int p = next; p <= whole.assembly.kolTZ; ++p) {
         if (pauseMs < 0 && p > next) {
@@ -110,8 +123,12 @@ int main(int argc, char** argv)
             return failed(error);
         ++s.TestSeconds;
         EvaluateAnswer(tally, p, pos.task, pos.task.Lev, pos.layout, pos.answer, true, probl);
-        if (!journal.answered(p, pos.answer, tally.lastVerdict, s.TestSeconds, &error))
-            return failed(error);
+        if (!journal.answered(p, pos.answer, tally.lastVerdict, s.TestSeconds, &error)) {
+            if (!journal.lostRun())
+                return failed(error);
+            say("refused");
+            return 0;
+        }
         say("answered %d", p);
         if (pauseMs > 0)
             QThread::msleep(pauseMs);
@@ -126,8 +143,13 @@ int main(int argc, char** argv)
     const Grade grade = GradeTest(tally, whole.assembly.kolTZ, s.NumRezh, options, s.Mark);
     s.Probl = probl;
     if (!StoreResults(c, cursors, s, whole.assembly, tally, grade, true, QDate(2025, 5, 14), &error,
-                      [&](QString* why) { return RunJournal::remove(c, key, why); }))
+                      [&](QString* why) { return RunJournal::remove(c, key, journal.seat(), why); })) {
+        if (error.contains(QStringLiteral("другом компьютере")) || error.contains(QStringLiteral("другой программой"))) {
+            say("refused");
+            return 0;
+        }
         return failed(error);
+    }
     journal.stop();
     say("stored");
     return 0;

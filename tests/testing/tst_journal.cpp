@@ -26,6 +26,9 @@ const QStringList kAnswerFields = {"NumPor", "NumTZ", "lvl", "Prav",  "TypZ",  "
 
 QString journalRowsSql() { return QStringLiteral("Select * from TstJournal"); }
 
+// How far ahead a resuming child's clock runs: the killed run's heartbeat has stopped by then.
+const QString kAhead = QString::number(kRunStaleSeconds + 1);
+
 // The child's stdout lines.
 QStringList lines(QProcess& p)
 {
@@ -50,6 +53,10 @@ private slots:
     void onlyStoringTheRunRemovesItsJournal();
     void replayedAnswersGiveTheUninterruptedTally();
     void killedRunsAreResumedAndStoredOnce();
+    void aRunBelongsToTheProgramThatRunsIt();
+    void timeAwayCountsAgainstTheTaskOnScreen_data();
+    void timeAwayCountsAgainstTheTaskOnScreen();
+    void aFailedJournalWriteKeepsWhatWasConfirmed();
     void anotherProgramLeavesTheRunningProgramsLog_data();
     void anotherProgramLeavesTheRunningProgramsLog();
 };
@@ -246,7 +253,7 @@ void TestJournal::onlyStoringTheRunRemovesItsJournal()
         testing::StorageCursors cursors;
         QVERIFY(test::openStorage(c, cursors, &error));
         QVERIFY2(StoreResults(c, cursors, s, run.assembly, run.tally, grade, false, QDate(2025, 5, 14), &error,
-                              [&](QString* why) { return RunJournal::remove(c, key, why); }),
+                              [&](QString* why) { return RunJournal::remove(c, key, j.seat(), why); }),
                  qPrintable(error));
     }
     QCOMPARE(test::countRows(c, sql::testRuns()), 1);
@@ -346,7 +353,7 @@ void TestJournal::killedRunsAreResumedAndStoredOnce()
             storedBefore |= l == u"stored";
         }
 
-        QVERIFY(runChild({QStringLiteral("resume"), QStringLiteral("0"), QString::number(kTasks)}, &out));
+        QVERIFY(runChild({QStringLiteral("resume"), QStringLiteral("0"), QString::number(kTasks), kAhead}, &out));
         QVERIFY(!out.isEmpty());
         if (out.first().startsWith(QStringLiteral("resumed "))) {
             ++resumed;
@@ -382,6 +389,123 @@ void TestJournal::killedRunsAreResumedAndStoredOnce()
     qInfo("%d kills, %d runs resumed, %d runs stored", trials, resumed, stored);
     QVERIFY(trials >= 50);
     QVERIFY(resumed >= 10);
+}
+
+// Two programs (seats A and B, each with a clock the test sets) and one student's run.
+void TestJournal::aRunBelongsToTheProgramThatRunsIt()
+{
+    StoreFixture f(false, test::sampleResultRows());
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    ConnectionPtr c = f.connect();
+    const RunKey key = runKeyOf(test::sampleStudent());
+    const test::SampleRun run = test::sampleRun(4, false);
+    qint64 now = 1'000'000;
+    const WallClock clock = [&now] { return now; };
+    const QString seatA = QStringLiteral("seat-a/1/x"), seatB = QStringLiteral("seat-b/2/y");
+    RunJournal a(seatA, clock), b(seatB, clock);
+    QString error;
+    QVERIFY2(a.start(c, key, run.assembly, &error), qPrintable(error));
+    QVERIFY(a.answered(1, test::samplePosition(1).answer, 1, 3, &error));
+
+    // Live on A: B may neither start it afresh, nor resume, nor store it.
+    now += 10;
+    std::optional<JournalState> found;
+    QVERIFY(RunJournal::find(c, key, &found, &error));
+    QVERIFY(found);
+    QCOMPARE(found->owner, seatA);
+    QVERIFY(liveElsewhere(*found, seatB, now));
+    QVERIFY(!liveElsewhere(*found, seatA, now));
+    QVERIFY(!b.start(c, key, run.assembly, &error));
+    QVERIFY(b.lostRun());
+    QCOMPARE(b.otherSeat(), seatA);
+    QVERIFY2(error.startsWith(QStringLiteral("Этот тест уже выполняется на другом компьютере (seat-a)")),
+             qPrintable(error));
+    QVERIFY(!b.resume(c, key, *found, &error));
+    QVERIFY(b.lostRun());
+    QVERIFY(!RunJournal::remove(c, key, seatB, &error));
+    QVERIFY(RunJournal::find(c, key, &found, &error));
+    QCOMPARE(found->answers.size(), 1);
+
+    // A's heartbeat keeps it live; once it stops, B takes the run over.
+    now += 15;
+    QVERIFY(a.progress(2, 20, 9, &error));
+    now += kRunStaleSeconds - 1;
+    QVERIFY(!b.resume(c, key, *found, &error));
+    now += 1;
+    QVERIFY(RunJournal::find(c, key, &found, &error));
+    QVERIFY(!liveElsewhere(*found, seatB, now));
+    QVERIFY2(b.resume(c, key, *found, &error), qPrintable(error));
+    QVERIFY(b.answered(2, test::samplePosition(2).answer, 0, 12, &error));
+
+    // A comes back: its writes and its storing are refused, B's stand.
+    QVERIFY(!a.answered(2, test::samplePosition(2).answer, 1, 12, &error));
+    QVERIFY(a.lostRun());
+    QCOMPARE(a.otherSeat(), seatB);
+    QVERIFY(!a.active());
+    QVERIFY(!RunJournal::remove(c, key, seatA, &error));
+    QVERIFY2(error.contains(QStringLiteral("seat-b")), qPrintable(error));
+    QVERIFY(RunJournal::find(c, key, &found, &error));
+    QCOMPARE(found->answers.size(), 2);
+    QCOMPARE(found->answers[1].verdict, 0);
+    QVERIFY2(RunJournal::remove(c, key, seatB, &error), qPrintable(error));
+    QVERIFY(RunJournal::find(c, key, &found, &error));
+    QVERIFY(!found);
+    // A run gone from the journal (stored elsewhere) is lost to a program that still writes it.
+    QVERIFY(!b.answered(3, test::samplePosition(3).answer, 1, 15, &error));
+    QVERIFY(b.lostRun());
+}
+
+void TestJournal::timeAwayCountsAgainstTheTaskOnScreen_data()
+{
+    QTest::addColumn<int>("remaining");
+    QTest::addColumn<qint64>("beat");
+    QTest::addColumn<qint64>("now");
+    QTest::addColumn<int>("left");
+    QTest::newRow("ten seconds away") << 40 << qint64(5000) << qint64(5010) << 30;
+    QTest::newRow("away longer than its time") << 40 << qint64(5000) << qint64(5600) << 0;
+    QTest::newRow("a clock behind the last beat") << 40 << qint64(5000) << qint64(4990) << 40;
+    QTest::newRow("a journal from before heartbeats") << 40 << qint64(0) << qint64(5000) << 40;
+    QTest::newRow("no task on screen") << -1 << qint64(5000) << qint64(5010) << -1;
+}
+
+void TestJournal::timeAwayCountsAgainstTheTaskOnScreen()
+{
+    QFETCH(int, remaining);
+    QFETCH(qint64, beat);
+    QFETCH(qint64, now);
+    QFETCH(int, left);
+    JournalState state;
+    state.remainingSeconds = remaining;
+    state.beat = beat;
+    QCOMPARE(remainingOnResume(state, now), left);
+}
+
+// A store that stops taking writes: the write fails with the engine's reason, and the journal
+// holds every answer confirmed before, so the run resumes at the answer that failed.
+void TestJournal::aFailedJournalWriteKeepsWhatWasConfirmed()
+{
+    StoreFixture f(false, test::sampleResultRows());
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    ConnectionPtr c = f.connect();
+    const RunKey key = runKeyOf(test::sampleStudent());
+    QString error;
+    RunJournal j;
+    QVERIFY(j.start(c, key, test::sampleRun(4, false).assembly, &error));
+    QVERIFY(j.answered(1, test::samplePosition(1).answer, 1, 3, &error));
+    if (test::onServer())
+        QVERIFY(c->execute(QStringLiteral("SET default_transaction_read_only = on"), &error));
+    else
+        QVERIFY(c->execute(QStringLiteral("PRAGMA query_only = 1"), &error));
+    error.clear();
+    QVERIFY(!j.answered(2, test::samplePosition(2).answer, 1, 6, &error));
+    QVERIFY2(error.contains(QStringLiteral("read")), qPrintable(error));
+    QVERIFY(!j.lostRun());
+    std::optional<JournalState> found;
+    ConnectionPtr other = f.connect();
+    QVERIFY(RunJournal::find(other, key, &found, &error));
+    QVERIFY(found);
+    QCOMPARE(found->answers.size(), 1);
+    QCOMPARE(found->nextPosition(), 2);
 }
 
 namespace {
@@ -467,7 +591,7 @@ void TestJournal::anotherProgramLeavesTheRunningProgramsLog()
     // Every answer confirmed before the kill is in the journal.
     QProcess resume;
     resume.start(QStringLiteral(TAVIX_JOURNAL_CHILD),
-                 store + QStringList{QStringLiteral("resume"), QStringLiteral("0"), QStringLiteral("6")});
+                 store + QStringList{QStringLiteral("resume"), QStringLiteral("0"), QStringLiteral("6"), kAhead});
     QVERIFY(resume.waitForFinished(30000));
     const QStringList out = lines(resume);
     QVERIFY2(!out.isEmpty(), resume.readAllStandardError().constData());

@@ -65,7 +65,7 @@ const QHash<QString, Shape>& stepShapes()
 {
     static const QHash<QString, Shape> shapes = {
         {QStringLiteral("config"), Shape::Text},     {QStringLiteral("today"), Shape::Word},
-        {QStringLiteral("seed"), Shape::Word},       {QStringLiteral("start"), Shape::None},
+        {QStringLiteral("later"), Shape::Word},      {QStringLiteral("seed"), Shape::Word},       {QStringLiteral("start"), Shape::None},
         {QStringLiteral("menu"), Shape::Text},       {QStringLiteral("click"), Shape::Word},
         {QStringLiteral("press"), Shape::Word},      {QStringLiteral("release"), Shape::Word},
         {QStringLiteral("select"), Shape::WordText}, {QStringLiteral("type"), Shape::WordText},
@@ -149,6 +149,8 @@ QString checkArguments(const Step& step)
     const QStringList& a = step.args;
     if (w == QLatin1String("today") && !validDate(a[0]))
         return QStringLiteral("дата не в виде ГГГГ-ММ-ДД: %1").arg(a[0]);
+    if (w == QLatin1String("later") && a[0].toUInt() == 0)
+        return QStringLiteral("число секунд — целое положительное число: %1").arg(a[0]);
     if (w == QLatin1String("seed")) {
         bool ok = false;
         a[0].toULongLong(&ok);
@@ -540,6 +542,7 @@ int Runner::perform(const Step& step)
     using Handler = int (Runner::*)(const Step&);
     static const QHash<QString, Handler> handlers = {
         {QStringLiteral("config"), &Runner::stepConfig}, {QStringLiteral("today"), &Runner::stepToday},
+        {QStringLiteral("later"), &Runner::stepLater},
         {QStringLiteral("seed"), &Runner::stepSeed},     {QStringLiteral("start"), &Runner::stepStart},
         {QStringLiteral("menu"), &Runner::stepMenu},     {QStringLiteral("click"), &Runner::stepMouse},
         {QStringLiteral("press"), &Runner::stepMouse},   {QStringLiteral("release"), &Runner::stepMouse},
@@ -863,6 +866,12 @@ int Runner::stepConfig(const Step& step)
 int Runner::stepToday(const Step& step)
 {
     ui::Clock::setToday(QDate::fromString(step.args[0], QStringLiteral("yyyy-MM-dd")));
+    return Passed;
+}
+
+int Runner::stepLater(const Step& step)
+{
+    ui::Clock::advance(step.args[0].toUInt());
     return Passed;
 }
 
