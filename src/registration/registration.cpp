@@ -126,6 +126,11 @@ Choice chooseDiscipline(Recordset& disc, Recordset& staDis, const QString& entry
     s.NumDis = numDis;
     s.WrkDir = wrkDir;
 
+    // The row is looked up and made under the store's write lock, so that programs of one student
+    // choosing the discipline at once make it once.
+    Transaction t(staDis.connection());
+    if (!t.begin(error))
+        return Choice::StoreError;
     // The student's rows come through the index, in the order a walk of all of StaDis meets them.
     auto mine = Recordset::open(staDis.connection(), sql::studentDisciplineResults(),
                                 {sql::keyParameter(s.NumZach), sql::keyParameter(s.NumDis)}, error);
@@ -154,6 +159,9 @@ Choice chooseDiscipline(Recordset& disc, Recordset& staDis, const QString& entry
             staDis.cancelUpdate();
             return Choice::StoreError;
         }
+        mine.reset();
+        if (!t.commit(error))
+            return Choice::StoreError;
         s.KolPpDis = Value(0);
         s.Res = Value(0);
         s.Mark = Value(QStringLiteral("0"));
@@ -170,6 +178,9 @@ Choice chooseDiscipline(Recordset& disc, Recordset& staDis, const QString& entry
             *error = mine->lastError();
         return Choice::StoreError;
     }
+    mine.reset();
+    if (!t.commit(error))
+        return Choice::StoreError;
     return Choice::Done;
 }
 
@@ -204,6 +215,11 @@ bool chooseSection(Recordset& razd, const QString& entry, SessionContext& s)
 
 bool ensureSectionResult(Recordset& staRaz, const Value& numRazd, bool studySection, SessionContext& s, QString* error)
 {
+    // Looked up and made under the store's write lock: programs of one student entering the
+    // section at once make its row once.
+    Transaction t(staRaz.connection());
+    if (!t.begin(error))
+        return false;
     // The student's rows come through the index, in the order a walk of all of StaRaz meets them.
     auto mine =
         Recordset::open(staRaz.connection(), sql::studentSectionResults(),
@@ -236,6 +252,9 @@ bool ensureSectionResult(Recordset& staRaz, const Value& numRazd, bool studySect
             staRaz.cancelUpdate();
             return false;
         }
+        mine.reset();
+        if (!t.commit(error))
+            return false;
         s.NumPpRazd = Value(0);
         s.KolUpRazd = Value(0);
         s.TiminRazd = Value(0);

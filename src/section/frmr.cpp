@@ -215,10 +215,16 @@ void FrmR::onMnuExitTriggered()
     if (!ok)
         error = QStringLiteral("нет соединения с базой данных");
     if (ok) {
-        // Both rows or neither: a failed write leaves the visit to be written again.
+        // Both rows or neither: a failed write leaves the visit to be written again. The rows are
+        // read after the store's write lock is taken, so that programs of one student leaving at
+        // once each add to what the others wrote.
         Transaction t(c);
-        auto staRaz = Recordset::open(c, sql::sectionResultOnExit(s.NumDis, s.NumRazd, s.NumZach), &error);
-        ok = staRaz && t.begin(&error) && addVisit(*staRaz, *m_staDis, s, &error) && t.commit(&error);
+        std::unique_ptr<Recordset> staRaz;
+        ok = t.begin(&error) &&
+             (staRaz = Recordset::open(c, sql::sectionResultOnExit(s.NumDis, s.NumRazd, s.NumZach), &error)) &&
+             addVisit(*staRaz, *m_staDis, s, &error);
+        staRaz.reset();
+        ok = ok && t.commit(&error);
     }
     if (!ok) {
         reportStoreError(QString(), error);

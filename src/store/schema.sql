@@ -246,7 +246,9 @@ CREATE TABLE StaDis (
     Mark       TEXT,              -- mark of the last stored test run
     Met        SMALLINT
 );
-CREATE INDEX StaDis_Student ON StaDis (NumZach, NumDis);
+-- One row per student and discipline: programs of one student choosing a discipline at once
+-- make it once (the row is looked up and made under the store's write lock; the key keeps it so).
+CREATE UNIQUE INDEX StaDis_StudentKey ON StaDis (NumZach, NumDis);
 
 -- One row per student, discipline and section (the entry test is section 0).
 CREATE TABLE StaRaz (
@@ -262,7 +264,7 @@ CREATE TABLE StaRaz (
     Probl      TEXT,      -- topics of the tasks answered wrong in the last run
     Met        SMALLINT
 );
-CREATE INDEX StaRaz_Student ON StaRaz (NumZach, NumDis, NumRazd);
+CREATE UNIQUE INDEX StaRaz_StudentKey ON StaRaz (NumZach, NumDis, NumRazd);
 
 -- One row per stored test run, identified by NumZach, NumDis, NumRazd and NumPpRazd.
 CREATE TABLE StaTst (

@@ -197,7 +197,9 @@ void TestRegistration::sectionRowsPerSectionAndTest()
 
 void TestRegistration::studySectionTakesTheStoredCounters()
 {
-    StoreFixture f(false, QStringLiteral("INSERT INTO StaRaz (NumZach, NumDis, NumRazd, NumPpRazd, KolUpRazd, "
+    // Two rows of one section, as a store made before the key may hold them: the last one counts.
+    StoreFixture f(false, QStringLiteral("DROP INDEX StaRaz_StudentKey;"
+                                         "INSERT INTO StaRaz (NumZach, NumDis, NumRazd, NumPpRazd, KolUpRazd, "
                                          "TiminRazd, Res) VALUES (201101, 7, 3, 1, 1, 1, 1);"
                                          "INSERT INTO StaRaz (NumZach, NumDis, NumRazd, NumPpRazd, KolUpRazd, "
                                          "TiminRazd, Res) VALUES (201101, 7, 3, 2, 5, 12.5, 66.7);"

@@ -26,9 +26,12 @@ QString randomStore(quint32 seed)
         return QString::fromLatin1(values[std::uniform_int_distribution<size_t>(0, std::size(values) - 1)(engine)]);
     };
     auto key = [&] { return pick(kKeyValues); };
-    // Runs may share keys here; the plain index serves the look-ups as the unique one does.
+    // Runs and result rows may share keys here (as in a store made before the keys); the plain
+    // indexes serve the look-ups as the unique ones do.
     QStringList sql{QStringLiteral(
-        "DROP INDEX StaTst_RunKey; CREATE INDEX StaTst_Run ON StaTst (NumZach, NumDis, NumRazd, NumPpRazd);")};
+        "DROP INDEX StaTst_RunKey; CREATE INDEX StaTst_Run ON StaTst (NumZach, NumDis, NumRazd, NumPpRazd);"
+        "DROP INDEX StaDis_StudentKey; CREATE INDEX StaDis_Student ON StaDis (NumZach, NumDis);"
+        "DROP INDEX StaRaz_StudentKey; CREATE INDEX StaRaz_Student ON StaRaz (NumZach, NumDis, NumRazd);")};
     for (int i = 1; i <= 150; ++i) {
         sql << QStringLiteral("INSERT INTO StaDis (NumZach, NumDis, TiminDis) VALUES (%1, %2, %3);")
                    .arg(key(), key())

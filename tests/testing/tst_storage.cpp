@@ -237,8 +237,10 @@ void TestStorage::diagnosisFigures()
 
 void TestStorage::everyMatchingRowCounts()
 {
+    // A second discipline row, as a store made before the key may hold it.
     StoreFixture f(false, test::sampleResultRows() +
-                              QStringLiteral("INSERT INTO StaDis VALUES (1, 2, 3, 5001, 9, 0, 0, 0, '2', 0);"));
+                              QStringLiteral("DROP INDEX StaDis_StudentKey;"
+                                             "INSERT INTO StaDis VALUES (1, 2, 3, 5001, 9, 0, 0, 0, '2', 0);"));
     QVERIFY2(f.ok(), qPrintable(f.error()));
     const Stored r = storeSample(f, 2, false);
     QVERIFY2(r.ok, qPrintable(r.error));

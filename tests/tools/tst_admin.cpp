@@ -556,7 +556,7 @@ void TestAdmin::importBringsBackAnEditedCopy()
     QVERIFY(execRaw(plain, QString(),
                     QStringLiteral("UPDATE Student SET Famil = 'Тестов Т.Т.' WHERE NumZach = 201101;"
                                    "DELETE FROM Student WHERE NumZach = 201102;"
-                                   "INSERT INTO StaDis (NumZach, NumDis, KolPpDis, Mark) VALUES (201103, 1, 2, '4');"
+                                   "INSERT INTO StaDis (NumZach, NumDis, KolPpDis, Mark) VALUES (201109, 1, 2, '4');"
                                    "CREATE TABLE Notes (Body TEXT);"
                                    "INSERT INTO Notes VALUES ('добавлено вручную');")));
     const QStringList edited = dump(plain, QString());
