@@ -4,7 +4,9 @@
 
 #include "app/config.h"
 #include "store/recordset.h"
+#include "fixture.h"
 #include "testing/extratime.h"
+#include "testing/journal.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -29,6 +31,7 @@ private slots:
     void refusesWhatIsNotATime_data();
     void refusesWhatIsNotATime();
     void upgradeAddsWhatAnOlderStoreLacks();
+    void duplicateResultRowsAreReportedAndMerged();
 
 private:
     QStringList withConfig(const QStringList& args) const
@@ -36,6 +39,7 @@ private:
         return QStringList{args.first(), QStringLiteral("--config"), m_ini} + args.mid(1);
     }
     testing::ExtraTime timeOf(qint64 zach) const;
+    ConnectionPtr connect() const;
     QTemporaryDir m_tmp;
     QString m_ini;
 };
@@ -52,6 +56,19 @@ testing::ExtraTime TestStudentTime::timeOf(qint64 zach) const
     if (!c || !testing::readExtraTime(c, Value(zach), &t, &error))
         qWarning("%s", qPrintable(error));
     return t;
+}
+
+ConnectionPtr TestStudentTime::connect() const
+{
+    const Config config = Config::load(m_ini);
+    ConnectionSettings settings;
+    settings.path = config.resolvedStorePath();
+    settings.password = config.password;
+    QString error;
+    ConnectionPtr c = DataStore::open(settings, &error);
+    if (!c)
+        qWarning("%s", qPrintable(error));
+    return c;
 }
 
 void TestStudentTime::initTestCase()
@@ -152,6 +169,67 @@ void TestStudentTime::upgradeAddsWhatAnOlderStoreLacks()
               m_tmp.path());
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(timeOf(201101).factor, 2.0);
+}
+
+// A store made before the keys of the result rows, holding a section and a discipline row twice
+// (as programs of one student entering at once made them), and a journal without its owner.
+void TestStudentTime::duplicateResultRowsAreReportedAndMerged()
+{
+    const QString script = m_tmp.filePath(QStringLiteral("duplicates.sql"));
+    QFile f(script);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("DROP INDEX StaDis_StudentKey; CREATE INDEX StaDis_Student ON StaDis (NumZach, NumDis);"
+            "DROP INDEX StaRaz_StudentKey; CREATE INDEX StaRaz_Student ON StaRaz (NumZach, NumDis, NumRazd);"
+            "DROP TABLE TstJournal;"
+            "CREATE TABLE TstJournal (NumFacult INTEGER, NumNaprav INTEGER, NumZach INTEGER, NumDis INTEGER,"
+            " NumRazd SMALLINT, NRezh SMALLINT, Kind SMALLINT, NumPor SMALLINT, Data TEXT, Prav SMALLINT,"
+            " Ost INTEGER, Secs INTEGER);"
+            "INSERT INTO StaRaz (NumZach, NumDis, NumRazd, NumPpRazd, KolUpRazd, TiminRazd, Res, Probl)"
+            " VALUES (201101, 77, 3, 2, 4, 8.5, 50, 'старое');"
+            "INSERT INTO StaRaz (NumZach, NumDis, NumRazd, NumPpRazd, KolUpRazd, TiminRazd, Res, Probl)"
+            " VALUES (201101, 77, 3, 3, 1, 12.0, 75, 'последнее');"
+            "INSERT INTO StaRaz (NumZach, NumDis, NumRazd, NumPpRazd, KolUpRazd, TiminRazd, Res, Probl)"
+            " VALUES (201101, 77, 4, 1, 0, 1.0, 10, 'другой раздел');"
+            "INSERT INTO StaTst (NumZach, NumDis, NumRazd, NumPpRazd, Met) VALUES (201101, 77, 3, 5, 0);"
+            "INSERT INTO StaDis (NumZach, NumDis, KolPpDis, KolUpDis, TiminDis, Mark) VALUES (201101, 77, 1, 6, 3, '3');"
+            "INSERT INTO StaDis (NumZach, NumDis, KolPpDis, KolUpDis, TiminDis, Mark) VALUES (201101, 77, 4, 2, 9, '5');");
+    f.close();
+    auto r = admin(withConfig({QStringLiteral("run-sql"), script}), m_tmp.path());
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+
+    r = admin(withConfig({QStringLiteral("check")}), m_tmp.path());
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("StaRaz: строк с ключом NumZach=201101, NumDis=77, NumRazd=3: 2")) &&
+                 r.err.contains(QStringLiteral("StaDis: строк с ключом NumZach=201101, NumDis=77: 2")) &&
+                 r.err.contains(QStringLiteral("upgrade-store")),
+             qPrintable(r.err));
+
+    r = admin(withConfig({QStringLiteral("upgrade-store")}), m_tmp.path());
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QVERIFY2(r.out.contains(QStringLiteral("StaRaz: 2 строк с ключом NumZach=201101, NumDis=77, NumRazd=3 сведены в "
+                                           "одну: NumPpRazd=5, KolUpRazd=4, TiminRazd=12")) &&
+                 r.out.contains(QStringLiteral("Owner, Beat")) && r.out.contains(QStringLiteral("StaRaz_StudentKey")),
+             qPrintable(r.out));
+    ConnectionPtr c = connect();
+    QVERIFY(c);
+    // The row with the most runs gives the rest; each counter is the largest; other keys stay.
+    QCOMPARE(test::rowTexts(c, QStringLiteral("Select * from StaRaz Where NumDis = 77"),
+                            {"NumRazd", "NumPpRazd", "KolUpRazd", "TiminRazd", "Res", "Probl"}),
+             (QStringList{"4,1,0,1,10,другой раздел", "3,5,4,12,75,последнее"}));
+    QCOMPARE(test::rowTexts(c, QStringLiteral("Select * from StaDis Where NumDis = 77"),
+                            {"KolPpDis", "KolUpDis", "TiminDis", "Mark"}),
+             QStringList{"4,6,9,5"});
+    QString error;
+    QVERIFY(!c->execute(QStringLiteral("INSERT INTO StaRaz (NumZach, NumDis, NumRazd) VALUES (201101, 77, 3)"),
+                        &error));
+    QVERIFY(testing::RunJournal::available(c));
+    c.reset();
+
+    r = admin(withConfig({QStringLiteral("check")}), m_tmp.path());
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    r = admin(withConfig({QStringLiteral("upgrade-store")}), m_tmp.path());
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.contains(QStringLiteral("уже соответствует")), qPrintable(r.out));
 }
 
 QTEST_GUILESS_MAIN(TestStudentTime)

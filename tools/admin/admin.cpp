@@ -390,7 +390,7 @@ int check(const QString& configFile)
         return fail(error);
     printOut(QStringLiteral("База данных %1 открывается паролем из %2 и содержит все таблицы.\n")
                  .arg(storePathOf(opened.config), opened.config.file));
-    return Success;
+    return reportDuplicateRows(opened.connection) == 0 ? Success : Failure;
 }
 
 int exportPlain(const QString& configFile, const QString& outPath)

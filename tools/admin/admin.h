@@ -65,6 +65,15 @@ int itemAnalysis(const QString& configFile);
 // The number of indexes added; -1 when one was refused.
 int addRunIndexesTo(const ConnectionPtr& connection, const QString& storePath);
 
+// The student's discipline and section rows that share their key (a store made before the key
+// may hold them), each named on standard error with what upgrade-store does; their count, -1 when
+// the rows cannot be read.
+int reportDuplicateRows(const ConnectionPtr& connection);
+// upgrade-store's part for those rows: each group of duplicates becomes one row (said on standard
+// output with the counters it keeps), then the unique keys are made; and the journal gets the
+// columns of a run's owner. The number of changes; -1 when one failed.
+int upgradeResultRows(const ConnectionPtr& connection, const QString& storePath);
+
 // student-time (options of its own) and upgrade-store, and their lines of the help.
 QString studentTimeUsage();
 int studentTime(const QStringList& args);

@@ -155,7 +155,10 @@ QString studentTimeUsage()
                           "  upgrade-store [--config ФАЙЛ]\n"
                           "      Добавляет в базу, созданную прежней версией, недостающие таблицы и индексы\n"
                           "      (журнал прерванных тестов, дополнительное время студентов). Индекс, который не\n"
-                          "      удаётся создать, называется с причиной.\n");
+                          "      удаётся создать, называется с причиной. Повторяющиеся строки результатов\n"
+                          "      студента (StaDis, StaRaz) сводятся в одну: счётчики — наибольшие из строк,\n"
+                          "      число попыток — не меньше номера последней сохранённой; каждая сведённая\n"
+                          "      группа печатается.\n");
 }
 
 int studentTime(const QStringList& args)
@@ -262,6 +265,10 @@ int upgradeStore(const QString& configFile)
         if (piece.name.compare(u"StaTst_RunKey", Qt::CaseInsensitive) == 0 ||
             piece.name.compare(u"StaTst_Met", Qt::CaseInsensitive) == 0)
             continue;
+        // So do the keys of the student's result rows, once their duplicates are merged.
+        if (piece.name.compare(u"StaDis_StudentKey", Qt::CaseInsensitive) == 0 ||
+            piece.name.compare(u"StaRaz_StudentKey", Qt::CaseInsensitive) == 0)
+            continue;
         QString sql = piece.sql;
         static const QRegularExpression create(QStringLiteral(R"(^CREATE\s+(UNIQUE\s+)?INDEX\s+)"),
                                                QRegularExpression::CaseInsensitiveOption);
@@ -274,7 +281,10 @@ int upgradeStore(const QString& configFile)
     const int runIndexes = addRunIndexesTo(connection, storePath);
     if (runIndexes < 0)
         ++refused;
-    printOut(added == 0 && refused == 0 && runIndexes == 0
+    const int resultRows = upgradeResultRows(connection, storePath);
+    if (resultRows < 0)
+        ++refused;
+    printOut(added == 0 && refused == 0 && runIndexes == 0 && resultRows == 0
                  ? QStringLiteral("База данных %1 уже соответствует схеме.\n").arg(storePath)
                  : QStringLiteral("База данных %1: добавлено таблиц: %2.\n").arg(storePath).arg(added));
     return refused == 0 ? Success : Failure;
