@@ -1,5 +1,7 @@
 #include "survey/survey.h"
 
+#include "store/statements.h"
+
 #include <cmath>
 
 namespace tavix::survey {
@@ -38,6 +40,7 @@ bool readSurvey(Recordset& ank, SurveyCopy& copy, QString* error)
     copy.NumAnk.fill(Value(), rows + 1);
     copy.RAnk.fill(QString(), rows + 1);
     copy.KolRAnk.fill(0, rows + 1);
+    copy.readKolR.fill(0, rows + 1);
     if (!ank.moveFirst())
         return fail(error, ank.lastError());
     // A row added since the count has no position; a row gone leaves its position as the spare.
@@ -45,6 +48,7 @@ bool readSurvey(Recordset& ank, SurveyCopy& copy, QString* error)
         copy.NumAnk[p] = ank.field(kNum);
         copy.RAnk[p] = ank.field(kResp).toText();
         copy.KolRAnk[p] = int(std::nearbyint(ank.field(kKolR).numberOr(0)));
+        copy.readKolR[p] = copy.KolRAnk[p];
         if (!ank.moveNext())
             return fail(error, ank.lastError());
     }
@@ -103,27 +107,39 @@ NextStep answerQuestion(SurveyRun& run, const Marks& marks)
 
 bool saveSurvey(Recordset& ank, const SurveyCopy& copy, QString* error)
 {
-    Transaction transaction(ank.connection());
+    const ConnectionPtr connection = ank.connection();
+    Transaction transaction(connection);
     QString why;
     if (!transaction.begin(&why))
         return fail(error, why);
-    // From here every early return rolls the transaction back (the destructor does it); the
-    // changes of a row the store refused are forgotten, so no later move writes them.
+    // The counts as they stand now, read under the store's write lock. From here every early return
+    // rolls the transaction back (the destructor does it); the changes of a row the store refused
+    // are forgotten, so no later move writes them.
+    auto rows = Recordset::open(connection, sql::survey(), &why);
+    if (!rows)
+        return fail(error, QStringLiteral("Ank: ") + why);
     const auto refused = [&](const QString& message) {
-        ank.cancelUpdate();
+        rows->cancelUpdate();
         return fail(error, message);
     };
-    if (!ank.moveFirst())
-        return refused(ank.lastError());
-    for (int p = 0; p < copy.rows && !ank.eof(); ++p) {
-        if (!ank.setField(kNum, copy.NumAnk[p]) || !ank.setField(kResp, copy.RAnk[p]) ||
-            !ank.setField(kKolR, copy.KolRAnk[p]) || !ank.update())
-            return refused(QStringLiteral("Ank, строка %1: %2").arg(p + 1).arg(ank.lastError()));
-        if (!ank.moveNext())
-            return refused(ank.lastError());
+    for (int p = 0; p < copy.rows && !rows->eof(); ++p) {
+        if (!(rows->field(kNum) == copy.NumAnk.value(p)))
+            return refused(QStringLiteral("Ank, строка %1: анкета в базе данных изменилась после начала "
+                                          "анкетирования (Num %2 вместо %3)")
+                               .arg(p + 1)
+                               .arg(rows->field(kNum).debugText(), copy.NumAnk.value(p).debugText()));
+        const int mine = copy.KolRAnk.value(p) - copy.readKolR.value(p);
+        if (mine != 0) {
+            const int now = int(std::nearbyint(rows->field(kKolR).numberOr(0)));
+            if (!rows->setField(kKolR, Value(now + mine)) || !rows->update())
+                return refused(QStringLiteral("Ank, строка %1: %2").arg(p + 1).arg(rows->lastError()));
+        }
+        if (!rows->moveNext())
+            return refused(rows->lastError());
     }
+    rows.reset();
     if (!transaction.commit(&why))
-        return refused(why);
+        return fail(error, why);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The anonymous survey kept in Ank: the in-memory copy of the table made at load, what a question
-// shows, the tallies "Далее" adds, and the save that writes every row back.
+// shows, the tallies "Далее" adds, and the save that adds this survey's answers to the counts the
+// store holds at that moment (other surveys may have saved since the load).
 //
 // Ank's rows, in the order sql::survey() returns them, form blocks of ten, one block per question:
 // position 10·(ib − 1) is question ib (Resp its text, KolR its mode: 0 one answer, 1 any answers,
@@ -28,6 +29,7 @@ struct SurveyCopy {
     QVector<Value> NumAnk; // each row's Num, as read (written back unchanged)
     QVector<QString> RAnk; // each row's Resp as text (no value reads as empty text)
     QVector<int> KolRAnk;  // each row's KolR (no value reads as 0); answers are counted here
+    QVector<int> readKolR; // each row's KolR as read: what the answers of this survey are added to
 };
 
 // Int((rows + 1) / 10): a last block that lacks its tenth row still counts as a question, and a
@@ -71,9 +73,11 @@ enum class NextStep {
 // every checked box, none accepted; any other mode: nothing) and moves on.
 NextStep answerQuestion(SurveyRun& run, const Marks& marks);
 
-// Writes every row of `ank` back from the copy: the row at position p gets Num, Resp and KolR of
-// position p (rows beyond the copy are left as they are). All in one transaction on the
-// recordset's connection: on any failure nothing is written, and false comes back with a message.
+// Adds the answers this survey counted (KolRAnk less readKolR) to the KolR each row holds now,
+// read inside the saving transaction on the recordset's connection, so that surveys saved since
+// the load keep theirs. Rows beyond the copy are left as they are; a row that is no longer the
+// one read at its position (another Num) refuses the save. On any failure nothing is written,
+// and false comes back with a message.
 bool saveSurvey(Recordset& ank, const SurveyCopy& copy, QString* error);
 
 } // namespace tavix::survey

@@ -141,7 +141,7 @@ void TestFrmAnk::twoPassesAddUp()
 void TestFrmAnk::refusedSaveShowsMessageAndReturns()
 {
     StoreFixture f(false, ankInserts(ankBlock(0, QStringLiteral("Вопрос"), ankAnswers(2))) +
-                              QStringLiteral("CREATE TRIGGER ank_refuses BEFORE UPDATE ON Ank WHEN OLD.Num = 3 "
+                              QStringLiteral("CREATE TRIGGER ank_refuses BEFORE UPDATE ON Ank WHEN OLD.Num = 2 "
                                              "BEGIN SELECT RAISE(ABORT, 'заперта'); END;"));
     QVERIFY2(f.ok(), qPrintable(f.error()));
     openSurvey(f);

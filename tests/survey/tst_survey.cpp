@@ -74,6 +74,7 @@ private slots:
     void nextCounts();
     void saveWritesEveryRowAsCopied();
     void failedSaveLeavesEveryRowAsItWas();
+    void overlappingSurveysKeepEachOthersAnswers();
 };
 
 void TestSurvey::loadCountsWholeQuestions_data()
@@ -267,6 +268,33 @@ void TestSurvey::failedSaveLeavesEveryRowAsItWas()
     QVERIFY(ank->moveFirst());
     ank.reset();
     QCOMPARE(storedAnk(f.connect()), before);
+}
+
+// Two surveys open at once (two seats): each saves its own answers on top of the other's, in
+// either order; a table changed under a survey refuses its save and keeps the others' answers.
+void TestSurvey::overlappingSurveysKeepEachOthersAnswers()
+{
+    StoreFixture f(false, ankInserts(ankBlock(1, QStringLiteral("Вопрос"), ankAnswers(3))));
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    const QStringList before = storedAnk(f.connect());
+    std::unique_ptr<Recordset> ankA, ankB, ankC;
+    SurveyRun a, b, c;
+    QString error;
+    QVERIFY2(load(f, ankA, a.copy, &error), qPrintable(error));
+    QVERIFY2(load(f, ankB, b.copy, &error), qPrintable(error));
+    QCOMPARE(answerQuestion(a, Marks{{}, slotsOf("110000000")}), NextStep::Finished);
+    QCOMPARE(answerQuestion(b, Marks{{}, slotsOf("011000000")}), NextStep::Finished);
+    QVERIFY2(saveSurvey(*ankB, b.copy, &error), qPrintable(error));
+    QVERIFY2(saveSurvey(*ankA, a.copy, &error), qPrintable(error));
+    const QStringList both = storedAnk(f.connect());
+    QCOMPARE(both.mid(0, 4), (QStringList{before[0], "2|Ответ 1|6", "3|Ответ 2|7", "4|Ответ 3|6"}));
+
+    QVERIFY2(load(f, ankC, c.copy, &error), qPrintable(error));
+    QCOMPARE(answerQuestion(c, Marks{{}, slotsOf("001000000")}), NextStep::Finished);
+    QVERIFY(f.connect()->execute(QStringLiteral("DELETE FROM Ank WHERE Num = 2"), &error));
+    QVERIFY(!saveSurvey(*ankC, c.copy, &error));
+    QVERIFY2(error.contains(QStringLiteral("изменилась")), qPrintable(error));
+    QCOMPARE(storedAnk(f.connect()), both.mid(0, 1) + both.mid(2));
 }
 
 QTEST_GUILESS_MAIN(TestSurvey)
