@@ -215,16 +215,8 @@ void FrmR::onMnuExitTriggered()
     if (!ok)
         error = QStringLiteral("нет соединения с базой данных");
     if (ok) {
-        // Both rows or neither: a failed write leaves the visit to be written again. The rows are
-        // read after the store's write lock is taken, so that programs of one student leaving at
-        // once each add to what the others wrote.
-        Transaction t(c);
-        std::unique_ptr<Recordset> staRaz;
-        ok = t.begin(&error) &&
-             (staRaz = Recordset::open(c, sql::sectionResultOnExit(s.NumDis, s.NumRazd, s.NumZach), &error)) &&
-             addVisit(*staRaz, *m_staDis, s, &error);
-        staRaz.reset();
-        ok = ok && t.commit(&error);
+        // Both rows or neither: a failed write leaves the visit to be written again.
+        ok = storeVisit(c, s, &error);
     }
     if (!ok) {
         reportStoreError(QString(), error);

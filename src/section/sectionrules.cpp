@@ -82,4 +82,21 @@ bool addVisit(Recordset& staRaz, Recordset& staDis, const SessionContext& s, QSt
     return true;
 }
 
+bool storeVisit(const ConnectionPtr& connection, const SessionContext& s, QString* error)
+{
+    Transaction t(connection);
+    if (!t.begin(error))
+        return false;
+    auto staRaz = Recordset::open(connection, sql::sectionResultOnExit(s.NumDis, s.NumRazd, s.NumZach), error);
+    if (!staRaz)
+        return false;
+    auto staDis = Recordset::open(connection, sql::studentDisciplineResults(),
+                                  {sql::keyParameter(s.NumZach), sql::keyParameter(s.NumDis)}, error);
+    if (!staDis || !addVisit(*staRaz, *staDis, s, error))
+        return false;
+    staRaz.reset();
+    staDis.reset();
+    return t.commit(error);
+}
+
 } // namespace tavix::section

@@ -304,6 +304,8 @@ void TestJournal::replayedAnswersGiveTheUninterruptedTally()
 
 void TestJournal::killedRunsAreResumedAndStoredOnce()
 {
+    if (test::onServer())
+        QSKIP("the children take the file store");
     constexpr int kTasks = 10;
     StoreFixture f(false, test::sampleResultRows());
     QVERIFY2(f.ok(), qPrintable(f.error()));
