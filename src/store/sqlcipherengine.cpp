@@ -933,6 +933,28 @@ bool copyRows(sqlite3* db, const QString& table, QString* error)
 
 } // namespace
 
+bool takeSqlCipherAlone(Connection& connection, int waitMs, QString* error)
+{
+    sqlite3* db = upkeepHandle(connection, error);
+    if (!db)
+        return false;
+    // Every connection in write-ahead-log mode holds a shared lock on the file while it is open:
+    // the exclusive lock is had only when no other connection is open, and is kept in exclusive
+    // locking mode until this one closes.
+    sqlite3_busy_timeout(db, waitMs);
+    QString why;
+    const bool alone = runOn(db, QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"), &why) &&
+                       runOn(db, QStringLiteral("BEGIN EXCLUSIVE"), &why) && runOn(db, QStringLiteral("COMMIT"), &why);
+    if (!alone) {
+        QString ignored;
+        if (!sqlite3_get_autocommit(db))
+            runOn(db, QStringLiteral("ROLLBACK"), &ignored);
+        runOn(db, QStringLiteral("PRAGMA locking_mode = NORMAL"), &ignored);
+        return failWith(error, why);
+    }
+    return true;
+}
+
 bool rekeySqlCipher(Connection& connection, const QString& newPassword, QString* error)
 {
     sqlite3* db = upkeepHandle(connection, error);

@@ -8,6 +8,10 @@ namespace tavix {
 ConnectionPtr openSqlCipher(const ConnectionSettings& settings, bool create, QString* error);
 
 // Encrypted-store upkeep for the admin tool.
+// Takes the store for `connection` alone until the connection closes: no other connection, of this
+// or any other program, can read or write it meanwhile. False (within about `waitMs`) while
+// another connection has it open.
+bool takeSqlCipherAlone(Connection& connection, int waitMs, QString* error);
 // Re-encrypts the store open on `connection` with `newPassword`.
 bool rekeySqlCipher(Connection& connection, const QString& newPassword, QString* error);
 // Writes a decrypted copy of the store to `plainPath` (which must not exist).

@@ -228,6 +228,7 @@ private slots:
     void runSqlWarnsOfUnreadableEndDates();
     void commandsRefuseAFileThatIsNoStore_data();
     void commandsRefuseAFileThatIsNoStore();
+    void rekeyWaitsForTheStoreToBeItsAlone();
     void aKillDuringRekeyIsSettledByTheNextRun_data();
     void aKillDuringRekeyIsSettledByTheNextRun();
     void aPendingFileThatExplainsNothingIsLeft();
@@ -818,18 +819,56 @@ void TestAdmin::commandsRefuseAFileThatIsNoStore()
 
 // ---------------------------------------------------------------- a rekey stopped half-way
 
+// A program with the store open: the password stays as it is, and the tool names the program.
+void TestAdmin::rekeyWaitsForTheStoreToBeItsAlone()
+{
+    Demo demo;
+    REQUIRE_DEMO(demo);
+    const QString oldPassword = demo.config().password;
+    ConnectionSettings settings;
+    settings.path = demo.store();
+    settings.password = oldPassword;
+    QString error;
+    ConnectionPtr program = DataStore::open(settings, &error);
+    QVERIFY2(program, qPrintable(error));
+    QVERIFY(tavix::test::countRows(program, QStringLiteral("Select * from Student")) > 0);
+
+    Result r = demo.run(demo.withConfig(QStringLiteral("rekey"), {}));
+    QCOMPARE(r.exitCode, 1);
+    const QString me = QStringLiteral("(PID %1)").arg(QCoreApplication::applicationPid());
+    QVERIFY2(r.err.contains(QStringLiteral("открыта другой программой")) && r.err.contains(me), qPrintable(r.err));
+    QCOMPARE(demo.config().password, oldPassword);
+    QVERIFY(Config::pendingFiles(demo.ini()).isEmpty());
+    QVERIFY(tavix::test::countRows(program, QStringLiteral("Select * from Student")) > 0);
+
+    program.reset();
+    r = demo.run(demo.withConfig(QStringLiteral("rekey"), {}));
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QVERIFY(demo.config().password != oldPassword);
+    QVERIFY(opens(demo.store(), demo.config().password));
+}
+
 void TestAdmin::aKillDuringRekeyIsSettledByTheNextRun_data()
 {
     QTest::addColumn<QString>("point");
     QTest::addColumn<bool>("pendingLeft"); // a tavix.ini.XXXXXX after the kill
     QTest::addColumn<bool>("newPassword"); // the store answers to the new password after the kill
     QTest::addColumn<QString>("settled");  // what the next run says, or empty
+    QTest::addColumn<QString>("next");     // the next run's command
     QTest::newRow("after the new settings are written: the next run undoes the change")
-        << QStringLiteral("rekey-pending-written") << true << false << QStringLiteral("отменено");
+        << QStringLiteral("rekey-pending-written") << true << false << QStringLiteral("отменено")
+        << QStringLiteral("check");
     QTest::newRow("after the store is re-encrypted: the next run finishes the change")
-        << QStringLiteral("rekey-store-rekeyed") << true << true << QStringLiteral("завершена");
+        << QStringLiteral("rekey-store-rekeyed") << true << true << QStringLiteral("завершена")
+        << QStringLiteral("check");
     QTest::newRow("after the settings are replaced: nothing is left to do")
-        << QStringLiteral("rekey-config-replaced") << false << true << QString();
+        << QStringLiteral("rekey-config-replaced") << false << true << QString() << QStringLiteral("check");
+    QTest::newRow("copy-store undoes a change that never reached the store")
+        << QStringLiteral("rekey-pending-written") << true << false << QStringLiteral("отменено")
+        << QStringLiteral("copy-store");
+    QTest::newRow("copy-store finishes a change that re-encrypted the store")
+        << QStringLiteral("rekey-store-rekeyed") << true << true << QStringLiteral("завершена")
+        << QStringLiteral("copy-store");
 }
 
 void TestAdmin::aKillDuringRekeyIsSettledByTheNextRun()
@@ -838,6 +877,7 @@ void TestAdmin::aKillDuringRekeyIsSettledByTheNextRun()
     QFETCH(bool, pendingLeft);
     QFETCH(bool, newPassword);
     QFETCH(QString, settled);
+    QFETCH(QString, next);
     Demo demo;
     REQUIRE_DEMO(demo);
     const QString oldPassword = demo.config().password;
@@ -863,12 +903,22 @@ void TestAdmin::aKillDuringRekeyIsSettledByTheNextRun()
                  qPrintable(detail));
     }
 
-    const Result next = demo.run(demo.withConfig(QStringLiteral("check"), {}));
-    QVERIFY2(next.exitCode == 0, qPrintable(next.err));
+    QStringList rest;
+    if (next == u"copy-store") {
+        const QString target = demo.elsewhere() + QStringLiteral("/copy.ini");
+        QFile out(target);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("[store]\npath=copy.db\npassword=0110\n");
+        out.close();
+        rest = QStringList{QStringLiteral("--to"), target};
+    }
+    const Result settledRun = demo.run(demo.withConfig(next, rest));
+    QVERIFY2(settledRun.exitCode == 0, qPrintable(settledRun.err));
+    const Result& nextRun = settledRun;
     if (settled.isEmpty())
-        QVERIFY2(next.err.isEmpty(), qPrintable(next.err));
+        QVERIFY2(nextRun.err.isEmpty(), qPrintable(nextRun.err));
     else
-        QVERIFY2(next.err.contains(settled), qPrintable(next.err));
+        QVERIFY2(nextRun.err.contains(settled), qPrintable(nextRun.err));
     QCOMPARE(demo.config().password, newPassword ? password : oldPassword);
     QVERIFY(Config::pendingFiles(demo.ini()).isEmpty());
     QCOMPARE(demo.content(), before);

@@ -327,6 +327,9 @@ QString newPassword(NewPassword source, const QString& given)
 
 } // namespace
 
+// How long rekey waits for the store to be its alone (a program's transaction ends in moments).
+constexpr int kAloneWaitMs = 1500;
+
 int rekey(const QString& configFile, NewPassword source, const QString& given)
 {
     QString password = newPassword(source, given);
@@ -338,6 +341,19 @@ int rekey(const QString& configFile, NewPassword source, const QString& given)
     if (!openConfigured(configFile, &opened, &error, &lock))
         return fail(error);
     const Config& old = opened.config;
+    // A program with the store open would read it with the old password, and fail, from the
+    // re-encryption on: the change waits until the store is this command's alone, and stays so.
+    if (!takeSqlCipherAlone(*opened.connection, kAloneWaitMs, &error)) {
+        const QStringList holders = programsHolding(storePathOf(old));
+        return fail(QStringLiteral("Пароль базы данных не изменён: база данных %1 открыта другой программой%2. "
+                                   "Закройте программу на всех рабочих местах (и tavix-admin в других окнах) и "
+                                   "повторите rekey.\n(%3)")
+                        .arg(storePathOf(old),
+                             holders.isEmpty() ? QString()
+                                               : QStringLiteral(" (на этом компьютере: %1)")
+                                                     .arg(holders.join(QStringLiteral(", "))),
+                             error));
+    }
 
     // The new configuration is written beside the old one first: once the store is re-encrypted,
     // some file records its password whatever happens next, and the next run finds it there.

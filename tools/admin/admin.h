@@ -74,6 +74,10 @@ int reportDuplicateRows(const ConnectionPtr& connection);
 // columns of a run's owner. The number of changes; -1 when one failed.
 int upgradeResultRows(const ConnectionPtr& connection, const QString& storePath);
 
+// The programs of this computer that have the file `storePath` open ("name (PID n)"), this one
+// left out; programs of other users and other computers are not seen.
+QStringList programsHolding(const QString& storePath);
+
 // student-time (options of its own) and upgrade-store, and their lines of the help.
 QString studentTimeUsage();
 int studentTime(const QStringList& args);

@@ -2,6 +2,7 @@
 // move of every table from one engine to the other.
 
 #include "admin.h"
+#include "pending.h"
 #include "terminalbar.h"
 
 #include "app/config.h"
@@ -137,6 +138,10 @@ int copyStore(const QString& configFile, const QString& targetFile)
     ConnectionSettings sourceSettings, targetSettings;
     QString error;
     if (!settingsOf(configFile, !configFile.isEmpty(), &sourceConfig, &sourceSettings, &error))
+        return fail(error);
+    // An interrupted rekey is settled first, as every command that reads the configuration does.
+    if (settlePendingChanges(sourceConfig.file, false) == Settled::Finished &&
+        !settingsOf(sourceConfig.file, true, &sourceConfig, &sourceSettings, &error))
         return fail(error);
     if (!settingsOf(targetFile, true, &targetConfig, &targetSettings, &error))
         return fail(error);
