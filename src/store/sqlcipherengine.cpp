@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 
 namespace tavix {
@@ -971,6 +972,72 @@ bool rekeySqlCipher(Connection& connection, const QString& newPassword, QString*
     QString why;
     if (!runOn(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), &why))
         return failWith(error, QStringLiteral("После смены пароля база не читается: %1").arg(why));
+    return true;
+}
+
+bool backupSqlCipher(Connection& connection, const QString& password, const QString& outPath,
+                     const std::function<void(qint64, qint64)>& progress, QString* error)
+{
+    sqlite3* db = upkeepHandle(connection, error);
+    if (!db)
+        return false;
+    if (QFileInfo::exists(outPath) || QFileInfo(outPath).isSymLink())
+        return failWith(error, QStringLiteral("Файл уже существует: %1").arg(outPath));
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(outPath).constData(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> copy(raw, sqlite3_close_v2);
+    const auto abandon = [&](const QString& message) {
+        copy.reset();
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+            QFile::remove(outPath + QLatin1String(suffix));
+        return failWith(error, message);
+    };
+    if (rc != SQLITE_OK)
+        return abandon(QStringLiteral("Не удалось создать %1: %2").arg(outPath, raw ? sqliteError(raw) : QString()));
+    QByteArray key = password.toUtf8();
+    const int keyed = sqlite3_key(raw, key.constData(), int(key.size()));
+    sodium_memzero(key.data(), size_t(key.size()));
+    if (keyed != SQLITE_OK)
+        return abandon(QStringLiteral("Не удалось задать ключ копии: %1").arg(sqliteError(raw)));
+
+    // One read transaction on the store for the whole copy: every step reads the same snapshot,
+    // while other programs' writes go to the log.
+    QString why;
+    if (!runOn(db, QStringLiteral("BEGIN"), &why) || !runOn(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), &why))
+        return abandon(QStringLiteral("База данных не читается: %1").arg(why));
+    struct EndRead {
+        sqlite3* db;
+        ~EndRead()
+        {
+            QString ignored;
+            runOn(db, QStringLiteral("COMMIT"), &ignored);
+        }
+    } endRead{db};
+    sqlite3_backup* backup = sqlite3_backup_init(raw, "main", db, "main");
+    if (!backup)
+        return abandon(QStringLiteral("Копирование не началось: %1").arg(sqliteError(raw)));
+    int step;
+    do {
+        step = sqlite3_backup_step(backup, 256);
+        if (progress) {
+            const int total = sqlite3_backup_pagecount(backup);
+            progress(total - sqlite3_backup_remaining(backup), total);
+        }
+        if (step == SQLITE_BUSY || step == SQLITE_LOCKED)
+            sqlite3_sleep(20);
+    } while (step == SQLITE_OK || step == SQLITE_BUSY || step == SQLITE_LOCKED);
+    const int finished = sqlite3_backup_finish(backup);
+    if (step != SQLITE_DONE || finished != SQLITE_OK)
+        return abandon(QStringLiteral("Копирование прервано: %1").arg(sqliteError(raw)));
+    // The copy proves itself: it reads with the password and is whole.
+    QVector<QStringList> check;
+    if (!selectTexts(raw, QStringLiteral("PRAGMA integrity_check"), &check, &why) || check.size() != 1 ||
+        check.first().value(0) != u"ok")
+        return abandon(QStringLiteral("Копия %1 не прошла проверку: %2")
+                           .arg(outPath, why.isEmpty() && !check.isEmpty() ? check.first().value(0) : why));
+    if (sqlite3_close(copy.release()) != SQLITE_OK)
+        return abandon(QStringLiteral("Копия %1 не закрылась").arg(outPath));
     return true;
 }
 

@@ -3,6 +3,8 @@
 
 #include "store/datastore.h"
 
+#include <functional>
+
 namespace tavix {
 
 ConnectionPtr openSqlCipher(const ConnectionSettings& settings, bool create, QString* error);
@@ -12,6 +14,12 @@ ConnectionPtr openSqlCipher(const ConnectionSettings& settings, bool create, QSt
 // or any other program, can read or write it meanwhile. False (within about `waitMs`) while
 // another connection has it open.
 bool takeSqlCipherAlone(Connection& connection, int waitMs, QString* error);
+// Writes a consistent copy of the store open on `connection` to the new file `outPath`, encrypted
+// with `password` (the store's), through the engine's online backup: other programs go on reading
+// and writing meanwhile, and the copy is the store as it stood when the backup began. `progress`
+// gets the pages copied and the pages in all. A failure leaves no file behind.
+bool backupSqlCipher(Connection& connection, const QString& password, const QString& outPath,
+                     const std::function<void(qint64, qint64)>& progress, QString* error);
 // Re-encrypts the store open on `connection` with `newPassword`.
 bool rekeySqlCipher(Connection& connection, const QString& newPassword, QString* error);
 // Writes a decrypted copy of the store to `plainPath` (which must not exist).

@@ -229,6 +229,7 @@ private slots:
     void commandsRefuseAFileThatIsNoStore_data();
     void commandsRefuseAFileThatIsNoStore();
     void rekeyWaitsForTheStoreToBeItsAlone();
+    void backupCopiesTheStoreWhileAProgramHasItOpen();
     void aKillDuringRekeyIsSettledByTheNextRun_data();
     void aKillDuringRekeyIsSettledByTheNextRun();
     void aPendingFileThatExplainsNothingIsLeft();
@@ -846,6 +847,42 @@ void TestAdmin::rekeyWaitsForTheStoreToBeItsAlone()
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     QVERIFY(demo.config().password != oldPassword);
     QVERIFY(opens(demo.store(), demo.config().password));
+}
+
+// A program has the store open and its last writes are still in the write-ahead log, where a copy
+// of BDR5.db alone would miss them: the backup holds them, under the store's password.
+void TestAdmin::backupCopiesTheStoreWhileAProgramHasItOpen()
+{
+    Demo demo;
+    REQUIRE_DEMO(demo);
+    const QString password = demo.config().password;
+    ConnectionSettings settings;
+    settings.path = demo.store();
+    settings.password = password;
+    QString error;
+    ConnectionPtr program = DataStore::open(settings, &error);
+    QVERIFY2(program, qPrintable(error));
+    QVERIFY2(program->execute(QStringLiteral("UPDATE Student SET Famil = 'Копиев К.К.' WHERE NumZach = 201101"), &error),
+             qPrintable(error));
+    auto reading = tavix::test::openRows(program, QStringLiteral("Select * from Student"));
+    QVERIFY(reading && !reading->eof());
+    const QStringList now = demo.content();
+    QVERIFY(now.join(u'\n').contains(QStringLiteral("Копиев")));
+
+    const QString out = demo.elsewhere() + QStringLiteral("/backup.db");
+    Result r = demo.run(demo.withConfig(QStringLiteral("backup"), {out}));
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QVERIFY2(r.out.contains(out), qPrintable(r.out));
+    QCOMPARE(dump(out, password), now);
+    QVERIFY(readBytes(out).left(16) != kPlainHeader);
+    QCOMPARE(modeOf(out), 0600);
+    QVERIFY(tavix::test::countRows(program, QStringLiteral("Select * from Student")) > 0); // the program goes on
+
+    // A file already there is left as it is.
+    const QByteArray kept = readBytes(out);
+    r = demo.run(demo.withConfig(QStringLiteral("backup"), {out}));
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(readBytes(out), kept);
 }
 
 void TestAdmin::aKillDuringRekeyIsSettledByTheNextRun_data()

@@ -252,13 +252,15 @@ ConnectionPtr openCheckedStore(const Config& config, const QString& password, QS
 }
 
 bool openConfiguredStore(const QString& configFile, ConnectionPtr* connection, QString* storePath, QString* error,
-                         StoreCheck check)
+                         StoreCheck check, Config* config)
 {
     Opened opened;
     if (!openConfigured(configFile, &opened, error, nullptr, check))
         return false;
     *connection = opened.connection;
     *storePath = storePathOf(opened.config);
+    if (config)
+        *config = opened.config;
     return true;
 }
 

@@ -93,7 +93,12 @@ ConnectionPtr openCheckedStore(const Config& config, const QString& password, QS
 
 // A connection on the store of the configuration (as the commands find it, checked as above)
 // and that store's path.
+// `config`, when given, gets the configuration the store was found by.
 bool openConfiguredStore(const QString& configFile, ConnectionPtr* connection, QString* storePath, QString* error,
-                         StoreCheck check = StoreCheck::Complete);
+                         StoreCheck check = StoreCheck::Complete, Config* config = nullptr);
+
+// backup: a consistent encrypted copy of the file store to a new file, while programs work.
+QString backupUsage();
+int backupStore(const QString& configFile, const QString& outPath);
 
 } // namespace tavix::admin

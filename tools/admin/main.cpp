@@ -86,7 +86,7 @@ QString usage()
                           "\n"
                           "Коды завершения: 0 — успешно, 1 — ошибка, 2 — неверный вызов.\n")
         .arg(tavix::Config::searchPath().join(QStringLiteral("\n  ")),
-             importMdbUsage() + studentTimeUsage() + exchangeUsage());
+             importMdbUsage() + studentTimeUsage() + backupUsage() + exchangeUsage());
 }
 
 int badUsage(const QString& message)
@@ -172,7 +172,7 @@ constexpr CommandShape kCommands[] = {
     {u"init-demo", 0, 1, false},    {u"set-admin-code", 0, 1, true}, {u"rekey", 0, 1, true},
     {u"export-plain", 1, 1, true},  {u"import-plain", 1, 1, true},   {u"run-sql", 1, 1, true},
     {u"item-analysis", 0, 0, true}, {u"upgrade-store", 0, 0, true},  {u"check", 0, 0, true},
-    {u"init-store", 0, 0, true},    {u"copy-store", 0, 0, true},
+    {u"init-store", 0, 0, true},    {u"copy-store", 0, 0, true},     {u"backup", 1, 1, true},
 };
 
 int run(const QStringList& args)
@@ -263,6 +263,8 @@ int run(const QStringList& args)
         return itemAnalysis(call.configFile);
     if (call.command == u"upgrade-store")
         return upgradeStore(call.configFile);
+    if (call.command == u"backup")
+        return backupStore(call.configFile, operand);
     return importPlain(call.configFile, operand);
 }
 

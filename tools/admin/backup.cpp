@@ -1,0 +1,48 @@
+// backup: a consistent encrypted copy of the file store while programs work.
+
+#include "admin.h"
+#include "terminalbar.h"
+
+#include "store/sqlcipherengine.h"
+
+#include <QFileInfo>
+
+namespace tavix::admin {
+
+QString backupUsage()
+{
+    return QStringLiteral("  backup [--config ФАЙЛ] ВЫХОД\n"
+                          "      Записывает в новый файл ВЫХОД согласованную копию базы данных, зашифрованную тем же\n"
+                          "      паролем, пока программы на рабочих местах продолжают работать: копия — база в\n"
+                          "      тот момент, когда копирование началось, вместе с её журналом (-wal). Копировать\n"
+                          "      BDR5.db обычным копированием можно, только когда базу не открыла ни одна\n"
+                          "      программа. Хранилище на сервере PostgreSQL копируют pg_dump.\n");
+}
+
+int backupStore(const QString& configFile, const QString& outPath)
+{
+    const QFileInfo out(outPath);
+    if (out.exists() || out.isSymLink())
+        return fail(QStringLiteral("Файл уже существует: %1").arg(outPath));
+    ConnectionPtr connection;
+    QString storePath, error;
+    Config config;
+    if (!openConfiguredStore(configFile, &connection, &storePath, &error, StoreCheck::Complete, &config))
+        return fail(error);
+    ConnectionSettings settings;
+    if (config.storeSettings(&settings, nullptr) && settings.engine == StoreEngine::Postgres)
+        return fail(QStringLiteral("Хранилище %1 — на сервере PostgreSQL: его копию делает pg_dump (например, pg_dump "
+                                   "-Fc -f tavix.dump ИМЯ_БАЗЫ), а не tavix-admin backup.")
+                        .arg(storePath));
+    {
+        TerminalBar bar(QStringLiteral("Страницы"));
+        if (!backupSqlCipher(*connection, config.password, out.absoluteFilePath(), bar.progress(), &error))
+            return fail(QStringLiteral("Копия базы данных не сделана: %1").arg(error));
+    }
+    printOut(QStringLiteral("Копия базы данных %1 записана в %2 (зашифрована тем же паролем; доступна только "
+                            "владельцу).\n")
+                 .arg(storePath, out.absoluteFilePath()));
+    return Success;
+}
+
+} // namespace tavix::admin
