@@ -134,15 +134,19 @@ void TestStore::orderByTextIsRussian_data()
 {
     QTest::addColumn<QStringList>("stored");
     QTest::addColumn<QStringList>("ordered");
-    QTest::newRow("case aside, Ё a letter of its own between Е and Ж")
+    QTest::newRow("case aside, Ё with Е: Ёмкость before Енот (м before н)")
         << QStringList{"Жук", "Енот", "альфа", "Ёмкость", "Бета"}
-        << QStringList{"альфа", "Бета", "Енот", "Ёмкость", "Жук"};
-    QTest::newRow("ё inside a word too: Фёдоров after the Фе…, before the Фж…")
+        << QStringList{"альфа", "Бета", "Ёмкость", "Енот", "Жук"};
+    QTest::newRow("ё inside a word too: Фёдоров among the Фед…, before Федотов (р before т)")
         << QStringList{"Фесенко", "Фёдоров", "Фжик", "Федотов", "Фаина", "Харитонов"}
-        << QStringList{"Фаина", "Федотов", "Фесенко", "Фёдоров", "Фжик", "Харитонов"};
-    QTest::newRow("a shorter word first; Я last; blanks and digits before letters")
+        << QStringList{"Фаина", "Фёдоров", "Федотов", "Фесенко", "Фжик", "Харитонов"};
+    QTest::newRow("a shorter word first; Я last; blanks and digits before letters; ёж before Ель (ж before л)")
         << QStringList{"яблоко", "Альфа", "Ящер", "ёж", "Ель", "Е", " Бета", "2 курс"}
-        << QStringList{" Бета", "2 курс", "Альфа", "Е", "Ель", "ёж", "яблоко", "Ящер"};
+        << QStringList{" Бета", "2 курс", "Альфа", "Е", "ёж", "Ель", "яблоко", "Ящер"};
+    QTest::newRow("the glossary's terms: Ёмкость before Ещё одно (м before щ)")
+        << QStringList{"Ещё одно", "Ёмкость", "Енот"} << QStringList{"Ёмкость", "Енот", "Ещё одно"};
+    QTest::newRow("words that differ by Е/Ё alone: Е first, then capitals first")
+        << QStringList{"всё", "Всё", "все", "Все", "вес"} << QStringList{"вес", "Все", "все", "Всё", "всё"};
 }
 
 void TestStore::orderByTextIsRussian()
