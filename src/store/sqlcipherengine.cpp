@@ -1004,7 +1004,8 @@ bool backupSqlCipher(Connection& connection, const QString& password, const QStr
     // One read transaction on the store for the whole copy: every step reads the same snapshot,
     // while other programs' writes go to the log.
     QString why;
-    if (!runOn(db, QStringLiteral("BEGIN"), &why) || !runOn(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), &why))
+    if (!runOn(db, QStringLiteral("BEGIN"), &why) ||
+        !runOn(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), &why))
         return abandon(QStringLiteral("База данных не читается: %1").arg(why));
     struct EndRead {
         sqlite3* db;

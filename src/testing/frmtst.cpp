@@ -227,7 +227,8 @@ void FrmTst::load()
                     m_refusal = why;
                 else
                     m_loadFailure = why;
-                QMetaObject::invokeMethod(this, m_journal.lostRun() ? &FrmTst::leaveRefused : &FrmTst::leaveOnStoreFailure,
+                QMetaObject::invokeMethod(this,
+                                          m_journal.lostRun() ? &FrmTst::leaveRefused : &FrmTst::leaveOnStoreFailure,
                                           Qt::QueuedConnection);
                 return;
             }

@@ -88,8 +88,7 @@ bool readOwner(const ConnectionPtr& connection, const RunKey& key, QString* owne
 }
 
 // Sets the owner and the beat of the run's draw.
-bool writeOwner(const ConnectionPtr& connection, const RunKey& key, const QString& owner, qint64 beat,
-                QString* error)
+bool writeOwner(const ConnectionPtr& connection, const RunKey& key, const QString& owner, qint64 beat, QString* error)
 {
     QString why;
     auto rs = Recordset::open(connection, drawRow(key), &why);
@@ -278,7 +277,8 @@ bool RunJournal::available(ConnectionPtr connection)
 {
     QString ignored;
     return connection &&
-           Recordset::open(connection, QStringLiteral("Select Owner, Beat from TstJournal Where NumZach = 0"), &ignored);
+           Recordset::open(connection, QStringLiteral("Select Owner, Beat from TstJournal Where NumZach = 0"),
+                           &ignored);
 }
 
 bool RunJournal::find(ConnectionPtr connection, const RunKey& key, std::optional<JournalState>* state, QString* error)

@@ -52,8 +52,8 @@ void Clock::setToday(const QDate& date)
 
 qint64 Clock::wallSeconds()
 {
-    const qint64 base = fixedToday() ? QDateTime(*fixedToday(), QTime(12, 0)).toSecsSinceEpoch()
-                                     : QDateTime::currentSecsSinceEpoch();
+    const qint64 base =
+        fixedToday() ? QDateTime(*fixedToday(), QTime(12, 0)).toSecsSinceEpoch() : QDateTime::currentSecsSinceEpoch();
     return base + wallOffset();
 }
 

@@ -20,9 +20,9 @@ namespace {
 constexpr int kPrograms = 6;
 constexpr int kNewStudents = 20; // entered by every program in the same order
 constexpr int kRuns = 3;         // per program
-constexpr int kVisits = 5;   // per program, one minute and one exercise each
-constexpr int kSurveys = 2;  // per program
-constexpr int kTasks = 10;   // test::sampleRun(10): NumTZ 1001..1010
+constexpr int kVisits = 5;       // per program, one minute and one exercise each
+constexpr int kSurveys = 2;      // per program
+constexpr int kTasks = 10;       // test::sampleRun(10): NumTZ 1001..1010
 const QString kStudent = QStringLiteral(" Where NumZach = 6000");
 
 QString labRows()
@@ -74,7 +74,8 @@ bool TestLabRows::together(const StoreFixture& f, const QString& mode, int times
     for (int seat = 1; seat <= kPrograms; ++seat) {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(QStringLiteral(TAVIX_LAB_SEAT), store + QStringList{mode, QString::number(seat), QString::number(times)});
+        p->start(QStringLiteral(TAVIX_LAB_SEAT),
+                 store + QStringList{mode, QString::number(seat), QString::number(times)});
         programs.push_back(std::move(p));
     }
     for (auto& p : programs) {
@@ -123,29 +124,28 @@ void TestLabRows::oneStudentOnManyProgramsAtOnce()
              QStringList{QString::number(kPrograms * kRuns)});
 
     // Visits ended at once: every minute and every exercise counted, in both rows alike.
-    const double before = test::rowTexts(c, QStringLiteral("Select * from StaRaz") + kStudent, {"TiminRazd"})
-                              .value(0)
-                              .toDouble();
+    const double before =
+        test::rowTexts(c, QStringLiteral("Select * from StaRaz") + kStudent, {"TiminRazd"}).value(0).toDouble();
     QVERIFY(together(f, QStringLiteral("visits"), kVisits));
     const QString visits = QString::number(kPrograms * kVisits);
     QCOMPARE(test::rowTexts(c, QStringLiteral("Select * from StaRaz") + kStudent, {"KolUpRazd"}), QStringList{visits});
     QCOMPARE(test::rowTexts(c, QStringLiteral("Select * from StaDis") + kStudent, {"KolUpDis", "TiminDis"}),
              QStringList{visits + QLatin1Char(',') + visits});
-    const double after = test::rowTexts(c, QStringLiteral("Select * from StaRaz") + kStudent, {"TiminRazd"})
-                             .value(0)
-                             .toDouble();
+    const double after =
+        test::rowTexts(c, QStringLiteral("Select * from StaRaz") + kStudent, {"TiminRazd"}).value(0).toDouble();
     QCOMPARE(after - before, double(kPrograms * kVisits));
 
     // Surveys saved at once: every survey's answers counted.
     QVERIFY(together(f, QStringLiteral("survey"), kSurveys));
     const QStringList counts = test::rowTexts(c, QStringLiteral("Select * from Ank"), {"KolR"});
-    QCOMPARE(counts.mid(0, 4), (QStringList{"1", QString::number(kPrograms * kSurveys),
-                                            QString::number(kPrograms / 2 * kSurveys), "0"}));
+    QCOMPARE(counts.mid(0, 4),
+             (QStringList{"1", QString::number(kPrograms * kSurveys), QString::number(kPrograms / 2 * kSurveys), "0"}));
 
-    qInfo("%d programs at once: %d new students entered, 1 StaDis and 1 StaRaz row each; %d runs numbered 1..%d; %d visits counted as %s "
+    qInfo("%d programs at once: %d new students entered, 1 StaDis and 1 StaRaz row each; %d runs numbered 1..%d; %d "
+          "visits counted as %s "
           "exercises and %g minutes; %d surveys counted %s/%s",
-          kPrograms, kNewStudents + 1, kPrograms * kRuns, kPrograms * kRuns, kPrograms * kVisits, qPrintable(visits), after - before,
-          kPrograms * kSurveys, qPrintable(counts.value(1)), qPrintable(counts.value(2)));
+          kPrograms, kNewStudents + 1, kPrograms * kRuns, kPrograms * kRuns, kPrograms * kVisits, qPrintable(visits),
+          after - before, kPrograms * kSurveys, qPrintable(counts.value(1)), qPrintable(counts.value(2)));
 }
 
 QTEST_GUILESS_MAIN(TestLabRows)

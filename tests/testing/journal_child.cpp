@@ -144,7 +144,8 @@ int main(int argc, char** argv)
     s.Probl = probl;
     if (!StoreResults(c, cursors, s, whole.assembly, tally, grade, true, QDate(2025, 5, 14), &error,
                       [&](QString* why) { return RunJournal::remove(c, key, journal.seat(), why); })) {
-        if (error.contains(QStringLiteral("другом компьютере")) || error.contains(QStringLiteral("другой программой"))) {
+        if (error.contains(QStringLiteral("другом компьютере")) ||
+            error.contains(QStringLiteral("другой программой"))) {
             say("refused");
             return 0;
         }

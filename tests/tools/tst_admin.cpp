@@ -862,8 +862,9 @@ void TestAdmin::backupCopiesTheStoreWhileAProgramHasItOpen()
     QString error;
     ConnectionPtr program = DataStore::open(settings, &error);
     QVERIFY2(program, qPrintable(error));
-    QVERIFY2(program->execute(QStringLiteral("UPDATE Student SET Famil = 'Копиев К.К.' WHERE NumZach = 201101"), &error),
-             qPrintable(error));
+    QVERIFY2(
+        program->execute(QStringLiteral("UPDATE Student SET Famil = 'Копиев К.К.' WHERE NumZach = 201101"), &error),
+        qPrintable(error));
     auto reading = tavix::test::openRows(program, QStringLiteral("Select * from Student"));
     QVERIFY(reading && !reading->eof());
     const QStringList now = demo.content();

@@ -178,21 +178,22 @@ void TestStudentTime::duplicateResultRowsAreReportedAndMerged()
     const QString script = m_tmp.filePath(QStringLiteral("duplicates.sql"));
     QFile f(script);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("DROP INDEX StaDis_StudentKey; CREATE INDEX StaDis_Student ON StaDis (NumZach, NumDis);"
-            "DROP INDEX StaRaz_StudentKey; CREATE INDEX StaRaz_Student ON StaRaz (NumZach, NumDis, NumRazd);"
-            "DROP TABLE TstJournal;"
-            "CREATE TABLE TstJournal (NumFacult INTEGER, NumNaprav INTEGER, NumZach INTEGER, NumDis INTEGER,"
-            " NumRazd SMALLINT, NRezh SMALLINT, Kind SMALLINT, NumPor SMALLINT, Data TEXT, Prav SMALLINT,"
-            " Ost INTEGER, Secs INTEGER);"
-            "INSERT INTO StaRaz (NumZach, NumDis, NumRazd, NumPpRazd, KolUpRazd, TiminRazd, Res, Probl)"
-            " VALUES (201101, 77, 3, 2, 4, 8.5, 50, 'старое');"
-            "INSERT INTO StaRaz (NumZach, NumDis, NumRazd, NumPpRazd, KolUpRazd, TiminRazd, Res, Probl)"
-            " VALUES (201101, 77, 3, 3, 1, 12.0, 75, 'последнее');"
-            "INSERT INTO StaRaz (NumZach, NumDis, NumRazd, NumPpRazd, KolUpRazd, TiminRazd, Res, Probl)"
-            " VALUES (201101, 77, 4, 1, 0, 1.0, 10, 'другой раздел');"
-            "INSERT INTO StaTst (NumZach, NumDis, NumRazd, NumPpRazd, Met) VALUES (201101, 77, 3, 5, 0);"
-            "INSERT INTO StaDis (NumZach, NumDis, KolPpDis, KolUpDis, TiminDis, Mark) VALUES (201101, 77, 1, 6, 3, '3');"
-            "INSERT INTO StaDis (NumZach, NumDis, KolPpDis, KolUpDis, TiminDis, Mark) VALUES (201101, 77, 4, 2, 9, '5');");
+    f.write(
+        "DROP INDEX StaDis_StudentKey; CREATE INDEX StaDis_Student ON StaDis (NumZach, NumDis);"
+        "DROP INDEX StaRaz_StudentKey; CREATE INDEX StaRaz_Student ON StaRaz (NumZach, NumDis, NumRazd);"
+        "DROP TABLE TstJournal;"
+        "CREATE TABLE TstJournal (NumFacult INTEGER, NumNaprav INTEGER, NumZach INTEGER, NumDis INTEGER,"
+        " NumRazd SMALLINT, NRezh SMALLINT, Kind SMALLINT, NumPor SMALLINT, Data TEXT, Prav SMALLINT,"
+        " Ost INTEGER, Secs INTEGER);"
+        "INSERT INTO StaRaz (NumZach, NumDis, NumRazd, NumPpRazd, KolUpRazd, TiminRazd, Res, Probl)"
+        " VALUES (201101, 77, 3, 2, 4, 8.5, 50, 'старое');"
+        "INSERT INTO StaRaz (NumZach, NumDis, NumRazd, NumPpRazd, KolUpRazd, TiminRazd, Res, Probl)"
+        " VALUES (201101, 77, 3, 3, 1, 12.0, 75, 'последнее');"
+        "INSERT INTO StaRaz (NumZach, NumDis, NumRazd, NumPpRazd, KolUpRazd, TiminRazd, Res, Probl)"
+        " VALUES (201101, 77, 4, 1, 0, 1.0, 10, 'другой раздел');"
+        "INSERT INTO StaTst (NumZach, NumDis, NumRazd, NumPpRazd, Met) VALUES (201101, 77, 3, 5, 0);"
+        "INSERT INTO StaDis (NumZach, NumDis, KolPpDis, KolUpDis, TiminDis, Mark) VALUES (201101, 77, 1, 6, 3, '3');"
+        "INSERT INTO StaDis (NumZach, NumDis, KolPpDis, KolUpDis, TiminDis, Mark) VALUES (201101, 77, 4, 2, 9, '5');");
     f.close();
     auto r = admin(withConfig({QStringLiteral("run-sql"), script}), m_tmp.path());
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
@@ -220,8 +221,8 @@ void TestStudentTime::duplicateResultRowsAreReportedAndMerged()
                             {"KolPpDis", "KolUpDis", "TiminDis", "Mark"}),
              QStringList{"4,6,9,5"});
     QString error;
-    QVERIFY(!c->execute(QStringLiteral("INSERT INTO StaRaz (NumZach, NumDis, NumRazd) VALUES (201101, 77, 3)"),
-                        &error));
+    QVERIFY(
+        !c->execute(QStringLiteral("INSERT INTO StaRaz (NumZach, NumDis, NumRazd) VALUES (201101, 77, 3)"), &error));
     QVERIFY(testing::RunJournal::available(c));
     c.reset();
 

@@ -351,9 +351,9 @@ int rekey(const QString& configFile, NewPassword source, const QString& given)
                                    "Закройте программу на всех рабочих местах (и tavix-admin в других окнах) и "
                                    "повторите rekey.\n(%3)")
                         .arg(storePathOf(old),
-                             holders.isEmpty() ? QString()
-                                               : QStringLiteral(" (на этом компьютере: %1)")
-                                                     .arg(holders.join(QStringLiteral(", "))),
+                             holders.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral(" (на этом компьютере: %1)").arg(holders.join(QStringLiteral(", "))),
                              error));
     }
 

@@ -196,8 +196,7 @@ int upgradeResultRows(const ConnectionPtr& connection, const QString& storePath)
     int changes = 0;
     QString error;
     // The journal's owner and heartbeat.
-    if (!Recordset::open(connection, QStringLiteral("Select Owner, Beat from TstJournal Where NumZach = 0"),
-                         &error)) {
+    if (!Recordset::open(connection, QStringLiteral("Select Owner, Beat from TstJournal Where NumZach = 0"), &error)) {
         if (!connection->execute(QStringLiteral("ALTER TABLE TstJournal ADD COLUMN Owner TEXT"), &error) ||
             !connection->execute(QStringLiteral("ALTER TABLE TstJournal ADD COLUMN Beat FLOAT"), &error)) {
             printErr(QStringLiteral("В журнал тестов (TstJournal) не добавлены столбцы Owner и Beat: %1\n").arg(error));
@@ -247,7 +246,8 @@ int upgradeResultRows(const ConnectionPtr& connection, const QString& storePath)
                     error = insert->lastError();
             }
             if (!ok) {
-                printErr(QStringLiteral("%1: строки с ключом %2 не сведены: %3\n").arg(t.name, keyText(t, g.key), error));
+                printErr(
+                    QStringLiteral("%1: строки с ключом %2 не сведены: %3\n").arg(t.name, keyText(t, g.key), error));
                 return -1;
             }
             printOut(QStringLiteral("%1: %2 строк с ключом %3 сведены в одну: %4.\n")
@@ -268,13 +268,13 @@ int upgradeResultRows(const ConnectionPtr& connection, const QString& storePath)
         }
         const QString columns = t.key.join(QStringLiteral(", "));
         QString why;
-        if (connection->execute(
-                QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)").arg(t.keyIndex, t.name, columns), &why)) {
+        if (connection->execute(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)").arg(t.keyIndex, t.name, columns),
+                                &why)) {
             printOut(QStringLiteral("В базу данных %1 добавлен уникальный ключ %2.\n").arg(storePath, t.keyIndex));
             ++changes;
-        } else if (!connection->execute(
-                       QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(t.keyIndex, t.name, columns),
-                       &error)) {
+        } else if (!connection->execute(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                                            .arg(t.keyIndex, t.name, columns),
+                                        &error)) {
             printErr(QStringLiteral("Уникальный ключ %1 не создан: %2\n").arg(t.keyIndex, error));
             return -1;
         }
