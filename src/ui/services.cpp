@@ -3,6 +3,7 @@
 #include "ui/screen.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
@@ -52,8 +53,8 @@ void Clock::setToday(const QDate& date)
 
 qint64 Clock::wallSeconds()
 {
-    const qint64 base =
-        fixedToday() ? QDateTime(*fixedToday(), QTime(12, 0)).toSecsSinceEpoch() : QDateTime::currentSecsSinceEpoch();
+    const qint64 base = fixedToday() ? QDateTime(*fixedToday(), QTime(12, 0), QTimeZone::utc()).toSecsSinceEpoch()
+                                     : QDateTime::currentSecsSinceEpoch();
     return base + wallOffset();
 }
 

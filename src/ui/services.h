@@ -14,7 +14,7 @@ class Clock {
 public:
     static QDate today();
     static void setToday(const QDate& date); // an invalid date goes back to the system clock
-    // The wall clock, seconds since 1970: with a fixed today, noon of that day (local time); in
+    // The wall clock, seconds since 1970: with a fixed today, noon (UTC) of that day; in
     // either case moved on by every advance.
     static qint64 wallSeconds();
     static void advance(qint64 seconds);

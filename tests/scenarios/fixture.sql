@@ -70,3 +70,7 @@ INSERT INTO Upr (NumZU, NumDis, NumRazd, Met, TypZ, Ques, Eta1, Eta2, Eta3, Eta4
     VALUES (801, 4, 1, 1, 1, 'Первое упражнение выбора', 'Да', 'Нет', '-', '-', '-', 1, 0, 0, 0, 0, NULL);
 INSERT INTO Upr (NumZU, NumDis, NumRazd, Met, TypZ, Ques, Eta1, Eta2, Eta3, Eta4, Eta5, R1, R2, R3, R4, R5, Ukazaniya)
     VALUES (802, 4, 1, 1, 1, 'Второе упражнение выбора', 'Да', 'Нет', '-', '-', '-', 1, 0, 0, 0, 0, NULL);
+-- Нулёв's graded test of the fixture section is under way on another computer: its heartbeat is
+-- noon of 2027-06-30 (UTC), the day the scenarios take for today.
+INSERT INTO TstJournal (NumFacult, NumNaprav, NumZach, NumDis, NumRazd, NRezh, Kind, NumPor, Data, Secs, Owner, Beat)
+    VALUES (9, 2, 0, 3, 7, 2, 0, 0, '{"scenario":0,"kolTZ":3,"order":[7003,7001,7002],"n":[[null,null,null,null,null],[null,null,null,null,null],[null,null,null,null,null]]}', 0, 'класс-7/4242/x', 1814356800);
