@@ -39,6 +39,15 @@ QStringList lines(QProcess& p)
     return out;
 }
 
+// The child's next line, waited for as it comes.
+QString nextLine(QProcess& p)
+{
+    while (!p.canReadLine())
+        if (!p.waitForReadyRead(30000))
+            return QString();
+    return QString::fromUtf8(p.readLine().trimmed());
+}
+
 } // namespace
 
 class TestJournal : public QObject {
@@ -57,6 +66,7 @@ private slots:
     void timeAwayCountsAgainstTheTaskOnScreen_data();
     void timeAwayCountsAgainstTheTaskOnScreen();
     void aFailedJournalWriteKeepsWhatWasConfirmed();
+    void oneStudentOnTwoSeats();
     void anotherProgramLeavesTheRunningProgramsLog_data();
     void anotherProgramLeavesTheRunningProgramsLog();
 };
@@ -510,18 +520,59 @@ void TestJournal::aFailedJournalWriteKeepsWhatWasConfirmed()
     QCOMPARE(found->nextPosition(), 2);
 }
 
-namespace {
 
-// The child's next line, waited for as it comes.
-QString nextLine(QProcess& p)
+// Two programs of one student at once: the second is refused while the first runs the test, and
+// stores nothing; after a kill the run is refused until its heartbeat has stopped, then resumed.
+void TestJournal::oneStudentOnTwoSeats()
 {
-    while (!p.canReadLine())
-        if (!p.waitForReadyRead(30000))
-            return QString();
-    return QString::fromUtf8(p.readLine().trimmed());
-}
+    if (test::onServer())
+        QSKIP("the children take the file store");
+    StoreFixture f(false, test::sampleResultRows());
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    const QStringList store{f.settings().path, f.settings().password};
+    const auto run = [&](const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral(TAVIX_JOURNAL_CHILD), store + args);
+        p.waitForFinished(30000);
+        const QByteArray err = p.readAllStandardError();
+        if (!err.isEmpty())
+            qWarning("%s", err.constData());
+        return p.exitCode() == 0 ? lines(p) : QStringList{QStringLiteral("failed")};
+    };
 
-} // namespace
+    QProcess first;
+    first.start(QStringLiteral(TAVIX_JOURNAL_CHILD),
+                store + QStringList{QStringLiteral("run"), QStringLiteral("-1"), QStringLiteral("4")});
+    QVERIFY(first.waitForStarted());
+    QCOMPARE(nextLine(first), QStringLiteral("answered 1"));
+    QCOMPARE(run({QStringLiteral("run"), QStringLiteral("0"), QStringLiteral("4")}), QStringList{"refused"});
+    QCOMPARE(run({QStringLiteral("resume"), QStringLiteral("0"), QStringLiteral("4")}), QStringList{"refused"});
+    for (int p = 2; p <= 4; ++p) {
+        first.write("\n");
+        QCOMPARE(nextLine(first), QStringLiteral("answered %1").arg(p));
+    }
+    QCOMPARE(nextLine(first), QStringLiteral("stored"));
+    QVERIFY(first.waitForFinished(30000));
+    ConnectionPtr c = f.connect();
+    QCOMPARE(test::countRows(c, sql::testRuns()), 1);
+    QCOMPARE(test::countRows(c, sql::testAnswers()), 4);
+    c.reset();
+
+    QProcess killed;
+    killed.start(QStringLiteral(TAVIX_JOURNAL_CHILD),
+                 store + QStringList{QStringLiteral("run"), QStringLiteral("-1"), QStringLiteral("4")});
+    QVERIFY(killed.waitForStarted());
+    QCOMPARE(nextLine(killed), QStringLiteral("answered 1"));
+    killed.kill();
+    QVERIFY(killed.waitForFinished(5000));
+    QCOMPARE(run({QStringLiteral("resume"), QStringLiteral("0"), QStringLiteral("4")}), QStringList{"refused"});
+    QCOMPARE(run({QStringLiteral("resume"), QStringLiteral("0"), QStringLiteral("4"), kAhead}),
+             (QStringList{"resumed 2", "answered 2", "answered 3", "answered 4", "stored"}));
+    c = f.connect();
+    QCOMPARE(test::countRows(c, sql::testRuns()), 2);
+    QCOMPARE(test::countRows(c, sql::testAnswers()), 8);
+    QCOMPARE(test::countRows(c, journalRowsSql()), 0);
+}
 
 void TestJournal::anotherProgramLeavesTheRunningProgramsLog_data()
 {
