@@ -174,6 +174,7 @@ struct Session {
     QString display;
     QHash<quint64, FieldType> columnTypes; // by table oid and column number
     bool catalogRead = false;
+    int guarded = -1; // whether the seat's schema is there: unknown, no, yes
     ~Session() { PQfinish(conn); }
 
     static quint64 columnKey(Oid table, int column) { return (quint64(table) << 16) | quint64(column & 0xffff); }
@@ -878,6 +879,56 @@ bool postgresDropTables(Connection& connection, QString* error)
         script += QStringLiteral("DROP TABLE IF EXISTS %1 CASCADE;\n").arg(quotedName(t));
     script += QStringLiteral("DROP DOMAIN IF EXISTS tavix_byte CASCADE;");
     return connection.execute(script, error);
+}
+
+bool postgresRunScript(Connection& connection, const QString& sql, QString* error)
+{
+    auto* pg = dynamic_cast<PgConnection*>(&connection);
+    if (!pg)
+        return failWith(error, QStringLiteral("Соединение открыто не с сервером PostgreSQL"));
+    const bool ok = pg->session().runScript(sql, error) != nullptr;
+    pg->session().catalogRead = false;
+    pg->session().guarded = -1;
+    return ok;
+}
+
+bool postgresCall(Connection& connection, const QString& sql, const QVector<QByteArray>& params,
+                  QVector<QVector<Value>>* rows, QString* error)
+{
+    auto* pg = dynamic_cast<PgConnection*>(&connection);
+    if (!pg)
+        return failWith(error, QStringLiteral("Соединение открыто не с сервером PostgreSQL"));
+    Result r = pg->session().run(sql, params, error);
+    if (!r)
+        return false;
+    if (rows) {
+        rows->clear();
+        const int n = PQnfields(r.get());
+        for (int i = 0; i < PQntuples(r.get()); ++i) {
+            QVector<Value> row(n);
+            for (int c = 0; c < n; ++c)
+                row[c] = valueFromResult(r.get(), i, c, fieldTypeOfOid(PQftype(r.get(), c)));
+            rows->push_back(row);
+        }
+    }
+    return true;
+}
+
+bool postgresGuarded(Connection& connection)
+{
+    auto* pg = dynamic_cast<PgConnection*>(&connection);
+    if (!pg)
+        return false;
+    Session& s = pg->session();
+    if (s.guarded < 0) {
+        QString ignored;
+        Result r = s.run(QStringLiteral("SELECT to_regprocedure($1) IS NOT NULL"),
+                         {QByteArrayLiteral("tavix_seat.store_run(uuid,integer,date)")}, &ignored);
+        if (!r)
+            return false; // asked again next time
+        s.guarded = PQntuples(r.get()) == 1 && PQgetvalue(r.get(), 0, 0)[0] == 't' ? 1 : 0;
+    }
+    return s.guarded == 1;
 }
 
 namespace {

@@ -37,4 +37,20 @@ bool postgresDropTables(Connection& connection, QString* error);
 bool postgresCopyIn(Connection& connection, const QString& table, const QStringList& columns,
                     const QVector<QVector<Value>>& rows, QString* error);
 
+// Runs a script of the server's own SQL as it stands (functions with $$ bodies among it), in one
+// implicit transaction unless the connection is inside one.
+bool postgresRunScript(Connection& connection, const QString& sql, QString* error);
+
+// One call of a server function: `sql` with $1, $2 … and their values in the server's text form
+// (a null array for SQL null); every row of the result. A failure is the server's message.
+bool postgresCall(Connection& connection, const QString& sql, const QVector<QByteArray>& params,
+                  QVector<QVector<Value>>* rows, QString* error);
+
+// Whether the store has the seat's schema of views and functions (tavix-admin init-store makes it
+// on a server): then the server judges the answers and every write of a seat goes through it.
+bool postgresGuarded(Connection& connection);
+
+// The schema of a server store that holds the seat's views and functions.
+inline constexpr const char* kSeatSchema = "tavix_seat";
+
 } // namespace tavix

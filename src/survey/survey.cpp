@@ -1,5 +1,7 @@
 #include "survey/survey.h"
 
+#include "store/seatcalls.h"
+
 #include <cmath>
 
 namespace tavix::survey {
@@ -103,6 +105,19 @@ NextStep answerQuestion(SurveyRun& run, const Marks& marks)
 
 bool saveSurvey(Recordset& ank, const SurveyCopy& copy, QString* error)
 {
+    // On a guarded server store the server counts the rows chosen: those whose count grew in the copy.
+    if (seat::guarded(ank.connection())) {
+        QVector<int> chosen;
+        if (!ank.moveFirst())
+            return fail(error, ank.lastError());
+        for (int p = 0; p < copy.rows && !ank.eof(); ++p) {
+            if (copy.KolRAnk[p] > ank.field(kKolR).numberOr(0))
+                chosen << p + 1;
+            if (!ank.moveNext())
+                return fail(error, ank.lastError());
+        }
+        return seat::addSurvey(ank.connection(), chosen, error);
+    }
     Transaction transaction(ank.connection());
     QString why;
     if (!transaction.begin(&why))

@@ -2,6 +2,9 @@
 // store made by an older version lacks.
 
 #include "admin.h"
+#include "serverrights.h"
+
+#include "app/config.h"
 
 #include "store/recordset.h"
 #include "store/statements.h"
@@ -274,6 +277,14 @@ int upgradeStore(const QString& configFile)
     const int runIndexes = addRunIndexesTo(connection, storePath);
     if (runIndexes < 0)
         ++refused;
+    // A server store: its roles and the seat's schema, made afresh.
+    const Config config = Config::load(configFile);
+    ConnectionSettings settings;
+    if (config.storeSettings(&settings, &error) && settings.engine == StoreEngine::Postgres &&
+        !upgradeServerRights(*connection, config.file, &error)) {
+        printErr(error + QLatin1Char('\n'));
+        ++refused;
+    }
     printOut(added == 0 && refused == 0 && runIndexes == 0
                  ? QStringLiteral("База данных %1 уже соответствует схеме.\n").arg(storePath)
                  : QStringLiteral("База данных %1: добавлено таблиц: %2.\n").arg(storePath).arg(added));
