@@ -57,8 +57,8 @@ REVOKE ALL ON ALL TABLES IN SCHEMA @tables@ FROM PUBLIC;
 REVOKE ALL ON SCHEMA @tables@ FROM PUBLIC;
 
 
--- A view of every table for the seat: the right marks, results and the reference answers of
--- typed and numeric tasks empty; no answers of stored runs.
+-- A view of every table for the seat: the right marks and results empty, the reference answers
+-- of typed and numeric tasks only marked as there ("*"); no answers of stored runs.
 DO $$
 DECLARE
     t record;
@@ -78,8 +78,11 @@ BEGIN
             IF t.relname IN ('tasks', 'upr') AND c.attname = ANY (hidden) THEN
                 cols := cols || format('NULL::%s AS %I', c.type, c.attname);
             ELSIF t.relname IN ('tasks', 'upr') AND c.attname = ANY (secret_eta) THEN
-                cols := cols || format('CASE WHEN @seat_schema@.answer_kind(typz, %L) IN (3, 5) THEN NULL ELSE %I END AS %I',
-                                       t.relname = 'upr', c.attname, c.attname);
+                -- A reference answer that is there stays there as a mark, so that the seat lays
+                -- out the task (and draws its random numbers) as the program always has.
+                cols := cols || format('CASE WHEN @seat_schema@.answer_kind(typz, %L) IN (3, 5) '
+                                       'AND @seat_schema@.trimmed(%I) NOT IN (%L, %L) THEN %L ELSE %I END AS %I',
+                                       t.relname = 'upr', c.attname, '', '-', '*', c.attname, c.attname);
             ELSE
                 cols := cols || quote_ident(c.attname);
             END IF;
