@@ -174,7 +174,8 @@ struct Session {
     QString display;
     QHash<quint64, FieldType> columnTypes; // by table oid and column number
     bool catalogRead = false;
-    int guarded = -1; // whether the seat's schema is there: unknown, no, yes
+    int guarded = -1;   // whether the seat's schema is there: unknown, no, yes
+    QString guardSchema; // its name
     ~Session() { PQfinish(conn); }
 
     static quint64 columnKey(Oid table, int column) { return (quint64(table) << 16) | quint64(column & 0xffff); }
@@ -914,22 +915,42 @@ bool postgresCall(Connection& connection, const QString& sql, const QVector<QByt
     return true;
 }
 
-bool postgresGuarded(Connection& connection)
+QString postgresSeatSchemaFor(const QString& tablesSchema)
+{
+    return tablesSchema == u"public" ? QStringLiteral("tavix_seat") : tablesSchema + QStringLiteral("_seat");
+}
+
+QString postgresGuardSchema(Connection& connection)
 {
     auto* pg = dynamic_cast<PgConnection*>(&connection);
     if (!pg)
-        return false;
+        return {};
     Session& s = pg->session();
     if (s.guarded < 0) {
+        // A seat's role stands in the seat's schema; any other in the tables' schema beside it.
         QString ignored;
-        Result r = s.run(QStringLiteral("SELECT to_regprocedure($1) IS NOT NULL"),
-                         {QByteArrayLiteral("tavix_seat.store_run(uuid,integer,date)")}, &ignored);
-        if (!r)
-            return false; // asked again next time
-        s.guarded = PQntuples(r.get()) == 1 && PQgetvalue(r.get(), 0, 0)[0] == 't' ? 1 : 0;
+        Result r = s.run(QStringLiteral("SELECT current_schema()::text"), {}, &ignored);
+        if (!r || PQntuples(r.get()) != 1 || PQgetisnull(r.get(), 0, 0))
+            return {}; // asked again next time
+        const QString current = QString::fromUtf8(PQgetvalue(r.get(), 0, 0));
+        s.guarded = 0;
+        for (const QString& candidate : {current, postgresSeatSchemaFor(current)}) {
+            Result f = s.run(QStringLiteral("SELECT to_regprocedure($1) IS NOT NULL"),
+                             {(quotedName(candidate) + QStringLiteral(".store_run(uuid,integer,date)")).toUtf8()},
+                             &ignored);
+            if (!f)
+                return {};
+            if (PQntuples(f.get()) == 1 && PQgetvalue(f.get(), 0, 0)[0] == 't') {
+                s.guarded = 1;
+                s.guardSchema = candidate;
+                break;
+            }
+        }
     }
-    return s.guarded == 1;
+    return s.guarded == 1 ? s.guardSchema : QString();
 }
+
+bool postgresGuarded(Connection& connection) { return !postgresGuardSchema(connection).isEmpty(); }
 
 namespace {
 

@@ -49,8 +49,11 @@ bool postgresCall(Connection& connection, const QString& sql, const QVector<QByt
 // Whether the store has the seat's schema of views and functions (tavix-admin init-store makes it
 // on a server): then the server judges the answers and every write of a seat goes through it.
 bool postgresGuarded(Connection& connection);
+// That schema's name as it is found from the connection (empty when there is none).
+QString postgresGuardSchema(Connection& connection);
 
-// The schema of a server store that holds the seat's views and functions.
-inline constexpr const char* kSeatSchema = "tavix_seat";
+// The name of the seat's schema for tables in `tablesSchema`: tavix_seat beside public, else the
+// tables' schema with "_seat".
+QString postgresSeatSchemaFor(const QString& tablesSchema);
 
 } // namespace tavix

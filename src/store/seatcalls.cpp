@@ -70,7 +70,12 @@ bool call(const ConnectionPtr& connection, const char* sql, const QVector<QByteA
 {
     if (!connection)
         return fail(error, QStringLiteral("Нет соединения с базой данных"));
-    return postgresCall(*connection, QString::fromLatin1(sql), params, rows, error);
+    const QString schema = postgresGuardSchema(*connection);
+    if (schema.isEmpty())
+        return fail(error, QStringLiteral("В хранилище на сервере нет функций места студента (tavix-admin upgrade-store)"));
+    QString text = QString::fromLatin1(sql);
+    text.replace(QStringLiteral("tavix_seat."), QLatin1Char('"') + schema + QStringLiteral("\"."));
+    return postgresCall(*connection, text, params, rows, error);
 }
 
 bool verdictOf(const QVector<QVector<Value>>& rows, bool* right, QString* error)

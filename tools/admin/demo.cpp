@@ -199,6 +199,7 @@ int initDemo(const QString& dirArgument, const QString& serverSettings)
         return fail(QStringLiteral("Не удалось создать базу данных %1: права ролей не установлены: %2")
                         .arg(storeName, error));
     }
+    const QString seatSchema = onServer ? postgresGuardSchema(*connection) : QString();
     if (onServer) {
         undo.store([settings] {
             QString why;
@@ -269,7 +270,7 @@ int initDemo(const QString& dirArgument, const QString& serverSettings)
         config.password.clear();
         config.service = server.service;
         config.sslmode = server.sslmode;
-        config.schema = QString::fromLatin1(kSeatSchema);
+        config.schema = seatSchema;
     }
     config.adminCodeHash = hashAdminCode(adminCode);
     if (config.adminCodeHash.isEmpty())

@@ -69,7 +69,7 @@ bool installServerRights(Connection& connection, const ServerRoles& roles, QStri
     QString tablesName = tables;
     script.replace(QStringLiteral("@tables_name@"), tablesName.replace(QLatin1Char('\''), QStringLiteral("''")));
     script.replace(QStringLiteral("@tables@"), quoted(tables));
-    script.replace(QStringLiteral("@seat_schema@"), QString::fromLatin1(kSeatSchema));
+    script.replace(QStringLiteral("@seat_schema@"), quoted(postgresSeatSchemaFor(tables)));
     script.replace(QStringLiteral("@seat@"), quoted(roles.seat));
     script.replace(QStringLiteral("@lecturer@"), quoted(roles.lecturer));
     const bool own = !connection.inTransaction();
@@ -93,7 +93,7 @@ bool upgradeServerRights(Connection& connection, const QString& configFile, QStr
     if (!installServerRights(connection, roles, error))
         return fail(error, QStringLiteral("Права ролей не установлены: %1").arg(*error));
     printOut(QStringLiteral("Схема %1 и права ролей %2 (место студента) и %3 (преподаватель) установлены заново.\n")
-                 .arg(QString::fromLatin1(kSeatSchema), roles.seat, roles.lecturer));
+                 .arg(postgresGuardSchema(connection), roles.seat, roles.lecturer));
     return true;
 }
 

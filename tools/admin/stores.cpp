@@ -142,7 +142,7 @@ int initStore(const QString& configFile)
         printOut(QStringLiteral("Пустое хранилище создано: %1\n"
                                 "  роль места студента: %2 (в tavix.ini мест: user=%2, schema=%3)\n"
                                 "  роль преподавателя:  %4\n")
-                     .arg(storeDisplayName(settings), roles.seat, QString::fromLatin1(kSeatSchema), roles.lecturer));
+                     .arg(storeDisplayName(settings), roles.seat, postgresGuardSchema(*store), roles.lecturer));
         return Success;
     }
     printOut(QStringLiteral("Пустое хранилище создано: %1\n").arg(storeDisplayName(settings)));
