@@ -805,14 +805,28 @@ QString postgresDisplayName(const ConnectionSettings& s)
     return text;
 }
 
-ConnectionPtr openPostgres(const ConnectionSettings& s, QString* error)
+bool postgresLoopbackHost(const QString& host)
 {
-    QVector<QByteArray> keys, values;
+    static const QRegularExpression ipv4Loopback(QStringLiteral(R"(^127\.\d{1,3}\.\d{1,3}\.\d{1,3}$)"));
+    for (QString h : host.split(QLatin1Char(','))) {
+        h = h.trimmed();
+        if (h.startsWith(QLatin1Char('[')) && h.endsWith(QLatin1Char(']')))
+            h = h.mid(1, h.size() - 2);
+        const bool loopback = h.isEmpty() || h.startsWith(QLatin1Char('/')) || h.startsWith(QLatin1Char('@')) ||
+                              h.compare(u"localhost", Qt::CaseInsensitive) == 0 || h.contains(ipv4Loopback) ||
+                              h == u"::1" || h == u"0:0:0:0:0:0:0:1";
+        if (!loopback)
+            return false;
+    }
+    return true;
+}
+
+QVector<QPair<QByteArray, QByteArray>> postgresConnectionKeys(const ConnectionSettings& s)
+{
+    QVector<QPair<QByteArray, QByteArray>> keys;
     const auto add = [&](const char* key, const QString& value) {
-        if (!value.isEmpty()) {
-            keys << QByteArray(key);
-            values << value.toUtf8();
-        }
+        if (!value.isEmpty())
+            keys.push_back({QByteArray(key), value.toUtf8()});
     };
     add("service", s.service);
     add("host", s.host);
@@ -820,12 +834,41 @@ ConnectionPtr openPostgres(const ConnectionSettings& s, QString* error)
     add("dbname", s.dbname);
     add("user", s.user);
     add("password", s.password);
-    add("sslmode", s.sslmode);
+    // Answers and results cross the lab's network only encrypted, unless the settings say otherwise.
+    add("sslmode", !s.sslmode.isEmpty() || postgresLoopbackHost(s.host) ? s.sslmode : QStringLiteral("require"));
     add("application_name", QStringLiteral("tavix"));
     add("client_encoding", QStringLiteral("UTF8"));
     if (!s.schema.isEmpty())
         add("options", QStringLiteral("-csearch_path=%1").arg(s.schema));
     add("connect_timeout", QStringLiteral("10"));
+    return keys;
+}
+
+QString postgresPlainTextNote(const QString& host, bool encrypted)
+{
+    if (encrypted || postgresLoopbackHost(host))
+        return {};
+    return QStringLiteral("Соединение с сервером %1 не зашифровано: ответы и результаты передаются по сети открыто "
+                          "(укажите sslmode=verify-full в разделе [store] файла tavix.ini и включите TLS на сервере).")
+        .arg(host);
+}
+
+QString postgresPlainTextNote(Connection& connection)
+{
+    auto* pg = dynamic_cast<PgConnection*>(&connection);
+    if (!pg)
+        return {};
+    PGconn* conn = pg->session().conn;
+    return postgresPlainTextNote(QString::fromUtf8(PQhost(conn)), PQsslInUse(conn) == 1);
+}
+
+ConnectionPtr openPostgres(const ConnectionSettings& s, QString* error)
+{
+    QVector<QByteArray> keys, values;
+    for (const auto& [key, value] : postgresConnectionKeys(s)) {
+        keys << key;
+        values << value;
+    }
     QVector<const char*> k, v;
     for (int i = 0; i < keys.size(); ++i) {
         k << keys[i].constData();
@@ -851,7 +894,10 @@ ConnectionPtr openPostgres(const ConnectionSettings& s, QString* error)
         failWith(error, QStringLiteral("Не удалось настроить соединение: %1: %2").arg(session->display, why));
         return nullptr;
     }
-    return std::make_shared<PgConnection>(std::move(session));
+    auto connection = std::make_shared<PgConnection>(std::move(session));
+    if (const QString note = postgresPlainTextNote(*connection); !note.isEmpty())
+        qWarning("%s", qPrintable(note));
+    return connection;
 }
 
 bool postgresTables(Connection& connection, QStringList* tables, QString* error)

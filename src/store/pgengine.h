@@ -18,6 +18,18 @@ namespace tavix {
 
 ConnectionPtr openPostgres(const ConnectionSettings& settings, QString* error);
 
+// Whether `host` is on this machine's loopback interface (or a local socket): empty, localhost,
+// 127.x.x.x, ::1, a socket folder. A list of hosts is loopback when every one of them is.
+bool postgresLoopbackHost(const QString& host);
+// The keywords and values libpq is given for `settings`, in order. A server named off the
+// loopback interface is used with TLS: sslmode=require unless tavix.ini sets sslmode.
+QVector<QPair<QByteArray, QByteArray>> postgresConnectionKeys(const ConnectionSettings& settings);
+// What to say of a connection to `host` (as libpq reached it) with or without TLS: empty on the
+// loopback interface or with TLS, else the warning for the log and the start-up message.
+QString postgresPlainTextNote(const QString& host, bool encrypted);
+// The same for an open connection (empty for the file store).
+QString postgresPlainTextNote(Connection& connection);
+
 // The server and database of `settings` as a person reads them: "host:port, база данных db".
 QString postgresDisplayName(const ConnectionSettings& settings);
 
