@@ -25,7 +25,9 @@ execute_process(COMMAND "${ADMIN}" init-demo "${DIR}" --store "${DIR}/../server.
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "tavix-admin init-demo ${DIR} --store ended with ${status}")
 endif()
-execute_process(COMMAND "${ADMIN}" set-admin-code --config "${DIR}/tavix.ini" 2468 RESULT_VARIABLE status OUTPUT_QUIET)
+file(WRITE "${DIR}.code" "2468\n")
+execute_process(COMMAND "${ADMIN}" set-admin-code --config "${DIR}/tavix.ini" INPUT_FILE "${DIR}.code"
+  RESULT_VARIABLE status OUTPUT_QUIET)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "tavix-admin set-admin-code ended with ${status}")
 endif()
