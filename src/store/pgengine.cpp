@@ -966,6 +966,11 @@ QString postgresSeatSchemaFor(const QString& tablesSchema)
     return tablesSchema == u"public" ? QStringLiteral("tavix_seat") : tablesSchema + QStringLiteral("_seat");
 }
 
+QString postgresLectureSchemaFor(const QString& tablesSchema)
+{
+    return tablesSchema == u"public" ? QStringLiteral("tavix_lecture") : tablesSchema + QStringLiteral("_lecture");
+}
+
 QString postgresGuardSchema(Connection& connection)
 {
     auto* pg = dynamic_cast<PgConnection*>(&connection);

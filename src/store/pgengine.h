@@ -67,5 +67,7 @@ QString postgresGuardSchema(Connection& connection);
 // The name of the seat's schema for tables in `tablesSchema`: tavix_seat beside public, else the
 // tables' schema with "_seat".
 QString postgresSeatSchemaFor(const QString& tablesSchema);
+// The schema of the lecture views beside it (tavix_lecture, or the tables' schema with "_lecture").
+QString postgresLectureSchemaFor(const QString& tablesSchema);
 
 } // namespace tavix

@@ -222,4 +222,23 @@ bool storeRun(const ConnectionPtr& connection, const QString& run, int seconds, 
     return true;
 }
 
+bool checkAdminCode(const ConnectionPtr& connection, const QString& code, QString* token, QString* error)
+{
+    QVector<QVector<Value>> rows;
+    if (!call(connection, "SELECT tavix_seat.check_admin_code($1)::text", {text(code.trimmed())}, &rows, error))
+        return false;
+    *token = rows.isEmpty() || rows[0].value(0).isNull() ? QString() : rows[0][0].toText();
+    return true;
+}
+
+bool enterLecture(const ConnectionPtr& connection, const QString& token, QString* error)
+{
+    QVector<QVector<Value>> rows;
+    if (!call(connection, "SELECT tavix_seat.enter_lecture($1)", {text(token)}, &rows, error))
+        return false;
+    if (rows.size() != 1 || rows[0].value(0).numberOr(0) != 1)
+        return fail(error, QStringLiteral("Доступ к статистике истёк: введите код доступа ещё раз"));
+    return true;
+}
+
 } // namespace tavix::seat

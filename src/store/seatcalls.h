@@ -66,4 +66,11 @@ struct StoredRun {
 bool storeRun(const ConnectionPtr& connection, const QString& run, int seconds, const QDate& today, StoredRun* stored,
               QString* error);
 
+// The administrator code typed on a seat, checked by the server: true with the lecture token of a
+// right code, true with an empty token for a wrong one; false when the server refused to check it
+// now (guessing is slowed down there) or failed, with its message.
+bool checkAdminCode(const ConnectionPtr& connection, const QString& code, QString* token, QString* error);
+// The connection reads and writes through the lecture views with the token of a right code.
+bool enterLecture(const ConnectionPtr& connection, const QString& token, QString* error);
+
 } // namespace tavix::seat

@@ -25,9 +25,15 @@ execute_process(COMMAND "${ADMIN}" init-demo "${DIR}" --store "${DIR}/../server.
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "tavix-admin init-demo ${DIR} --store ended with ${status}")
 endif()
+# The code's hash goes onto the server (the owner's settings); the scenarios' gate waits by the
+# window's clock, not the server's, so the server's own slowing down is off in this store.
 file(WRITE "${DIR}.code" "2468\n")
-execute_process(COMMAND "${ADMIN}" set-admin-code --config "${DIR}/tavix.ini" INPUT_FILE "${DIR}.code"
+execute_process(COMMAND "${ADMIN}" set-admin-code --config "${DIR}/../server.ini" INPUT_FILE "${DIR}.code"
   RESULT_VARIABLE status OUTPUT_QUIET)
+if(status EQUAL 0)
+  execute_process(COMMAND "${PSQL}" -X -q -v ON_ERROR_STOP=1 "${server}" -c "UPDATE tavix_secret SET wait_scale = 0"
+    RESULT_VARIABLE status OUTPUT_QUIET)
+endif()
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "tavix-admin set-admin-code ended with ${status}")
 endif()

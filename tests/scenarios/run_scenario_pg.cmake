@@ -18,12 +18,8 @@ file(REMOVE_RECURSE "${DIR}")
 file(COPY "${TEMPLATE}/" DESTINATION "${DIR}")
 file(READ "${DIR}/tavix.ini" ini)
 string(REPLACE "dbname=tavix_scenarios" "dbname=${db}" ini "${ini}")
-# Every scenario runs as the seat's role, the statistics windows' as the lecturer's (they read
-# every student's answers and write the item statistics).
-if(NAME MATCHES "^stat_")
-  string(REPLACE "user=tavix_seat" "user=tavix_lecturer" ini "${ini}")
-  string(REPLACE "schema=tavix_seat\n" "" ini "${ini}")
-endif()
+# Every scenario runs as the seat's role (the demo's tavix.ini is a seat's): the statistics
+# windows too, with the server's check of the administrator code.
 file(WRITE "${DIR}/tavix.ini" "${ini}")
 execute_process(COMMAND "${SCRIPT}" "${SCENARIO}" WORKING_DIRECTORY "${DIR}" RESULT_VARIABLE status)
 execute_process(COMMAND "${PSQL}" -X -q "${server}" -c "SET client_min_messages = warning" -c "DROP DATABASE IF EXISTS ${db}")

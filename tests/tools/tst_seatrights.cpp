@@ -90,6 +90,7 @@ private slots:
     void seatIsRefused();
     void seatSeesNoRightAnswers();
     void runIsStoredOnceFromTheServersVerdicts();
+    void adminCodeIsCheckedAndSlowedOnTheServer();
     void serverJudgesAsTheProgram_data();
     void serverJudgesAsTheProgram();
     void cleanupTestCase();
@@ -179,6 +180,10 @@ void TestSeatRights::seatIsRefused_data()
     QTest::newRow("raise a counter") << QStringLiteral("UPDATE StaRaz SET NumPpRazd = NumPpRazd + 1") << denied;
     QTest::newRow("read Tasks.R1") << QStringLiteral("SELECT R1 FROM %1.Tasks").arg(tables) << denied;
     QTest::newRow("read other students' answers") << QStringLiteral("SELECT * FROM %1.ResTst").arg(tables) << denied;
+    QTest::newRow("read the code hash") << QStringLiteral("SELECT * FROM %1.tavix_secret").arg(tables) << denied;
+    QTest::newRow("set the code") << QStringLiteral("SELECT %1_seat.set_admin_code('1111')").arg(tables) << denied;
+    QTest::newRow("write the item statistics without the code")
+        << QStringLiteral("UPDATE %1.Tasks SET KolV = 99").arg(tables) << denied;
     QTest::newRow("read the server's verdicts") << QStringLiteral("SELECT * FROM %1.tavix_answer").arg(tables)
                                                 << denied;
     QTest::newRow("judge with its own task") << QStringLiteral("SELECT %1_seat.judge(1, false, '{a}', '{1}', NULL, "
@@ -290,6 +295,56 @@ void TestSeatRights::runIsStoredOnceFromTheServersVerdicts()
     QVERIFY(!seat::storeRun(seat, QStringLiteral("00000000-0000-4000-8000-000000000000"), 60, QDate(2026, 12, 1),
                             &stored, &error));
     QCOMPARE(tavix::test::rowTexts(c, runSql, runFields), runs);
+}
+
+void TestSeatRights::adminCodeIsCheckedAndSlowedOnTheServer()
+{
+    ConnectionPtr c = owner();
+    QVERIFY(c);
+    QString error;
+    QVERIFY2(postgresCall(*c, QStringLiteral("SELECT %1.set_admin_code('1357')").arg(m_seatSchema), {}, nullptr, &error),
+             qPrintable(error));
+    ConnectionPtr seat = seatRole();
+    QVERIFY(seat);
+    const QString lecture = m_schema + QStringLiteral("_lecture");
+    // Without a right code's token the lecture views show nothing and change nothing.
+    QCOMPARE(count(seat, QStringLiteral("Select * from %1.ResTst").arg(lecture)), 0);
+    QVERIFY2(seat->execute(QStringLiteral("UPDATE %1.Tasks SET KolV = 99").arg(lecture), &error), qPrintable(error));
+    QCOMPARE(count(c, QStringLiteral("Select * from Tasks Where KolV = 99")), 0);
+    QVERIFY(!seat::enterLecture(seat, QStringLiteral("00000000-0000-4000-8000-000000000000"), &error));
+
+    QString token;
+    QVERIFY2(seat::checkAdminCode(seat, QStringLiteral(" 1357 "), &token, &error), qPrintable(error));
+    QVERIFY(!token.isEmpty());
+    // Three wrong codes are checked; the fourth comes too soon and is not even looked at, the
+    // right one neither.
+    for (int i = 0; i < 3; ++i) {
+        QString none;
+        QVERIFY2(seat::checkAdminCode(seat, QStringLiteral("0000"), &none, &error), qPrintable(error));
+        QVERIFY(none.isEmpty());
+    }
+    QString refused;
+    QVERIFY(!seat::checkAdminCode(seat, QStringLiteral("1357"), &refused, &error));
+    QVERIFY2(error.contains(QStringLiteral("подождите")), qPrintable(error));
+
+    // With the token the seat's connection reads every answer and writes the statistics, no more.
+    ConnectionPtr lecturing = seatRole();
+    QVERIFY2(seat::enterLecture(lecturing, token, &error), qPrintable(error));
+    QVERIFY(count(lecturing, QStringLiteral("Select * from ResTst")) > 0);
+    QVERIFY2(lecturing->execute(QStringLiteral("UPDATE Tasks SET KolV = 99 WHERE NumTZ = 99001"), &error),
+             qPrintable(error));
+    QCOMPARE(count(c, QStringLiteral("Select * from Tasks Where KolV = 99")), 1);
+    QVERIFY(!lecturing->execute(QStringLiteral("UPDATE Tasks SET R1 = 0"), &error));
+    QVERIFY2(error.contains(QStringLiteral("permission denied")), qPrintable(error));
+    QVERIFY(!lecturing->execute(QStringLiteral("UPDATE StaTst SET Mark = '5'"), &error));
+
+    // Thirty wrong codes from all seats within ten minutes hold every seat back.
+    QVERIFY2(c->execute(QStringLiteral("DELETE FROM tavix_gate; INSERT INTO tavix_gate (client, right_code) "
+                                       "SELECT '10.0.0.' || g, false FROM generate_series(1, 30) g"),
+                        &error),
+             qPrintable(error));
+    QVERIFY(!seat::checkAdminCode(seatRole(), QStringLiteral("1357"), &refused, &error));
+    QVERIFY2(error.contains(QStringLiteral("подождите")), qPrintable(error));
 }
 
 void TestSeatRights::serverJudgesAsTheProgram_data()

@@ -193,7 +193,9 @@ int initDemo(const QString& dirArgument, const QString& serverSettings)
     if (!connection)
         return fail(QStringLiteral("Не удалось создать базу данных %1: %2").arg(storeName, error));
     ServerRoles roles;
-    if (onServer && (!serverRolesOf(serverSettings, &roles, &error) || !installServerRights(*connection, roles, &error))) {
+    // On a server the code's hash stays there: a seat's settings never hold it.
+    if (onServer && (!serverRolesOf(serverSettings, &roles, &error) || !installServerRights(*connection, roles, &error) ||
+                     !setServerAdminCode(*connection, adminCode, &error))) {
         QString ignored;
         postgresDropTables(*connection, &ignored);
         return fail(QStringLiteral("Не удалось создать базу данных %1: права ролей не установлены: %2")
@@ -272,8 +274,8 @@ int initDemo(const QString& dirArgument, const QString& serverSettings)
         config.sslmode = server.sslmode;
         config.schema = seatSchema;
     }
-    config.adminCodeHash = hashAdminCode(adminCode);
-    if (config.adminCodeHash.isEmpty())
+    config.adminCodeHash = onServer ? QString() : hashAdminCode(adminCode);
+    if (config.adminCodeHash.isEmpty() && !onServer)
         return fail(QStringLiteral("Не удалось вычислить хеш кода доступа"));
     undo.file(configPath);
     if (!config.save(configPath, &error))

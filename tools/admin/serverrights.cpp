@@ -56,7 +56,8 @@ bool installServerRights(Connection& connection, const ServerRoles& roles, QStri
     if (owner == roles.seat || owner == roles.lecturer)
         return fail(error, QStringLiteral("Хранилище создают от имени роли-владельца, а не роли %1").arg(owner));
     QString script;
-    for (const QString& part : {QStringLiteral(":/store/server/judge.sql"), QStringLiteral(":/store/server/seat.sql")}) {
+    for (const QString& part : {QStringLiteral(":/store/server/judge.sql"), QStringLiteral(":/store/server/seat.sql"),
+                                QStringLiteral(":/store/server/lecture.sql")}) {
         const QString text = resourceText(part, error);
         if (text.isEmpty())
             return false;
@@ -70,6 +71,7 @@ bool installServerRights(Connection& connection, const ServerRoles& roles, QStri
     script.replace(QStringLiteral("@tables_name@"), tablesName.replace(QLatin1Char('\''), QStringLiteral("''")));
     script.replace(QStringLiteral("@tables@"), quoted(tables));
     script.replace(QStringLiteral("@seat_schema@"), quoted(postgresSeatSchemaFor(tables)));
+    script.replace(QStringLiteral("@lecture_schema@"), quoted(postgresLectureSchemaFor(tables)));
     script.replace(QStringLiteral("@seat@"), quoted(roles.seat));
     script.replace(QStringLiteral("@lecturer@"), quoted(roles.lecturer));
     const bool own = !connection.inTransaction();
@@ -83,6 +85,16 @@ bool installServerRights(Connection& connection, const ServerRoles& roles, QStri
         return false;
     }
     return true;
+}
+
+bool setServerAdminCode(Connection& connection, const QString& code, QString* error)
+{
+    const QString schema = postgresGuardSchema(connection);
+    if (schema.isEmpty())
+        return fail(error, QStringLiteral("В хранилище на сервере нет схемы места студента: выполните tavix-admin "
+                                          "upgrade-store"));
+    return postgresCall(connection, QStringLiteral("SELECT \"%1\".set_admin_code($1)").arg(schema), {code.toUtf8()},
+                        nullptr, error);
 }
 
 bool upgradeServerRights(Connection& connection, const QString& configFile, QString* error)

@@ -21,6 +21,9 @@ bool serverRolesOf(const QString& configFile, ServerRoles* roles, QString* error
 // rights, creating a role that does not exist yet; in one transaction.
 bool installServerRights(Connection& connection, const ServerRoles& roles, QString* error);
 
+// Puts the administrator code's hash on the server (readable by the owner alone).
+bool setServerAdminCode(Connection& connection, const QString& code, QString* error);
+
 // upgrade-store's part for a server store: the seat's schema and the rights made again (a store
 // made before them gets them). Prints what it did; false with a message on failure.
 bool upgradeServerRights(Connection& connection, const QString& configFile, QString* error);
