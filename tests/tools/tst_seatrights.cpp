@@ -91,6 +91,7 @@ private slots:
     void seatSeesNoRightAnswers();
     void runIsStoredOnceFromTheServersVerdicts();
     void adminCodeIsCheckedAndSlowedOnTheServer();
+    void upgradeStoreGuardsAnOlderStore();
     void serverJudgesAsTheProgram_data();
     void serverJudgesAsTheProgram();
     void cleanupTestCase();
@@ -347,6 +348,46 @@ void TestSeatRights::adminCodeIsCheckedAndSlowedOnTheServer()
     QVERIFY2(error.contains(QStringLiteral("подождите")), qPrintable(error));
 }
 
+void TestSeatRights::upgradeStoreGuardsAnOlderStore()
+{
+    // A store made before the roles: its tables alone, every role's to write.
+    ConnectionSettings old = m_owner;
+    old.schema = m_schema + QStringLiteral("o");
+    QString error;
+    {
+        ConnectionPtr c = owner();
+        QVERIFY(c);
+        QVERIFY2(c->execute(QStringLiteral("CREATE SCHEMA %1").arg(old.schema), &error), qPrintable(error));
+    }
+    ConnectionPtr c = DataStore::open(old, &error);
+    QVERIFY2(c, qPrintable(error));
+    QVERIFY2(c->execute(tavix::test::schemaSql(), &error), qPrintable(error));
+    QVERIFY(!seat::guarded(c));
+    const QString ini = m_dir.filePath(QStringLiteral("old.ini"));
+    QVERIFY(writeIni(ini, QStringLiteral("[store]\nengine=postgresql\nhost=%1\nport=%2\ndbname=%3\nuser=%4\nschema=%5\n")
+                              .arg(old.host)
+                              .arg(old.port)
+                              .arg(old.dbname, old.user, old.schema)));
+    const Run upgraded = admin({QStringLiteral("upgrade-store"), QStringLiteral("--config"), ini});
+    QVERIFY2(upgraded.status == 0, qPrintable(upgraded.err));
+    QVERIFY2(upgraded.out.contains(old.schema + QStringLiteral("_seat")), qPrintable(upgraded.out));
+    c = DataStore::open(old, &error);
+    QVERIFY(seat::guarded(c));
+    ConnectionSettings seatOfOld = m_seat;
+    seatOfOld.schema = old.schema + QStringLiteral("_seat");
+    ConnectionPtr seat = DataStore::open(seatOfOld, &error);
+    QVERIFY2(seat, qPrintable(error));
+    QVERIFY(!seat->execute(QStringLiteral("UPDATE StaTst SET Mark = '5'"), &error));
+    QVERIFY2(error.contains(QStringLiteral("permission denied")), qPrintable(error));
+    // Once more changes nothing that matters: the schema is made again, the rows stay.
+    QCOMPARE(admin({QStringLiteral("upgrade-store"), QStringLiteral("--config"), ini}).status, 0);
+    c = DataStore::open(old, &error);
+    QVERIFY(seat::guarded(c));
+    c->execute(QStringLiteral("DROP SCHEMA %1 CASCADE; DROP SCHEMA %1_seat CASCADE; DROP SCHEMA %1_lecture CASCADE")
+                   .arg(old.schema),
+               &error);
+}
+
 void TestSeatRights::serverJudgesAsTheProgram_data()
 {
     QTest::addColumn<JudgeCase>("answer");
@@ -528,7 +569,8 @@ void TestSeatRights::cleanupTestCase()
     outside.schema.clear();
     QString error;
     if (ConnectionPtr c = DataStore::open(outside, &error))
-        c->execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %2 CASCADE")
+        c->execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %2 CASCADE; "
+                                  "DROP SCHEMA IF EXISTS %1_lecture CASCADE")
                        .arg(m_schema, m_seatSchema),
                    &error);
 }

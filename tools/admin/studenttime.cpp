@@ -274,14 +274,15 @@ int upgradeStore(const QString& configFile)
             ++refused;
         }
     }
-    const int runIndexes = addRunIndexesTo(connection, storePath);
+    const Config config = Config::load(configFile);
+    ConnectionSettings settings;
+    const bool onServer = config.storeSettings(&settings, &error) && settings.engine == StoreEngine::Postgres;
+    // A server store has had the run indexes since its first table script.
+    const int runIndexes = onServer ? 0 : addRunIndexesTo(connection, storePath);
     if (runIndexes < 0)
         ++refused;
     // A server store: its roles and the seat's schema, made afresh.
-    const Config config = Config::load(configFile);
-    ConnectionSettings settings;
-    if (config.storeSettings(&settings, &error) && settings.engine == StoreEngine::Postgres &&
-        !upgradeServerRights(*connection, config.file, &error)) {
+    if (onServer && !upgradeServerRights(*connection, config.file, &error)) {
         printErr(error + QLatin1Char('\n'));
         ++refused;
     }
