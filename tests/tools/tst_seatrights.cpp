@@ -244,6 +244,9 @@ void TestSeatRights::runIsStoredOnceFromTheServersVerdicts()
     QVERIFY2(seat::registerSection(seat, facult, naprav, zach, dis, razd, &numPpRazd, &kolUpRazd, &error),
              qPrintable(error));
     QString run;
+    // A draw with another section's task, or one task twice, is no run of this section.
+    QVERIFY(!seat::beginRun(seat, facult, naprav, zach, dis, razd, mode, {99001, 1001}, &run, &error));
+    QVERIFY(!seat::beginRun(seat, facult, naprav, zach, dis, razd, mode, {99001, 99001}, &run, &error));
     QVERIFY2(seat::beginRun(seat, facult, naprav, zach, dis, razd, mode, {99001, 99002}, &run, &error),
              qPrintable(error));
     seat::GivenAnswer yes; // "да" chosen where it stands

@@ -197,7 +197,12 @@ BEGIN
     IF NOT EXISTS (SELECT 1 FROM student WHERE numzach = p_numzach AND numfacult = p_numfacult AND numnaprav = p_numnaprav) THEN
         RAISE EXCEPTION 'Нет такого студента' USING ERRCODE = '22023';
     END IF;
-    IF p_draw IS NULL OR cardinality(p_draw) > 50 OR p_nrezh NOT BETWEEN 1 AND 5 THEN
+    -- The tasks drawn are the section's (a task removed since may stand in a resumed run's draw),
+    -- each once.
+    IF p_draw IS NULL OR cardinality(p_draw) > 50 OR p_nrezh NOT BETWEEN 1 AND 5
+       OR (SELECT count(DISTINCT x) FROM unnest(p_draw) x) <> cardinality(p_draw)
+       OR EXISTS (SELECT 1 FROM tasks WHERE numtz = ANY (p_draw) AND (numdis IS DISTINCT FROM p_numdis
+                                                                     OR numrazd IS DISTINCT FROM p_numrazd)) THEN
         RAISE EXCEPTION 'Неверный набор заданий' USING ERRCODE = '22023';
     END IF;
     DELETE FROM tavix_run WHERE numzach = p_numzach AND numdis = p_numdis AND numrazd = p_numrazd
