@@ -3,6 +3,7 @@
 #include "app/flow.h"
 #include "app/session.h"
 #include "app/startup.h"
+#include "store/pgengine.h"
 #include "ui/look.h"
 #include "ui/messagebox.h"
 #include "ui/screen.h"
@@ -64,8 +65,14 @@ void FrmTitM::load()
     if (!r.ok)
         reportStoreError(startupFailureMessage(app().connection), startupFailureDetail(r.detail, app().configFile),
                          ui::MessageBox::programTitle());
-    else if (r.readOnly)
-        reportStoreError(readOnlyStoreMessage(app().connection.path), r.detail);
+    // A server off the loopback interface reached without TLS is said at once (the log has it too).
+    const ConnectionPtr store = DataStore::slot();
+    const QString plainText = r.ok && store ? postgresPlainTextNote(*store) : QString();
+    if (r.ok && r.readOnly)
+        reportStoreError(readOnlyStoreMessage(app().connection.path),
+                         plainText.isEmpty() ? r.detail : r.detail + QLatin1Char('\n') + plainText);
+    else if (!plainText.isEmpty())
+        reportStoreError(QStringLiteral("Соединение с сервером базы данных не зашифровано!"), plainText);
     ui::showMaximised(this);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/config.h"
 #include "store/recordset.h"
+#include "store/seatcalls.h"
 #include "store/statements.h"
 
 #include <QFileInfo>
@@ -71,6 +72,10 @@ StartupResult runStartup(AppState& state)
     }
     taxon->close();
 
+    // A guarded server store takes a seat's writes through its own functions: its tables are
+    // never written by the seat's role.
+    if (seat::guarded(connection))
+        return {true, {}};
     // A store that cannot be written would fail only at the first result to be stored: tried
     // now with a write that changes nothing, rolled back.
     if (!connection->begin(&error))

@@ -6,6 +6,7 @@
 #include "app/sound.h"
 #include "calculator/calcengine.h"
 #include "store/statements.h"
+#include "testing/runjudge.h"
 #include "testing/taskarea.h"
 #include "ui/clicklabel.h"
 #include "ui/messagebox.h"
@@ -181,7 +182,11 @@ void FrmUp::EnterExerciseAnswer()
 {
     if (!m_onScreen || !cmdOK->isVisible() || !cmdOK->isEnabled())
         return;
-    const bool right = testing::judge(m_task, m_layout, m_area->answerState());
+    bool right = false;
+    QString why;
+    if (!testing::judgeExercise(m_exercises ? m_exercises->connection() : ConnectionPtr(), app().session, m_task,
+                                m_layout, m_area->answerState(), &right, &why))
+        reportStoreError(QStringLiteral("Ошибка записи в базу данных"), why);
     (right ? m_rightCount : m_wrongCount) += 1;
     m_area->showNotice();
     cmdOK->hide();

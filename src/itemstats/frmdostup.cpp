@@ -72,7 +72,13 @@ void FrmDostup::onTmrDostupTick()
 
 void FrmDostup::checkCode(const QString& typed)
 {
-    if (!adminCodeAccepted(app().adminCodeHash, typed)) {
+    QString reason;
+    const GateVerdict verdict = checkGateCode(app().connection, app().adminCodeHash, typed, &reason);
+    if (verdict == GateVerdict::Failed)
+        reportStoreError(QString(), reason);
+    else if (verdict == GateVerdict::Refused)
+        qWarning("The server did not check the code: %s", qPrintable(reason));
+    if (verdict != GateVerdict::Right) {
         gateBackoff().wrongCode();
         if (gateBackoff().waiting())
             tmrDostup->start();

@@ -1,6 +1,7 @@
 #include "itemstats/frmgraphvyb.h"
 
 #include "app/flow.h"
+#include "itemstats/gate.h"
 #include "itemstats/infomeasures.h"
 #include "store/statements.h"
 #include "ui/clicklabel.h"
@@ -109,6 +110,13 @@ void FrmGraphVyb::load()
         ui::paintBackground(m_selector[i], i == 0 ? kSelected : kUnselected);
     // A connection of the window's own: the shared slot may be empty by now.
     m_connection = openConnection();
+    // On a guarded server store the connection reads every student's answers and writes the
+    // item statistics only with the right code's token.
+    if (QString why; m_connection && !enterLecture(m_connection, &why)) {
+        reportStoreError(QString(), why);
+        m_connection.reset();
+        DataStore::clearSlot();
+    }
     runOverview();
 }
 

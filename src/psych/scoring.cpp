@@ -1,6 +1,7 @@
 #include "psych/scoring.h"
 
 #include "base/numbers.h"
+#include "store/seatcalls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -308,6 +309,8 @@ Outcome finish(const Tally& t, int numTest)
 
 bool storeOutcome(Recordset& student, const Outcome& outcome, QString* error)
 {
+    if (seat::guarded(student.connection()))
+        return seat::storeScores(student.connection(), student.field(QStringLiteral("NumZach")), outcome.fields, error);
     for (const auto& [name, value] : outcome.fields) {
         if (!student.setField(name, value)) {
             if (error)

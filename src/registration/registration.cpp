@@ -1,6 +1,7 @@
 #include "registration/registration.h"
 
 #include "base/numbers.h"
+#include "store/seatcalls.h"
 #include "store/statements.h"
 
 namespace tavix::reg {
@@ -142,6 +143,17 @@ Choice chooseDiscipline(Recordset& disc, Recordset& staDis, const QString& entry
     bool found = false;
     for (; !mine->eof() && !found; mine->moveNext())
         found = matches();
+    if (!found && seat::guarded(staDis.connection())) {
+        // The server makes the row (a seat's role cannot write the table).
+        Value kolPpDis;
+        if (!seat::registerDiscipline(staDis.connection(), s.NumFacult, s.NumNaprav, s.NumZach, s.NumDis, &kolPpDis,
+                                      error))
+            return Choice::StoreError;
+        s.KolPpDis = kolPpDis;
+        s.Res = Value(0);
+        s.Mark = Value(QStringLiteral("0"));
+        return Choice::Done;
+    }
     if (!found) {
         staDis.addNew();
         const bool ok = staDis.setField(QStringLiteral("NumFacult"), s.NumFacult) &&
@@ -232,6 +244,16 @@ bool ensureSectionResult(Recordset& staRaz, const Value& numRazd, bool studySect
             found = true;
             s.NumPpRazd = field(*mine, "NumPpRazd");
         }
+    }
+    if (!found && seat::guarded(staRaz.connection())) {
+        Value kolUpRazd;
+        if (!seat::registerSection(staRaz.connection(), s.NumFacult, s.NumNaprav, s.NumZach, s.NumDis, numRazd,
+                                   &s.NumPpRazd, &kolUpRazd, error))
+            return false;
+        s.KolUpRazd = kolUpRazd;
+        s.TiminRazd = Value(0);
+        s.Res = Value(0);
+        return true;
     }
     if (!found) {
         staRaz.addNew();

@@ -2,6 +2,7 @@
 
 #include "base/dates.h"
 #include "base/numbers.h"
+#include "store/seatcalls.h"
 #include "store/statements.h"
 
 namespace tavix::section {
@@ -46,6 +47,10 @@ bool addVisit(Recordset& staRaz, Recordset& staDis, const SessionContext& s, QSt
 {
     const Value minutes(double(s.SectionSeconds) / 60.0);
     const Value exercises(s.ExerciseRightCount);
+    // On a guarded server store the server adds them (and counts no more exercises than it judged right).
+    if (seat::guarded(staRaz.connection()))
+        return seat::addVisit(staRaz.connection(), s.NumZach, s.NumDis, s.NumRazd, double(s.SectionSeconds) / 60.0,
+                              s.ExerciseRightCount, error);
     auto fail = [&](Recordset& rs) {
         if (error)
             *error = rs.lastError();

@@ -174,6 +174,8 @@ struct Session {
     QString display;
     QHash<quint64, FieldType> columnTypes; // by table oid and column number
     bool catalogRead = false;
+    int guarded = -1;   // whether the seat's schema is there: unknown, no, yes
+    QString guardSchema; // its name
     ~Session() { PQfinish(conn); }
 
     static quint64 columnKey(Oid table, int column) { return (quint64(table) << 16) | quint64(column & 0xffff); }
@@ -803,14 +805,28 @@ QString postgresDisplayName(const ConnectionSettings& s)
     return text;
 }
 
-ConnectionPtr openPostgres(const ConnectionSettings& s, QString* error)
+bool postgresLoopbackHost(const QString& host)
 {
-    QVector<QByteArray> keys, values;
+    static const QRegularExpression ipv4Loopback(QStringLiteral(R"(^127\.\d{1,3}\.\d{1,3}\.\d{1,3}$)"));
+    for (QString h : host.split(QLatin1Char(','))) {
+        h = h.trimmed();
+        if (h.startsWith(QLatin1Char('[')) && h.endsWith(QLatin1Char(']')))
+            h = h.mid(1, h.size() - 2);
+        const bool loopback = h.isEmpty() || h.startsWith(QLatin1Char('/')) || h.startsWith(QLatin1Char('@')) ||
+                              h.compare(u"localhost", Qt::CaseInsensitive) == 0 || h.contains(ipv4Loopback) ||
+                              h == u"::1" || h == u"0:0:0:0:0:0:0:1";
+        if (!loopback)
+            return false;
+    }
+    return true;
+}
+
+QVector<QPair<QByteArray, QByteArray>> postgresConnectionKeys(const ConnectionSettings& s)
+{
+    QVector<QPair<QByteArray, QByteArray>> keys;
     const auto add = [&](const char* key, const QString& value) {
-        if (!value.isEmpty()) {
-            keys << QByteArray(key);
-            values << value.toUtf8();
-        }
+        if (!value.isEmpty())
+            keys.push_back({QByteArray(key), value.toUtf8()});
     };
     add("service", s.service);
     add("host", s.host);
@@ -818,12 +834,41 @@ ConnectionPtr openPostgres(const ConnectionSettings& s, QString* error)
     add("dbname", s.dbname);
     add("user", s.user);
     add("password", s.password);
-    add("sslmode", s.sslmode);
+    // Answers and results cross the lab's network only encrypted, unless the settings say otherwise.
+    add("sslmode", !s.sslmode.isEmpty() || postgresLoopbackHost(s.host) ? s.sslmode : QStringLiteral("require"));
     add("application_name", QStringLiteral("tavix"));
     add("client_encoding", QStringLiteral("UTF8"));
     if (!s.schema.isEmpty())
         add("options", QStringLiteral("-csearch_path=%1").arg(s.schema));
     add("connect_timeout", QStringLiteral("10"));
+    return keys;
+}
+
+QString postgresPlainTextNote(const QString& host, bool encrypted)
+{
+    if (encrypted || postgresLoopbackHost(host))
+        return {};
+    return QStringLiteral("Соединение с сервером %1 не зашифровано: ответы и результаты передаются по сети открыто "
+                          "(укажите sslmode=verify-full в разделе [store] файла tavix.ini и включите TLS на сервере).")
+        .arg(host);
+}
+
+QString postgresPlainTextNote(Connection& connection)
+{
+    auto* pg = dynamic_cast<PgConnection*>(&connection);
+    if (!pg)
+        return {};
+    PGconn* conn = pg->session().conn;
+    return postgresPlainTextNote(QString::fromUtf8(PQhost(conn)), PQsslInUse(conn) == 1);
+}
+
+ConnectionPtr openPostgres(const ConnectionSettings& s, QString* error)
+{
+    QVector<QByteArray> keys, values;
+    for (const auto& [key, value] : postgresConnectionKeys(s)) {
+        keys << key;
+        values << value;
+    }
     QVector<const char*> k, v;
     for (int i = 0; i < keys.size(); ++i) {
         k << keys[i].constData();
@@ -849,7 +894,10 @@ ConnectionPtr openPostgres(const ConnectionSettings& s, QString* error)
         failWith(error, QStringLiteral("Не удалось настроить соединение: %1: %2").arg(session->display, why));
         return nullptr;
     }
-    return std::make_shared<PgConnection>(std::move(session));
+    auto connection = std::make_shared<PgConnection>(std::move(session));
+    if (const QString note = postgresPlainTextNote(*connection); !note.isEmpty())
+        qWarning("%s", qPrintable(note));
+    return connection;
 }
 
 bool postgresTables(Connection& connection, QStringList* tables, QString* error)
@@ -879,6 +927,81 @@ bool postgresDropTables(Connection& connection, QString* error)
     script += QStringLiteral("DROP DOMAIN IF EXISTS tavix_byte CASCADE;");
     return connection.execute(script, error);
 }
+
+bool postgresRunScript(Connection& connection, const QString& sql, QString* error)
+{
+    auto* pg = dynamic_cast<PgConnection*>(&connection);
+    if (!pg)
+        return failWith(error, QStringLiteral("Соединение открыто не с сервером PostgreSQL"));
+    const bool ok = pg->session().runScript(sql, error) != nullptr;
+    pg->session().catalogRead = false;
+    pg->session().guarded = -1;
+    return ok;
+}
+
+bool postgresCall(Connection& connection, const QString& sql, const QVector<QByteArray>& params,
+                  QVector<QVector<Value>>* rows, QString* error)
+{
+    auto* pg = dynamic_cast<PgConnection*>(&connection);
+    if (!pg)
+        return failWith(error, QStringLiteral("Соединение открыто не с сервером PostgreSQL"));
+    Result r = pg->session().run(sql, params, error);
+    if (!r)
+        return false;
+    if (rows) {
+        rows->clear();
+        const int n = PQnfields(r.get());
+        for (int i = 0; i < PQntuples(r.get()); ++i) {
+            QVector<Value> row(n);
+            for (int c = 0; c < n; ++c)
+                row[c] = valueFromResult(r.get(), i, c, fieldTypeOfOid(PQftype(r.get(), c)));
+            rows->push_back(row);
+        }
+    }
+    return true;
+}
+
+QString postgresSeatSchemaFor(const QString& tablesSchema)
+{
+    return tablesSchema == u"public" ? QStringLiteral("tavix_seat") : tablesSchema + QStringLiteral("_seat");
+}
+
+QString postgresLectureSchemaFor(const QString& tablesSchema)
+{
+    return tablesSchema == u"public" ? QStringLiteral("tavix_lecture") : tablesSchema + QStringLiteral("_lecture");
+}
+
+QString postgresGuardSchema(Connection& connection)
+{
+    auto* pg = dynamic_cast<PgConnection*>(&connection);
+    if (!pg)
+        return {};
+    Session& s = pg->session();
+    if (s.guarded < 0) {
+        // A seat's role stands in the seat's schema; any other in the tables' schema beside it.
+        QString ignored;
+        Result r = s.run(QStringLiteral("SELECT current_schema()::text"), {}, &ignored);
+        if (!r || PQntuples(r.get()) != 1 || PQgetisnull(r.get(), 0, 0))
+            return {}; // asked again next time
+        const QString current = QString::fromUtf8(PQgetvalue(r.get(), 0, 0));
+        s.guarded = 0;
+        for (const QString& candidate : {current, postgresSeatSchemaFor(current)}) {
+            Result f = s.run(QStringLiteral("SELECT to_regprocedure($1) IS NOT NULL"),
+                             {(quotedName(candidate) + QStringLiteral(".store_run(uuid,integer,date)")).toUtf8()},
+                             &ignored);
+            if (!f)
+                return {};
+            if (PQntuples(f.get()) == 1 && PQgetvalue(f.get(), 0, 0)[0] == 't') {
+                s.guarded = 1;
+                s.guardSchema = candidate;
+                break;
+            }
+        }
+    }
+    return s.guarded == 1 ? s.guardSchema : QString();
+}
+
+bool postgresGuarded(Connection& connection) { return !postgresGuardSchema(connection).isEmpty(); }
 
 namespace {
 

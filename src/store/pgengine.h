@@ -18,6 +18,18 @@ namespace tavix {
 
 ConnectionPtr openPostgres(const ConnectionSettings& settings, QString* error);
 
+// Whether `host` is on this machine's loopback interface (or a local socket): empty, localhost,
+// 127.x.x.x, ::1, a socket folder. A list of hosts is loopback when every one of them is.
+bool postgresLoopbackHost(const QString& host);
+// The keywords and values libpq is given for `settings`, in order. A server named off the
+// loopback interface is used with TLS: sslmode=require unless tavix.ini sets sslmode.
+QVector<QPair<QByteArray, QByteArray>> postgresConnectionKeys(const ConnectionSettings& settings);
+// What to say of a connection to `host` (as libpq reached it) with or without TLS: empty on the
+// loopback interface or with TLS, else the warning for the log and the start-up message.
+QString postgresPlainTextNote(const QString& host, bool encrypted);
+// The same for an open connection (empty for the file store).
+QString postgresPlainTextNote(Connection& connection);
+
 // The server and database of `settings` as a person reads them: "host:port, база данных db".
 QString postgresDisplayName(const ConnectionSettings& settings);
 
@@ -36,5 +48,26 @@ bool postgresDropTables(Connection& connection, QString* error);
 // For copy-store; inside the connection's transaction.
 bool postgresCopyIn(Connection& connection, const QString& table, const QStringList& columns,
                     const QVector<QVector<Value>>& rows, QString* error);
+
+// Runs a script of the server's own SQL as it stands (functions with $$ bodies among it), in one
+// implicit transaction unless the connection is inside one.
+bool postgresRunScript(Connection& connection, const QString& sql, QString* error);
+
+// One call of a server function: `sql` with $1, $2 … and their values in the server's text form
+// (a null array for SQL null); every row of the result. A failure is the server's message.
+bool postgresCall(Connection& connection, const QString& sql, const QVector<QByteArray>& params,
+                  QVector<QVector<Value>>* rows, QString* error);
+
+// Whether the store has the seat's schema of views and functions (tavix-admin init-store makes it
+// on a server): then the server judges the answers and every write of a seat goes through it.
+bool postgresGuarded(Connection& connection);
+// That schema's name as it is found from the connection (empty when there is none).
+QString postgresGuardSchema(Connection& connection);
+
+// The name of the seat's schema for tables in `tablesSchema`: tavix_seat beside public, else the
+// tables' schema with "_seat".
+QString postgresSeatSchemaFor(const QString& tablesSchema);
+// The schema of the lecture views beside it (tavix_lecture, or the tables' schema with "_lecture").
+QString postgresLectureSchemaFor(const QString& tablesSchema);
 
 } // namespace tavix

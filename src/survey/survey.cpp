@@ -1,5 +1,6 @@
 #include "survey/survey.h"
 
+#include "store/seatcalls.h"
 #include "store/statements.h"
 
 #include <cmath>
@@ -108,6 +109,14 @@ NextStep answerQuestion(SurveyRun& run, const Marks& marks)
 bool saveSurvey(Recordset& ank, const SurveyCopy& copy, QString* error)
 {
     const ConnectionPtr connection = ank.connection();
+    // On a guarded server store the server counts the rows chosen: those this survey added to.
+    if (seat::guarded(connection)) {
+        QVector<int> chosen;
+        for (int p = 0; p < copy.rows; ++p)
+            if (copy.KolRAnk.value(p) > copy.readKolR.value(p))
+                chosen << p + 1;
+        return seat::addSurvey(connection, chosen, error);
+    }
     Transaction transaction(connection);
     QString why;
     if (!transaction.begin(&why))

@@ -101,14 +101,19 @@ double Diagnosis::step(bool right, const std::array<Value, 5>& n, double* ent)
 void EvaluateAnswer(RunTally& tally, int position, const TaskRecord& task, const Value& weight,
                     const AnswerLayout& layout, const AnswerState& state, bool diagnosisOn, Value& probl)
 {
+    // A type outside the table has no answer controls and is judged wrong.
+    TallyAnswer(tally, position, task, weight, layout, state, judge(task, layout, state), diagnosisOn, probl);
+}
+
+void TallyAnswer(RunTally& tally, int position, const TaskRecord& task, const Value& weight, const AnswerLayout& layout,
+                 const AnswerState& state, bool right, bool diagnosisOn, Value& probl)
+{
     const double w = weight.numberOr(0);
     tally.answeredWeight += w;
     for (int k = 1; k <= 5; ++k)
         tally.paramPossible[k] += task.Pr[k].numberOr(0);
     tally.paramPossible[6] = double(float(tally.paramPossible[6] + task.Pr[6].numberOr(0)));
 
-    // A type outside the table has no answer controls and is judged wrong.
-    const bool right = judge(task, layout, state);
     if (right) {
         tally.lastVerdict = 1;
         ++tally.rightCount;

@@ -53,4 +53,9 @@ struct RunTally {
 void EvaluateAnswer(RunTally& tally, int position, const TaskRecord& task, const Value& weight,
                     const AnswerLayout& layout, const AnswerState& state, bool diagnosisOn, Value& probl);
 
+// EvaluateAnswer with the verdict already given (by the server, which alone can judge when the
+// right answers are not readable on the seat): the same tally, record, problems and diagnosis.
+void TallyAnswer(RunTally& tally, int position, const TaskRecord& task, const Value& weight, const AnswerLayout& layout,
+                 const AnswerState& state, bool right, bool diagnosisOn, Value& probl);
+
 } // namespace tavix::testing

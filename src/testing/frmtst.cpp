@@ -174,6 +174,7 @@ void FrmTst::load()
         QMetaObject::invokeMethod(this, &FrmTst::leaveOnStoreFailure, Qt::QueuedConnection);
         return;
     }
+    m_judge = runJudgeFor(m_connection);
     m_tally = RunTally();
     m_tally.records.resize(m_assembly.kolTZ);
     s.Probl = Value(QString());
@@ -234,6 +235,11 @@ void FrmTst::load()
             }
         }
     }
+    if (!m_judge->begin(s, m_assembly, &why)) {
+        m_loadFailure = why;
+        QMetaObject::invokeMethod(this, &FrmTst::leaveOnStoreFailure, Qt::QueuedConnection);
+        return;
+    }
     showPosition();
 }
 
@@ -277,15 +283,21 @@ void FrmTst::askToResume()
     m_tally.records.resize(m_assembly.kolTZ);
     prepareSquares();
     s.Probl = Value(QString());
-    replayAnswers(
-        state,
+    QString why;
+    const bool replayed = m_judge->replay(
+        s, state,
         [this](qint64 numTZ) -> std::optional<TaskRecord> {
             if (!seekTask(numTZ))
                 return std::nullopt;
             return readTask(*m_tasks, Source::Test);
         },
         [](const Value& lev) { return levelWeight(app().levels, lev); }, sameValue(s.Diagn, Value(1)), m_tally,
-        s.Probl);
+        s.Probl, &why);
+    if (!replayed) {
+        m_loadFailure = why;
+        leaveOnStoreFailure();
+        return;
+    }
     for (int p = 1; p < next && p <= m_assembly.kolTZ; ++p) {
         const bool right = p <= m_tally.records.size() && m_tally.records[p - 1].Prav == 1;
         ui::paintBackground(lblTR[p], right ? kGreen : kRed);
@@ -467,8 +479,10 @@ void FrmTst::EnterAnswer()
     tmr1->stop();
     SessionContext& s = app().session;
     const AnswerState given = m_area->answerState();
-    EvaluateAnswer(m_tally, m_position, m_task, m_weight, m_layout, given, sameValue(s.Diagn, Value(1)), s.Probl);
     QString why;
+    if (!m_judge->answer(m_tally, m_position, m_task, m_weight, m_layout, given, sameValue(s.Diagn, Value(1)),
+                         s.Probl, &why))
+        reportStoreError(QStringLiteral("Ошибка записи в базу данных"), why);
     if (!m_journal.answered(m_position, given, m_tally.lastVerdict, int(s.TestSeconds), &why)) {
         stopOnJournalFailure(why);
         return;
@@ -561,11 +575,11 @@ void FrmTst::finishRun()
     const RunKey key = m_journal.key();
     const bool journaled = m_journal.active();
     m_journal.stop();
-    if (!StoreResults(m_connection, m_storage, s, m_assembly, m_tally, grade, sameValue(s.Diagn, Value(1)),
-                      ui::Clock::today(), &error, [&](QString* why) {
-                          // The run's journal goes with its storage, so nothing else can give it a result.
-                          return !journaled || RunJournal::remove(m_connection, key, m_journal.seat(), why);
-                      })) {
+    if (!m_judge->store(m_connection, m_storage, s, m_assembly, m_tally, grade, sameValue(s.Diagn, Value(1)),
+                        ui::Clock::today(), &error, [&](QString* why) {
+                            // The run's journal goes with its storage, so nothing else can give it a result.
+                            return !journaled || RunJournal::remove(m_connection, key, m_journal.seat(), why);
+                        })) {
         qWarning("The test run was not stored: %s", qPrintable(error));
         m_storage = StorageCursors();
         m_tasks.reset();

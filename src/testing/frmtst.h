@@ -4,6 +4,7 @@
 #include "testing/extratime.h"
 #include "testing/grading.h"
 #include "testing/journal.h"
+#include "testing/runjudge.h"
 #include "testing/taskarea.h"
 #include "ui/form.h"
 
@@ -75,6 +76,7 @@ private:
     bool m_timed = false;
     bool m_finished = false;
     ExtraTime m_extra;                    // the student's extra time
+    std::unique_ptr<RunJudge> m_judge;    // the program, or the server of a guarded store
     RunJournal m_journal;                 // answers of a storing run, as they are given
     std::optional<JournalState> m_resume; // an interrupted run found at load, until asked
     JournalState m_journalState;          // the resumed run's answer orders

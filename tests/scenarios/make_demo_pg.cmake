@@ -25,12 +25,21 @@ execute_process(COMMAND "${ADMIN}" init-demo "${DIR}" --store "${DIR}/../server.
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "tavix-admin init-demo ${DIR} --store ended with ${status}")
 endif()
-execute_process(COMMAND "${ADMIN}" set-admin-code --config "${DIR}/tavix.ini" 2468 RESULT_VARIABLE status OUTPUT_QUIET)
+# The code's hash goes onto the server (the owner's settings); the scenarios' gate waits by the
+# window's clock, not the server's, so the server's own slowing down is off in this store.
+file(WRITE "${DIR}.code" "2468\n")
+execute_process(COMMAND "${ADMIN}" set-admin-code --config "${DIR}/../server.ini" INPUT_FILE "${DIR}.code"
+  RESULT_VARIABLE status OUTPUT_QUIET)
+if(status EQUAL 0)
+  execute_process(COMMAND "${PSQL}" -X -q -v ON_ERROR_STOP=1 "${server}" -c "UPDATE tavix_secret SET wait_scale = 0"
+    RESULT_VARIABLE status OUTPUT_QUIET)
+endif()
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "tavix-admin set-admin-code ended with ${status}")
 endif()
 if(FIXTURE)
-  execute_process(COMMAND "${ADMIN}" run-sql --config "${DIR}/tavix.ini" "${FIXTURE}" RESULT_VARIABLE status OUTPUT_QUIET)
+  # The demo's tavix.ini is a seat's, whose role changes no table: the rows go in as the owner.
+  execute_process(COMMAND "${ADMIN}" run-sql --config "${DIR}/../server.ini" "${FIXTURE}" RESULT_VARIABLE status OUTPUT_QUIET)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "tavix-admin run-sql ${FIXTURE} ended with ${status}")
   endif()

@@ -18,6 +18,8 @@ file(REMOVE_RECURSE "${DIR}")
 file(COPY "${TEMPLATE}/" DESTINATION "${DIR}")
 file(READ "${DIR}/tavix.ini" ini)
 string(REPLACE "dbname=tavix_scenarios" "dbname=${db}" ini "${ini}")
+# Every scenario runs as the seat's role (the demo's tavix.ini is a seat's): the statistics
+# windows too, with the server's check of the administrator code.
 file(WRITE "${DIR}/tavix.ini" "${ini}")
 execute_process(COMMAND "${SCRIPT}" "${SCENARIO}" WORKING_DIRECTORY "${DIR}" RESULT_VARIABLE status)
 execute_process(COMMAND "${PSQL}" -X -q "${server}" -c "SET client_min_messages = warning" -c "DROP DATABASE IF EXISTS ${db}")

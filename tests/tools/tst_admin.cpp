@@ -222,6 +222,8 @@ private slots:
     void setAdminCodeRecordsTheCodesHash();
     void setAdminCodeRefusesAnythingButFourDigits_data();
     void setAdminCodeRefusesAnythingButFourDigits();
+    void secretsOnTheCommandLineAreRefused_data();
+    void secretsOnTheCommandLineAreRefused();
     void runSqlAppliesAllOrNothing_data();
     void runSqlAppliesAllOrNothing();
     void runSqlWarnsOfUnreadableEndDates_data();
@@ -437,9 +439,9 @@ void TestAdmin::rekeyMovesStoreAndIniToTheNewPassword_data()
     QTest::newRow("--ask reads the password from standard input; config named from another folder")
         << QStringList{QStringLiteral("--ask")} << QByteArray("kept off the command line\n")
         << QStringLiteral("kept off the command line") << true << false;
-    QTest::newRow("a password on the command line still works, with a warning")
-        << QStringList{QStringLiteral("1111000011110000")} << QByteArray() << QStringLiteral("1111000011110000") << true
-        << true;
+    QTest::newRow("--ask reads the password from standard input; config found in the current folder")
+        << QStringList{QStringLiteral("--ask")} << QByteArray("1111000011110000\n") << QStringLiteral("1111000011110000")
+        << false << false;
 }
 
 void TestAdmin::rekeyMovesStoreAndIniToTheNewPassword()
@@ -484,7 +486,8 @@ void TestAdmin::aStoreWithAnotherPasswordKeepsWorking()
     Demo demo;
     REQUIRE_DEMO(demo);
     const QString binary = QStringLiteral("01101001110010");
-    QCOMPARE(demo.run(demo.withConfig(QStringLiteral("rekey"), {binary})).exitCode, 0);
+    QCOMPARE(demo.run(demo.withConfig(QStringLiteral("rekey"), {QStringLiteral("--ask")}), binary.toUtf8() + '\n').exitCode,
+             0);
     QCOMPARE(demo.config().password, binary);
     const QStringList before = demo.content();
     QVERIFY(!before.isEmpty());
@@ -498,21 +501,21 @@ void TestAdmin::aStoreWithAnotherPasswordKeepsWorking()
 
 void TestAdmin::rekeyRefusesAPasswordTheIniCannotHold_data()
 {
-    QTest::addColumn<QString>("password");
-    QTest::newRow("an empty password") << QStringLiteral("");
-    QTest::newRow("a blank at the start is lost by the ini") << QStringLiteral(" 0101");
-    QTest::newRow("a line break ends the ini value") << QStringLiteral("0101\n1010");
+    QTest::addColumn<QByteArray>("input");
+    QTest::newRow("an empty line") << QByteArray("\n");
+    QTest::newRow("only blanks") << QByteArray("   \n");
+    QTest::newRow("nothing on standard input") << QByteArray();
 }
 
 void TestAdmin::rekeyRefusesAPasswordTheIniCannotHold()
 {
-    QFETCH(QString, password);
+    QFETCH(QByteArray, input);
     Demo demo;
     REQUIRE_DEMO(demo);
     const QString oldPassword = demo.config().password;
     const auto before = snapshot(demo.dir());
 
-    const Result r = demo.run(demo.withConfig(QStringLiteral("rekey"), {password}));
+    const Result r = demo.run(demo.withConfig(QStringLiteral("rekey"), {QStringLiteral("--ask")}), input);
     QCOMPARE(r.exitCode, 1);
     QVERIFY(!r.err.isEmpty());
     QCOMPARE(snapshot(demo.dir()), before);
@@ -633,8 +636,8 @@ void TestAdmin::setAdminCodeRecordsTheCodesHash_data()
     QTest::addColumn<bool>("configOption");
     QTest::newRow("a code read from standard input; config named from another folder")
         << QStringLiteral("7315") << true << true;
-    QTest::newRow("a code on the command line still works, with a warning; config found in the current folder")
-        << QStringLiteral("0042") << false << false;
+    QTest::newRow("a code read from standard input; config found in the current folder")
+        << QStringLiteral("0042") << true << false;
 }
 
 void TestAdmin::setAdminCodeRecordsTheCodesHash()
@@ -666,9 +669,9 @@ void TestAdmin::setAdminCodeRefusesAnythingButFourDigits_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<int>("exitCode");
-    QTest::newRow("a letter among the digits") << QStringList{QStringLiteral("12a4")} << QByteArray() << 2;
-    QTest::newRow("five digits") << QStringList{QStringLiteral("12345")} << QByteArray() << 2;
-    QTest::newRow("digits of another script") << QStringList{QStringLiteral("١٢٣٤")} << QByteArray() << 2;
+    QTest::newRow("a letter among the digits") << QStringList{} << QByteArray("12a4\n") << 1;
+    QTest::newRow("five digits") << QStringList{} << QByteArray("12345\n") << 1;
+    QTest::newRow("digits of another script") << QStringList{} << QByteArray("١٢٣٤\n") << 1;
     QTest::newRow("three digits on standard input") << QStringList{} << QByteArray("123\n") << 1;
     QTest::newRow("nothing on standard input") << QStringList{} << QByteArray() << 1;
 }
@@ -686,6 +689,40 @@ void TestAdmin::setAdminCodeRefusesAnythingButFourDigits()
     QCOMPARE(r.exitCode, exitCode);
     QVERIFY(!r.err.isEmpty());
     QCOMPARE(readBytes(demo.ini()), before);
+}
+
+void TestAdmin::secretsOnTheCommandLineAreRefused_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("safeForm");
+    const QString ask = QStringLiteral("rekey --ask");
+    const QString prompt = QStringLiteral("set-admin-code без кода");
+    QTest::newRow("rekey PASSWORD") << QStringList{QStringLiteral("rekey"), QStringLiteral("1111000011110000")} << ask;
+    QTest::newRow("rekey with a blank at the start") << QStringList{QStringLiteral("rekey"), QStringLiteral(" 0101")}
+                                                     << ask;
+    QTest::newRow("rekey with a line break") << QStringList{QStringLiteral("rekey"), QStringLiteral("0101\n1010")}
+                                             << ask;
+    QTest::newRow("rekey with an empty password") << QStringList{QStringLiteral("rekey"), QStringLiteral("")} << ask;
+    QTest::newRow("set-admin-code CODE") << QStringList{QStringLiteral("set-admin-code"), QStringLiteral("0042")}
+                                         << prompt;
+    QTest::newRow("set-admin-code with a bad code") << QStringList{QStringLiteral("set-admin-code"),
+                                                                   QStringLiteral("12a4")}
+                                                    << prompt;
+}
+
+void TestAdmin::secretsOnTheCommandLineAreRefused()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, safeForm);
+    Demo demo;
+    REQUIRE_DEMO(demo);
+    const QString oldPassword = demo.config().password;
+    const auto before = snapshot(demo.dir());
+    const Result r = demo.run(demo.withConfig(args.first(), args.mid(1)));
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains(QStringLiteral("в командной строке")) && r.err.contains(safeForm), qPrintable(r.err));
+    QCOMPARE(snapshot(demo.dir()), before);
+    QVERIFY(opens(demo.store(), oldPassword));
 }
 
 // ---------------------------------------------------------------- run-sql

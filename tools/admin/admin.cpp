@@ -3,6 +3,7 @@
 #include "admin.h"
 #include "pending.h"
 #include "secrets.h"
+#include "serverrights.h"
 
 #include "app/config.h"
 #include "app/secrecy.h"
@@ -280,6 +281,17 @@ int setAdminCode(const QString& configFile, const QString& givenCode)
     QString error;
     if (!loadConfig(configFile, &config, &error, &lock))
         return fail(error);
+    ConnectionSettings store;
+    if (config.storeSettings(&store, &error) && store.engine == StoreEngine::Postgres) {
+        // A server store checks the code itself: the hash goes there, never into a settings file.
+        ConnectionPtr connection = DataStore::open(store, &error);
+        const bool set = connection && setServerAdminCode(*connection, code, &error);
+        wipeSecret(code);
+        if (!set)
+            return fail(QStringLiteral("Код доступа не записан на сервер %1: %2").arg(storeDisplayName(store), error));
+        printOut(QStringLiteral("Код доступа администратора записан на сервер %1\n").arg(storeDisplayName(store)));
+        return Success;
+    }
     config.adminCodeHash = hashAdminCode(code);
     wipeSecret(code);
     if (config.adminCodeHash.isEmpty())

@@ -3,6 +3,7 @@
 
 #include "admin.h"
 #include "secrets.h"
+#include "serverrights.h"
 
 #include "app/config.h"
 #include "store/pgengine.h"
@@ -191,6 +192,16 @@ int initDemo(const QString& dirArgument, const QString& serverSettings)
     ConnectionPtr connection = createStore(settings, {schema, demoRows(demo, workDir + QLatin1Char('/'))}, &error);
     if (!connection)
         return fail(QStringLiteral("Не удалось создать базу данных %1: %2").arg(storeName, error));
+    ServerRoles roles;
+    // On a server the code's hash stays there: a seat's settings never hold it.
+    if (onServer && (!serverRolesOf(serverSettings, &roles, &error) || !installServerRights(*connection, roles, &error) ||
+                     !setServerAdminCode(*connection, adminCode, &error))) {
+        QString ignored;
+        postgresDropTables(*connection, &ignored);
+        return fail(QStringLiteral("Не удалось создать базу данных %1: права ролей не установлены: %2")
+                        .arg(storeName, error));
+    }
+    const QString seatSchema = onServer ? postgresGuardSchema(*connection) : QString();
     if (onServer) {
         undo.store([settings] {
             QString why;
@@ -255,13 +266,16 @@ int initDemo(const QString& dirArgument, const QString& serverSettings)
         config.host = server.host;
         config.port = server.port;
         config.dbname = server.dbname;
-        config.user = server.user;
+        // The demo's settings are a seat's: its role, its schema of views, no password (set one for
+        // the role on the server, and give it to the seats in ~/.pgpass).
+        config.user = roles.seat;
+        config.password.clear();
         config.service = server.service;
         config.sslmode = server.sslmode;
-        config.schema = server.schema;
+        config.schema = seatSchema;
     }
-    config.adminCodeHash = hashAdminCode(adminCode);
-    if (config.adminCodeHash.isEmpty())
+    config.adminCodeHash = onServer ? QString() : hashAdminCode(adminCode);
+    if (config.adminCodeHash.isEmpty() && !onServer)
         return fail(QStringLiteral("Не удалось вычислить хеш кода доступа"));
     undo.file(configPath);
     if (!config.save(configPath, &error))

@@ -3,6 +3,7 @@
 
 #include "admin.h"
 #include "pending.h"
+#include "serverrights.h"
 #include "terminalbar.h"
 
 #include "app/config.h"
@@ -126,8 +127,25 @@ int initStore(const QString& configFile)
     const QString schema = resourceText(QStringLiteral(":/store/schema.sql"), &error);
     if (schema.isEmpty())
         return fail(error);
-    if (!createStore(settings, {schema}, &error))
+    ServerRoles roles;
+    if (settings.engine == StoreEngine::Postgres && !serverRolesOf(config.file, &roles, &error))
+        return fail(error);
+    ConnectionPtr store = createStore(settings, {schema}, &error);
+    if (!store)
         return fail(QStringLiteral("Хранилище %1 не создано: %2").arg(storeDisplayName(settings), error));
+    if (settings.engine == StoreEngine::Postgres) {
+        if (!installServerRights(*store, roles, &error)) {
+            QString ignored;
+            postgresDropTables(*store, &ignored);
+            return fail(QStringLiteral("Хранилище %1 не создано: права ролей не установлены: %2")
+                            .arg(storeDisplayName(settings), error));
+        }
+        printOut(QStringLiteral("Пустое хранилище создано: %1\n"
+                                "  роль места студента: %2 (в tavix.ini мест: user=%2, schema=%3)\n"
+                                "  роль преподавателя:  %4\n")
+                     .arg(storeDisplayName(settings), roles.seat, postgresGuardSchema(*store), roles.lecturer));
+        return Success;
+    }
     printOut(QStringLiteral("Пустое хранилище создано: %1\n").arg(storeDisplayName(settings)));
     return Success;
 }
@@ -215,6 +233,13 @@ int copyStore(const QString& configFile, const QString& targetFile)
             return fail(QStringLiteral("Копия не сохранена: %1").arg(error));
     }
     removeFile.path.clear();
+    if (toServer) {
+        ServerRoles roles;
+        if (!serverRolesOf(targetConfig.file, &roles, &error) || !installServerRights(*to, roles, &error))
+            return fail(QStringLiteral("Строки скопированы, но права ролей не установлены (tavix-admin upgrade-store "
+                                       "--config %1): %2")
+                            .arg(targetFile, error));
+    }
     printOut(QStringLiteral("Хранилище %1 скопировано в %2: таблиц %3, строк %4.\n")
                  .arg(storeDisplayName(sourceSettings), target)
                  .arg(tables.size())

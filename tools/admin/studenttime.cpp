@@ -2,6 +2,9 @@
 // store made by an older version lacks.
 
 #include "admin.h"
+#include "serverrights.h"
+
+#include "app/config.h"
 
 #include "store/recordset.h"
 #include "store/statements.h"
@@ -278,12 +281,21 @@ int upgradeStore(const QString& configFile)
             ++refused;
         }
     }
-    const int runIndexes = addRunIndexesTo(connection, storePath);
+    const Config config = Config::load(configFile);
+    ConnectionSettings settings;
+    const bool onServer = config.storeSettings(&settings, &error) && settings.engine == StoreEngine::Postgres;
+    // A server store has had the run indexes since its first table script.
+    const int runIndexes = onServer ? 0 : addRunIndexesTo(connection, storePath);
     if (runIndexes < 0)
         ++refused;
     const int resultRows = upgradeResultRows(connection, storePath);
     if (resultRows < 0)
         ++refused;
+    // A server store: its roles and the seat's schema, made afresh.
+    if (onServer && !upgradeServerRights(*connection, config.file, &error)) {
+        printErr(error + QLatin1Char('\n'));
+        ++refused;
+    }
     printOut(added == 0 && refused == 0 && runIndexes == 0 && resultRows == 0
                  ? QStringLiteral("База данных %1 уже соответствует схеме.\n").arg(storePath)
                  : QStringLiteral("База данных %1: добавлено таблиц: %2.\n").arg(storePath).arg(added));
