@@ -149,6 +149,9 @@ Choice chooseDiscipline(Recordset& disc, Recordset& staDis, const QString& entry
         if (!seat::registerDiscipline(staDis.connection(), s.NumFacult, s.NumNaprav, s.NumZach, s.NumDis, &kolPpDis,
                                       error))
             return Choice::StoreError;
+        mine.reset();
+        if (!t.commit(error))
+            return Choice::StoreError;
         s.KolPpDis = kolPpDis;
         s.Res = Value(0);
         s.Mark = Value(QStringLiteral("0"));
@@ -249,6 +252,9 @@ bool ensureSectionResult(Recordset& staRaz, const Value& numRazd, bool studySect
         Value kolUpRazd;
         if (!seat::registerSection(staRaz.connection(), s.NumFacult, s.NumNaprav, s.NumZach, s.NumDis, numRazd,
                                    &s.NumPpRazd, &kolUpRazd, error))
+            return false;
+        mine.reset();
+        if (!t.commit(error))
             return false;
         s.KolUpRazd = kolUpRazd;
         s.TiminRazd = Value(0);

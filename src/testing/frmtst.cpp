@@ -283,7 +283,18 @@ void FrmTst::askToResume()
     m_tally.records.resize(m_assembly.kolTZ);
     prepareSquares();
     s.Probl = Value(QString());
+    // The run is taken over first: one live elsewhere is refused before anything of it is replayed.
     QString why;
+    if (!m_journal.resume(m_connection, runKeyOf(s), state, &why)) {
+        if (m_journal.lostRun()) {
+            m_refusal = why;
+            leaveRefused();
+        } else {
+            m_loadFailure = why;
+            leaveOnStoreFailure();
+        }
+        return;
+    }
     const bool replayed = m_judge->replay(
         s, state,
         [this](qint64 numTZ) -> std::optional<TaskRecord> {
@@ -305,17 +316,6 @@ void FrmTst::askToResume()
     s.TestSeconds = state.testSeconds;
     drawScoreBar();
     m_journalState = state;
-    QString why;
-    if (!m_journal.resume(m_connection, runKeyOf(s), state, &why)) {
-        if (m_journal.lostRun()) {
-            m_refusal = why;
-            leaveRefused();
-        } else {
-            m_loadFailure = why;
-            leaveOnStoreFailure();
-        }
-        return;
-    }
     m_position = next;
     // The time the program was down counts against the task that was on screen.
     if (answer == ui::Answer::Yes)
