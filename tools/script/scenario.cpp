@@ -73,7 +73,7 @@ const QHash<QString, Shape>& stepShapes()
         {QStringLiteral("tick"), Shape::Tick},       {QStringLiteral("show"), Shape::Word},
         {QStringLiteral("expect"), Shape::Expect},   {QStringLiteral("grab"), Shape::Grab},
         {QStringLiteral("calc"), Shape::Word},       {QStringLiteral("layout"), Shape::Grab},
-        {QStringLiteral("altf4"), Shape::Word},
+        {QStringLiteral("altf4"), Shape::Word},      {QStringLiteral("wm"), Shape::WordText},
     };
     return shapes;
 }
@@ -548,7 +548,7 @@ int Runner::perform(const Step& step)
         {QStringLiteral("tick"), &Runner::stepTick},     {QStringLiteral("show"), &Runner::stepShow},
         {QStringLiteral("expect"), &Runner::stepExpect}, {QStringLiteral("grab"), &Runner::stepGrab},
         {QStringLiteral("calc"), &Runner::stepCalc},     {QStringLiteral("layout"), &Runner::stepLayout},
-        {QStringLiteral("altf4"), &Runner::stepAltF4},
+        {QStringLiteral("altf4"), &Runner::stepAltF4},   {QStringLiteral("wm"), &Runner::stepWm},
     };
     // What a step does directly (a menu item, a choice in a list, a tick) runs at the factor of
     // the window in front, as the events it sends do at their receivers'.

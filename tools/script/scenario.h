@@ -102,6 +102,7 @@ private:
     int stepGrab(const Step& step);
     int stepCalc(const Step& step);
     int stepAltF4(const Step& step);
+    int stepWm(const Step& step); // wmstep.cpp
     int stepLayout(const Step& step); // layout.cpp
 
     QTextStream& m_out;
