@@ -5,6 +5,7 @@
 #include "store/engine.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace tavix {
@@ -45,6 +46,10 @@ public:
     static void setSettings(const ConnectionSettings& settings);
     // Opens a connection with settings() and puts it in the shared slot.
     static ConnectionPtr openShared(QString* error);
+
+    // Puts `wrap` over every connection open() gives from now on (none: the engine's own). For
+    // tests: a wrapper that fails on demand (tests/support/failingengine.h).
+    static void setConnectionWrapper(std::function<ConnectionPtr(ConnectionPtr)> wrap);
 
     static ConnectionPtr slot();
     static void setSlot(ConnectionPtr connection);

@@ -259,6 +259,16 @@ QString connectionFailureMessage()
 
 void setStoreFailureText(std::function<QString()> text) { failureText() = std::move(text); }
 
+QString storeReadFailure(const QString& what)
+{
+    return QStringLiteral("Не удалось прочитать из базы данных %1.").arg(what);
+}
+
+QString storeSaveFailure(const QString& what)
+{
+    return QStringLiteral("Не удалось сохранить в базе данных %1.").arg(what);
+}
+
 QList<Form*> Forms::open() { return stack(); }
 Form* Forms::front() { return stack().isEmpty() ? nullptr : stack().first(); }
 

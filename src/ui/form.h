@@ -131,6 +131,11 @@ private:
 // and the window is put right once its own frame is known). ui::showMaximised calls it.
 void placeOverWorkArea(QWidget* window);
 
+// The headline of a store failure after start-up: what could not be read or saved ("… из базы
+// данных задания раздела."); the engine's reason goes into the details (Form::reportStoreError).
+QString storeReadFailure(const QString& what);
+QString storeSaveFailure(const QString& what);
+
 // The message a window shows when the store cannot be opened or used, naming the store file.
 // The program's start-up gives the text (setStoreFailureText); without it, the store's path.
 QString connectionFailureMessage();
