@@ -45,6 +45,6 @@ int nextFeature(int numOP);
 // into the session (the last such row wins; SpL in single precision). Returns whether any row
 // matched; with none the session keeps its values. A read the store refuses is said in `error`
 // (when given) and also returns false.
-bool refreshScores(Recordset& students, SessionContext& s, QString* error = nullptr);
+[[nodiscard]] bool refreshScores(Recordset& students, SessionContext& s, QString* error = nullptr);
 
 } // namespace tavix::psych
