@@ -170,7 +170,7 @@ void FrmUp::ShowExercise(int square)
     m_onScreen = false;
     if (!m_exercises || square < 1 || square > m_numbers.size())
         return;
-    for (bool read = m_exercises->moveFirst(); !m_onScreen; read = m_exercises->moveNext()) {
+    for (bool read = m_exercises->moveFirst();; read = m_exercises->moveNext()) {
         if (!read) { // the store failed: said, and no task on screen
             reportStoreError(ui::storeReadFailure(QStringLiteral("упражнение")), m_exercises->lastError());
             return;
@@ -178,8 +178,9 @@ void FrmUp::ShowExercise(int square)
         if (m_exercises->eof())
             return;
         if (sameValue(m_exercises->field(QStringLiteral("NumZU")), m_numbers[square - 1]))
-            m_onScreen = true;
+            break;
     }
+    m_onScreen = true;
     const SessionContext& s = app().session;
     m_task = testing::readTask(*m_exercises, testing::Source::Exercise);
     m_area->showQuestion(m_task, s.WrkDir.toText());

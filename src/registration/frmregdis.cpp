@@ -93,7 +93,7 @@ void FrmRegDis::onCmdNextClicked()
             this, QStringLiteral("Материалы дисциплины «%1» ещё не подготовлены.").arg(List1->selectedText().trimmed()),
             QString(), ui::Icon::Information);
         break;
-    case Choice::StoreError: reportStoreError(error); break;
+    case Choice::StoreError: reportSaveError(QStringLiteral("запись студента о дисциплине"), error); break;
     }
 }
 

@@ -61,7 +61,7 @@ void FrmRegRazd::startTest(const QString& testName, const Value& numRazd)
     SessionContext& s = app().session;
     QString error;
     if (!ensureSectionResult(*m_staRaz, numRazd, false, s, &error)) {
-        reportStoreError(error);
+        reportSaveError(QStringLiteral("запись студента о тесте"), error);
         return;
     }
     if (testName == QStringLiteral("Входной тест")) {
@@ -80,7 +80,7 @@ void FrmRegRazd::openSection()
     s.ExerciseRightCount = 0;
     QString error;
     if (!ensureSectionResult(*m_staRaz, s.NumRazd, true, s, &error)) {
-        reportStoreError(error);
+        reportSaveError(QStringLiteral("запись студента о разделе"), error);
         return;
     }
     flow::openSection();

@@ -58,6 +58,11 @@ protected:
     }
     // The message naming the store file, for a store that refused; the reason beside it.
     void reportStoreError(const QString& reason) { Form::reportStoreError(QString(), reason); }
+    // A row the store refused to write: the headline says which (ui::storeSaveFailure).
+    void reportSaveError(const QString& what, const QString& reason)
+    {
+        Form::reportStoreError(ui::storeSaveFailure(what), reason);
+    }
 
 private:
     QWidget* m_face = nullptr;
