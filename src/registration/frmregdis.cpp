@@ -72,7 +72,7 @@ void FrmRegDis::load()
     m_disc = Recordset::open(c, sql::disciplines(), &error);
     m_staDis = Recordset::open(c, sql::disciplineResults(), &error);
     if (!m_curriculum || !m_disc || !m_staDis) {
-        reportStoreError(error);
+        reportReadError(QStringLiteral("список дисциплин"), error);
         return;
     }
     List1->clear();

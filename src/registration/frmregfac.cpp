@@ -28,7 +28,7 @@ void FrmRegFac::load()
     QString error;
     m_fac = Recordset::open(c, sql::faculties(), &error);
     if (!m_fac) {
-        reportStoreError(error);
+        reportReadError(QStringLiteral("список факультетов"), error);
         return;
     }
     List1->clear();

@@ -28,7 +28,7 @@ void FrmRegNapr::load()
     QString error;
     m_naprav = Recordset::open(c, sql::directions(app().session.NumFacult), &error);
     if (!m_naprav) {
-        reportStoreError(error);
+        reportReadError(QStringLiteral("список направлений подготовки"), error);
         return;
     }
     List1->clear();

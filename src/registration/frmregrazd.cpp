@@ -29,7 +29,7 @@ void FrmRegRazd::load()
     m_staRaz = Recordset::open(c, sql::sectionResults(), &error);
     m_razd = Recordset::open(c, sql::sections(app().session.NumDis), &error);
     if (!m_staRaz || !m_razd) {
-        reportStoreError(error);
+        reportReadError(QStringLiteral("список разделов"), error);
         return;
     }
     List1->clear();

@@ -56,7 +56,7 @@ void FrmRegStu::load()
     const SessionContext& s = app().session;
     m_students = Recordset::open(c, sql::students(s.NumFacult, s.NumNaprav), &error);
     if (!m_students) {
-        reportStoreError(error);
+        reportReadError(QStringLiteral("список студентов"), error);
         return;
     }
     List1->clear();
