@@ -4,6 +4,7 @@
 #include "app/session.h"
 #include "registration/registration.h"
 #include "store/statements.h"
+#include "store/walk.h"
 #include "ui/clicklabel.h"
 #include "ui/messagebox.h"
 #include "ui/services.h"
@@ -76,8 +77,13 @@ void FrmRegDis::load()
         return;
     }
     List1->clear();
-    for (; !m_curriculum->eof(); m_curriculum->moveNext())
-        List1->addEntry(m_curriculum->field(QStringLiteral("NamDis")).toText());
+    // A list cut short by the store is said, never shown as the whole list.
+    QString why;
+    if (!walkRows(*m_curriculum, QStringLiteral("Curriculum"), &why, [&] {
+            List1->addEntry(m_curriculum->field(QStringLiteral("NamDis")).toText());
+            return true;
+        }))
+        reportReadError(QStringLiteral("список дисциплин"), why);
     List1->selectFirst();
 }
 

@@ -4,6 +4,7 @@
 #include "app/session.h"
 #include "registration/registration.h"
 #include "store/statements.h"
+#include "store/walk.h"
 
 #include <QPushButton>
 
@@ -32,8 +33,13 @@ void FrmRegFac::load()
         return;
     }
     List1->clear();
-    for (; !m_fac->eof(); m_fac->moveNext())
-        List1->addEntry(m_fac->field(QStringLiteral("NamFacult")).toText());
+    // A list cut short by the store is said, never shown as the whole list.
+    QString why;
+    if (!walkRows(*m_fac, QStringLiteral("Facult"), &why, [&] {
+            List1->addEntry(m_fac->field(QStringLiteral("NamFacult")).toText());
+            return true;
+        }))
+        reportReadError(QStringLiteral("список факультетов"), why);
     List1->selectFirst();
 }
 

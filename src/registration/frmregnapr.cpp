@@ -4,6 +4,7 @@
 #include "app/session.h"
 #include "registration/registration.h"
 #include "store/statements.h"
+#include "store/walk.h"
 
 #include <QPushButton>
 
@@ -32,9 +33,14 @@ void FrmRegNapr::load()
         return;
     }
     List1->clear();
-    for (; !m_naprav->eof(); m_naprav->moveNext())
-        List1->addEntry(
-            directionEntry(m_naprav->field(QStringLiteral("NumNaprav")), m_naprav->field(QStringLiteral("NamNaprav"))));
+    // A list cut short by the store is said, never shown as the whole list.
+    QString why;
+    if (!walkRows(*m_naprav, QStringLiteral("Naprav"), &why, [&] {
+            List1->addEntry(
+                directionEntry(m_naprav->field(QStringLiteral("NumNaprav")), m_naprav->field(QStringLiteral("NamNaprav"))));
+            return true;
+        }))
+        reportReadError(QStringLiteral("список направлений подготовки"), why);
     List1->selectFirst();
 }
 

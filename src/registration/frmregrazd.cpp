@@ -4,6 +4,7 @@
 #include "app/session.h"
 #include "registration/registration.h"
 #include "store/statements.h"
+#include "store/walk.h"
 #include "ui/messagebox.h"
 #include "ui/services.h"
 
@@ -33,8 +34,13 @@ void FrmRegRazd::load()
         return;
     }
     List1->clear();
-    for (; !m_razd->eof(); m_razd->moveNext())
-        List1->addEntry(sectionEntry(m_razd->field(QStringLiteral("NamRazd"))));
+    // A list cut short by the store is said, never shown as the whole list.
+    QString why;
+    if (!walkRows(*m_razd, QStringLiteral("Razd"), &why, [&] {
+            List1->addEntry(sectionEntry(m_razd->field(QStringLiteral("NamRazd"))));
+            return true;
+        }))
+        reportReadError(QStringLiteral("список разделов"), why);
     List1->selectFirst();
 }
 

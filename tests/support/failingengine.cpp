@@ -54,21 +54,26 @@ public:
         return m_inner->setParameters(values, error);
     }
     QString table() const override { return m_inner->table(); }
+    // A failed move leaves the cursor past its last row, as the engines do.
     bool seek(qint64 afterKey, QString* error) override
     {
-        if (m_plan->strikes(FaultAt::Read, m_sql))
+        m_broken = m_plan->strikes(FaultAt::Read, m_sql);
+        if (m_broken)
             return failed(*m_plan, error);
         return m_inner->seek(afterKey, error);
     }
     bool next(QString* error) override
     {
-        if (m_plan->strikes(FaultAt::Read, m_sql))
+        if (m_broken)
+            return true;
+        m_broken = m_plan->strikes(FaultAt::Read, m_sql);
+        if (m_broken)
             return failed(*m_plan, error);
         return m_inner->next(error);
     }
-    bool atEnd() const override { return m_inner->atEnd(); }
+    bool atEnd() const override { return m_broken || m_inner->atEnd(); }
     qint64 key() const override { return m_inner->key(); }
-    Value value(int column) const override { return m_inner->value(column); }
+    Value value(int column) const override { return m_broken ? Value() : m_inner->value(column); }
     bool readRow(qint64 key, QVector<Value>* values, QString* error) override
     {
         if (m_plan->strikes(FaultAt::Read, m_sql))
@@ -92,6 +97,7 @@ private:
     std::unique_ptr<Query> m_inner;
     QString m_sql;
     std::shared_ptr<FaultPlan> m_plan;
+    bool m_broken = false;
 };
 
 class FailingConnection final : public Connection {
