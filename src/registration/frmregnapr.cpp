@@ -36,8 +36,8 @@ void FrmRegNapr::load()
     // A list cut short by the store is said, never shown as the whole list.
     QString why;
     if (!walkRows(*m_naprav, QStringLiteral("Naprav"), &why, [&] {
-            List1->addEntry(
-                directionEntry(m_naprav->field(QStringLiteral("NumNaprav")), m_naprav->field(QStringLiteral("NamNaprav"))));
+            List1->addEntry(directionEntry(m_naprav->field(QStringLiteral("NumNaprav")),
+                                           m_naprav->field(QStringLiteral("NamNaprav"))));
             return true;
         }))
         reportReadError(QStringLiteral("список направлений подготовки"), why);

@@ -30,8 +30,8 @@ QString storeDisplayName(const ConnectionSettings& settings)
 
 ConnectionPtr DataStore::open(const ConnectionSettings& settings, QString* error)
 {
-    ConnectionPtr c =
-        settings.engine == StoreEngine::Postgres ? openPostgres(settings, error) : openSqlCipher(settings, false, error);
+    ConnectionPtr c = settings.engine == StoreEngine::Postgres ? openPostgres(settings, error)
+                                                               : openSqlCipher(settings, false, error);
     if (c && connectionWrapper())
         c = connectionWrapper()(std::move(c));
     return c;

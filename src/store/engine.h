@@ -58,8 +58,10 @@ public:
     virtual Value value(int column) const = 0;
     // Reads the stored state of the row with `key` (all null when it is gone).
     [[nodiscard]] virtual bool readRow(qint64 key, QVector<Value>* values, QString* error) = 0;
-    [[nodiscard]] virtual bool update(qint64 key, const QVector<int>& columns, const QVector<Value>& values, QString* error) = 0;
-    [[nodiscard]] virtual bool insert(const QVector<int>& columns, const QVector<Value>& values, qint64* key, QString* error) = 0;
+    [[nodiscard]] virtual bool update(qint64 key, const QVector<int>& columns, const QVector<Value>& values,
+                                      QString* error) = 0;
+    [[nodiscard]] virtual bool insert(const QVector<int>& columns, const QVector<Value>& values, qint64* key,
+                                      QString* error) = 0;
 };
 
 class Connection {

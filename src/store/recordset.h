@@ -19,7 +19,7 @@ public:
     [[nodiscard]] static std::unique_ptr<Recordset> open(ConnectionPtr connection, const QString& sql, QString* error);
     // The same for a statement with `?` placeholders, read with `parameters`.
     [[nodiscard]] static std::unique_ptr<Recordset> open(ConnectionPtr connection, const QString& sql,
-                                           const QVector<Value>& parameters, QString* error);
+                                                         const QVector<Value>& parameters, QString* error);
     ~Recordset();
 
     // Reads the statement again with other placeholder values and moves to its first row (as

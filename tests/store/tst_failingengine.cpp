@@ -43,7 +43,8 @@ void TestFailingEngine::failsWhereAndWhenAsked_data()
     QTest::addColumn<int>("letThrough");
     QTest::addColumn<int>("times");
     QTest::addColumn<QString>("outcomes");
-    QTest::newRow("every preparing of a matching statement") << FaultAt::Prepare << "from StaDis" << 0 << -1 << "xxxxx o";
+    QTest::newRow("every preparing of a matching statement")
+        << FaultAt::Prepare << "from StaDis" << 0 << -1 << "xxxxx o";
     QTest::newRow("the second and third read") << FaultAt::Read << "StaDis" << 1 << 2 << "oxxoo o";
     QTest::newRow("from the fourth write on") << FaultAt::Write << "StaDis" << 3 << -1 << "oooxx o";
     QTest::newRow("any statement once") << FaultAt::Read << "" << 0 << 1 << "xoooo o";
@@ -59,8 +60,9 @@ void TestFailingEngine::failsWhereAndWhenAsked()
     QFETCH(int, letThrough);
     QFETCH(int, times);
     QFETCH(QString, outcomes);
-    StoreFixture f(false, QStringLiteral("INSERT INTO StaDis (NumZach, NumDis, KolPpDis) VALUES (512, 7, 1);"
-                                         "INSERT INTO StaRaz (NumZach, NumDis, NumRazd, NumPpRazd) VALUES (512, 7, 1, 1);"));
+    StoreFixture f(false,
+                   QStringLiteral("INSERT INTO StaDis (NumZach, NumDis, KolPpDis) VALUES (512, 7, 1);"
+                                  "INSERT INTO StaRaz (NumZach, NumDis, NumRazd, NumPpRazd) VALUES (512, 7, 1, 1);"));
     QVERIFY2(f.ok(), qPrintable(f.error()));
     auto failing = std::make_unique<FailingStore>();
     failing->plan().fail(at, pattern, letThrough, times);
@@ -134,9 +136,10 @@ void TestFailingEngine::extraTimeTellsARefusedTableFromAMissingOne()
     QFETCH(FaultAt, at);
     QFETCH(bool, read);
     QFETCH(double, factor);
-    StoreFixture f(false, extraSql.isEmpty()
-                              ? QStringLiteral("INSERT INTO StudentTime (NumZach, Factor, ExtraDays) VALUES (512, 1.5, 2);")
-                              : extraSql);
+    StoreFixture f(false,
+                   extraSql.isEmpty()
+                       ? QStringLiteral("INSERT INTO StudentTime (NumZach, Factor, ExtraDays) VALUES (512, 1.5, 2);")
+                       : extraSql);
     QVERIFY2(f.ok(), qPrintable(f.error()));
     FailingStore failing;
     failing.plan().fail(at, QStringLiteral("StudentTime"));

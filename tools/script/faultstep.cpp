@@ -55,7 +55,8 @@ int Runner::stepFault(const Step& step)
         {QStringLiteral("commit"), test::FaultAt::Commit},
     };
     if (!places.contains(where))
-        return unreadable(step, QStringLiteral("место сбоя — prepare, read, write, begin, commit или off: %1").arg(where));
+        return unreadable(step,
+                          QStringLiteral("место сбоя — prepare, read, write, begin, commit или off: %1").arg(where));
     m_faults->plan().fail(places.value(where), pattern, letThrough);
     return Passed;
 }

@@ -106,7 +106,7 @@ private:
     int stepGrab(const Step& step);
     int stepCalc(const Step& step);
     int stepAltF4(const Step& step);
-    int stepWm(const Step& step); // wmstep.cpp
+    int stepWm(const Step& step);    // wmstep.cpp
     int stepFault(const Step& step); // faultstep.cpp
     static bool wantsFaults(const ParseResult& parsed);
     void setUpFaults(bool wanted);
@@ -117,9 +117,9 @@ private:
     QString m_configPath;
     bool m_started = false;
     bool m_ended = false;
-    QString m_lastMessageBox; // the last message box line, without "msgbox "
-    QString m_lastSound;      // the path of the last sound played
-    QStringList m_messageBoxes; // every message box line since `msgbox` or `msgboxes` was asked for
+    QString m_lastMessageBox;                     // the last message box line, without "msgbox "
+    QString m_lastSound;                          // the path of the last sound played
+    QStringList m_messageBoxes;                   // every message box line since `msgbox` or `msgboxes` was asked for
     std::shared_ptr<test::FailingStore> m_faults; // a scenario with fault steps
 };
 

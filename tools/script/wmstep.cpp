@@ -45,8 +45,7 @@ void tellRoot(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, std::in
     int i = 0;
     for (quint32 d : data)
         e.data.data32[i++] = d;
-    xcb_send_event(c, 0, rootOf(c),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    xcb_send_event(c, 0, rootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&e));
     xcb_flush(c);
 }
@@ -114,16 +113,17 @@ int Runner::stepWm(const Step& step)
     // A window the window manager minimised comes back by itself; one it changed does not.
     if (QTest::qWaitFor(standsAsBefore, request == QLatin1String("minimise") ? 5000 : 0))
         return Passed;
-    return fail(step, QStringLiteral("окно %1 было %2, стало %3%4")
-                          .arg(window->objectName(),
-                               QStringLiteral("%1,%2 %3×%4").arg(before.x()).arg(before.y()).arg(before.width()).arg(before.height()),
-                               QStringLiteral("%1,%2 %3×%4")
-                                   .arg(window->frameGeometry().x())
-                                   .arg(window->frameGeometry().y())
-                                   .arg(window->frameGeometry().width())
-                                   .arg(window->frameGeometry().height()),
-                               window->windowState().testFlag(Qt::WindowMinimized) ? QStringLiteral(", свёрнуто")
-                                                                                     : QString()));
+    return fail(
+        step,
+        QStringLiteral("окно %1 было %2, стало %3%4")
+            .arg(window->objectName(),
+                 QStringLiteral("%1,%2 %3×%4").arg(before.x()).arg(before.y()).arg(before.width()).arg(before.height()),
+                 QStringLiteral("%1,%2 %3×%4")
+                     .arg(window->frameGeometry().x())
+                     .arg(window->frameGeometry().y())
+                     .arg(window->frameGeometry().width())
+                     .arg(window->frameGeometry().height()),
+                 window->windowState().testFlag(Qt::WindowMinimized) ? QStringLiteral(", свёрнуто") : QString()));
 #else
     return fail(step, QStringLiteral("программа собрана без X11"));
 #endif
