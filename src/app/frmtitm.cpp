@@ -47,6 +47,17 @@ FrmTitM::FrmTitM() : Form(QStringLiteral("frmTitM"))
     connect(mnuHelp, &QAction::triggered, this, &flow::openHelp);
     connect(mnuStat, &QAction::triggered, this, &flow::openItemStatistics);
     connect(mnuExit, &QAction::triggered, this, &FrmTitM::onMnuExitTriggered);
+    ui::Forms::setListObserver([this] { enableMenu(); });
+}
+
+FrmTitM::~FrmTitM() { ui::Forms::setListObserver({}); }
+
+void FrmTitM::enableMenu()
+{
+    const QList<ui::Form*> open = ui::Forms::open();
+    const bool alone = open.size() == 1 && open.first() == this;
+    for (QAction* a : {mnuFile, mnuAnk, mnuHelp, mnuStat, mnuExit})
+        a->setEnabled(alone);
 }
 
 QStringList FrmTitM::titleLines()

@@ -16,6 +16,7 @@ class FrmTitM : public ui::Form {
     Q_OBJECT
 public:
     FrmTitM();
+    ~FrmTitM() override;
     void load() override;
 
     // The three lines of the program's full name and the year, as drawn.
@@ -27,6 +28,9 @@ protected:
 
 private:
     void drawTitle();
+    // The menu waits while any other window is open: a registration chain, a test, the survey,
+    // the help or the statistics in front of this window is left only through its own buttons.
+    void enableMenu();
     void onMnuFileTriggered();
     void onMnuExitTriggered();
 

@@ -62,10 +62,20 @@ FrmUp* FrmUp::OpenExercises(QWidget* section)
     auto rs = Recordset::open(DataStore::slot(), sql::exercises(s.NumDis, s.NumRazd), &error);
     QVector<Value> numbers;
     int available = 0;
-    for (; rs && !rs->eof(); rs->moveNext()) {
+    bool read = rs != nullptr;
+    for (; read && !rs->eof(); read = rs->moveNext()) {
         ++available;
         if (numbers.size() < kMaxExercises) // the first fifty in NumZU order
             numbers << rs->field(QStringLiteral("NumZU"));
+    }
+    if (!read) { // a store that fails is said as one, never as a section without exercises
+        const QString reason = rs ? rs->lastError() : error;
+        if (auto* form = qobject_cast<ui::Form*>(section))
+            form->reportStoreError(ui::storeReadFailure(QStringLiteral("задания раздела")), reason);
+        else
+            ui::MessageBox::showDetailed(section, ui::storeReadFailure(QStringLiteral("задания раздела")), reason,
+                                         QString(), ui::Icon::Critical);
+        return nullptr;
     }
     if (numbers.isEmpty()) {
         ui::MessageBox::show(section, QStringLiteral("Заданий в разделе нет."), QString(), ui::Icon::Information);
@@ -161,14 +171,17 @@ void FrmUp::ShowExercise(int square)
     m_onScreen = false;
     if (!m_exercises || square < 1 || square > m_numbers.size())
         return;
-    for (m_exercises->moveFirst(); !m_exercises->eof(); m_exercises->moveNext()) {
-        if (sameValue(m_exercises->field(QStringLiteral("NumZU")), m_numbers[square - 1])) {
-            m_onScreen = true;
-            break;
+    for (bool read = m_exercises->moveFirst();; read = m_exercises->moveNext()) {
+        if (!read) { // the store failed: said, and no task on screen
+            reportStoreError(ui::storeReadFailure(QStringLiteral("упражнение")), m_exercises->lastError());
+            return;
         }
+        if (m_exercises->eof())
+            return;
+        if (sameValue(m_exercises->field(QStringLiteral("NumZU")), m_numbers[square - 1]))
+            break;
     }
-    if (!m_onScreen)
-        return;
+    m_onScreen = true;
     const SessionContext& s = app().session;
     m_task = testing::readTask(*m_exercises, testing::Source::Exercise);
     m_area->showQuestion(m_task, s.WrkDir.toText());

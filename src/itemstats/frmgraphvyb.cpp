@@ -126,8 +126,11 @@ void FrmGraphVyb::runOverview()
     if (m_connection) {
         QString error;
         m_tasks = Recordset::open(m_connection, sql::allTasks(), &error);
-        if (!m_tasks || !ReadOverview(*m_tasks, &m_overview, &error))
+        // A bank that cannot be read is said as a store failure, never drawn as zeros.
+        if (!m_tasks || !ReadOverview(*m_tasks, &m_overview, &error)) {
             m_overview = Overview();
+            reportStoreError(ui::storeReadFailure(QStringLiteral("статистику тестовых заданий")), error);
+        }
     }
     showHistogram(Statistic::Kr);
 }
@@ -201,8 +204,8 @@ void FrmGraphVyb::onCmdStaTZClicked()
     const bool ok = RunItemAnalysis(m_connection, barProgress(), nullptr, &error);
     PrBar1->hide();
     if (!ok)
-        ui::MessageBox::show(this, QStringLiteral("Статистика тестовых заданий не учтена!"),
-                             QStringLiteral("Ошибка транзакции"), ui::Icon::Critical, ui::Buttons::Ok);
+        reportStoreError(QStringLiteral("Статистика тестовых заданий не учтена!"), error,
+                         QStringLiteral("Ошибка транзакции"));
     runOverview();
 }
 
@@ -215,8 +218,8 @@ void FrmGraphVyb::onCommand1Clicked()
     const bool ok = RunInformationMeasures(m_connection, barProgress(), nullptr, &error);
     PrBar1->hide();
     if (!ok)
-        ui::MessageBox::show(this, QStringLiteral("Информационные меры заданий не записаны!"),
-                             QStringLiteral("Ошибка транзакции"), ui::Icon::Critical, ui::Buttons::Ok);
+        reportStoreError(QStringLiteral("Информационные меры заданий не записаны!"), error,
+                         QStringLiteral("Ошибка транзакции"));
 }
 
 void FrmGraphVyb::onCmdExitClicked()

@@ -134,8 +134,10 @@ void FrmPsyPp::load()
     QString error;
     if (c)
         m_students = Recordset::open(c, sql::students(s.NumFacult, s.NumNaprav), &error);
-    if (m_students)
-        refreshScores(*m_students, s);
+    // Scores that cannot be read are said as a store failure; the portrait shows those the
+    // session holds.
+    if (c && (!m_students || (!refreshScores(*m_students, s, &error) && !error.isEmpty())))
+        reportStoreError(ui::storeReadFailure(QStringLiteral("баллы психологических тестов студента")), error);
 
     const Portrait p = composePortrait(s);
     KeiType = p.KeiType;

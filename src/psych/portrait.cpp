@@ -129,10 +129,17 @@ Feature behaviourFeature(const QString& type, int numOP)
 
 int nextFeature(int numOP) { return numOP >= 14 ? 1 : numOP + 1; }
 
-bool refreshScores(Recordset& students, SessionContext& s)
+bool refreshScores(Recordset& students, SessionContext& s, QString* error)
 {
     bool found = false;
-    for (students.moveFirst(); !students.eof(); students.moveNext()) {
+    for (bool read = students.moveFirst();; read = students.moveNext()) {
+        if (!read) {
+            if (error)
+                *error = students.lastError();
+            return false;
+        }
+        if (students.eof())
+            break;
         if (!sameValue(students.field(QStringLiteral("NumZach")), s.NumZach))
             continue;
         found = true;

@@ -43,7 +43,8 @@ int nextFeature(int numOP);
 
 // Copies mf and the thirteen scores of every row of `students` whose NumZach is the session's
 // into the session (the last such row wins; SpL in single precision). Returns whether any row
-// matched; with none the session keeps its values.
-bool refreshScores(Recordset& students, SessionContext& s);
+// matched; with none the session keeps its values. A read the store refuses is said in `error`
+// (when given) and also returns false.
+[[nodiscard]] bool refreshScores(Recordset& students, SessionContext& s, QString* error = nullptr);
 
 } // namespace tavix::psych

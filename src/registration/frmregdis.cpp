@@ -4,6 +4,7 @@
 #include "app/session.h"
 #include "registration/registration.h"
 #include "store/statements.h"
+#include "store/walk.h"
 #include "ui/clicklabel.h"
 #include "ui/messagebox.h"
 #include "ui/services.h"
@@ -72,12 +73,17 @@ void FrmRegDis::load()
     m_disc = Recordset::open(c, sql::disciplines(), &error);
     m_staDis = Recordset::open(c, sql::disciplineResults(), &error);
     if (!m_curriculum || !m_disc || !m_staDis) {
-        reportStoreError(error);
+        reportReadError(QStringLiteral("список дисциплин"), error);
         return;
     }
     List1->clear();
-    for (; !m_curriculum->eof(); m_curriculum->moveNext())
-        List1->addEntry(m_curriculum->field(QStringLiteral("NamDis")).toText());
+    // A list cut short by the store is said, never shown as the whole list.
+    QString why;
+    if (!walkRows(*m_curriculum, QStringLiteral("Curriculum"), &why, [&] {
+            List1->addEntry(m_curriculum->field(QStringLiteral("NamDis")).toText());
+            return true;
+        }))
+        reportReadError(QStringLiteral("список дисциплин"), why);
     List1->selectFirst();
 }
 
@@ -93,7 +99,7 @@ void FrmRegDis::onCmdNextClicked()
             this, QStringLiteral("Материалы дисциплины «%1» ещё не подготовлены.").arg(List1->selectedText().trimmed()),
             QString(), ui::Icon::Information);
         break;
-    case Choice::StoreError: reportStoreError(error); break;
+    case Choice::StoreError: reportSaveError(QStringLiteral("запись студента о дисциплине"), error); break;
     }
 }
 

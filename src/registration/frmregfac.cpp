@@ -4,6 +4,7 @@
 #include "app/session.h"
 #include "registration/registration.h"
 #include "store/statements.h"
+#include "store/walk.h"
 
 #include <QPushButton>
 
@@ -28,12 +29,17 @@ void FrmRegFac::load()
     QString error;
     m_fac = Recordset::open(c, sql::faculties(), &error);
     if (!m_fac) {
-        reportStoreError(error);
+        reportReadError(QStringLiteral("список факультетов"), error);
         return;
     }
     List1->clear();
-    for (; !m_fac->eof(); m_fac->moveNext())
-        List1->addEntry(m_fac->field(QStringLiteral("NamFacult")).toText());
+    // A list cut short by the store is said, never shown as the whole list.
+    QString why;
+    if (!walkRows(*m_fac, QStringLiteral("Facult"), &why, [&] {
+            List1->addEntry(m_fac->field(QStringLiteral("NamFacult")).toText());
+            return true;
+        }))
+        reportReadError(QStringLiteral("список факультетов"), why);
     List1->selectFirst();
 }
 

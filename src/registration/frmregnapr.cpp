@@ -4,6 +4,7 @@
 #include "app/session.h"
 #include "registration/registration.h"
 #include "store/statements.h"
+#include "store/walk.h"
 
 #include <QPushButton>
 
@@ -28,13 +29,18 @@ void FrmRegNapr::load()
     QString error;
     m_naprav = Recordset::open(c, sql::directions(app().session.NumFacult), &error);
     if (!m_naprav) {
-        reportStoreError(error);
+        reportReadError(QStringLiteral("список направлений подготовки"), error);
         return;
     }
     List1->clear();
-    for (; !m_naprav->eof(); m_naprav->moveNext())
-        List1->addEntry(
-            directionEntry(m_naprav->field(QStringLiteral("NumNaprav")), m_naprav->field(QStringLiteral("NamNaprav"))));
+    // A list cut short by the store is said, never shown as the whole list.
+    QString why;
+    if (!walkRows(*m_naprav, QStringLiteral("Naprav"), &why, [&] {
+            List1->addEntry(directionEntry(m_naprav->field(QStringLiteral("NumNaprav")),
+                                           m_naprav->field(QStringLiteral("NamNaprav"))));
+            return true;
+        }))
+        reportReadError(QStringLiteral("список направлений подготовки"), why);
     List1->selectFirst();
 }
 

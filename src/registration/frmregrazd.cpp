@@ -4,6 +4,7 @@
 #include "app/session.h"
 #include "registration/registration.h"
 #include "store/statements.h"
+#include "store/walk.h"
 #include "ui/messagebox.h"
 #include "ui/services.h"
 
@@ -29,12 +30,17 @@ void FrmRegRazd::load()
     m_staRaz = Recordset::open(c, sql::sectionResults(), &error);
     m_razd = Recordset::open(c, sql::sections(app().session.NumDis), &error);
     if (!m_staRaz || !m_razd) {
-        reportStoreError(error);
+        reportReadError(QStringLiteral("список разделов"), error);
         return;
     }
     List1->clear();
-    for (; !m_razd->eof(); m_razd->moveNext())
-        List1->addEntry(sectionEntry(m_razd->field(QStringLiteral("NamRazd"))));
+    // A list cut short by the store is said, never shown as the whole list.
+    QString why;
+    if (!walkRows(*m_razd, QStringLiteral("Razd"), &why, [&] {
+            List1->addEntry(sectionEntry(m_razd->field(QStringLiteral("NamRazd"))));
+            return true;
+        }))
+        reportReadError(QStringLiteral("список разделов"), why);
     List1->selectFirst();
 }
 
@@ -61,7 +67,7 @@ void FrmRegRazd::startTest(const QString& testName, const Value& numRazd)
     SessionContext& s = app().session;
     QString error;
     if (!ensureSectionResult(*m_staRaz, numRazd, false, s, &error)) {
-        reportStoreError(error);
+        reportSaveError(QStringLiteral("запись студента о тесте"), error);
         return;
     }
     if (testName == QStringLiteral("Входной тест")) {
@@ -80,7 +86,7 @@ void FrmRegRazd::openSection()
     s.ExerciseRightCount = 0;
     QString error;
     if (!ensureSectionResult(*m_staRaz, s.NumRazd, true, s, &error)) {
-        reportStoreError(error);
+        reportSaveError(QStringLiteral("запись студента о разделе"), error);
         return;
     }
     flow::openSection();

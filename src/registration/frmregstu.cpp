@@ -4,6 +4,7 @@
 #include "app/session.h"
 #include "registration/registration.h"
 #include "store/statements.h"
+#include "store/walk.h"
 #include "ui/messagebox.h"
 #include "ui/services.h"
 
@@ -56,13 +57,18 @@ void FrmRegStu::load()
     const SessionContext& s = app().session;
     m_students = Recordset::open(c, sql::students(s.NumFacult, s.NumNaprav), &error);
     if (!m_students) {
-        reportStoreError(error);
+        reportReadError(QStringLiteral("список студентов"), error);
         return;
     }
     List1->clear();
-    for (; !m_students->eof(); m_students->moveNext())
-        List1->addEntry(
-            studentEntry(m_students->field(QStringLiteral("Grup")), m_students->field(QStringLiteral("Famil"))));
+    // A list cut short by the store is said, never shown as the whole list.
+    QString why;
+    if (!walkRows(*m_students, QStringLiteral("Student"), &why, [&] {
+            List1->addEntry(
+                studentEntry(m_students->field(QStringLiteral("Grup")), m_students->field(QStringLiteral("Famil"))));
+            return true;
+        }))
+        reportReadError(QStringLiteral("список студентов"), why);
     cmdNext->setEnabled(true);
     List1->selectFirst();
 }

@@ -56,8 +56,17 @@ protected:
         close();
         DataStore::clearSlot();
     }
-    // The message naming the store file, for a store that refused; the reason beside it.
-    void reportStoreError(const QString& reason) { Form::reportStoreError(QString(), reason); }
+    // The window's list (`what`: "список факультетов" …) could not be read: said as a read failure
+    // of the store that start-up opened, with the engine's reason beside it.
+    void reportReadError(const QString& what, const QString& reason)
+    {
+        Form::reportStoreError(ui::storeReadFailure(what), reason);
+    }
+    // A row the store refused to write: the headline says which (ui::storeSaveFailure).
+    void reportSaveError(const QString& what, const QString& reason)
+    {
+        Form::reportStoreError(ui::storeSaveFailure(what), reason);
+    }
 
 private:
     QWidget* m_face = nullptr;

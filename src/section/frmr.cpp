@@ -96,20 +96,26 @@ void FrmR::load()
 {
     const SessionContext& s = app().session;
     setWindowTitle(sectionCaption(s));
-    m_connection = openConnection();
+    m_connection = openConnection(); // says itself when the store does not open
     QString error;
-    if (m_connection)
-        m_staDis = Recordset::open(m_connection, sql::disciplineResults(), &error);
+    if (m_connection && !(m_staDis = Recordset::open(m_connection, sql::disciplineResults(), &error)))
+        reportStoreError(ui::storeReadFailure(QStringLiteral("итоги студента по дисциплине")), error);
     showSectionDocument(s.MU);
     TmrRazd->start();
     if (m_connection)
         m_glossary = Recordset::open(m_connection, sql::glossary(s.NumDis, s.NumRazd), &error);
     m_glossaryCount = 0;
-    if (m_glossary)
-        for (m_glossary->moveFirst(); !m_glossary->eof(); m_glossary->moveNext())
-            ++m_glossaryCount;
-    if (m_glossary)
-        m_glossary->moveFirst();
+    bool read = m_glossary != nullptr;
+    for (; read && !m_glossary->eof(); read = m_glossary->moveNext())
+        ++m_glossaryCount;
+    if (read && !m_glossary->moveFirst())
+        read = false;
+    if (m_connection && !read) { // a glossary that cannot be read is said, then shown empty
+        reportStoreError(ui::storeReadFailure(QStringLiteral("глоссарий раздела")),
+                         m_glossary ? m_glossary->lastError() : error);
+        m_glossary.reset();
+        m_glossaryCount = 0;
+    }
     m_glossaryPosition = 1;
     showGlossaryEntry();
     ui::showMaximised(this);
@@ -175,8 +181,11 @@ void FrmR::onMnuTstVyhTriggered()
     // A student given extra days meets the deadline that much later.
     testing::ExtraTime extra;
     QString why;
-    if (!testing::readExtraTime(m_connection, s.NumZach, &extra, &why))
-        qWarning("The student's extra days cannot be read; the section's deadline holds: %s", qPrintable(why));
+    if (!testing::readExtraTime(m_connection, s.NumZach, &extra, &why)) {
+        // Never the usual deadline in place of the student's own: said, and the test waits.
+        reportStoreError(ui::storeReadFailure(QStringLiteral("дополнительное время студента")), why);
+        return;
+    }
     if (deadlinePassed(testing::deadlineDay(ui::Clock::today(), extra), s.EndDate)) {
         ui::MessageBox::show(this, QStringLiteral("Срок прохождения этого теста истек."),
                              QStringLiteral("Выходной тест"), ui::Icon::Critical, ui::Buttons::Ok);
@@ -211,17 +220,25 @@ void FrmR::onMnuExitTriggered()
     const SessionContext& s = app().session;
     ConnectionPtr c = DataStore::slot() ? DataStore::slot() : m_connection;
     QString error;
+    // A load that failed is tried again: the store may answer by now.
+    if (!c)
+        c = DataStore::openShared(&error);
+    if (c && !m_staDis)
+        m_staDis = Recordset::open(c, sql::disciplineResults(), &error);
     bool ok = c && m_staDis;
-    if (!ok)
-        error = QStringLiteral("нет соединения с базой данных");
     if (ok) {
         // Both rows or neither: a failed write leaves the visit to be written again.
         ok = storeVisit(c, s, &error);
     }
     if (!ok) {
-        reportStoreError(QString(), error);
-        TmrRazd->start();
-        return;
+        reportStoreError(ui::storeSaveFailure(QStringLiteral("время и упражнения этого посещения раздела")), error);
+        // The student stays to try again, or leaves without the visit written: never held in
+        // the window by a store that does not answer.
+        if (ui::MessageBox::show(this, leaveUnsavedQuestion(), QStringLiteral("Выход из раздела"), ui::Icon::Warning,
+                                 ui::Buttons::YesNo) != ui::Answer::Yes) {
+            TmrRazd->start();
+            return;
+        }
     }
     m_staDis.reset();
     m_glossary.reset();

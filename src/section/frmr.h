@@ -28,6 +28,11 @@ public:
     // Makes the viewer show the document at `path`, replacing what it showed.
     void showDocument(const QString& path);
     const QString& documentPath() const { return m_document; }
+    // Asked when the visit cannot be written at "Выход": Yes leaves without it.
+    static QString leaveUnsavedQuestion()
+    {
+        return QStringLiteral("Выйти из раздела, не сохранив время и упражнения этого посещения?");
+    }
 
 protected:
     // A screen wider than the design's proportions: the document and the description take the width.

@@ -16,6 +16,11 @@ ConnectionPtr& globalSlot()
     static ConnectionPtr c;
     return c;
 }
+std::function<ConnectionPtr(ConnectionPtr)>& connectionWrapper()
+{
+    static std::function<ConnectionPtr(ConnectionPtr)> w;
+    return w;
+}
 } // namespace
 
 QString storeDisplayName(const ConnectionSettings& settings)
@@ -25,9 +30,16 @@ QString storeDisplayName(const ConnectionSettings& settings)
 
 ConnectionPtr DataStore::open(const ConnectionSettings& settings, QString* error)
 {
-    if (settings.engine == StoreEngine::Postgres)
-        return openPostgres(settings, error);
-    return openSqlCipher(settings, false, error);
+    ConnectionPtr c = settings.engine == StoreEngine::Postgres ? openPostgres(settings, error)
+                                                               : openSqlCipher(settings, false, error);
+    if (c && connectionWrapper())
+        c = connectionWrapper()(std::move(c));
+    return c;
+}
+
+void DataStore::setConnectionWrapper(std::function<ConnectionPtr(ConnectionPtr)> wrap)
+{
+    connectionWrapper() = std::move(wrap);
 }
 
 ConnectionPtr DataStore::create(const ConnectionSettings& settings, QString* error)

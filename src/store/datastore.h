@@ -5,6 +5,7 @@
 #include "store/engine.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace tavix {
@@ -36,15 +37,19 @@ using ConnectionPtr = std::shared_ptr<Connection>;
 class DataStore {
 public:
     // Opens a connection on an existing store with the given settings.
-    static ConnectionPtr open(const ConnectionSettings& settings, QString* error);
+    [[nodiscard]] static ConnectionPtr open(const ConnectionSettings& settings, QString* error);
     // Creates a new, empty encrypted store (the admin tool only). Fails when the file exists.
-    static ConnectionPtr create(const ConnectionSettings& settings, QString* error);
+    [[nodiscard]] static ConnectionPtr create(const ConnectionSettings& settings, QString* error);
 
     // The settings every window opens its connection with (filled at start-up).
     static const ConnectionSettings& settings();
     static void setSettings(const ConnectionSettings& settings);
     // Opens a connection with settings() and puts it in the shared slot.
-    static ConnectionPtr openShared(QString* error);
+    [[nodiscard]] static ConnectionPtr openShared(QString* error);
+
+    // Puts `wrap` over every connection open() gives from now on (none: the engine's own). For
+    // tests: a wrapper that fails on demand (tests/support/failingengine.h).
+    static void setConnectionWrapper(std::function<ConnectionPtr(ConnectionPtr)> wrap);
 
     static ConnectionPtr slot();
     static void setSlot(ConnectionPtr connection);
@@ -59,8 +64,8 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-    bool begin(QString* error);
-    bool commit(QString* error);
+    [[nodiscard]] bool begin(QString* error);
+    [[nodiscard]] bool commit(QString* error);
     bool rollback(QString* error);
     bool active() const { return m_active; }
 

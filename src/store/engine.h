@@ -47,31 +47,33 @@ public:
     // The values of the statement's `?` placeholders, in the order they stand in its text
     // (numbers, texts, dates, nulls); the next seek reads with them. False with a message when
     // the count differs from the statement's.
-    virtual bool setParameters(const QVector<Value>& values, QString* error) = 0;
+    [[nodiscard]] virtual bool setParameters(const QVector<Value>& values, QString* error) = 0;
     // Empty when rows cannot be written back (a statement over more than one table).
     virtual QString table() const = 0;
     // Moves to the first row after the row with `afterKey` (kBeforeFirstKey: the first row).
-    virtual bool seek(qint64 afterKey, QString* error) = 0;
-    virtual bool next(QString* error) = 0;
+    [[nodiscard]] virtual bool seek(qint64 afterKey, QString* error) = 0;
+    [[nodiscard]] virtual bool next(QString* error) = 0;
     virtual bool atEnd() const = 0;
     virtual qint64 key() const = 0;
     virtual Value value(int column) const = 0;
     // Reads the stored state of the row with `key` (all null when it is gone).
-    virtual bool readRow(qint64 key, QVector<Value>* values, QString* error) = 0;
-    virtual bool update(qint64 key, const QVector<int>& columns, const QVector<Value>& values, QString* error) = 0;
-    virtual bool insert(const QVector<int>& columns, const QVector<Value>& values, qint64* key, QString* error) = 0;
+    [[nodiscard]] virtual bool readRow(qint64 key, QVector<Value>* values, QString* error) = 0;
+    [[nodiscard]] virtual bool update(qint64 key, const QVector<int>& columns, const QVector<Value>& values,
+                                      QString* error) = 0;
+    [[nodiscard]] virtual bool insert(const QVector<int>& columns, const QVector<Value>& values, qint64* key,
+                                      QString* error) = 0;
 };
 
 class Connection {
 public:
     virtual ~Connection() = default;
-    virtual std::unique_ptr<Query> prepare(const QString& sql, QString* error) = 0;
-    virtual bool begin(QString* error) = 0;
-    virtual bool commit(QString* error) = 0;
+    [[nodiscard]] virtual std::unique_ptr<Query> prepare(const QString& sql, QString* error) = 0;
+    [[nodiscard]] virtual bool begin(QString* error) = 0;
+    [[nodiscard]] virtual bool commit(QString* error) = 0;
     virtual bool rollback(QString* error) = 0;
     virtual bool inTransaction() const = 0;
     // Runs statements that return no rows; for the admin tool and test fixtures only.
-    virtual bool execute(const QString& sql, QString* error) = 0;
+    [[nodiscard]] virtual bool execute(const QString& sql, QString* error) = 0;
     virtual QString path() const = 0;
 };
 

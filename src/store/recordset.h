@@ -16,15 +16,15 @@ class Recordset {
 public:
     // Prepares `sql` on `connection` and moves to the first row. Returns null with a message
     // when the statement is wrong or the connection is missing.
-    static std::unique_ptr<Recordset> open(ConnectionPtr connection, const QString& sql, QString* error);
+    [[nodiscard]] static std::unique_ptr<Recordset> open(ConnectionPtr connection, const QString& sql, QString* error);
     // The same for a statement with `?` placeholders, read with `parameters`.
-    static std::unique_ptr<Recordset> open(ConnectionPtr connection, const QString& sql,
-                                           const QVector<Value>& parameters, QString* error);
+    [[nodiscard]] static std::unique_ptr<Recordset> open(ConnectionPtr connection, const QString& sql,
+                                                         const QVector<Value>& parameters, QString* error);
     ~Recordset();
 
     // Reads the statement again with other placeholder values and moves to its first row (as
     // moveFirst: pending changes are written first).
-    bool requery(const QVector<Value>& parameters);
+    [[nodiscard]] bool requery(const QVector<Value>& parameters);
 
     bool moveFirst();
     bool moveNext();
@@ -41,11 +41,11 @@ public:
     Value field(int index) const;
     // Assigns a field of the current or new row; converted to the field's type. False when the
     // name is unknown, there is no current row, or the value does not fit.
-    bool setField(const QString& name, const Value& value);
+    [[nodiscard]] bool setField(const QString& name, const Value& value);
     // Begins a new row; its fields start empty until assigned.
     void addNew();
     // Writes the pending changes of the current or new row. A new row becomes the current row.
-    bool update();
+    [[nodiscard]] bool update();
     // Forgets pending changes.
     void cancelUpdate();
     bool hasPendingChanges() const;

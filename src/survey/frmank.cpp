@@ -77,9 +77,15 @@ void FrmAnk::load()
     }
     QString error;
     m_ank = Recordset::open(c, sql::survey(), &error);
-    // A table that cannot be read counts as one without records; fewer than nine rows hold no
+    // A table that cannot be read is a store failure, said as one; fewer than nine rows hold no
     // whole question.
-    if (!m_ank || !readSurvey(*m_ank, m_run.copy, &error) || m_run.copy.KolAnk == 0) {
+    if (!m_ank || !readSurvey(*m_ank, m_run.copy, &error)) {
+        m_ank.reset();
+        reportStoreError(ui::storeReadFailure(QStringLiteral("вопросы анкеты")), error);
+        close();
+        return;
+    }
+    if (m_run.copy.KolAnk == 0) {
         m_ank.reset();
         ui::MessageBox::show(this, QStringLiteral("В базе данных нет записей в таблице Ank"), QString(),
                              ui::Icon::Critical);
@@ -139,8 +145,7 @@ void FrmAnk::onCmdNextClicked()
     // Nothing was written then: the pass is lost, and the window still returns, since it cannot
     // be left otherwise.
     if (!saved)
-        ui::MessageBox::show(this, QStringLiteral("Ответы не сохранены!"), QStringLiteral("Ошибка транзакции"),
-                             ui::Icon::Critical);
+        reportStoreError(QStringLiteral("Ответы не сохранены!"), error, QStringLiteral("Ошибка транзакции"));
     returnToTitle();
 }
 

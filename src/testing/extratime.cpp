@@ -8,14 +8,31 @@
 
 namespace tavix::testing {
 
+bool isMissingTable(const QString& reason)
+{
+    // SQLite: "no such table: X"; PostgreSQL (SQLSTATE 42P01): relation "x" does not exist, in
+    // English or in Russian.
+    return reason.contains(QLatin1String("no such table"), Qt::CaseInsensitive) ||
+           reason.contains(QLatin1String("42P01")) ||
+           (reason.contains(QLatin1String("relation"), Qt::CaseInsensitive) &&
+            reason.contains(QLatin1String("does not exist"), Qt::CaseInsensitive)) ||
+           (reason.contains(QStringLiteral("отношение")) && reason.contains(QStringLiteral("не существует")));
+}
+
 bool readExtraTime(ConnectionPtr connection, const Value& numZach, ExtraTime* time, QString* error)
 {
     *time = ExtraTime();
     if (!connection || numZach.isNull())
         return true;
     QString why;
-    // A store made before the table existed has no extra time for anybody.
+    // A store made before the table existed has no extra time for anybody; any other refusal is
+    // a store that fails, not a student without extra time.
     if (!Recordset::open(connection, QStringLiteral("Select * from StudentTime Where NumZach = 0"), &why)) {
+        if (!isMissingTable(why)) {
+            if (error)
+                *error = QStringLiteral("StudentTime: ") + why;
+            return false;
+        }
         static bool told = false;
         if (!told)
             qWarning("The store has no StudentTime table (tavix-admin upgrade-store adds it): %s", qPrintable(why));

@@ -15,9 +15,13 @@ struct ExtraTime {
     int extraDays = 0;
 };
 
+// Whether an engine's reason says that a table is missing (a store made before the table).
+bool isMissingTable(const QString& reason);
+
 // The student's row of StudentTime; none (or a store without the table, which is logged) gives
-// the usual time. A row that cannot be read is a failure: false with the reason.
-bool readExtraTime(ConnectionPtr connection, const Value& numZach, ExtraTime* time, QString* error);
+// the usual time. A row that cannot be read, or a table the store refuses for any other reason,
+// is a failure: false with the reason.
+[[nodiscard]] bool readExtraTime(ConnectionPtr connection, const Value& numZach, ExtraTime* time, QString* error);
 
 // A task time of `seconds` for the student: multiplied by the factor, rounded to a whole second.
 int taskSeconds(double seconds, const ExtraTime& time);

@@ -198,8 +198,12 @@ void FrmTst::load()
     m_storeAsItStood = false;
     m_journalState = JournalState();
     QString why;
-    if (m_connection && !readExtraTime(m_connection, s.NumZach, &m_extra, &why))
-        qWarning("The student's extra time cannot be read; the usual time holds: %s", qPrintable(why));
+    if (m_connection && !readExtraTime(m_connection, s.NumZach, &m_extra, &why)) {
+        // Never the usual time in place of the student's own: the run does not start.
+        m_loadFailure = why;
+        QMetaObject::invokeMethod(this, &FrmTst::leaveOnStoreFailure, Qt::QueuedConnection);
+        return;
+    }
     if (storesRun(s) && m_connection) {
         if (!RunJournal::available(m_connection)) {
             qWarning("The store has no TstJournal table (tavix-admin upgrade-store adds it): this run cannot be "

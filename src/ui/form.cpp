@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <cstdlib>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -40,6 +41,33 @@ QPointer<Form>& ownerWindow()
     static QPointer<Form> o;
     return o;
 }
+std::function<void()>& listObserver()
+{
+    static std::function<void()> o;
+    return o;
+}
+void listChanged()
+{
+    if (listObserver())
+        listObserver()();
+}
+// The frame the window manager last put round a framed window (title bar and borders): the
+// frame a window placed over the work area is given room for before it is mapped.
+QMargins& knownFrame()
+{
+    static QMargins m;
+    return m;
+}
+bool framed(const QWidget* window) { return !window->windowFlags().testFlag(Qt::FramelessWindowHint); }
+QSize inside(const QSize& outer, const QMargins& frame)
+{
+    return outer - QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+}
+QRect workArea(const QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
 
 // What Qt does not tell the window manager of X11. An owned window is transient for its owner
 // (WM_TRANSIENT_FOR), which keeps it in front of the owner: Qt writes that for dialogs only, and a
@@ -59,9 +87,11 @@ void tellWindowManager(QWidget* window, bool closeBox)
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), XCB_ATOM_WM_TRANSIENT_FOR,
                             XCB_ATOM_WINDOW, 32, 1, &ownerId);
     }
-    // A maximised window keeps Qt's hints: changed while the window manager maximises it, they
-    // can leave it unmaximised; its close request is refused all the same (closeEvent).
-    if (closeBox || window->property("tavixMaximised").toBool()) {
+    // A window the window manager maximised keeps Qt's hints: changed while the window manager
+    // maximises it, they can leave it unmaximised; its close request is refused all the same
+    // (closeEvent). A window placed over the work area by the program (placeOverWorkArea) is of
+    // fixed size and takes the hints of one.
+    if (closeBox || (window->property("tavixMaximised").toBool() && !window->property("tavixPlaced").toBool())) {
         xcb_flush(c);
         return;
     }
@@ -154,6 +184,72 @@ void Form::showEvent(QShowEvent* event)
         QTimer::singleShot(0, this, [this] { tellWindowManager(this, m_closeBox); });
 }
 
+bool Form::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+        if (isVisible() && framed(this) && windowHandle()) {
+            const QMargins frame = windowHandle()->frameMargins();
+            if (!frame.isNull())
+                knownFrame() = frame;
+        }
+        if (m_placed && !m_refitPending) {
+            m_refitPending = true;
+            QTimer::singleShot(0, this, &Form::keepOverWorkArea);
+        }
+        break;
+    case QEvent::WindowStateChange:
+        // Nothing but the window's own buttons leaves a window without a close box: minimised by
+        // the window manager (its button, its menu, a taskbar), it comes straight back.
+        if (!m_closeBox && windowState().testFlag(Qt::WindowMinimized))
+            QTimer::singleShot(0, this, [this] {
+                if (!windowState().testFlag(Qt::WindowMinimized))
+                    return;
+                setWindowState(windowState() & ~Qt::WindowMinimized);
+                raise();
+                if (!testAttribute(Qt::WA_ShowWithoutActivating))
+                    activateWindow();
+            });
+        break;
+    default: break;
+    }
+    return QMainWindow::event(event);
+}
+
+void Form::keepOverWorkArea()
+{
+    m_refitPending = false;
+    if (!isVisible() || windowState().testFlag(Qt::WindowMinimized))
+        return;
+    const QRect area = workArea(this);
+    if (area.isEmpty())
+        return;
+    // Until the window manager has framed the window, its frame is taken to be the last one seen.
+    QMargins frame = framed(this) && windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull() && framed(this))
+        frame = knownFrame();
+    const QSize size = inside(area.size(), frame);
+    if (this->size() != size)
+        setFixedSize(size);
+    if (pos() != area.topLeft())
+        move(area.topLeft());
+}
+
+void placeOverWorkArea(QWidget* window)
+{
+    const QRect area = workArea(window);
+    window->setProperty("tavixPlaced", true);
+    if (!area.isEmpty()) {
+        window->setFixedSize(inside(area.size(), framed(window) ? knownFrame() : QMargins()));
+        window->move(area.topLeft());
+    }
+    if (auto* form = qobject_cast<Form*>(window))
+        form->m_placed = true;
+    window->show();
+}
+
 QString connectionFailureMessage()
 {
     if (failureText())
@@ -162,6 +258,16 @@ QString connectionFailureMessage()
 }
 
 void setStoreFailureText(std::function<QString()> text) { failureText() = std::move(text); }
+
+QString storeReadFailure(const QString& what)
+{
+    return QStringLiteral("Не удалось прочитать из базы данных %1.").arg(what);
+}
+
+QString storeSaveFailure(const QString& what)
+{
+    return QStringLiteral("Не удалось сохранить в базе данных %1.").arg(what);
+}
 
 QList<Form*> Forms::open() { return stack(); }
 Form* Forms::front() { return stack().isEmpty() ? nullptr : stack().first(); }
@@ -210,11 +316,19 @@ void Forms::present(Form* form)
 
 void Forms::added(Form* form)
 {
-    if (!stack().contains(form))
+    if (!stack().contains(form)) {
         stack().prepend(form);
+        listChanged();
+    }
 }
 
-void Forms::removed(Form* form) { stack().removeOne(form); }
+void Forms::removed(Form* form)
+{
+    if (stack().removeOne(form))
+        listChanged();
+}
+
+void Forms::setListObserver(std::function<void()> observer) { listObserver() = std::move(observer); }
 
 void Forms::endProgram()
 {
@@ -223,6 +337,7 @@ void Forms::endProgram()
     for (Form* f : all)
         f->close();
     stack().clear();
+    listChanged();
     if (endHandler())
         endHandler()();
 }

@@ -50,9 +50,16 @@ protected:
     virtual bool leaveByCloseBox() { return true; }
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    friend void placeOverWorkArea(QWidget* window);
+    // A window the program keeps over the whole work area itself (placeOverWorkArea): put back
+    // there whenever its frame or its place changes.
+    void keepOverWorkArea();
     bool m_closeBox = false;
+    bool m_placed = false;
+    bool m_refitPending = false;
     double m_scale;
 };
 
@@ -102,6 +109,10 @@ public:
     static void setOwner(Form* owner);
     static Form* owner();
 
+    // Called after a window joins or leaves the list (the title window's menu waits while any
+    // other window is open).
+    static void setListObserver(std::function<void()> observer);
+
     // Ends the program: empties the shared slot and closes every window; writes nothing.
     static void endProgram();
     // What ending does after the windows are closed (the program quits its event loop).
@@ -112,6 +123,18 @@ private:
     static void added(Form* form);
     static void removed(Form* form);
 };
+
+// Shows a window without a close box over the whole work area of its screen under a window
+// manager of X11, at a fixed size and without asking the window manager to maximise it: the
+// window manager then has no maximise, restore or resize to offer, and the window is mapped at
+// its final size (the frame the window manager adds is taken from the last framed window seen,
+// and the window is put right once its own frame is known). ui::showMaximised calls it.
+void placeOverWorkArea(QWidget* window);
+
+// The headline of a store failure after start-up: what could not be read or saved ("… из базы
+// данных задания раздела."); the engine's reason goes into the details (Form::reportStoreError).
+QString storeReadFailure(const QString& what);
+QString storeSaveFailure(const QString& what);
 
 // The message a window shows when the store cannot be opened or used, naming the store file.
 // The program's start-up gives the text (setStoreFailureText); without it, the store's path.

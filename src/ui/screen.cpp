@@ -158,6 +158,16 @@ void showMaximised(QWidget* window)
 {
     window->setProperty("tavixMaximised", true); // for the layout checks
     if (windowManagerRunning()) {
+        // A window without a close box is left only through its own buttons: no maximise
+        // state the window manager could take back (its restore would shrink the window to the
+        // size it had before it was shown), so the program places it itself.
+        const auto* form = qobject_cast<const Form*>(window);
+        if (form && !form->hasCloseBox() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+            placeOverWorkArea(window);
+            return;
+        }
+        if (const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen())
+            window->setGeometry(screen->availableGeometry()); // mapped at about its final size
         window->showMaximized();
         return;
     }

@@ -39,30 +39,32 @@ bool LiteralItemAnalysis(ConnectionPtr connection, QString* error)
                 for (tasks->moveFirst(); !tasks->eof(); tasks->moveNext()) {
                     if (!(sameValue(tasks->field("NumDis"), dis) && sameValue(tasks->field("NumTZ"), tz)))
                         continue;
-                    tasks->setField("KolV", Value(number(*tasks, "KolV") + 1));
+                    bool set = true;
+                    auto put = [&](const QString& name, const Value& v) { set = tasks->setField(name, v) && set; };
+                    put("KolV", Value(number(*tasks, "KolV") + 1));
                     const char* cell = nullptr;
                     if (sameValue(prav, Value(1)))
                         cell = passed ? "N1" : "N3";
                     else if (sameValue(prav, Value(0)))
                         cell = passed ? "N2" : "N4";
                     if (cell)
-                        tasks->setField(cell, Value(number(*tasks, cell) + 1));
+                        put(cell, Value(number(*tasks, cell) + 1));
                     const double n1 = number(*tasks, "N1"), n2 = number(*tasks, "N2"), n3 = number(*tasks, "N3"),
                                  n4 = number(*tasks, "N4"), kolV = number(*tasks, "KolV");
-                    tasks->setField("Kre", Value(ratio(n1 + n3, kolV)));
-                    tasks->setField("Ktr", Value(ratio(n2, n2 + n4)));
-                    tasks->setField("Kin", Value(ratio(n3, n1 + n3)));
-                    tasks->setField("Kds", Value(ratio(n1 + n4, kolV)));
+                    put("Kre", Value(ratio(n1 + n3, kolV)));
+                    put("Ktr", Value(ratio(n2, n2 + n4)));
+                    put("Kin", Value(ratio(n3, n1 + n3)));
+                    put("Kds", Value(ratio(n1 + n4, kolV)));
                     if (sameValue(typ, Value(1)) || sameValue(typ, Value(2))) {
                         for (int j = 1; j <= 5; ++j) {
                             const Value q = resTst->field(QStringLiteral("Q%1").arg(j));
                             if (!q.isNull() && q.toNumber() && *q.toNumber() != 0) {
                                 const QString s = QStringLiteral("S%1").arg(j);
-                                tasks->setField(s, Value(tasks->field(s).numberOr(0) + 1));
+                                put(s, Value(tasks->field(s).numberOr(0) + 1));
                             }
                         }
                     }
-                    if (!tasks->update())
+                    if (!set || !tasks->update())
                         return fail(*tasks, error);
                 }
             }

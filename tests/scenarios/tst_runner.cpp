@@ -334,6 +334,27 @@ void TestRunner::run_data()
     *row("windows front first") << true << QStringLiteral("show windows") << ok
                                 << QStringList{QStringLiteral("windows = frmProbe | frmOther")} << QString();
     *row("start while windows are open") << true << QStringLiteral("start") << failed << QStringList{} << QString();
+    // The window manager's requests need an X server; what they ask must be known.
+    *row("wm off an X server")
+        << true << QStringLiteral("wm frmProbe maximise") << failed
+        << QStringList{QStringLiteral(
+               "строка 1: wm frmProbe maximise: оконный менеджер есть только на X-сервере (QT_QPA_PLATFORM=xcb)")}
+        << QString();
+    *row("wm asked for what it does not do")
+        << true << QStringLiteral("wm frmProbe close") << int(script::Unreadable)
+        << QStringList{QStringLiteral(
+               "строка 1: wm frmProbe close: просьба к оконному менеджеру — maximise, minimise или resize")}
+        << QString();
+    // Faults of the store: known places only, a count after a colon, and off.
+    *row("fault places") << true << QStringLiteral("fault read:2 from Ank\nfault write\nfault off\nshow windows") << ok
+                         << QStringList{QStringLiteral("windows = frmProbe | frmOther")} << QString();
+    *row("fault at an unknown place")
+        << true << QStringLiteral("fault everywhere") << int(script::Unreadable)
+        << QStringList{QStringLiteral(
+               "строка 1: fault everywhere: место сбоя — prepare, read, write, begin, commit или off: everywhere")}
+        << QString();
+    *row("fault after a count that is not one")
+        << true << QStringLiteral("fault read:x") << int(script::Unreadable) << QStringList{} << QString();
     *row("typing Cyrillic, then Enter")
         << true << QStringLiteral("type txtName Ёжик-2\nkey txtName Enter\nexpect lblEcho.text = ввод: Ёжик-2") << ok
         << QStringList{} << QString();

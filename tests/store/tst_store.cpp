@@ -264,7 +264,7 @@ void TestStore::transactionObjectRollsBackUnlessCommitted()
         QVERIFY(t.begin(&error));
         auto rs = tavix::test::openRows(c, QStringLiteral("Select * from ResTst"));
         rs->addNew();
-        rs->setField(QStringLiteral("NumPor"), Value(commit ? 2 : 1));
+        QVERIFY(rs->setField(QStringLiteral("NumPor"), Value(commit ? 2 : 1)));
         QVERIFY(rs->update());
         if (commit)
             QVERIFY(t.commit(&error));
@@ -288,7 +288,7 @@ void TestStore::secondConnectionSeesChangesAfterMoveFirst()
     QVERIFY(writer->setField(QStringLiteral("Mark"), Value("5")));
     QVERIFY(writer->update());
     writer->addNew();
-    writer->setField(QStringLiteral("NumZach"), Value(600));
+    QVERIFY(writer->setField(QStringLiteral("NumZach"), Value(600)));
     QVERIFY(writer->update());
     reader->moveFirst();
     QCOMPARE(reader->field(QStringLiteral("Mark")).toText(), QStringLiteral("5"));

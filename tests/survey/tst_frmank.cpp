@@ -148,6 +148,8 @@ void TestFrmAnk::refusedSaveShowsMessageAndReturns()
     click(QStringLiteral("OptA(1)"));
     click(QStringLiteral("cmdNext"));
     QCOMPARE(m_shown, QStringList{"critical|Ошибка транзакции|Ответы не сохранены!"});
+    QVERIFY2(ui::MessageBox::lastDetail().contains(QStringLiteral("заперта")),
+             qPrintable(ui::MessageBox::lastDetail())); // the engine's reason in the details
     QCOMPARE(ui::Forms::names(), QStringList{"frmTitM"});
     QVERIFY(!DataStore::slot());
     QCOMPARE(storedAnk(f.connect()).value(1), QStringLiteral("2|Ответ 1|5"));

@@ -74,6 +74,7 @@ const QHash<QString, Shape>& stepShapes()
         {QStringLiteral("show"), Shape::Word},     {QStringLiteral("expect"), Shape::Expect},
         {QStringLiteral("grab"), Shape::Grab},     {QStringLiteral("calc"), Shape::Word},
         {QStringLiteral("layout"), Shape::Grab},   {QStringLiteral("altf4"), Shape::Word},
+        {QStringLiteral("wm"), Shape::WordText}, {QStringLiteral("fault"), Shape::Text},
     };
     return shapes;
 }
@@ -476,7 +477,10 @@ int Runner::run(const ParseResult& parsed, const QString& baseDir)
         m_lastMessageBox = QStringLiteral("%1 %2 %3 -> %4")
                                .arg(ui::iconName(icon), quoted(title), quoted(text), ui::answerName(answer));
         m_out << QStringLiteral("msgbox ") << m_lastMessageBox << Qt::endl;
+        m_messageBoxes << m_lastMessageBox;
     });
+    m_messageBoxes.clear();
+    setUpFaults(wantsFaults(parsed));
     ui::SecondTimer::setManual(true);
     setSoundMuted(true);
     setSoundObserver([this](const QString& path) { m_lastSound = path; });
@@ -493,6 +497,7 @@ int Runner::run(const ParseResult& parsed, const QString& baseDir)
     m_out.flush();
 
     finish();
+    setUpFaults(false);
     qInstallMessageHandler(previousHandler);
     previousHandler = nullptr;
     ui::MessageBox::setObserver(nullptr);
@@ -551,6 +556,7 @@ int Runner::perform(const Step& step)
         {QStringLiteral("show"), &Runner::stepShow},     {QStringLiteral("expect"), &Runner::stepExpect},
         {QStringLiteral("grab"), &Runner::stepGrab},     {QStringLiteral("calc"), &Runner::stepCalc},
         {QStringLiteral("layout"), &Runner::stepLayout}, {QStringLiteral("altf4"), &Runner::stepAltF4},
+        {QStringLiteral("wm"), &Runner::stepWm}, {QStringLiteral("fault"), &Runner::stepFault},
     };
     // What a step does directly (a menu item, a choice in a list, a tick) runs at the factor of
     // the window in front, as the events it sends do at their receivers'.
@@ -664,13 +670,19 @@ bool Runner::value(const Step& step, const QString& target, QString* out)
         }
         if (target == QLatin1String("msgbox")) {
             *out = m_lastMessageBox;
+            m_messageBoxes.clear();
+            return true;
+        }
+        if (target == QLatin1String("msgboxes")) { // every box since msgbox or msgboxes was asked for
+            *out = m_messageBoxes.join(QStringLiteral(" | "));
+            m_messageBoxes.clear();
             return true;
         }
         if (target == QLatin1String("sound")) {
             *out = m_lastSound;
             return true;
         }
-        fail(step, QStringLiteral("неизвестная цель %1 (windows, msgbox, sound, session.ПОЛЕ, "
+        fail(step, QStringLiteral("неизвестная цель %1 (windows, msgbox, msgboxes, sound, session.ПОЛЕ, "
                                   "[ОКНО.]ЭЛЕМЕНТ.СВОЙСТВО)")
                        .arg(target));
         return false;

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class QTextStream;
 class QObject;
@@ -14,6 +15,9 @@ class QWidget;
 
 namespace tavix::ui {
 class Form;
+}
+namespace tavix::test {
+class FailingStore;
 }
 
 namespace tavix::script {
@@ -103,6 +107,10 @@ private:
     int stepGrab(const Step& step);
     int stepCalc(const Step& step);
     int stepAltF4(const Step& step);
+    int stepWm(const Step& step);    // wmstep.cpp
+    int stepFault(const Step& step); // faultstep.cpp
+    static bool wantsFaults(const ParseResult& parsed);
+    void setUpFaults(bool wanted);
     int stepLayout(const Step& step); // layout.cpp
 
     QTextStream& m_out;
@@ -110,8 +118,10 @@ private:
     QString m_configPath;
     bool m_started = false;
     bool m_ended = false;
-    QString m_lastMessageBox; // the last message box line, without "msgbox "
-    QString m_lastSound;      // the path of the last sound played
+    QString m_lastMessageBox;                     // the last message box line, without "msgbox "
+    QString m_lastSound;                          // the path of the last sound played
+    QStringList m_messageBoxes;                   // every message box line since `msgbox` or `msgboxes` was asked for
+    std::shared_ptr<test::FailingStore> m_faults; // a scenario with fault steps
 };
 
 } // namespace tavix::script
