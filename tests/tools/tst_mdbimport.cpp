@@ -195,6 +195,79 @@ QVector<SourceRow> readAll(TableSource& source, const QString& table)
     return rows;
 }
 
+
+// A corpus file whose Table1 is renamed Blocks (a table of ours, so the tool takes its two rows),
+// with where its pages lie, for damage made to order.
+struct RenamedCorpus {
+    QByteArray bytes;
+    int pageSize = 0;
+    int pageRowCount = 0;  // offset of a data page's row count
+    int tableRowCount = 0; // offset of the row count in the table's definition page
+    int dataPage = 0;      // Table1's one data page
+    int definitionPage = 0;
+};
+
+quint32 le32At(const QByteArray& b, qint64 at)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + at);
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+void putLe16(QByteArray* b, qint64 at, quint16 v)
+{
+    (*b)[at] = char(v & 0xff);
+    (*b)[at + 1] = char(v >> 8);
+}
+
+bool renamedCorpus(const QString& file, RenamedCorpus* r)
+{
+    QFile f(corpusFile(file));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    r->bytes = f.readAll();
+    const bool jet3 = r->bytes[0x14] == 0;
+    r->pageSize = jet3 ? 2048 : 4096;
+    r->pageRowCount = jet3 ? 8 : 12;
+    r->tableRowCount = jet3 ? 12 : 16;
+    auto utf16 = [](const char* t) {
+        const QString s = QString::fromLatin1(t);
+        return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
+    };
+    r->bytes.replace(QByteArray("Table1"), QByteArray("Blocks"));
+    r->bytes.replace(utf16("Table1"), utf16("Blocks"));
+    qint64 at = r->bytes.indexOf(QByteArray("abcdefg"));
+    if (at < 0)
+        at = r->bytes.indexOf(utf16("abcdefg"));
+    if (at < 0)
+        return false;
+    r->dataPage = int(at / r->pageSize);
+    r->definitionPage = int(le32At(r->bytes, qint64(r->dataPage) * r->pageSize + 4));
+    return r->bytes[qint64(r->dataPage) * r->pageSize] == 1;
+}
+
+// The damage a case does to a renamed corpus file.
+enum class Damage { None, PageType, PageRowCount, TableRowCount, RowOutsidePage, RowStartMoved };
+
+QByteArray damaged(const RenamedCorpus& r, Damage d)
+{
+    QByteArray b = r.bytes;
+    const qint64 page = qint64(r.dataPage) * r.pageSize;
+    switch (d) {
+    case Damage::None: break;
+    case Damage::PageType: b[page] = 2; break;
+    case Damage::PageRowCount: putLe16(&b, page + r.pageRowCount, 0xffff); break;
+    case Damage::TableRowCount: putLe16(&b, qint64(r.definitionPage) * r.pageSize + r.tableRowCount, 3); break;
+    case Damage::RowOutsidePage: putLe16(&b, page + r.pageRowCount + 2, 4); break;
+    case Damage::RowStartMoved: {
+        const qint64 at = page + r.pageRowCount + 2;
+        const int entry = int(le32At(b, at) & 0xffff);
+        putLe16(&b, at, quint16((entry & 0xe000) | std::min(r.pageSize - 1, (entry & 0x1fff) + 300)));
+        break;
+    }
+    }
+    return b;
+}
+
 using AdminRun = test::AdminResult;
 
 AdminRun runAdmin(const QStringList& args, const QString& dir)
@@ -536,7 +609,7 @@ private slots:
             razd->moveNext();
         for (const QString& f : razd->fieldNames())
             QVERIFY2(razd->field(f).isNull(), qPrintable(f));
-        // Fields converted by the store's rules: a numeric text, a single narrowed, yes as -1.
+        // Fields converted by the store's rules: a numeric text, a single narrowed.
         QCOMPARE(test::rowTexts(c, QStringLiteral("Select * from Tasks"),
                                 {QStringLiteral("NumTZ"), QStringLiteral("Lev"), QStringLiteral("KolV"),
                                  QStringLiteral("Res"), QStringLiteral("Qpic"), QStringLiteral("Cod1")}),
@@ -547,7 +620,7 @@ private slots:
         QCOMPARE(student->field(QStringLiteral("Famil")).toText(), QStringLiteral("Иванов И.И."));
         QCOMPARE(
             test::rowTexts(c, QStringLiteral("Select * from Scena"), {QStringLiteral("yn"), QStringLiteral("KolTZ")}),
-            (QStringList{QStringLiteral("-1,10"), QStringLiteral("0,Null")}));
+            (QStringList{QStringLiteral("1,10"), QStringLiteral("0,Null")})); // Access's yes (-1) is our 1
         QCOMPARE(
             test::rowTexts(c, QStringLiteral("Select * from StaTst"), {QStringLiteral("Datt"), QStringLiteral("Res")}),
             QStringList{QStringLiteral("2023-03-15,87.5")});
@@ -739,6 +812,100 @@ private slots:
             });
         QCOMPARE(status, 1);
         QCOMPARE(filesUnder(dir.path()), QStringList());
+    }
+
+    // ---------------------------------------------------------------- damaged files, all or nothing
+
+    void damagedFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("damage");
+        QTest::addColumn<QString>("refusal"); // what the refusal names besides the table; empty: sound
+        QTest::addColumn<QString>("counts");  // the report's line with --salvage
+        for (const char* file : {"jackcess_testV1997.mdb", "jackcess_testV2000.mdb"}) {
+            const QString f = QString::fromLatin1(file);
+            const QString jet = f.contains(u"1997") ? QStringLiteral("Jet 3") : QStringLiteral("Jet 4");
+            QTest::addRow("%s sound", qPrintable(jet)) << f << int(Damage::None) << QString() << QString();
+            QTest::addRow("%s data page of another type", qPrintable(jet))
+                << f << int(Damage::PageType) << QStringLiteral("не страница строк этой таблицы (тип 2)")
+                << QStringLiteral("Blocks: по описанию таблицы в файле 2 строки, прочитано 0");
+            QTest::addRow("%s page row count FFFF", qPrintable(jet))
+                << f << int(Damage::PageRowCount) << QStringLiteral("её счётчик строк (65535) больше")
+                << QStringLiteral("Blocks: по описанию таблицы в файле 2 строки, прочитано 0");
+            QTest::addRow("%s table row count above its rows", qPrintable(jet))
+                << f << int(Damage::TableRowCount) << QStringLiteral("строк 3, а на её страницах 2")
+                << QStringLiteral("Blocks: по описанию таблицы в файле 3 строки, прочитано 2");
+            QTest::addRow("%s row outside its page", qPrintable(jet))
+                << f << int(Damage::RowOutsidePage) << QStringLiteral("строка 0: строка вне своей страницы")
+                << QStringLiteral("Blocks: по описанию таблицы в файле 2 строки, прочитано 0");
+            QTest::addRow("%s row start moved into the next row", qPrintable(jet))
+                << f << int(Damage::RowStartMoved) << QStringLiteral("строк 2, а на её страницах")
+                << QStringLiteral("Blocks: по описанию таблицы в файле 2 строки, прочитано");
+        }
+    }
+    // Refused with the table and the page named, exit 1, nothing made (no store, no temporary file
+    // beside it or in $TMPDIR); with --salvage what reads comes in and the report names every table
+    // whose rows differ from the file's count.
+    void damagedFiles()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, damage);
+        QFETCH(QString, refusal);
+        QFETCH(QString, counts);
+        RenamedCorpus corpus;
+        if (!QFileInfo::exists(corpusFile(file)))
+            QSKIP("the shared corpus is not here");
+        QVERIFY(renamedCorpus(file, &corpus));
+        QTemporaryDir dir, tmp;
+        const QByteArray oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", tmp.path().toLocal8Bit());
+        auto restore = qScopeGuard([&] { qputenv("TMPDIR", oldTmp); });
+        writeFile(dir.filePath(QStringLiteral("BDR5.mdb")), damaged(corpus, Damage(damage)));
+
+        const AdminRun strict = runAdmin({QStringLiteral("import-mdb"), QStringLiteral("BDR5.mdb")}, dir.path());
+        QCOMPARE(filesUnder(tmp.path()), QStringList());
+        if (refusal.isEmpty()) {
+            QVERIFY2(strict.exitCode == 0, qPrintable(strict.err));
+            QVERIFY2(strict.out.contains(QStringLiteral("Blocks  : прочитано 2, записано 2")), qPrintable(strict.out));
+            return;
+        }
+        QCOMPARE(strict.exitCode, 1);
+        QVERIFY2(strict.err.contains(QStringLiteral("Файл BDR5.mdb повреждён: таблица Blocks")), qPrintable(strict.err));
+        QVERIFY2(strict.err.contains(refusal), qPrintable(strict.err));
+        if (Damage(damage) != Damage::TableRowCount && Damage(damage) != Damage::RowStartMoved)
+            QVERIFY2(strict.err.contains(QStringLiteral("страница %1").arg(corpus.dataPage)), qPrintable(strict.err));
+        QVERIFY2(strict.err.contains(QStringLiteral("--salvage")), qPrintable(strict.err));
+        QCOMPARE(filesUnder(dir.path()), QStringList{QStringLiteral("BDR5.mdb")});
+
+        const AdminRun salvaged = runAdmin(
+            {QStringLiteral("import-mdb"), QStringLiteral("BDR5.mdb"), QStringLiteral("--salvage")}, dir.path());
+        QVERIFY2(salvaged.exitCode == 0, qPrintable(salvaged.err));
+        QVERIFY2(salvaged.out.contains(QStringLiteral("Таблицы, в которых прочитано не столько строк, сколько "
+                                                      "указано в файле (1):\n  ") +
+                                       counts),
+                 qPrintable(salvaged.out));
+        QCOMPARE(filesUnder(tmp.path()), QStringList());
+    }
+
+    // Access's yes (-1) lands in our byte flags as 1, no as 0, nothing reported as an overflow.
+    void yesNoColumns()
+    {
+        test::StoreFixture store;
+        QVERIFY(store.ok());
+        MemorySource s;
+        s.add(QStringLiteral("Razd"), {{QStringLiteral("NumRazd"), T::Integer}, {QStringLiteral("Diagn"), T::Boolean}},
+              {{V::num(1), V::num(-1)}, {V::num(2), V::num(0)}});
+        s.add(QStringLiteral("ResTst"), {{QStringLiteral("NumPor"), T::Integer}, {QStringLiteral("Prav"), T::Boolean}},
+              {{V::num(1), V::num(0)}, {V::num(2), V::num(-1)}});
+        ConnectionPtr c = store.connect();
+        ImportReport report;
+        QString error;
+        QVERIFY2(importTables(s, *c, schemaTables(), {store.dir(), {}}, &report, {}, &error), qPrintable(error));
+        QCOMPARE(report.skipped, QStringList());
+        QCOMPARE(test::rowTexts(c, QStringLiteral("Select * from Razd"), {QStringLiteral("NumRazd"), QStringLiteral("Diagn")}),
+                 (QStringList{QStringLiteral("1,1"), QStringLiteral("2,0")}));
+        QCOMPARE(test::rowTexts(c, QStringLiteral("Select * from ResTst"), {QStringLiteral("NumPor"), QStringLiteral("Prav")}),
+                 (QStringList{QStringLiteral("1,0"), QStringLiteral("2,1")}));
     }
 
     // ---------------------------------------------------------------- bad input through the tool

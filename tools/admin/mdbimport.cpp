@@ -24,6 +24,7 @@ const QString kWrkDir = QStringLiteral("WrkDir");
 const QString kNumDis = QStringLiteral("NumDis");
 const QString kTypZ = QStringLiteral("TypZ");
 const QString kCatPicture = QStringLiteral("Cat.jpg");
+const QString kDamaged = QStringLiteral("Файл повреждён: ");
 
 // The task types whose reference answers are picture files.
 bool isPictureType(double typZ)
@@ -266,7 +267,7 @@ QStringList schemaTableNames(const QString& schemaSql)
 }
 
 bool importTables(TableSource& source, Connection& target, const QStringList& tables, const WorkFolders& folders,
-                  ImportReport* report, const ImportProgress& progress, QString* error)
+                  ImportReport* report, const ImportProgress& progress, QString* error, bool takeReadable)
 {
     const auto& sourceTables = source.tables();
     report->notes << source.notes();
@@ -361,6 +362,9 @@ bool importTables(TableSource& source, Connection& target, const QStringList& ta
                 for (int c : std::as_const(writeColumns)) {
                     SourceValue v = row[sourceOf[c]];
                     const QString& name = columns[c].name;
+                    // Access keeps yes as -1; our flags are 1 and 0.
+                    if (st.columns[sourceOf[c]].type == SourceType::Boolean && v.kind == SourceValue::Kind::Number)
+                        v.number = v.number != 0 ? 1 : 0;
                     if (isDisc && name.compare(kWrkDir, Qt::CaseInsensitive) == 0 && v.kind == SourceValue::Kind::Text)
                         v.text = plan.newByKey.value(folderKey(v.text), v.text);
                     if (v.kind == SourceValue::Kind::Text && namesFile(tables[t], name, pictureRow)) {
@@ -402,6 +406,8 @@ bool importTables(TableSource& source, Connection& target, const QStringList& ta
                          .arg(failure);
             return false;
         }
+        if (!ok && error->startsWith(kDamaged))
+            return false;
         if (!ok) {
             *error = QStringLiteral("Таблица %1 файла прочитана не до конца (после строки %2): %3")
                          .arg(st.name)
@@ -414,14 +420,20 @@ bool importTables(TableSource& source, Connection& target, const QStringList& ta
                                     "%1: у %2 дат отброшено время суток — в этой базе поле даты хранит только день.")
                                     .arg(tables[t])
                                     .arg(timesDropped);
-        if (tr.read != tr.declared)
-            report->warnings << QStringLiteral("%1: по описанию таблицы в файле %2 %3, прочитано %4.")
-                                    .arg(tables[t])
-                                    .arg(tr.declared)
-                                    .arg(rowsWord(tr.declared))
-                                    .arg(tr.read);
+        if (tr.read != tr.declared) {
+            const QString counts = QStringLiteral("по описанию таблицы в файле %1 %2, прочитано %3")
+                                       .arg(tr.declared)
+                                       .arg(rowsWord(tr.declared))
+                                       .arg(tr.read);
+            if (!takeReadable) {
+                *error = kDamaged + QStringLiteral("таблица %1: %2.").arg(st.name, counts);
+                return false;
+            }
+            report->countsDiffer << QStringLiteral("%1: %2").arg(tables[t], counts);
+        }
         report->tables << tr;
     }
+    report->damage << source.damage();
     // Every discipline's folder holds the background of the results screen.
     for (auto it = plan.oldByKey.cbegin(); it != plan.oldByKey.cend(); ++it)
         report->files.push_back({it.value(), kCatPicture, QStringLiteral("фон итогов теста")});
@@ -440,9 +452,13 @@ bool copyWorkFiles(const WorkFolders& folders, ImportReport* report, QStringList
             continue;
         QString dir = from;
         if (report->folders.size() > 1) {
-            const QString sub = index.find(from, lastComponent(it.key()), true);
-            if (!sub.isEmpty() && QFileInfo(sub).isDir())
-                dir = sub;
+            // Each discipline takes its own folder only: one not there gets nothing.
+            const QString name = lastComponent(it.key());
+            dir = name.isEmpty() ? QString() : index.find(from, name, true);
+            if (dir.isEmpty() || !QFileInfo(dir).isDir()) {
+                report->missingFolders << QStringLiteral("%1 (для %2)").arg(QDir(from).filePath(name), it.key());
+                continue;
+            }
         }
         sourceOf.insert(folderKey(it.key()), dir);
     }
@@ -594,12 +610,17 @@ QString reportText(const ImportReport& r, int maxLines)
     } else {
         text += QStringLiteral("Все значения перенесены.\n");
     }
+    text += listed(QStringLiteral("Таблицы, в которых прочитано не столько строк, сколько указано в файле"),
+                   r.countsDiffer, maxLines);
+    text += listed(QStringLiteral("Повреждения файла, пропущенные при чтении (--salvage)"), r.damage, maxLines);
     text += listed(QStringLiteral("Замечания"), r.warnings, maxLines);
     if (!r.folders.isEmpty()) {
         text += QStringLiteral("Рабочие папки дисциплин:\n");
         for (auto it = r.folders.cbegin(); it != r.folders.cend(); ++it)
             text += QStringLiteral("  %1 → %2\n").arg(it.key(), it.value());
     }
+    text += listed(QStringLiteral("Прежние папки дисциплин, которых нет в --from-dir (из них ничего не скопировано)"),
+                   r.missingFolders, maxLines);
     text += listed(QStringLiteral("Скопированные файлы"), r.copied, maxLines);
     text += listed(QStringLiteral("Файлы, которые называют строки, но которых нет"), r.missingFiles, maxLines);
     text += listed(QStringLiteral("Файлы, которые уже были в новой папке и не заменены"), r.keptFiles, maxLines);
