@@ -17,9 +17,16 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtTest>
 
+#include <QScopeGuard>
+
+#include <atomic>
 #include <csignal>
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tavix;
 using namespace tavix::admin;
@@ -267,6 +274,81 @@ QByteArray damaged(const RenamedCorpus& r, Damage d)
     }
     return b;
 }
+
+
+// A reader that never finishes: it spins, takes memory without end, or waits to be ended (its
+// process id written to `pidFile` first, so the test knows when the reading has begun).
+class RunawaySource : public MemorySource {
+public:
+    enum class How { Spin, Grow, Wait };
+    RunawaySource(How how, QString pidFile) : MemorySource(oldStore()), m_how(how), m_pidFile(std::move(pidFile)) {}
+    bool readRows(int, const RowSink&, QString*) override
+    {
+        switch (m_how) {
+        case How::Spin:
+            for (;;)
+                m_spins.fetch_add(1, std::memory_order_relaxed);
+        case How::Grow:
+            for (;;)
+                m_taken.push_back(std::unique_ptr<char[]>(new char[64 << 20]));
+        case How::Wait: {
+            QFile f(m_pidFile + QStringLiteral(".part"));
+            if (f.open(QIODevice::WriteOnly) && f.write(QByteArray::number(getpid())) > 0) {
+                f.close();
+                f.rename(m_pidFile);
+            }
+            for (;;)
+                pause();
+        }
+        }
+        return false;
+    }
+
+private:
+    How m_how;
+    QString m_pidFile;
+    std::vector<std::unique_ptr<char[]>> m_taken;
+    std::atomic<quint64> m_spins{0};
+};
+
+// What `run` writes to standard error, and its result.
+template <typename Run>
+QString standardErrorOf(Run run, int* result)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return {};
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    dup2(file.handle(), STDERR_FILENO);
+    *result = run();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    file.seek(0);
+    return QString::fromUtf8(file.readAll());
+}
+
+// Whether a process is gone (or left only as a zombie nobody waits for).
+bool processGone(pid_t pid)
+{
+    if (::kill(pid, 0) != 0)
+        return true;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
 using AdminRun = test::AdminResult;
 
@@ -706,7 +788,8 @@ private slots:
     }
 
     // Disciplines with folders of their own get one each under the new working folder, named as
-    // the old one, and take their files from the folder of that name under the old one.
+    // the old one, and take their files from the folder of that name under the old one; one whose
+    // folder is not there gets nothing, and the report names the folder.
     void severalFolders()
     {
         test::StoreFixture store;
@@ -717,20 +800,26 @@ private slots:
         MemorySource s;
         s.add(QStringLiteral("Disc"), {{QStringLiteral("NumDis"), T::Long}, {QStringLiteral("WrkDir"), T::Text}},
               {{V::num(1), V::str(QStringLiteral("C:\\Tavix\\TV\\"))},
-               {V::num(2), V::str(QStringLiteral("D:\\Курс\\MS\\"))}});
+               {V::num(2), V::str(QStringLiteral("D:\\Курс\\MS\\"))},
+               {V::num(3), V::str(QStringLiteral("E:\\Old\\GONE"))}});
         s.add(QStringLiteral("Razd"), {{QStringLiteral("NumDis"), T::Long}, {QStringLiteral("Uch"), T::Text}},
-              {{V::num(1), V::str(QStringLiteral("A.rtf"))}, {V::num(2), V::str(QStringLiteral("b.rtf"))}});
+              {{V::num(1), V::str(QStringLiteral("A.rtf"))},
+               {V::num(2), V::str(QStringLiteral("b.rtf"))},
+               {V::num(3), V::str(QStringLiteral("c.rtf"))}});
         ConnectionPtr c = store.connect();
         ImportReport report;
         const WorkFolders folders{store.dir() + QStringLiteral("/work"), old.path()};
         QString error;
         QVERIFY2(importTables(s, *c, schemaTables(), folders, &report, {}, &error), qPrintable(error));
         QCOMPARE(test::rowTexts(c, QStringLiteral("Select * from Disc"), {QStringLiteral("WrkDir")}),
-                 (QStringList{folders.workDir + QStringLiteral("/TV/"), folders.workDir + QStringLiteral("/MS/")}));
+                 (QStringList{folders.workDir + QStringLiteral("/TV/"), folders.workDir + QStringLiteral("/MS/"),
+                              folders.workDir + QStringLiteral("/GONE/")}));
         QStringList created;
         QVERIFY2(copyWorkFiles(folders, &report, &created, &error), qPrintable(error));
         QCOMPARE(filesUnder(folders.workDir), (QStringList{QStringLiteral("MS/b.rtf"), QStringLiteral("TV/A.rtf")}));
-        QCOMPARE(report.missingFiles.size(), 2); // the two Cat.jpg
+        QCOMPARE(report.missingFolders, QStringList{old.path() + QStringLiteral("/GONE (для E:\\Old\\GONE)")});
+        QVERIFY(report.text().contains(QStringLiteral("которых нет в --from-dir")));
+        QCOMPARE(report.missingFiles.size(), 4); // c.rtf and the three Cat.jpg
     }
 
     void noTableOfOurs()
@@ -906,6 +995,83 @@ private slots:
                  (QStringList{QStringLiteral("1,1"), QStringLiteral("2,0")}));
         QCOMPARE(test::rowTexts(c, QStringLiteral("Select * from ResTst"), {QStringLiteral("NumPor"), QStringLiteral("Prav")}),
                  (QStringList{QStringLiteral("1,0"), QStringLiteral("2,1")}));
+    }
+
+    // A reading that would not end, or would take all memory, meets the child's limits: a clear
+    // message, exit 1, nothing left.
+    void childLimits_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("endless loop") << int(RunawaySource::How::Spin) << QStringLiteral("процессорного времени");
+        QTest::newRow("endless memory") << int(RunawaySource::How::Grow) << QStringLiteral("МБ памяти");
+    }
+    void childLimits()
+    {
+        QFETCH(int, how);
+        if (RunawaySource::How(how) == RunawaySource::How::Grow && kAddressSanitizer)
+            QSKIP("the address sanitizer takes more address space than the limit");
+        QTemporaryDir dir;
+        ImportRequest request;
+        request.file = QStringLiteral("BDR5.mdb");
+        request.settings = dir.filePath(QStringLiteral("tavix.ini"));
+        request.cpuSeconds = 1;
+        request.memoryBytes = qint64(1) << 30;
+        int status = 0;
+        const QString err = standardErrorOf(
+            [&] {
+                return runImport(request, [&](const ImportRequest&, QString*) {
+                    return std::unique_ptr<TableSource>(new RunawaySource(RunawaySource::How(how), QString()));
+                });
+            },
+            &status);
+        QCOMPARE(status, 1);
+        QFETCH(QString, message);
+        QVERIFY2(err.contains(message), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("Новая база не создана")), qPrintable(err));
+        QCOMPARE(filesUnder(dir.path()), QStringList());
+    }
+
+    // However the tool is ended while the child reads (told to end, or killed outright), the child
+    // ends too and no file of the run is left, beside the store or in $TMPDIR.
+    void endedWhileReading_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("Ctrl-C") << int(SIGINT);
+        QTest::newRow("SIGKILL") << int(SIGKILL);
+    }
+    void endedWhileReading()
+    {
+        QFETCH(int, signal);
+        QTemporaryDir dir, tmp, marks;
+        const QString pidFile = marks.filePath(QStringLiteral("reader.pid"));
+        const pid_t tool = fork();
+        QVERIFY(tool >= 0);
+        if (tool == 0) {
+            qputenv("TMPDIR", tmp.path().toLocal8Bit());
+            ImportRequest request;
+            request.file = QStringLiteral("BDR5.mdb");
+            request.settings = dir.filePath(QStringLiteral("tavix.ini"));
+            _exit(runImport(request, [&](const ImportRequest&, QString*) {
+                return std::unique_ptr<TableSource>(new RunawaySource(RunawaySource::How::Wait, pidFile));
+            }));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(pidFile), 30000);
+        QFile f(pidFile);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const pid_t reader = pid_t(f.readAll().toInt());
+        QVERIFY(reader > 0);
+        QVERIFY(!filesUnder(dir.path()).isEmpty()); // the store under its temporary name
+        QVERIFY(!filesUnder(tmp.path()).isEmpty());
+        ::kill(tool, signal);
+        int status = 0;
+        QCOMPARE(waitpid(tool, &status, 0), tool);
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(WTERMSIG(status), signal);
+        QTRY_VERIFY_WITH_TIMEOUT(processGone(reader), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(filesUnder(dir.path()), QStringList(), 30000);
+        QCOMPARE(filesUnder(tmp.path()), QStringList());
     }
 
     // ---------------------------------------------------------------- bad input through the tool
