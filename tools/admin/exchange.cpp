@@ -60,12 +60,14 @@ const QList<CommandForm>& commandForms()
 {
     static const QList<CommandForm> list = {
         {u"import-questions",
-         {QStringLiteral("--discipline"), QStringLiteral("--section"), QStringLiteral("--level")},
+         {QStringLiteral("--discipline"), QStringLiteral("--section"), QStringLiteral("--level"),
+          QStringLiteral("--encoding")},
          {QStringLiteral("--exercises")},
          {QStringLiteral("--discipline"), QStringLiteral("--section")},
          1,
          1,
          "import-questions [--config ФАЙЛ] ФАЙЛ --discipline N --section N [--exercises] [--level N]\n"
+         "                 [--encoding КОДИРОВКА]\n"
          "    Добавляет вопросы файла Moodle XML (.xml) или GIFT (.gift, .txt) в банк тестовых заданий\n"
          "    (Tasks) раздела N дисциплины N, с --exercises — в упражнения раздела (Upr).\n"
          "    Вопрос с выбором одного ответа становится заданием типа 1 (11 с рисунком), с выбором\n"
@@ -77,7 +79,10 @@ const QList<CommandForm>& commandForms()
          "    («уровень 3», «level-3»), --level N задаёт его всем заданиям; иначе уровень 1.\n"
          "    Вопросы других видов (эссе, вложенные ответы, вычисляемые) и вопросы больше чем с пятью\n"
          "    вариантами пропускаются; печатается, что пропущено и что изменено при переносе.\n"
-         "    Файл с ошибкой не импортируется совсем: печатаются строка и вопрос, где она найдена."},
+         "    Файл с ошибкой не импортируется совсем: печатаются строка и вопрос, где она найдена.\n"
+         "    Файл GIFT читается в UTF-8; --encoding задаёт другую кодировку (например, cp1251).\n"
+         "    Рисунок должен быть PNG, JPEG, GIF или BMP не больше 10 МБ, иначе вопрос пропускается.\n"
+         "    Рабочая папка дисциплины (Disc.WrkDir) должна существовать: она не создаётся."},
         {u"export-questions",
          {QStringLiteral("--discipline"), QStringLiteral("--section"), QStringLiteral("--format")},
          {QStringLiteral("--exercises")},
@@ -260,6 +265,7 @@ int runQuestionImport(const Parsed& p, const QString& configFile)
         !integer(p, QStringLiteral("--level"), &level, &error, 1, 5))
         return usageError(*formOf(QStringLiteral("import-questions")), error);
     what.file = p.operands.first();
+    what.encoding = p.values.value(QStringLiteral("--encoding"));
     what.discipline = *discipline;
     what.section = *section;
     what.options.exercises = p.flags.contains(QStringLiteral("--exercises"));
