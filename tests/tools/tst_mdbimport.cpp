@@ -15,6 +15,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -311,22 +314,30 @@ private:
     std::atomic<quint64> m_spins{0};
 };
 
-// What `run` writes to standard error, and its result.
+// What `run` writes to the file descriptor `fd` (standard error or output), and its result.
 template <typename Run>
-QString standardErrorOf(Run run, int* result)
+QString outputOf(int fd, Run run, int* result)
 {
     QTemporaryFile file;
     if (!file.open())
         return {};
+    std::fflush(stdout);
     std::fflush(stderr);
-    const int saved = dup(STDERR_FILENO);
-    dup2(file.handle(), STDERR_FILENO);
+    const int saved = dup(fd);
+    dup2(file.handle(), fd);
     *result = run();
+    std::fflush(stdout);
     std::fflush(stderr);
-    dup2(saved, STDERR_FILENO);
+    dup2(saved, fd);
     ::close(saved);
     file.seek(0);
     return QString::fromUtf8(file.readAll());
+}
+
+template <typename Run>
+QString standardErrorOf(Run run, int* result)
+{
+    return outputOf(STDERR_FILENO, run, result);
 }
 
 // Whether a process is gone (or left only as a zombie nobody waits for).
@@ -1074,6 +1085,48 @@ private slots:
         QCOMPARE(filesUnder(tmp.path()), QStringList());
     }
 
+    // For scripts the report prints as tab-separated lines of the tables or as one JSON object;
+    // the prose still goes to the file beside the store.
+    void reportForScripts_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("tsv") << QStringLiteral("tsv");
+        QTest::newRow("json") << QStringLiteral("json");
+    }
+    void reportForScripts()
+    {
+        QFETCH(QString, format);
+        QTemporaryDir dir;
+        ImportRequest request;
+        request.file = QStringLiteral("BDR5.mdb");
+        request.settings = dir.filePath(QStringLiteral("tavix.ini"));
+        request.format = format;
+        int status = -1;
+        const QString out = outputOf(
+            STDOUT_FILENO,
+            [&] {
+                return runImport(request, [](const ImportRequest&, QString*) {
+                    return std::unique_ptr<TableSource>(new MemorySource(oldStore()));
+                });
+            },
+            &status);
+        QCOMPARE(status, 0);
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("BDR5-import.txt"))));
+        if (format == u"tsv") {
+            const QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
+            QCOMPARE(lines.value(0), QStringLiteral("table\tsource\tdeclared\tread\twritten"));
+            QVERIFY2(lines.contains(QStringLiteral("Tasks\tTASKS\t2\t2\t2")), qPrintable(out));
+            QVERIFY2(lines.contains(QStringLiteral("Blocks\t\t0\t0\t0")), qPrintable(out));
+            return;
+        }
+        const QJsonObject json = QJsonDocument::fromJson(out.toUtf8()).object();
+        QCOMPARE(json.value(QStringLiteral("rowsWritten")).toInt(), 15);
+        QCOMPARE(json.value(QStringLiteral("store")).toString(), dir.filePath(QStringLiteral("BDR5.db")));
+        QCOMPARE(json.value(QStringLiteral("skipped")).toArray().size(), 3);
+        QCOMPARE(json.value(QStringLiteral("extraTables")).toArray().first().toString(), QStringLiteral("Журнал (2 строки)"));
+        QVERIFY(json.value(QStringLiteral("settingsCreated")).toBool());
+    }
+
     // ---------------------------------------------------------------- bad input through the tool
 
     void badInput_data()
@@ -1142,6 +1195,9 @@ private slots:
         QTest::newRow("unknown option") << QStringList{QStringLiteral("a.mdb"), QStringLiteral("--config"),
                                                        QStringLiteral("x")}
                                         << 2 << QStringLiteral("Неизвестный параметр");
+        QTest::newRow("a report format nobody reads")
+            << QStringList{QStringLiteral("a.mdb"), QStringLiteral("--format"), QStringLiteral("xml")} << 2
+            << QStringLiteral("text, tsv или json");
         QTest::newRow("missing file") << QStringList{QStringLiteral("нет.mdb")} << 1
                                       << QStringLiteral("Файл не найден");
     }

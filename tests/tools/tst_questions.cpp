@@ -3,6 +3,7 @@
 // import nothing, pictures in the working folder, and a round trip of the demo's tasks and
 // exercises through both formats.
 
+#include "adminrun.h"
 #include "exchange.h"
 #include "fixture.h"
 #include "questions.h"
@@ -12,6 +13,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -180,6 +184,8 @@ private slots:
     void giftEncodings_data();
     void giftEncodings();
     void picturesCheckedFolderKept();
+    void commandReportForScripts_data();
+    void commandReportForScripts();
     void roundTrip_data();
     void roundTrip();
 };
@@ -801,6 +807,47 @@ void TestQuestions::picturesCheckedFolderKept()
     QVERIFY2(error.startsWith(QStringLiteral("Рабочей папки дисциплины 1 нет: %1").arg(missing)), qPrintable(error));
     QCOMPARE(rows(c, QStringLiteral("Select * from Tasks")), before);
     QVERIFY(!QFileInfo::exists(elsewhere.filePath(QStringLiteral("нет"))));
+}
+
+void TestQuestions::commandReportForScripts_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("tsv") << "tsv";
+    QTest::newRow("json") << "json";
+}
+
+// import-questions as the administrator runs it, its report for a script: the new tasks' numbers,
+// what was skipped and changed, one record each.
+void TestQuestions::commandReportForScripts()
+{
+    QFETCH(QString, format);
+    QTemporaryDir dir;
+    const tavix::test::AdminResult demo = tavix::test::runAdminTool(
+        QStringLiteral(TAVIX_ADMIN), {QStringLiteral("init-demo"), QStringLiteral("demo")}, dir.path());
+    QVERIFY2(demo.exitCode == 0, qPrintable(demo.err));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("q.gift")),
+                      "::Один::Сколько? {#3:2~#нет}\n\n::Эссе::Опишите {}\n\n::Два::Верно? {T}\n"));
+    const tavix::test::AdminResult r = tavix::test::runAdminTool(
+        QStringLiteral(TAVIX_ADMIN),
+        {QStringLiteral("import-questions"), QStringLiteral("--config"), dir.filePath(QStringLiteral("demo/tavix.ini")),
+         QStringLiteral("q.gift"), QStringLiteral("--discipline"), QStringLiteral("1"), QStringLiteral("--section"),
+         QStringLiteral("1"), QStringLiteral("--format"), format},
+        dir.path());
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    if (format == u"tsv") {
+        const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.value(0), QStringLiteral("kind\twhere\twhat"));
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^task\t\t[0-9]+$"))).size(), 2);
+        QVERIFY2(lines.contains(QStringLiteral("skipped\tстрока 3, вопрос «Эссе»\tвида «эссе» в системе нет")),
+                 qPrintable(r.out));
+        return;
+    }
+    const QJsonObject json = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    QCOMPARE(json.value(QStringLiteral("read")).toInt(), 3);
+    QCOMPARE(json.value(QStringLiteral("imported")).toInt(), 2);
+    QCOMPARE(json.value(QStringLiteral("numbers")).toArray().size(), 2);
+    QCOMPARE(json.value(QStringLiteral("skipped")).toArray().first().toString(),
+             QStringLiteral("строка 3, вопрос «Эссе»: вида «эссе» в системе нет"));
 }
 
 QTEST_GUILESS_MAIN(TestQuestions)

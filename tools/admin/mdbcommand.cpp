@@ -6,6 +6,7 @@
 #include "admin.h"
 #include "mdbimport.h"
 #include "mdbsource.h"
+#include "reportformat.h"
 #include "secrets.h"
 
 #include "app/config.h"
@@ -332,6 +333,8 @@ QJsonObject childImport(const Options& o, const SourceOpener& open, const QStrin
     result.insert(QStringLiteral("ok"), true);
     result.insert(QStringLiteral("report"), report.text());
     result.insert(QStringLiteral("summary"), report.summary(kTerminalLines));
+    result.insert(QStringLiteral("json"), report.json());
+    result.insert(QStringLiteral("tsv"), report.tsv());
     result.insert(QStringLiteral("created"), made);
     return result;
 }
@@ -381,6 +384,8 @@ bool parseOptions(const QStringList& args, Options* o, bool* help, QString* erro
             target = &o->fromDir;
         else if (!optionsEnded && name == u"--codepage")
             target = &codePage;
+        else if (!optionsEnded && name == u"--format")
+            target = &o->format;
         if (target) {
             if (seen.contains(name)) {
                 *error = QStringLiteral("Параметр %1 указан дважды").arg(name);
@@ -401,6 +406,11 @@ bool parseOptions(const QStringList& args, Options* o, bool* help, QString* erro
         }
         o->file = a.isNull() ? QStringLiteral("") : a;
     }
+    ReportFormat format;
+    if (!reportFormatOf(o->format, &format)) {
+        *error = QStringLiteral("Формат отчёта должен быть text, tsv или json: %1").arg(o->format);
+        return false;
+    }
     if (!codePage.isEmpty()) {
         bool ok = false;
         o->codePage = codePage.toInt(&ok);
@@ -418,7 +428,7 @@ QString importMdbUsage()
 {
     return QStringLiteral(
         "  import-mdb ФАЙЛ.mdb [--store НАСТРОЙКИ] [--codepage N] [--workdir ПАПКА] [--from-dir ПАПКА]\n"
-        "             [--salvage]\n"
+        "             [--salvage] [--format text|tsv|json]\n"
         "      Переносит прежнюю базу Access (Jet 3 или Jet 4, например BDR5.mdb) в новую базу:\n"
         "      все таблицы схемы, поля сопоставляются по именам без учёта регистра. НАСТРОЙКИ —\n"
         "      файл настроек новой базы (по умолчанию tavix.ini в текущей папке); если его нет,\n"
@@ -434,7 +444,8 @@ QString importMdbUsage()
         "      за свою страницу) не переносится; --salvage переносит из него то, что читается, и\n"
         "      перечисляет в отчёте таблицы, в которых прочитано не столько строк, сколько указано\n"
         "      в файле. Отчёт печатается и записывается в файл ИМЯ-БАЗЫ-import.txt рядом с новой\n"
-        "      базой.\n");
+        "      базой; --format tsv печатает вместо него строки таблиц (таблица, таблица файла, строк\n"
+        "      по описанию, прочитано, записано) через табуляцию, --format json — весь отчёт.\n");
 }
 
 int importMdbCommand(const QStringList& args)
@@ -602,10 +613,30 @@ int runImport(const ImportRequest& o, const SourceOpener& open)
     const QString report = outcome.value(QStringLiteral("report")).toString();
     QFile out(reportPath);
     QString reportNote = QStringLiteral("Полный отчёт: %1\n").arg(reportPath);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(report.toUtf8()) < 0)
+    bool reportWritten = true;
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(report.toUtf8()) < 0) {
         reportNote = QStringLiteral("Отчёт не удалось записать в %1: %2\n").arg(reportPath, out.errorString());
+        reportWritten = false;
+    }
     out.close();
 
+    ReportFormat format = ReportFormat::Text;
+    reportFormatOf(o.format, &format);
+    if (format != ReportFormat::Text && !reportWritten)
+        printErr(reportNote);
+    if (format == ReportFormat::Json) {
+        QJsonObject json = outcome.value(QStringLiteral("json")).toObject();
+        json.insert(QStringLiteral("settings"), settingsFile);
+        json.insert(QStringLiteral("settingsCreated"), newSettings);
+        json.insert(QStringLiteral("reportFile"), reportWritten ? reportPath : QString());
+        json.insert(QStringLiteral("store"), storePath);
+        printOut(jsonText(json));
+        return Success;
+    }
+    if (format == ReportFormat::Tsv) {
+        printOut(outcome.value(QStringLiteral("tsv")).toString());
+        return Success;
+    }
     printOut(outcome.value(QStringLiteral("summary")).toString() + QLatin1Char('\n') +
              QStringLiteral("Новая база: %1\nНастройки: %2%3\n")
                  .arg(storePath, settingsFile,

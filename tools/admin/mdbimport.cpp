@@ -4,8 +4,11 @@
 
 #include "mdbimport.h"
 
+#include "reportformat.h"
+
 #include "store/value.h"
 
+#include <QJsonArray>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -631,6 +634,51 @@ QString reportText(const ImportReport& r, int maxLines)
 } // namespace
 
 QString ImportReport::text() const { return reportText(*this, -1); }
+
+QJsonObject ImportReport::json() const
+{
+    QJsonArray tableRows;
+    for (const TableReport& t : tables)
+        tableRows.append(QJsonObject{{QStringLiteral("table"), t.table},
+                                     {QStringLiteral("source"), t.sourceName},
+                                     {QStringLiteral("declared"), t.declared},
+                                     {QStringLiteral("read"), t.read},
+                                     {QStringLiteral("written"), t.written}});
+    QJsonObject folderMap;
+    for (auto it = folders.cbegin(); it != folders.cend(); ++it)
+        folderMap.insert(it.key(), it.value());
+    QJsonObject files;
+    return QJsonObject{{QStringLiteral("source"), sourcePath},
+                       {QStringLiteral("store"), storeName},
+                       {QStringLiteral("notes"), QJsonArray::fromStringList(notes)},
+                       {QStringLiteral("tables"), tableRows},
+                       {QStringLiteral("rowsRead"), rowsRead()},
+                       {QStringLiteral("rowsWritten"), rowsWritten()},
+                       {QStringLiteral("missingTables"), QJsonArray::fromStringList(missingTables)},
+                       {QStringLiteral("extraTables"), QJsonArray::fromStringList(extraTables)},
+                       {QStringLiteral("missingColumns"), QJsonArray::fromStringList(missingColumns)},
+                       {QStringLiteral("extraColumns"), QJsonArray::fromStringList(extraColumns)},
+                       {QStringLiteral("skipped"), QJsonArray::fromStringList(skipped)},
+                       {QStringLiteral("countsDiffer"), QJsonArray::fromStringList(countsDiffer)},
+                       {QStringLiteral("damage"), QJsonArray::fromStringList(damage)},
+                       {QStringLiteral("warnings"), QJsonArray::fromStringList(warnings)},
+                       {QStringLiteral("folders"), folderMap},
+                       {QStringLiteral("copied"), QJsonArray::fromStringList(copied)},
+                       {QStringLiteral("missingFiles"), QJsonArray::fromStringList(missingFiles)},
+                       {QStringLiteral("missingFolders"), QJsonArray::fromStringList(missingFolders)},
+                       {QStringLiteral("keptFiles"), QJsonArray::fromStringList(keptFiles)},
+                       {QStringLiteral("libraryMessages"), QJsonArray::fromStringList(libraryMessages)}};
+}
+
+QString ImportReport::tsv() const
+{
+    QString out = tsvLine({QStringLiteral("table"), QStringLiteral("source"), QStringLiteral("declared"),
+                           QStringLiteral("read"), QStringLiteral("written")});
+    for (const TableReport& t : tables)
+        out += tsvLine({t.table, t.sourceName, QString::number(t.declared), QString::number(t.read),
+                        QString::number(t.written)});
+    return out;
+}
 QString ImportReport::summary(int maxLines) const { return reportText(*this, maxLines); }
 
 } // namespace tavix::admin

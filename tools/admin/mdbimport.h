@@ -6,6 +6,7 @@
 
 #include "store/engine.h"
 
+#include <QJsonObject>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -68,6 +69,10 @@ struct ImportReport {
     QString text() const;
     // The same with long lists cut to their first lines, for the terminal.
     QString summary(int maxLines) const;
+    // For scripts: every list whole, under English keys; and the tables as tab-separated lines
+    // (table, source, declared, read, written).
+    QJsonObject json() const;
+    QString tsv() const;
 };
 
 // (rows done, rows in all)
@@ -93,6 +98,7 @@ struct ImportRequest {
     QString workDir;  // empty: work/ beside the new store
     QString fromDir;  // the old working folder; empty: nothing is copied
     int codePage = 0; // Jet 3 text; 0: found out
+    QString format;   // of the report on standard output: text (empty), tsv or json
     bool takeReadable = false; // --salvage: a damaged file gives what can be read
     // Limits of the reading child; 0: the defaults, far above what a real store needs.
     qint64 cpuSeconds = 0;
