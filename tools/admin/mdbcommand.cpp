@@ -6,6 +6,7 @@
 #include "admin.h"
 #include "mdbimport.h"
 #include "mdbsource.h"
+#include "storewriter.h"
 #include "reportformat.h"
 #include "secrets.h"
 
@@ -284,11 +285,10 @@ QJsonObject childImport(const Options& o, const SourceOpener& open, const QStrin
     if (!source)
         return failWith(error + details() + QStringLiteral("\nНовая база не создана."));
 
-    ConnectionSettings settings;
-    settings.path = tempStore;
-    settings.password = password;
-    ConnectionPtr connection = DataStore::create(settings, &error);
-    if (!connection)
+    // The rows go into the new store under its temporary name, through statements prepared once
+    // a table, in one transaction.
+    ConnectionPtr plain = createStoreWriter(tempStore, password, &error);
+    if (!plain)
         return failWith(QStringLiteral("Не удалось создать новую базу %1: %2").arg(storeName, error));
 
     ImportReport report;
@@ -296,13 +296,14 @@ QJsonObject childImport(const Options& o, const SourceOpener& open, const QStrin
     report.storeName = storeName;
     WorkFolders folders{workDir, o.fromDir};
     {
-        // The tables and every row in one transaction: a store that is not finished has no tables.
-        Transaction transaction(connection);
-        if (!transaction.begin(&error) || !connection->execute(schema, &error))
+        Transaction transaction(plain);
+        QStringList indexes;
+        if (!transaction.begin(&error) || !plain->execute(schema, &error) ||
+            !takeIndexesAway(*plain, &indexes, &error))
             return failWith(QStringLiteral("Не удалось создать таблицы новой базы %1: %2").arg(storeName, error));
         Bar bar(terminal);
         const bool ok = importTables(
-            *source, *connection, schemaTableNames(schema), folders, &report, [&bar](qint64 v, qint64 m) { bar(v, m); },
+            *source, *plain, schemaTableNames(schema), folders, &report, [&bar](qint64 v, qint64 m) { bar(v, m); },
             &error, o.takeReadable);
         bar.finish();
         if (const QString cut = cutShort(ok ? QString() : error); !cut.isEmpty())
@@ -314,12 +315,24 @@ QJsonObject childImport(const Options& o, const SourceOpener& open, const QStrin
         if (!ok)
             return failWith(error + details() + QStringLiteral("\nНовая база не создана."));
         report.libraryMessages = capturedLines(capturePath);
+        for (const QString& index : std::as_const(indexes))
+            if (!plain->execute(index, &error))
+                return failWith(QStringLiteral("Не удалось построить индекс новой базы %1: %2").arg(storeName, error));
         if (!transaction.commit(&error))
             return failWith(QStringLiteral("Новая база не записана: %1").arg(error));
     }
+    source.reset();
+    plain.reset();
+
+    // The engine opens what was written, as every later command will.
+    ConnectionSettings settings;
+    settings.path = tempStore;
+    settings.password = password;
+    ConnectionPtr connection = DataStore::open(settings, &error);
+    if (!connection)
+        return failWith(QStringLiteral("Новая база %1 не открывается после записи: %2").arg(storeName, error));
     warnUnreadableEndDates(connection);
     connection.reset();
-    source.reset();
 
     QStringList created;
     if (!copyWorkFiles(folders, &report, &created, &error)) {

@@ -345,10 +345,21 @@ bool importTables(TableSource& source, Connection& target, const QStringList& ta
                 writeColumns << c;
 
         const bool isDisc = tables[t].compare(QStringLiteral("Disc"), Qt::CaseInsensitive) == 0;
+        // What each written column is, found once a table rather than once a value.
+        QVector<bool> isWrkDir(columns.size()), isYesNo(columns.size()), namesFileAlways(columns.size()),
+            namesFileInPictureRows(columns.size());
+        for (int c : std::as_const(writeColumns)) {
+            isWrkDir[c] = isDisc && columns[c].name.compare(kWrkDir, Qt::CaseInsensitive) == 0;
+            isYesNo[c] = st.columns[sourceOf[c]].type == SourceType::Boolean;
+            namesFileAlways[c] = namesFile(tables[t], columns[c].name, false);
+            namesFileInPictureRows[c] = namesFile(tables[t], columns[c].name, true);
+        }
         const int typZ = columnIndex(st, kTypZ);
         const int numDis = columnIndex(st, kNumDis);
         qint64 timesDropped = 0;
         QString failure;
+        QVector<Value> values; // one row's, its room kept from row to row
+        values.reserve(writeColumns.size());
         const bool ok = source.readRows(
             match[t],
             [&](const SourceRow& row) {
@@ -360,17 +371,17 @@ bool importTables(TableSource& source, Connection& target, const QStringList& ta
                     folder = plan.keyByDiscipline.value(qint64(row[numDis].number));
                 if (folder.isEmpty() && plan.oldByKey.size() == 1) // one folder serves every discipline
                     folder = plan.oldByKey.cbegin().key();
-                QVector<Value> values;
-                values.reserve(writeColumns.size());
+                values.clear();
                 for (int c : std::as_const(writeColumns)) {
                     SourceValue v = row[sourceOf[c]];
                     const QString& name = columns[c].name;
                     // Access keeps yes as -1; our flags are 1 and 0.
-                    if (st.columns[sourceOf[c]].type == SourceType::Boolean && v.kind == SourceValue::Kind::Number)
+                    if (isYesNo[c] && v.kind == SourceValue::Kind::Number)
                         v.number = v.number != 0 ? 1 : 0;
-                    if (isDisc && name.compare(kWrkDir, Qt::CaseInsensitive) == 0 && v.kind == SourceValue::Kind::Text)
+                    if (isWrkDir[c] && v.kind == SourceValue::Kind::Text)
                         v.text = plan.newByKey.value(folderKey(v.text), v.text);
-                    if (v.kind == SourceValue::Kind::Text && namesFile(tables[t], name, pictureRow)) {
+                    if (v.kind == SourceValue::Kind::Text &&
+                        (pictureRow ? namesFileInPictureRows[c] : namesFileAlways[c])) {
                         QString file = v.text.trimmed();
                         const bool absent =
                             file.isEmpty() || (file == u"-" && tables[t].compare(u"Upr", Qt::CaseInsensitive) == 0);
