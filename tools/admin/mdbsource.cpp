@@ -247,11 +247,12 @@ private:
                 badPages->insert(pg);
                 continue;
             }
-            int end = pageSize;
+            // A row in use starts after the row table and inside the page; deleted and overflow
+            // entries (the two flag bits) are the library's to pass over.
             for (int r = 0; r < rows; ++r) {
                 const int entry = le16(b + rco + 2 + 2 * r);
                 const int start = entry & 0x1fff;
-                if (!(entry & 0x4000) && (start < tableEnd || start > end)) {
+                if (!(entry & 0xc000) && (start < tableEnd || start >= pageSize)) {
                     *hard << QStringLiteral("страница %1, строка %2: строка вне своей страницы (смещение %3)")
                                  .arg(pg)
                                  .arg(r)
@@ -259,8 +260,6 @@ private:
                     badPages->insert(pg);
                     break;
                 }
-                if (!(entry & 0x4000))
-                    end = start;
             }
         }
     }
