@@ -238,6 +238,7 @@ private slots:
     void statisticsOfTheReferenceTable();
     void csvCellsThatWouldRun_data();
     void csvCellsThatWouldRun();
+    void csvOpenedByLibreOffice();
     void workbookNumbersAsTheStoreMeansThem();
     void reportKeepsTheQuestionWhole();
 };
@@ -539,22 +540,42 @@ void TestResults::csvCellsThatWouldRun()
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[0][0], read);
         QCOMPARE(rows[1], (QStringList{read, russian ? QStringLiteral("-3,25") : QStringLiteral("-3.25")}));
+    }
+}
 
-        // Where LibreOffice is installed, it opens the file and no cell holds a formula.
-        const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        if (office.isEmpty())
-            continue;
+// Where LibreOffice is installed, it opens the files, in both locales, and no cell holds a formula
+// (without the guard the same cells become formulas that it runs).
+void TestResults::csvOpenedByLibreOffice()
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed");
+    QTemporaryDir dir;
+    Sheet sheet;
+    sheet.columns = {{QStringLiteral("=1+1"), 10, 0}, {QStringLiteral("Число"), 8, 2}};
+    for (const char* text : {"=HYPERLINK(\"http://127.0.0.1/\";\"x\")", "+1+1", "-2+3", "@SUM(A1:A2)", "\t=1+1",
+                             "\r=1+1", "=1+1"})
+        sheet.rows << QList<Cell>{Cell::of(QString::fromUtf8(text)), Cell::of(-3.25)};
+    QStringList files;
+    for (const bool russian : {false, true}) {
+        files << dir.filePath(russian ? QStringLiteral("ru.csv") : QStringLiteral("en.csv"));
+        QFile f(files.last());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(csvOf(sheet, russian));
+    }
+    for (const bool russian : {false, true}) {
         QProcess p;
-        p.start(office, {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + dir.path() +
-                                                           QStringLiteral("/office"),
-                         QStringLiteral("--infilter=CSV:%1,34,76,1").arg(russian ? 59 : 44),
-                         QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"),
-                         dir.filePath(QStringLiteral("converted")), path});
+        p.start(office, QStringList{QStringLiteral("--headless"),
+                                    QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("office")),
+                                    QStringLiteral("--infilter=CSV:%1,34,76,1").arg(russian ? 59 : 44),
+                                    QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"),
+                                    dir.filePath(QStringLiteral("converted")), files[russian ? 1 : 0]});
         QVERIFY(p.waitForFinished(120000));
         const QString xlsx = dir.filePath(QStringLiteral("converted/%1.xlsx").arg(russian ? u"ru" : u"en"));
         const QByteArray sheetXml = unzipped(xlsx, QStringLiteral("xl/worksheets/sheet1.xml"));
-        QVERIFY2(!sheetXml.isEmpty(), qPrintable(xlsx));
+        QVERIFY2(sheetXml.contains("<row r=\"8\""), qPrintable(xlsx));
         QVERIFY2(!sheetXml.contains("<f>") && !sheetXml.contains("<f "), sheetXml.constData());
+        QVERIFY(sharedStrings(unzipped(xlsx, QStringLiteral("xl/sharedStrings.xml"))).contains(QStringLiteral("'=1+1")));
     }
 }
 

@@ -569,8 +569,11 @@ int runImport(const ImportRequest& o, const SourceOpener& open)
     }
     g_leftovers.child = child;
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    struct rusage usage = {};
+    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
     }
+    const double cpuUsed = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     g_leftovers.child = 0;
     QFile result(resultFile.fileName());
     const QJsonObject outcome =
@@ -581,7 +584,10 @@ int runImport(const ImportRequest& o, const SourceOpener& open)
         const QString said = lines.isEmpty() ? QString()
                                              : QStringLiteral("\nПодробности (сообщения библиотеки mdbtools): ") +
                                                    lines.mid(0, 10).join(QStringLiteral("; "));
-        const bool outOfTime = WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL);
+        // SIGXCPU at the soft limit; SIGKILL at the hard one, unless something else killed it.
+        const bool outOfTime = WIFSIGNALED(status) &&
+                               (WTERMSIG(status) == SIGXCPU ||
+                                (WTERMSIG(status) == SIGKILL && cpuUsed >= double(limits.cpuSeconds)));
         if (outOfTime || (WIFEXITED(status) && WEXITSTATUS(status) == kOutOfMemory))
             return fail(QStringLiteral("Чтение файла %1 остановлено: %2 — столько чтение настоящей базы не требует, "
                                        "файл, по-видимому, повреждён.%3\nНовая база не создана.")
