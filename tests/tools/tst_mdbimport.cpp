@@ -15,11 +15,21 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtTest>
 
+#include <QScopeGuard>
+
+#include <atomic>
 #include <csignal>
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tavix;
 using namespace tavix::admin;
@@ -194,6 +204,162 @@ QVector<SourceRow> readAll(TableSource& source, const QString& table)
     }
     return rows;
 }
+
+
+// A corpus file whose Table1 is renamed Blocks (a table of ours, so the tool takes its two rows),
+// with where its pages lie, for damage made to order.
+struct RenamedCorpus {
+    QByteArray bytes;
+    int pageSize = 0;
+    int pageRowCount = 0;  // offset of a data page's row count
+    int tableRowCount = 0; // offset of the row count in the table's definition page
+    int dataPage = 0;      // Table1's one data page
+    int definitionPage = 0;
+};
+
+quint32 le32At(const QByteArray& b, qint64 at)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + at);
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+void putLe16(QByteArray* b, qint64 at, quint16 v)
+{
+    (*b)[at] = char(v & 0xff);
+    (*b)[at + 1] = char(v >> 8);
+}
+
+bool renamedCorpus(const QString& file, RenamedCorpus* r)
+{
+    QFile f(corpusFile(file));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    r->bytes = f.readAll();
+    const bool jet3 = r->bytes[0x14] == 0;
+    r->pageSize = jet3 ? 2048 : 4096;
+    r->pageRowCount = jet3 ? 8 : 12;
+    r->tableRowCount = jet3 ? 12 : 16;
+    auto utf16 = [](const char* t) {
+        const QString s = QString::fromLatin1(t);
+        return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
+    };
+    r->bytes.replace(QByteArray("Table1"), QByteArray("Blocks"));
+    r->bytes.replace(utf16("Table1"), utf16("Blocks"));
+    qint64 at = r->bytes.indexOf(QByteArray("abcdefg"));
+    if (at < 0)
+        at = r->bytes.indexOf(utf16("abcdefg"));
+    if (at < 0)
+        return false;
+    r->dataPage = int(at / r->pageSize);
+    r->definitionPage = int(le32At(r->bytes, qint64(r->dataPage) * r->pageSize + 4));
+    return r->bytes[qint64(r->dataPage) * r->pageSize] == 1;
+}
+
+// The damage a case does to a renamed corpus file.
+enum class Damage { None, PageType, PageRowCount, TableRowCount, RowOutsidePage, RowStartMoved };
+
+QByteArray damaged(const RenamedCorpus& r, Damage d)
+{
+    QByteArray b = r.bytes;
+    const qint64 page = qint64(r.dataPage) * r.pageSize;
+    switch (d) {
+    case Damage::None: break;
+    case Damage::PageType: b[page] = 2; break;
+    case Damage::PageRowCount: putLe16(&b, page + r.pageRowCount, 0xffff); break;
+    case Damage::TableRowCount: putLe16(&b, qint64(r.definitionPage) * r.pageSize + r.tableRowCount, 3); break;
+    case Damage::RowOutsidePage: putLe16(&b, page + r.pageRowCount + 2, 4); break;
+    case Damage::RowStartMoved: {
+        const qint64 at = page + r.pageRowCount + 2;
+        const int entry = int(le32At(b, at) & 0xffff);
+        putLe16(&b, at, quint16((entry & 0xe000) | std::min(r.pageSize - 1, (entry & 0x1fff) + 300)));
+        break;
+    }
+    }
+    return b;
+}
+
+
+// A reader that never finishes: it spins, takes memory without end, or waits to be ended (its
+// process id written to `pidFile` first, so the test knows when the reading has begun).
+class RunawaySource : public MemorySource {
+public:
+    enum class How { Spin, Grow, Wait };
+    RunawaySource(How how, QString pidFile) : MemorySource(oldStore()), m_how(how), m_pidFile(std::move(pidFile)) {}
+    bool readRows(int, const RowSink&, QString*) override
+    {
+        switch (m_how) {
+        case How::Spin:
+            for (;;)
+                m_spins.fetch_add(1, std::memory_order_relaxed);
+        case How::Grow:
+            for (;;)
+                m_taken.push_back(std::unique_ptr<char[]>(new char[64 << 20]));
+        case How::Wait: {
+            QFile f(m_pidFile + QStringLiteral(".part"));
+            if (f.open(QIODevice::WriteOnly) && f.write(QByteArray::number(getpid())) > 0) {
+                f.close();
+                f.rename(m_pidFile);
+            }
+            for (;;)
+                pause();
+        }
+        }
+        return false;
+    }
+
+private:
+    How m_how;
+    QString m_pidFile;
+    std::vector<std::unique_ptr<char[]>> m_taken;
+    std::atomic<quint64> m_spins{0};
+};
+
+// What `run` writes to the file descriptor `fd` (standard error or output), and its result.
+template <typename Run>
+QString outputOf(int fd, Run run, int* result)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return {};
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int saved = dup(fd);
+    dup2(file.handle(), fd);
+    *result = run();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(saved, fd);
+    ::close(saved);
+    file.seek(0);
+    return QString::fromUtf8(file.readAll());
+}
+
+template <typename Run>
+QString standardErrorOf(Run run, int* result)
+{
+    return outputOf(STDERR_FILENO, run, result);
+}
+
+// Whether a process is gone (or left only as a zombie nobody waits for).
+bool processGone(pid_t pid)
+{
+    if (::kill(pid, 0) != 0)
+        return true;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
 using AdminRun = test::AdminResult;
 
@@ -536,7 +702,7 @@ private slots:
             razd->moveNext();
         for (const QString& f : razd->fieldNames())
             QVERIFY2(razd->field(f).isNull(), qPrintable(f));
-        // Fields converted by the store's rules: a numeric text, a single narrowed, yes as -1.
+        // Fields converted by the store's rules: a numeric text, a single narrowed.
         QCOMPARE(test::rowTexts(c, QStringLiteral("Select * from Tasks"),
                                 {QStringLiteral("NumTZ"), QStringLiteral("Lev"), QStringLiteral("KolV"),
                                  QStringLiteral("Res"), QStringLiteral("Qpic"), QStringLiteral("Cod1")}),
@@ -547,7 +713,7 @@ private slots:
         QCOMPARE(student->field(QStringLiteral("Famil")).toText(), QStringLiteral("Иванов И.И."));
         QCOMPARE(
             test::rowTexts(c, QStringLiteral("Select * from Scena"), {QStringLiteral("yn"), QStringLiteral("KolTZ")}),
-            (QStringList{QStringLiteral("-1,10"), QStringLiteral("0,Null")}));
+            (QStringList{QStringLiteral("1,10"), QStringLiteral("0,Null")})); // Access's yes (-1) is our 1
         QCOMPARE(
             test::rowTexts(c, QStringLiteral("Select * from StaTst"), {QStringLiteral("Datt"), QStringLiteral("Res")}),
             QStringList{QStringLiteral("2023-03-15,87.5")});
@@ -633,7 +799,8 @@ private slots:
     }
 
     // Disciplines with folders of their own get one each under the new working folder, named as
-    // the old one, and take their files from the folder of that name under the old one.
+    // the old one, and take their files from the folder of that name under the old one; one whose
+    // folder is not there gets nothing, and the report names the folder.
     void severalFolders()
     {
         test::StoreFixture store;
@@ -644,20 +811,26 @@ private slots:
         MemorySource s;
         s.add(QStringLiteral("Disc"), {{QStringLiteral("NumDis"), T::Long}, {QStringLiteral("WrkDir"), T::Text}},
               {{V::num(1), V::str(QStringLiteral("C:\\Tavix\\TV\\"))},
-               {V::num(2), V::str(QStringLiteral("D:\\Курс\\MS\\"))}});
+               {V::num(2), V::str(QStringLiteral("D:\\Курс\\MS\\"))},
+               {V::num(3), V::str(QStringLiteral("E:\\Old\\GONE"))}});
         s.add(QStringLiteral("Razd"), {{QStringLiteral("NumDis"), T::Long}, {QStringLiteral("Uch"), T::Text}},
-              {{V::num(1), V::str(QStringLiteral("A.rtf"))}, {V::num(2), V::str(QStringLiteral("b.rtf"))}});
+              {{V::num(1), V::str(QStringLiteral("A.rtf"))},
+               {V::num(2), V::str(QStringLiteral("b.rtf"))},
+               {V::num(3), V::str(QStringLiteral("c.rtf"))}});
         ConnectionPtr c = store.connect();
         ImportReport report;
         const WorkFolders folders{store.dir() + QStringLiteral("/work"), old.path()};
         QString error;
         QVERIFY2(importTables(s, *c, schemaTables(), folders, &report, {}, &error), qPrintable(error));
         QCOMPARE(test::rowTexts(c, QStringLiteral("Select * from Disc"), {QStringLiteral("WrkDir")}),
-                 (QStringList{folders.workDir + QStringLiteral("/TV/"), folders.workDir + QStringLiteral("/MS/")}));
+                 (QStringList{folders.workDir + QStringLiteral("/TV/"), folders.workDir + QStringLiteral("/MS/"),
+                              folders.workDir + QStringLiteral("/GONE/")}));
         QStringList created;
         QVERIFY2(copyWorkFiles(folders, &report, &created, &error), qPrintable(error));
         QCOMPARE(filesUnder(folders.workDir), (QStringList{QStringLiteral("MS/b.rtf"), QStringLiteral("TV/A.rtf")}));
-        QCOMPARE(report.missingFiles.size(), 2); // the two Cat.jpg
+        QCOMPARE(report.missingFolders, QStringList{old.path() + QStringLiteral("/GONE (для E:\\Old\\GONE)")});
+        QVERIFY(report.text().contains(QStringLiteral("которых нет в --from-dir")));
+        QCOMPARE(report.missingFiles.size(), 4); // c.rtf and the three Cat.jpg
     }
 
     void noTableOfOurs()
@@ -741,6 +914,219 @@ private slots:
         QCOMPARE(filesUnder(dir.path()), QStringList());
     }
 
+    // ---------------------------------------------------------------- damaged files, all or nothing
+
+    void damagedFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("damage");
+        QTest::addColumn<QString>("refusal"); // what the refusal names besides the table; empty: sound
+        QTest::addColumn<QString>("counts");  // the report's line with --salvage
+        for (const char* file : {"jackcess_testV1997.mdb", "jackcess_testV2000.mdb"}) {
+            const QString f = QString::fromLatin1(file);
+            const QString jet = f.contains(u"1997") ? QStringLiteral("Jet 3") : QStringLiteral("Jet 4");
+            QTest::addRow("%s sound", qPrintable(jet)) << f << int(Damage::None) << QString() << QString();
+            QTest::addRow("%s data page of another type", qPrintable(jet))
+                << f << int(Damage::PageType) << QStringLiteral("не страница строк этой таблицы (тип 2)")
+                << QStringLiteral("Blocks: по описанию таблицы в файле 2 строки, прочитано 0");
+            QTest::addRow("%s page row count FFFF", qPrintable(jet))
+                << f << int(Damage::PageRowCount) << QStringLiteral("её счётчик строк (65535) больше")
+                << QStringLiteral("Blocks: по описанию таблицы в файле 2 строки, прочитано 0");
+            QTest::addRow("%s table row count above its rows", qPrintable(jet))
+                << f << int(Damage::TableRowCount) << QStringLiteral("строк 3, а на её страницах 2")
+                << QStringLiteral("Blocks: по описанию таблицы в файле 3 строки, прочитано 2");
+            QTest::addRow("%s row outside its page", qPrintable(jet))
+                << f << int(Damage::RowOutsidePage) << QStringLiteral("строка 0: строка вне своей страницы")
+                << QStringLiteral("Blocks: по описанию таблицы в файле 2 строки, прочитано 0");
+            QTest::addRow("%s row start moved into the next row", qPrintable(jet))
+                << f << int(Damage::RowStartMoved) << QStringLiteral("строк 2, а на её страницах")
+                << QStringLiteral("Blocks: по описанию таблицы в файле 2 строки, прочитано");
+        }
+    }
+    // Refused with the table and the page named, exit 1, nothing made (no store, no temporary file
+    // beside it or in $TMPDIR); with --salvage what reads comes in and the report names every table
+    // whose rows differ from the file's count.
+    void damagedFiles()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, damage);
+        QFETCH(QString, refusal);
+        QFETCH(QString, counts);
+        RenamedCorpus corpus;
+        if (!QFileInfo::exists(corpusFile(file)))
+            QSKIP("the shared corpus is not here");
+        QVERIFY(renamedCorpus(file, &corpus));
+        QTemporaryDir dir, tmp;
+        const QByteArray oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", tmp.path().toLocal8Bit());
+        auto restore = qScopeGuard([&] { qputenv("TMPDIR", oldTmp); });
+        writeFile(dir.filePath(QStringLiteral("BDR5.mdb")), damaged(corpus, Damage(damage)));
+
+        const AdminRun strict = runAdmin({QStringLiteral("import-mdb"), QStringLiteral("BDR5.mdb")}, dir.path());
+        QCOMPARE(filesUnder(tmp.path()), QStringList());
+        if (refusal.isEmpty()) {
+            QVERIFY2(strict.exitCode == 0, qPrintable(strict.err));
+            QVERIFY2(strict.out.contains(QStringLiteral("Blocks  : прочитано 2, записано 2")), qPrintable(strict.out));
+            return;
+        }
+        QCOMPARE(strict.exitCode, 1);
+        QVERIFY2(strict.err.contains(QStringLiteral("Файл BDR5.mdb повреждён: таблица Blocks")), qPrintable(strict.err));
+        QVERIFY2(strict.err.contains(refusal), qPrintable(strict.err));
+        if (Damage(damage) != Damage::TableRowCount && Damage(damage) != Damage::RowStartMoved)
+            QVERIFY2(strict.err.contains(QStringLiteral("страница %1").arg(corpus.dataPage)), qPrintable(strict.err));
+        QVERIFY2(strict.err.contains(QStringLiteral("--salvage")), qPrintable(strict.err));
+        QCOMPARE(filesUnder(dir.path()), QStringList{QStringLiteral("BDR5.mdb")});
+
+        const AdminRun salvaged = runAdmin(
+            {QStringLiteral("import-mdb"), QStringLiteral("BDR5.mdb"), QStringLiteral("--salvage")}, dir.path());
+        QVERIFY2(salvaged.exitCode == 0, qPrintable(salvaged.err));
+        QVERIFY2(salvaged.out.contains(QStringLiteral("Таблицы, в которых прочитано не столько строк, сколько "
+                                                      "указано в файле (1):\n  ") +
+                                       counts),
+                 qPrintable(salvaged.out));
+        QCOMPARE(filesUnder(tmp.path()), QStringList());
+    }
+
+    // Access's yes (-1) lands in our byte flags as 1, no as 0, nothing reported as an overflow.
+    void yesNoColumns()
+    {
+        test::StoreFixture store;
+        QVERIFY(store.ok());
+        MemorySource s;
+        s.add(QStringLiteral("Razd"), {{QStringLiteral("NumRazd"), T::Integer}, {QStringLiteral("Diagn"), T::Boolean}},
+              {{V::num(1), V::num(-1)}, {V::num(2), V::num(0)}});
+        s.add(QStringLiteral("ResTst"), {{QStringLiteral("NumPor"), T::Integer}, {QStringLiteral("Prav"), T::Boolean}},
+              {{V::num(1), V::num(0)}, {V::num(2), V::num(-1)}});
+        ConnectionPtr c = store.connect();
+        ImportReport report;
+        QString error;
+        QVERIFY2(importTables(s, *c, schemaTables(), {store.dir(), {}}, &report, {}, &error), qPrintable(error));
+        QCOMPARE(report.skipped, QStringList());
+        QCOMPARE(test::rowTexts(c, QStringLiteral("Select * from Razd"), {QStringLiteral("NumRazd"), QStringLiteral("Diagn")}),
+                 (QStringList{QStringLiteral("1,1"), QStringLiteral("2,0")}));
+        QCOMPARE(test::rowTexts(c, QStringLiteral("Select * from ResTst"), {QStringLiteral("NumPor"), QStringLiteral("Prav")}),
+                 (QStringList{QStringLiteral("1,0"), QStringLiteral("2,1")}));
+    }
+
+    // A reading that would not end, or would take all memory, meets the child's limits: a clear
+    // message, exit 1, nothing left.
+    void childLimits_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("endless loop") << int(RunawaySource::How::Spin) << QStringLiteral("процессорного времени");
+        QTest::newRow("endless memory") << int(RunawaySource::How::Grow) << QStringLiteral("МБ памяти");
+    }
+    void childLimits()
+    {
+        QFETCH(int, how);
+        if (RunawaySource::How(how) == RunawaySource::How::Grow && kAddressSanitizer)
+            QSKIP("the address sanitizer takes more address space than the limit");
+        QTemporaryDir dir;
+        ImportRequest request;
+        request.file = QStringLiteral("BDR5.mdb");
+        request.settings = dir.filePath(QStringLiteral("tavix.ini"));
+        request.cpuSeconds = 1;
+        request.memoryBytes = qint64(1) << 30;
+        int status = 0;
+        const QString err = standardErrorOf(
+            [&] {
+                return runImport(request, [&](const ImportRequest&, QString*) {
+                    return std::unique_ptr<TableSource>(new RunawaySource(RunawaySource::How(how), QString()));
+                });
+            },
+            &status);
+        QCOMPARE(status, 1);
+        QFETCH(QString, message);
+        QVERIFY2(err.contains(message), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("Новая база не создана")), qPrintable(err));
+        QCOMPARE(filesUnder(dir.path()), QStringList());
+    }
+
+    // However the tool is ended while the child reads (told to end, or killed outright), the child
+    // ends too and no file of the run is left, beside the store or in $TMPDIR.
+    void endedWhileReading_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("Ctrl-C") << int(SIGINT);
+        QTest::newRow("SIGKILL") << int(SIGKILL);
+    }
+    void endedWhileReading()
+    {
+        QFETCH(int, signal);
+        QTemporaryDir dir, tmp, marks;
+        const QString pidFile = marks.filePath(QStringLiteral("reader.pid"));
+        const pid_t tool = fork();
+        QVERIFY(tool >= 0);
+        if (tool == 0) {
+            qputenv("TMPDIR", tmp.path().toLocal8Bit());
+            ImportRequest request;
+            request.file = QStringLiteral("BDR5.mdb");
+            request.settings = dir.filePath(QStringLiteral("tavix.ini"));
+            _exit(runImport(request, [&](const ImportRequest&, QString*) {
+                return std::unique_ptr<TableSource>(new RunawaySource(RunawaySource::How::Wait, pidFile));
+            }));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(pidFile), 30000);
+        QFile f(pidFile);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const pid_t reader = pid_t(f.readAll().toInt());
+        QVERIFY(reader > 0);
+        QVERIFY(!filesUnder(dir.path()).isEmpty()); // the store under its temporary name
+        QVERIFY(!filesUnder(tmp.path()).isEmpty());
+        ::kill(tool, signal);
+        int status = 0;
+        QCOMPARE(waitpid(tool, &status, 0), tool);
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(WTERMSIG(status), signal);
+        QTRY_VERIFY_WITH_TIMEOUT(processGone(reader), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(filesUnder(dir.path()), QStringList(), 30000);
+        QCOMPARE(filesUnder(tmp.path()), QStringList());
+    }
+
+    // For scripts the report prints as tab-separated lines of the tables or as one JSON object;
+    // the prose still goes to the file beside the store.
+    void reportForScripts_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("tsv") << QStringLiteral("tsv");
+        QTest::newRow("json") << QStringLiteral("json");
+    }
+    void reportForScripts()
+    {
+        QFETCH(QString, format);
+        QTemporaryDir dir;
+        ImportRequest request;
+        request.file = QStringLiteral("BDR5.mdb");
+        request.settings = dir.filePath(QStringLiteral("tavix.ini"));
+        request.format = format;
+        int status = -1;
+        const QString out = outputOf(
+            STDOUT_FILENO,
+            [&] {
+                return runImport(request, [](const ImportRequest&, QString*) {
+                    return std::unique_ptr<TableSource>(new MemorySource(oldStore()));
+                });
+            },
+            &status);
+        QCOMPARE(status, 0);
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("BDR5-import.txt"))));
+        if (format == u"tsv") {
+            const QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
+            QCOMPARE(lines.value(0), QStringLiteral("table\tsource\tdeclared\tread\twritten"));
+            QVERIFY2(lines.contains(QStringLiteral("Tasks\tTASKS\t2\t2\t2")), qPrintable(out));
+            QVERIFY2(lines.contains(QStringLiteral("Blocks\t\t0\t0\t0")), qPrintable(out));
+            return;
+        }
+        const QJsonObject json = QJsonDocument::fromJson(out.toUtf8()).object();
+        QCOMPARE(json.value(QStringLiteral("rowsWritten")).toInt(), 15);
+        QCOMPARE(json.value(QStringLiteral("store")).toString(), dir.filePath(QStringLiteral("BDR5.db")));
+        QCOMPARE(json.value(QStringLiteral("skipped")).toArray().size(), 3);
+        QCOMPARE(json.value(QStringLiteral("extraTables")).toArray().first().toString(), QStringLiteral("Журнал (2 строки)"));
+        QVERIFY(json.value(QStringLiteral("settingsCreated")).toBool());
+    }
+
     // ---------------------------------------------------------------- bad input through the tool
 
     void badInput_data()
@@ -809,6 +1195,9 @@ private slots:
         QTest::newRow("unknown option") << QStringList{QStringLiteral("a.mdb"), QStringLiteral("--config"),
                                                        QStringLiteral("x")}
                                         << 2 << QStringLiteral("Неизвестный параметр");
+        QTest::newRow("a report format nobody reads")
+            << QStringList{QStringLiteral("a.mdb"), QStringLiteral("--format"), QStringLiteral("xml")} << 2
+            << QStringLiteral("text, tsv или json");
         QTest::newRow("missing file") << QStringList{QStringLiteral("нет.mdb")} << 1
                                       << QStringLiteral("Файл не найден");
     }

@@ -3,6 +3,7 @@
 // import nothing, pictures in the working folder, and a round trip of the demo's tasks and
 // exercises through both formats.
 
+#include "adminrun.h"
 #include "exchange.h"
 #include "fixture.h"
 #include "questions.h"
@@ -12,6 +13,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -177,6 +181,11 @@ private slots:
     void malformedFileImportsNothing();
     void picturesGoToTheWorkingFolder();
     void giftPicturesBesideTheFile();
+    void giftEncodings_data();
+    void giftEncodings();
+    void picturesCheckedFolderKept();
+    void commandReportForScripts_data();
+    void commandReportForScripts();
     void roundTrip_data();
     void roundTrip();
 };
@@ -342,6 +351,25 @@ void TestQuestions::xmlKinds_data()
 <answer fraction="100"><text>1</text></answer><answer fraction="0"><text>2</text></answer></question>)"
         << false << "пропущен: рисунка x.png нет в файле"
         << "";
+    QTest::newRow("a picture in the old <image> form")
+        << QStringLiteral(R"(<question type="multichoice"><name><text>Старый</text></name>
+<questiontext format="html"><text>Что на рисунке?</text></questiontext>
+<image>images/old.png</image><image_base64>%1</image_base64>
+<answer fraction="100"><text>круг</text></answer><answer fraction="0"><text>квадрат</text></answer></question>)")
+               .arg(QString::fromLatin1(kPng.toBase64()))
+        << false << "TypZ=11 Ques=«Что на рисунке?» Eta=круг|квадрат R=1,0 Qpic=old.png Lev=1 Term=Старый"
+        << "";
+    QTest::newRow("matching whose right sides repeat, as Moodle's own sample")
+        << R"(<question type="matching"><name><text>Animals</text></name>
+<questiontext format="html"><text>Classify the animals.</text></questiontext>
+<subquestion format="html"><text>frog</text><answer><text>amphibian</text></answer></subquestion>
+<subquestion format="html"><text>cat</text><answer><text>mammal</text></answer></subquestion>
+<subquestion format="html"><text>newt</text><answer><text>amphibian</text></answer></subquestion>
+<subquestion format="html"><text></text><answer><text>insect</text></answer></subquestion></question>)"
+        << false
+        << "пропущен: у пунктов 1 и 3 один и тот же ответ «amphibian»: в упорядочении верным был бы только "
+           "один их порядок, а Moodle принимает оба"
+        << "";
     QTest::newRow("no right answer is skipped")
         << R"(<question type="multichoice"><questiontext><text>?</text></questiontext>
 <answer fraction="0"><text>1</text></answer><answer fraction="0"><text>2</text></answer></question>)"
@@ -392,6 +420,37 @@ void TestQuestions::giftKinds_data()
     QTest::newRow("numerical answers with weights") << "x = ? {#\n=2:0.04\n=%50%3:0.1}"
                                                     << "TypZ=5 Ques=«x = ?» Eta= R= Res=2 Lev=1"
                                                     << "отброшены ответы: «3» (50 %)";
+    QTest::newRow("numerical with feedback for any other answer, as Moodle writes it")
+        << "::Q::What is 3? {#3:2~#Completely wrong}"
+        << "TypZ=5 Ques=«What is 3?» Eta= R= Res=3 Lev=1 Term=Q"
+        << "допуск Moodle 2 заменён нашим: 2 % (±0.06)";
+    QTest::newRow("numerical: the first answer without =, weights, feedback")
+        << "x = ? {#4:1#близко =%50%5 =%0%*#любое другое}"
+        << "TypZ=5 Ques=«x = ?» Eta= R= Res=4 Lev=1"
+        << "отброшены ответы: «5» (50 %)";
+    QTest::newRow("numerical: a range below zero") << "Число? {#-5..-1}"
+                                                   << "TypZ=5 Ques=«Число?» Eta= R= Res=-3 Lev=1"
+                                                   << "допуск Moodle 2 заменён нашим: 2 % (±0.06)";
+    QTest::newRow("numerical: a weighted list on lines of its own")
+        << "x = ? {#\n=%100%2.5:0.05\n=%25%2\n}"
+        << "TypZ=5 Ques=«x = ?» Eta= R= Res=2.5 Lev=1"
+        << "отброшены ответы: «2» (25 %)";
+    QTest::newRow("format markers on the question and its answers")
+        << "::Ф::[plain]a <b> c? {=[plain]<да> ~[html]<b>нет</b> ~[markdown]*может*}"
+        << "TypZ=1 Ques=«a <b> c?» Eta=<да>|нет|*может* R=1,0,0 Lev=1 Term=Ф"
+        << "";
+    QTest::newRow("a marker with the short answer") << "Как? {=[plain]так}"
+                                                    << "TypZ=3 Ques=«Как?» Eta=так R=1 Lev=1"
+                                                    << "";
+    QTest::newRow("entities beyond the common ones")
+        << "[html]&frasl;&sube;&euro;&thinsp;&zwj;&Alpha;&CounterClockwiseContourIntegral; {=a ~b}"
+        << QString::fromUtf16(u"TypZ=1 Ques=«⁄⊆€\u2009\u200dΑ∳» Eta=a|b R=1,0 Lev=1")
+        << "";
+    QTest::newRow("matching with one answer for two items is refused")
+        << "::Животные::Сопоставьте {=frog -> amphibian =cat -> mammal =newt -> amphibian}"
+        << "пропущен: у пунктов 1 и 3 один и тот же ответ «amphibian»: в упорядочении верным был бы только "
+           "один их порядок, а Moodle принимает оба"
+        << "";
     QTest::newRow("matching into ordering") << "Упорядочьте {=2³ -> 1 =4! -> 3 =C(5,2) -> 2}"
                                             << "TypZ=4 Ques=«Упорядочьте» Eta=2³|4!|C(5,2) R=1,3,2 Lev=1"
                                             << "";
@@ -446,6 +505,8 @@ void TestQuestions::levels_data()
     QTest::newRow("from a tag comment") << "// [tag:level-2]\n? {=a ~b}" << 0 << 2;
     QTest::newRow("from a Russian tag") << "// [tag:Уровень 4] [tag:другое]\n? {=a ~b}" << 0 << 4;
     QTest::newRow("from the category") << "$CATEGORY: $course$/top/ТВ/уровень_3\n\n? {=a ~b}" << 0 << 3;
+    QTest::newRow("a question on the line after the category")
+        << "$CATEGORY: $course$/top/уровень 2\n::Сразу::? {=a ~b}" << 0 << 2;
     QTest::newRow("--level for all, over a tag") << "// [tag:уровень 2]\n? {=a ~b}" << 5 << 5;
     QTest::newRow("none: 1") << "? {=a ~b}" << 0 << 1;
     QTest::newRow("a tag outside 1..5 is no level") << "// [tag:уровень 7]\n? {=a ~b}" << 0 << 1;
@@ -540,7 +601,7 @@ void TestQuestions::malformedFileImportsNothing()
                                       .arg(fileElement(QStringLiteral("new.png"), kPng)))));
     QuestionImportReport report;
     QString error;
-    QVERIFY(!importQuestions(c, QuestionImport{path, 1, 1, tests()}, {}, &report, &error));
+    QVERIFY(!importQuestions(c, QuestionImport{path, 1, 1, tests(), {}}, {}, &report, &error));
     QCOMPARE(
         error,
         QStringLiteral(
@@ -552,7 +613,7 @@ void TestQuestions::malformedFileImportsNothing()
     // A section the discipline does not have: nothing either.
     const QString good = store.dir() + QStringLiteral("/good.gift");
     QVERIFY(writeFile(good, "? {T}"));
-    QVERIFY(!importQuestions(c, QuestionImport{good, 1, 99, tests()}, {}, &report, &error));
+    QVERIFY(!importQuestions(c, QuestionImport{good, 1, 99, tests(), {}}, {}, &report, &error));
     QCOMPARE(error, QStringLiteral("В дисциплине 1 нет раздела с номером 99"));
     QCOMPARE(rows(c, QStringLiteral("Select * from Tasks")), before);
 }
@@ -577,7 +638,7 @@ void TestQuestions::picturesGoToTheWorkingFolder()
                                            fileElement(QStringLiteral("same.png"), kPng)))));
     QuestionImportReport report;
     QString error;
-    QVERIFY2(importQuestions(c, QuestionImport{path, 1, 2, tests()}, {}, &report, &error), qPrintable(error));
+    QVERIFY2(importQuestions(c, QuestionImport{path, 1, 2, tests(), {}}, {}, &report, &error), qPrintable(error));
     QCOMPARE(report.read, 3);
     QCOMPARE(report.imported, 2);
     QCOMPARE(report.skipped, QStringList{QStringLiteral("строка 9, вопрос «Эссе»: вида «эссе» в системе нет")});
@@ -654,7 +715,7 @@ void TestQuestions::roundTrip()
         QCOMPARE(exported.exported, count);
         // Into section 5 of the discipline, then compared with the original rows.
         QuestionImportReport imported;
-        QVERIFY2(importQuestions(c, QuestionImport{file, 1, 5, ImportOptions{asExercises, std::nullopt}}, {}, &imported,
+        QVERIFY2(importQuestions(c, QuestionImport{file, 1, 5, ImportOptions{asExercises, std::nullopt}, {}}, {}, &imported,
                                  &error),
                  qPrintable(error));
         QVERIFY2(imported.skipped.isEmpty(), qPrintable(imported.skipped.join(u'\n')));
@@ -671,6 +732,122 @@ void TestQuestions::roundTrip()
             QVERIFY2(back[i] == before[i],
                      qPrintable(QStringLiteral("\nback:   %1\nbefore: %2").arg(back[i], before[i])));
     }
+}
+
+void TestQuestions::giftEncodings_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("result"); // the question's text, or the error
+    const QByteArray cp1251 = "// \xea\xee\xec\xec\xe5\xed\xf2\xe0\xf0\xe8\xe9\n\xd1\xea\xee\xeb\xfc\xea\xee? {=1 ~2}";
+    QTest::newRow("UTF-8 with a byte-order mark") << QByteArray("\xEF\xBB\xBF") + QStringLiteral("Сколько? {=1 ~2}").toUtf8()
+                                                  << QString() << "Сколько?";
+    QTest::newRow("cp1251 without --encoding is refused at its line")
+        << cp1251 << QString()
+        << "ошибка: строка 1: текст не в кодировке UTF-8; если файл записан в другой кодировке, укажите её "
+           "параметром --encoding (например, --encoding cp1251)";
+    QTest::newRow("cp1251 with --encoding cp1251") << cp1251 << "cp1251"
+                                                   << "Сколько?";
+    QTest::newRow("an invalid byte on the third line")
+        << QByteArray("? {T}\n\n\xff? {F}") << QString()
+        << "ошибка: строка 3: текст не в кодировке UTF-8; если файл записан в другой кодировке, укажите её "
+           "параметром --encoding (например, --encoding cp1251)";
+    QTest::newRow("an encoding nobody knows") << QByteArray("? {T}") << "cp99999"
+                                              << "ошибка: кодировка cp99999 неизвестна (пример: --encoding cp1251)";
+}
+
+void TestQuestions::giftEncodings()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, encoding);
+    QFETCH(QString, result);
+    const ParseResult r = parseGift(data, QString(), encoding);
+    QCOMPARE(r.ok() ? r.questions.value(0).text.text : QStringLiteral("ошибка: ") + r.error, result);
+}
+
+// Pictures are checked before anything is written: what the windows cannot show and what is over
+// the limit is skipped with the reason. They go only into the discipline's working folder, which
+// is never made: without it nothing is added and the message names it.
+void TestQuestions::picturesCheckedFolderKept()
+{
+    DemoStore store;
+    QVERIFY2(store.ok(), qPrintable(store.error()));
+    const ConnectionPtr c = store.connect();
+    const QByteArray big = kPng + QByteArray(kMaxPictureBytes, '\0');
+    auto question = [](const QString& name, const QString& picture, const QByteArray& bytes) {
+        return QStringLiteral(R"(<question type="multichoice"><name><text>%1</text></name>
+<questiontext format="html"><text><![CDATA[<img src="@@PLUGINFILE@@/%2">?]]></text>%3</questiontext>
+<answer fraction="100"><text>1</text></answer><answer fraction="0"><text>2</text></answer></question>)")
+            .arg(name, picture, fileElement(picture, bytes));
+    };
+    const QString path = store.dir() + QStringLiteral("/pictures.xml");
+    QVERIFY(writeFile(path, xmlOf(question(QStringLiteral("Шум"), QStringLiteral("big.png"), QByteArray(4096, 'x')) +
+                                  question(QStringLiteral("Большой"), QStringLiteral("huge.png"), big) +
+                                  question(QStringLiteral("Хороший"), QStringLiteral("fine.png"), kPng))));
+    QuestionImportReport report;
+    QString error;
+    QVERIFY2(importQuestions(c, QuestionImport{path, 1, 1, tests(), {}}, {}, &report, &error), qPrintable(error));
+    QCOMPARE(report.imported, 1);
+    QCOMPARE(report.skipped,
+             (QStringList{QStringLiteral("строка 3, вопрос «Шум»: файл big.png — не рисунок PNG, JPEG, GIF или BMP"),
+                          QStringLiteral("строка 5, вопрос «Большой»: рисунок huge.png больше 10 МБ (%1 байт)")
+                              .arg(big.size())}));
+    QCOMPARE(report.pictures, QStringList{QStringLiteral("fine.png")});
+    QVERIFY(!QFileInfo::exists(QDir(store.folder()).filePath(QStringLiteral("big.png"))));
+
+    // The discipline's folder named where nothing is: reported, not made, nothing added.
+    QTemporaryDir elsewhere;
+    const QString missing = elsewhere.filePath(QStringLiteral("нет/tv"));
+    QString why;
+    QVERIFY(c->execute(QStringLiteral("UPDATE Disc SET WrkDir = '%1' WHERE NumDis = 1").arg(missing), &why));
+    const int before = rows(c, QStringLiteral("Select * from Tasks"));
+    const QString again = store.dir() + QStringLiteral("/again.xml");
+    QVERIFY(writeFile(again, xmlOf(question(QStringLiteral("Ещё"), QStringLiteral("more.png"), kOtherPng))));
+    QVERIFY(!importQuestions(c, QuestionImport{again, 1, 1, tests(), {}}, {}, &report, &error));
+    QVERIFY2(error.startsWith(QStringLiteral("Рабочей папки дисциплины 1 нет: %1").arg(missing)), qPrintable(error));
+    QCOMPARE(rows(c, QStringLiteral("Select * from Tasks")), before);
+    QVERIFY(!QFileInfo::exists(elsewhere.filePath(QStringLiteral("нет"))));
+}
+
+void TestQuestions::commandReportForScripts_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("tsv") << "tsv";
+    QTest::newRow("json") << "json";
+}
+
+// import-questions as the administrator runs it, its report for a script: the new tasks' numbers,
+// what was skipped and changed, one record each.
+void TestQuestions::commandReportForScripts()
+{
+    QFETCH(QString, format);
+    QTemporaryDir dir;
+    const tavix::test::AdminResult demo = tavix::test::runAdminTool(
+        QStringLiteral(TAVIX_ADMIN), {QStringLiteral("init-demo"), QStringLiteral("demo")}, dir.path());
+    QVERIFY2(demo.exitCode == 0, qPrintable(demo.err));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("q.gift")),
+                      "::Один::Сколько? {#3:2~#нет}\n\n::Эссе::Опишите {}\n\n::Два::Верно? {T}\n"));
+    const tavix::test::AdminResult r = tavix::test::runAdminTool(
+        QStringLiteral(TAVIX_ADMIN),
+        {QStringLiteral("import-questions"), QStringLiteral("--config"), dir.filePath(QStringLiteral("demo/tavix.ini")),
+         QStringLiteral("q.gift"), QStringLiteral("--discipline"), QStringLiteral("1"), QStringLiteral("--section"),
+         QStringLiteral("1"), QStringLiteral("--format"), format},
+        dir.path());
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    if (format == u"tsv") {
+        const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.value(0), QStringLiteral("kind\twhere\twhat"));
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^task\t\t[0-9]+$"))).size(), 2);
+        QVERIFY2(lines.contains(QStringLiteral("skipped\tстрока 3, вопрос «Эссе»\tвида «эссе» в системе нет")),
+                 qPrintable(r.out));
+        return;
+    }
+    const QJsonObject json = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    QCOMPARE(json.value(QStringLiteral("read")).toInt(), 3);
+    QCOMPARE(json.value(QStringLiteral("imported")).toInt(), 2);
+    QCOMPARE(json.value(QStringLiteral("numbers")).toArray().size(), 2);
+    QCOMPARE(json.value(QStringLiteral("skipped")).toArray().first().toString(),
+             QStringLiteral("строка 3, вопрос «Эссе»: вида «эссе» в системе нет"));
 }
 
 QTEST_GUILESS_MAIN(TestQuestions)

@@ -5,6 +5,7 @@
 
 #include "exchange.h"
 #include "fixture.h"
+#include "sheet.h"
 
 #include "store/recordset.h"
 
@@ -235,6 +236,11 @@ private slots:
     void commandLines_data();
     void commandLines();
     void statisticsOfTheReferenceTable();
+    void csvCellsThatWouldRun_data();
+    void csvCellsThatWouldRun();
+    void csvOpenedByLibreOffice();
+    void workbookNumbersAsTheStoreMeansThem();
+    void reportKeepsTheQuestionWhole();
 };
 
 void TestResults::initTestCase()
@@ -495,6 +501,131 @@ void TestResults::statisticsOfTheReferenceTable()
     StatisticsSummary none;
     QVERIFY(!writeStatisticsReport(c, StatisticsReport{3, 7, SheetFormat::Text, false, QString()}, {}, &none, &error));
     QCOMPARE(error, QStringLiteral("В дисциплине 3 нет раздела с номером 7"));
+}
+
+void TestResults::csvCellsThatWouldRun_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("read"); // the field as Python's csv module reads it, in both locales
+    QTest::newRow("a formula") << "=HYPERLINK(\"http://127.0.0.1/\";\"x\")"
+                               << "'=HYPERLINK(\"http://127.0.0.1/\";\"x\")";
+    QTest::newRow("plus") << "+1+1" << "'+1+1";
+    QTest::newRow("minus") << "-2+3" << "'-2+3";
+    QTest::newRow("at") << "@SUM(A1:A2)" << "'@SUM(A1:A2)";
+    QTest::newRow("leading tab kept") << "\t=1+1" << "'\t=1+1";
+    QTest::newRow("leading carriage return") << "\r=1+1" << "'\r=1+1";
+    QTest::newRow("a negative number typed as text") << "-5" << "-5";
+    QTest::newRow("a signed decimal typed as text") << "+3,5" << "+3,5";
+    QTest::newRow("equals inside") << "a=b" << "a=b";
+    QTest::newRow("a name") << "Иванов И.И." << "Иванов И.И.";
+}
+
+// A text cell a spreadsheet would run is written with an apostrophe before it, in both locales and
+// in the titles too; number cells stay numbers, negative ones included.
+void TestResults::csvCellsThatWouldRun()
+{
+    QFETCH(QString, cell);
+    QFETCH(QString, read);
+    QTemporaryDir dir;
+    for (const bool russian : {false, true}) {
+        Sheet sheet;
+        sheet.columns = {{cell, 10, 0}, {QStringLiteral("Число"), 8, 2}};
+        sheet.rows = {{Cell::of(cell), Cell::of(-3.25)}};
+        const QString path = dir.filePath(russian ? QStringLiteral("ru.csv") : QStringLiteral("en.csv"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(csvOf(sheet, russian));
+        f.close();
+        const QList<QStringList> rows = pythonCsv(path, russian ? QStringLiteral(";") : QStringLiteral(","));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0][0], read);
+        QCOMPARE(rows[1], (QStringList{read, russian ? QStringLiteral("-3,25") : QStringLiteral("-3.25")}));
+    }
+}
+
+// Where LibreOffice is installed, it opens the files, in both locales, and no cell holds a formula
+// (without the guard the same cells become formulas that it runs).
+void TestResults::csvOpenedByLibreOffice()
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed");
+    QTemporaryDir dir;
+    Sheet sheet;
+    sheet.columns = {{QStringLiteral("=1+1"), 10, 0}, {QStringLiteral("Число"), 8, 2}};
+    for (const char* text : {"=HYPERLINK(\"http://127.0.0.1/\";\"x\")", "+1+1", "-2+3", "@SUM(A1:A2)", "\t=1+1",
+                             "\r=1+1", "=1+1"})
+        sheet.rows << QList<Cell>{Cell::of(QString::fromUtf8(text)), Cell::of(-3.25)};
+    QStringList files;
+    for (const bool russian : {false, true}) {
+        files << dir.filePath(russian ? QStringLiteral("ru.csv") : QStringLiteral("en.csv"));
+        QFile f(files.last());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(csvOf(sheet, russian));
+    }
+    for (const bool russian : {false, true}) {
+        QProcess p;
+        p.start(office, QStringList{QStringLiteral("--headless"),
+                                    QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("office")),
+                                    QStringLiteral("--infilter=CSV:%1,34,76,1").arg(russian ? 59 : 44),
+                                    QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"),
+                                    dir.filePath(QStringLiteral("converted")), files[russian ? 1 : 0]});
+        QVERIFY(p.waitForFinished(120000));
+        const QString xlsx = dir.filePath(QStringLiteral("converted/%1.xlsx").arg(russian ? u"ru" : u"en"));
+        const QByteArray sheetXml = unzipped(xlsx, QStringLiteral("xl/worksheets/sheet1.xml"));
+        QVERIFY2(sheetXml.contains("<row r=\"8\""), qPrintable(xlsx));
+        QVERIFY2(!sheetXml.contains("<f>") && !sheetXml.contains("<f "), sheetXml.constData());
+        QVERIFY(sharedStrings(unzipped(xlsx, QStringLiteral("xl/sharedStrings.xml"))).contains(QStringLiteral("'=1+1")));
+    }
+}
+
+// A single-precision figure of the store is in the workbook as the decimal it stands for.
+void TestResults::workbookNumbersAsTheStoreMeansThem()
+{
+    QTemporaryDir dir;
+    Sheet sheet;
+    sheet.name = QStringLiteral("Числа");
+    sheet.columns = {{QStringLiteral("a"), 8, 1}, {QStringLiteral("b"), 8, 1}, {QStringLiteral("c"), 8, 1},
+                     {QStringLiteral("d"), 8, 1}};
+    sheet.rows = {{Cell::of(double(43.8f)), Cell::of(double(0.1f)), Cell::of(0.1), Cell::of(2.5)}};
+    const QString out = dir.filePath(QStringLiteral("n.xlsx"));
+    QString error;
+    QVERIFY2(writeXlsx(out, {sheet}, &error), qPrintable(error));
+    const XSheet read = readSheet(unzipped(out, QStringLiteral("xl/worksheets/sheet1.xml")));
+    QCOMPARE(read.cells.value(QStringLiteral("A2")).value, QStringLiteral("43.8"));
+    QCOMPARE(read.cells.value(QStringLiteral("B2")).value, QStringLiteral("0.1"));
+    QCOMPARE(read.cells.value(QStringLiteral("C2")).value, QStringLiteral("0.1"));
+    QCOMPARE(read.cells.value(QStringLiteral("D2")).value, QStringLiteral("2.5"));
+    QCOMPARE(storeMeant(0.30000000000000004), 0.30000000000000004); // a double stays itself
+}
+
+// The report's question column holds the whole text in CSV and XLSX; the plain text keeps lines short.
+void TestResults::reportKeepsTheQuestionWhole()
+{
+    const QString question = QStringLiteral("=1+1 Случайная величина X распределена по нормальному закону с "
+                                            "параметрами a = 2 и σ = 3; найдите вероятность того, что X "
+                                            "попадёт в интервал (1; 5).");
+    QVERIFY(question.size() > 120);
+    StoreFixture store(false, referenceStore() + QStringLiteral("UPDATE Tasks SET Ques = '%1' WHERE NumTZ = 301;\n")
+                                                     .arg(question));
+    QVERIFY2(store.ok(), qPrintable(store.error()));
+    const ConnectionPtr c = store.connect();
+    StatisticsSummary summary;
+    QString error;
+    const QString base = store.dir() + QStringLiteral("/whole.csv");
+    QVERIFY2(writeStatisticsReport(c, StatisticsReport{3, 1, SheetFormat::Csv, true, base}, {}, &summary, &error),
+             qPrintable(error));
+    const QList<QStringList> tasks = pythonCsv(store.dir() + QStringLiteral("/whole-tasks.csv"), QStringLiteral(";"));
+    QCOMPARE(tasks.size(), 6);
+    QCOMPARE(tasks[1].last(), u'\'' + question);
+
+    const QString xlsx = store.dir() + QStringLiteral("/whole.xlsx");
+    QVERIFY2(writeStatisticsReport(c, StatisticsReport{3, 1, SheetFormat::Xlsx, false, xlsx}, {}, &summary, &error),
+             qPrintable(error));
+    QVERIFY(sharedStrings(unzipped(xlsx, QStringLiteral("xl/sharedStrings.xml"))).contains(question));
+
+    QVERIFY(writeStatisticsReport(c, StatisticsReport{3, 1, SheetFormat::Text, false, QString()}, {}, &summary, &error));
+    QVERIFY(summary.text.contains(question.left(80)) && !summary.text.contains(question.left(81)));
 }
 
 QTEST_GUILESS_MAIN(TestResults)

@@ -2,10 +2,12 @@
 // what was done and what was skipped.
 
 #include "exchange.h"
+#include "reportformat.h"
 
 #include "admin.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QMap>
 
 #include <unistd.h>
@@ -60,12 +62,14 @@ const QList<CommandForm>& commandForms()
 {
     static const QList<CommandForm> list = {
         {u"import-questions",
-         {QStringLiteral("--discipline"), QStringLiteral("--section"), QStringLiteral("--level")},
+         {QStringLiteral("--discipline"), QStringLiteral("--section"), QStringLiteral("--level"),
+          QStringLiteral("--encoding"), QStringLiteral("--format")},
          {QStringLiteral("--exercises")},
          {QStringLiteral("--discipline"), QStringLiteral("--section")},
          1,
          1,
          "import-questions [--config ФАЙЛ] ФАЙЛ --discipline N --section N [--exercises] [--level N]\n"
+         "                 [--encoding КОДИРОВКА] [--format text|tsv|json]\n"
          "    Добавляет вопросы файла Moodle XML (.xml) или GIFT (.gift, .txt) в банк тестовых заданий\n"
          "    (Tasks) раздела N дисциплины N, с --exercises — в упражнения раздела (Upr).\n"
          "    Вопрос с выбором одного ответа становится заданием типа 1 (11 с рисунком), с выбором\n"
@@ -77,7 +81,12 @@ const QList<CommandForm>& commandForms()
          "    («уровень 3», «level-3»), --level N задаёт его всем заданиям; иначе уровень 1.\n"
          "    Вопросы других видов (эссе, вложенные ответы, вычисляемые) и вопросы больше чем с пятью\n"
          "    вариантами пропускаются; печатается, что пропущено и что изменено при переносе.\n"
-         "    Файл с ошибкой не импортируется совсем: печатаются строка и вопрос, где она найдена."},
+         "    Файл с ошибкой не импортируется совсем: печатаются строка и вопрос, где она найдена.\n"
+         "    Файл GIFT читается в UTF-8; --encoding задаёт другую кодировку (например, cp1251).\n"
+         "    Рисунок должен быть PNG, JPEG, GIF или BMP не больше 10 МБ, иначе вопрос пропускается.\n"
+         "    Рабочая папка дисциплины (Disc.WrkDir) должна существовать: она не создаётся.\n"
+         "    --format tsv печатает отчёт строками «вид, где, что» через табуляцию (виды: task — номер\n"
+         "    нового задания, skipped, note, picture), --format json — одним объектом JSON."},
         {u"export-questions",
          {QStringLiteral("--discipline"), QStringLiteral("--section"), QStringLiteral("--format")},
          {QStringLiteral("--exercises")},
@@ -260,10 +269,16 @@ int runQuestionImport(const Parsed& p, const QString& configFile)
         !integer(p, QStringLiteral("--level"), &level, &error, 1, 5))
         return usageError(*formOf(QStringLiteral("import-questions")), error);
     what.file = p.operands.first();
+    what.encoding = p.values.value(QStringLiteral("--encoding"));
     what.discipline = *discipline;
     what.section = *section;
     what.options.exercises = p.flags.contains(QStringLiteral("--exercises"));
     what.options.level = level;
+    ReportFormat format;
+    if (!reportFormatOf(p.values.value(QStringLiteral("--format")), &format))
+        return usageError(*formOf(QStringLiteral("import-questions")),
+                          QStringLiteral("Формат отчёта должен быть text, tsv или json: %1")
+                              .arg(p.values.value(QStringLiteral("--format"))));
     if (!QFileInfo(what.file).isFile())
         return fail(QStringLiteral("Файл не найден: %1").arg(what.file));
     ConnectionPtr connection;
@@ -278,6 +293,37 @@ int runQuestionImport(const Parsed& p, const QString& configFile)
     }
     if (!ok)
         return fail(error + QStringLiteral("\nНичего не импортировано; база данных не изменена."));
+    if (format == ReportFormat::Json) {
+        QJsonArray numbers;
+        for (qint64 n : std::as_const(report.numbers))
+            numbers.append(n);
+        printOut(jsonText(QJsonObject{{QStringLiteral("file"), what.file},
+                                      {QStringLiteral("table"), what.options.exercises ? QStringLiteral("Upr")
+                                                                                       : QStringLiteral("Tasks")},
+                                      {QStringLiteral("discipline"), what.discipline},
+                                      {QStringLiteral("section"), what.section},
+                                      {QStringLiteral("read"), report.read},
+                                      {QStringLiteral("imported"), report.imported},
+                                      {QStringLiteral("numbers"), numbers},
+                                      {QStringLiteral("skipped"), QJsonArray::fromStringList(report.skipped)},
+                                      {QStringLiteral("notes"), QJsonArray::fromStringList(report.notes)},
+                                      {QStringLiteral("folder"), report.folder},
+                                      {QStringLiteral("pictures"), QJsonArray::fromStringList(report.pictures)}}));
+        return Success;
+    }
+    if (format == ReportFormat::Tsv) {
+        QString out = tsvLine({QStringLiteral("kind"), QStringLiteral("where"), QStringLiteral("what")});
+        for (qint64 n : std::as_const(report.numbers))
+            out += tsvLine({QStringLiteral("task"), QString(), QString::number(n)});
+        for (const QString& s : std::as_const(report.skipped))
+            out += tsvLine(QStringList{QStringLiteral("skipped")} + whereAndWhat(s));
+        for (const QString& s : std::as_const(report.notes))
+            out += tsvLine(QStringList{QStringLiteral("note")} + whereAndWhat(s));
+        for (const QString& s : std::as_const(report.pictures))
+            out += tsvLine({QStringLiteral("picture"), report.folder, s});
+        printOut(out);
+        return Success;
+    }
     const QString table =
         what.options.exercises ? QStringLiteral("упражнений (Upr)") : QStringLiteral("тестовых заданий (Tasks)");
     printOut(QStringLiteral("Из файла %1 прочитано вопросов: %2; добавлено %3 в раздел %4 дисциплины %5")

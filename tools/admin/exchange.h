@@ -45,11 +45,15 @@ QString workingFolder(const Connection& connection, const QString& wrkDir);
 
 // ---------------------------------------------------------------- questions
 
+// The largest picture a question may bring.
+constexpr qsizetype kMaxPictureBytes = 10 * 1024 * 1024;
+
 struct QuestionImport {
     QString file;
     int discipline = 0;
     int section = 0;
     questions::ImportOptions options;
+    QString encoding; // of a GIFT file; empty: UTF-8
 };
 
 struct QuestionImportReport {

@@ -6,6 +6,8 @@
 #include "admin.h"
 #include "mdbimport.h"
 #include "mdbsource.h"
+#include "storewriter.h"
+#include "reportformat.h"
 #include "secrets.h"
 
 #include "app/config.h"
@@ -24,7 +26,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
+#include <new>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,6 +117,128 @@ bool saysCutShort(const QStringList& lines)
     return false;
 }
 
+// What a signal that ends the tool must still undo: the reading child and the files of the run.
+// Kept in plain memory, since the handler may only make system calls.
+struct RunLeftovers {
+    static constexpr int kPaths = 6;
+    char paths[kPaths][4096] = {};
+    volatile pid_t child = 0;
+};
+RunLeftovers g_leftovers;
+
+void endRun(int sig)
+{
+    if (g_leftovers.child > 0) {
+        ::kill(g_leftovers.child, SIGKILL);
+        int status = 0;
+        while (::waitpid(g_leftovers.child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    for (const char* path : g_leftovers.paths)
+        if (path[0])
+            ::unlink(path);
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+// The child's end when its parent has gone (or it is told to end): the files of the run go with it.
+void endChild(int)
+{
+    for (const char* path : g_leftovers.paths)
+        if (path[0])
+            ::unlink(path);
+    _exit(1);
+}
+
+// Installs endRun for the signals that end a run from outside, and takes it away again.
+class LeftoverGuard {
+public:
+    explicit LeftoverGuard(const QStringList& paths)
+    {
+        for (int i = 0; i < paths.size() && i < RunLeftovers::kPaths; ++i) {
+            const QByteArray name = QFile::encodeName(paths[i]);
+            if (size_t(name.size()) < sizeof g_leftovers.paths[i])
+                std::memcpy(g_leftovers.paths[i], name.constData(), size_t(name.size()) + 1);
+        }
+        struct sigaction action = {};
+        action.sa_handler = endRun;
+        sigemptyset(&action.sa_mask);
+        for (int i = 0; i < kSignals; ++i)
+            sigaction(kEnding[i], &action, &m_old[i]);
+    }
+    ~LeftoverGuard()
+    {
+        for (int i = 0; i < kSignals; ++i)
+            sigaction(kEnding[i], &m_old[i], nullptr);
+        g_leftovers.child = 0;
+        for (char* path : g_leftovers.paths)
+            path[0] = 0;
+    }
+    LeftoverGuard(const LeftoverGuard&) = delete;
+    LeftoverGuard& operator=(const LeftoverGuard&) = delete;
+    // In the child: the same signals end it, its files removed.
+    static void childEnds()
+    {
+        for (int sig : kEnding)
+            ::signal(sig, endChild);
+    }
+
+private:
+    static constexpr int kSignals = 4;
+    static constexpr int kEnding[kSignals] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+    struct sigaction m_old[kSignals];
+};
+
+// The child's bounds: far above what reading a real store takes, so that only a damaged file
+// that makes the library loop or grow meets them.
+struct ChildLimits {
+    qint64 cpuSeconds;
+    qint64 memoryBytes;
+};
+
+ChildLimits limitsFor(const ImportRequest& o)
+{
+    const qint64 size = std::max<qint64>(QFileInfo(o.file).size(), 0);
+    const qint64 megabytes = size / (1024 * 1024);
+    return {o.cpuSeconds > 0 ? o.cpuSeconds : 600 + 10 * megabytes,
+            o.memoryBytes > 0 ? o.memoryBytes : (qint64(4) << 30) + 16 * size};
+}
+
+constexpr int kOutOfMemory = 4;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressLimitWorks = false; // the sanitizer reserves more address space than any limit
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressLimitWorks = false;
+#else
+constexpr bool kAddressLimitWorks = true;
+#endif
+#else
+constexpr bool kAddressLimitWorks = true;
+#endif
+
+void limitChild(const ChildLimits& limits)
+{
+    struct rlimit cpu = {rlim_t(limits.cpuSeconds), rlim_t(limits.cpuSeconds + 5)};
+    setrlimit(RLIMIT_CPU, &cpu); // SIGXCPU at the soft limit, SIGKILL at the hard one
+    if (kAddressLimitWorks) {
+        struct rlimit memory = {rlim_t(limits.memoryBytes), rlim_t(limits.memoryBytes)};
+        setrlimit(RLIMIT_AS, &memory);
+    }
+    std::set_new_handler([] { _exit(kOutOfMemory); });
+    std::set_terminate([] {
+        try {
+            if (std::current_exception())
+                std::rethrow_exception(std::current_exception());
+        } catch (const std::bad_alloc&) {
+            _exit(kOutOfMemory);
+        } catch (...) {
+        }
+        std::abort();
+    });
+}
+
 void removeStoreFiles(const QString& path)
 {
     for (const QString& suffix :
@@ -134,28 +262,33 @@ QJsonObject childImport(const Options& o, const SourceOpener& open, const QStrin
     if (schema.isEmpty())
         return failWith(error);
 
+    // The library's own words stand in the details, after ours.
+    auto details = [&] {
+        QStringList lines = capturedLines(capturePath);
+        lines.removeDuplicates();
+        return lines.isEmpty() ? QString()
+                               : QStringLiteral("\nПодробности (сообщения библиотеки mdbtools): ") +
+                                     lines.mid(0, 5).join(QStringLiteral("; "));
+    };
     // A page the library could not read means a file shorter or other than its tables say, whatever
     // was read before or after it.
-    auto cutShort = [&] {
-        const QStringList lines = capturedLines(capturePath);
-        if (!saysCutShort(lines))
+    auto cutShort = [&](const QString& ours) {
+        if (o.takeReadable || !saysCutShort(capturedLines(capturePath)))
             return QString();
-        QStringList first = lines;
-        first.removeDuplicates();
-        return QStringLiteral("Файл %1 обрезан или повреждён: %2\nНовая база не создана.")
-            .arg(o.file, first.mid(0, 5).join(QStringLiteral("; ")));
+        return QStringLiteral("Файл %1 обрезан или повреждён: %2%3\nНовая база не создана.")
+            .arg(o.file,
+                 ours.isEmpty() ? QStringLiteral("библиотека mdbtools не прочитала его страницу.") : ours, details());
     };
     std::unique_ptr<TableSource> source = open(o, &error);
-    if (const QString cut = cutShort(); !cut.isEmpty())
+    if (const QString cut = cutShort(source ? QString() : error); !cut.isEmpty())
         return failWith(cut);
     if (!source)
-        return failWith(error + QStringLiteral("\nНовая база не создана."));
+        return failWith(error + details() + QStringLiteral("\nНовая база не создана."));
 
-    ConnectionSettings settings;
-    settings.path = tempStore;
-    settings.password = password;
-    ConnectionPtr connection = DataStore::create(settings, &error);
-    if (!connection)
+    // The rows go into the new store under its temporary name, through statements prepared once
+    // a table, in one transaction.
+    ConnectionPtr plain = createStoreWriter(tempStore, password, &error);
+    if (!plain)
         return failWith(QStringLiteral("Не удалось создать новую базу %1: %2").arg(storeName, error));
 
     ImportReport report;
@@ -163,26 +296,43 @@ QJsonObject childImport(const Options& o, const SourceOpener& open, const QStrin
     report.storeName = storeName;
     WorkFolders folders{workDir, o.fromDir};
     {
-        // The tables and every row in one transaction: a store that is not finished has no tables.
-        Transaction transaction(connection);
-        if (!transaction.begin(&error) || !connection->execute(schema, &error))
+        Transaction transaction(plain);
+        QStringList indexes;
+        if (!transaction.begin(&error) || !plain->execute(schema, &error) ||
+            !takeIndexesAway(*plain, &indexes, &error))
             return failWith(QStringLiteral("Не удалось создать таблицы новой базы %1: %2").arg(storeName, error));
         Bar bar(terminal);
         const bool ok = importTables(
-            *source, *connection, schemaTableNames(schema), folders, &report, [&bar](qint64 v, qint64 m) { bar(v, m); },
-            &error);
+            *source, *plain, schemaTableNames(schema), folders, &report, [&bar](qint64 v, qint64 m) { bar(v, m); },
+            &error, o.takeReadable);
         bar.finish();
-        if (const QString cut = cutShort(); !cut.isEmpty())
+        if (const QString cut = cutShort(ok ? QString() : error); !cut.isEmpty())
             return failWith(cut);
+        if (!ok && error.startsWith(QStringLiteral("Файл повреждён: ")))
+            return failWith(QStringLiteral("Файл %1 повреждён: %2%3\nНовая база не создана. Взять из файла то, что "
+                                           "читается, можно параметром --salvage.")
+                                .arg(o.file, error.mid(16), details()));
         if (!ok)
-            return failWith(error + QStringLiteral("\nНовая база не создана."));
+            return failWith(error + details() + QStringLiteral("\nНовая база не создана."));
         report.libraryMessages = capturedLines(capturePath);
+        for (const QString& index : std::as_const(indexes))
+            if (!plain->execute(index, &error))
+                return failWith(QStringLiteral("Не удалось построить индекс новой базы %1: %2").arg(storeName, error));
         if (!transaction.commit(&error))
             return failWith(QStringLiteral("Новая база не записана: %1").arg(error));
     }
+    source.reset();
+    plain.reset();
+
+    // The engine opens what was written, as every later command will.
+    ConnectionSettings settings;
+    settings.path = tempStore;
+    settings.password = password;
+    ConnectionPtr connection = DataStore::open(settings, &error);
+    if (!connection)
+        return failWith(QStringLiteral("Новая база %1 не открывается после записи: %2").arg(storeName, error));
     warnUnreadableEndDates(connection);
     connection.reset();
-    source.reset();
 
     QStringList created;
     if (!copyWorkFiles(folders, &report, &created, &error)) {
@@ -196,6 +346,8 @@ QJsonObject childImport(const Options& o, const SourceOpener& open, const QStrin
     result.insert(QStringLiteral("ok"), true);
     result.insert(QStringLiteral("report"), report.text());
     result.insert(QStringLiteral("summary"), report.summary(kTerminalLines));
+    result.insert(QStringLiteral("json"), report.json());
+    result.insert(QStringLiteral("tsv"), report.tsv());
     result.insert(QStringLiteral("created"), made);
     return result;
 }
@@ -232,6 +384,10 @@ bool parseOptions(const QStringList& args, Options* o, bool* help, QString* erro
             *help = true;
             continue;
         }
+        if (!optionsEnded && a == u"--salvage") {
+            o->takeReadable = true;
+            continue;
+        }
         QString* target = nullptr;
         if (!optionsEnded && name == u"--store")
             target = &o->settings;
@@ -241,6 +397,8 @@ bool parseOptions(const QStringList& args, Options* o, bool* help, QString* erro
             target = &o->fromDir;
         else if (!optionsEnded && name == u"--codepage")
             target = &codePage;
+        else if (!optionsEnded && name == u"--format")
+            target = &o->format;
         if (target) {
             if (seen.contains(name)) {
                 *error = QStringLiteral("Параметр %1 указан дважды").arg(name);
@@ -261,6 +419,11 @@ bool parseOptions(const QStringList& args, Options* o, bool* help, QString* erro
         }
         o->file = a.isNull() ? QStringLiteral("") : a;
     }
+    ReportFormat format;
+    if (!reportFormatOf(o->format, &format)) {
+        *error = QStringLiteral("Формат отчёта должен быть text, tsv или json: %1").arg(o->format);
+        return false;
+    }
     if (!codePage.isEmpty()) {
         bool ok = false;
         o->codePage = codePage.toInt(&ok);
@@ -278,6 +441,7 @@ QString importMdbUsage()
 {
     return QStringLiteral(
         "  import-mdb ФАЙЛ.mdb [--store НАСТРОЙКИ] [--codepage N] [--workdir ПАПКА] [--from-dir ПАПКА]\n"
+        "             [--salvage] [--format text|tsv|json]\n"
         "      Переносит прежнюю базу Access (Jet 3 или Jet 4, например BDR5.mdb) в новую базу:\n"
         "      все таблицы схемы, поля сопоставляются по именам без учёта регистра. НАСТРОЙКИ —\n"
         "      файл настроек новой базы (по умолчанию tavix.ini в текущей папке); если его нет,\n"
@@ -288,8 +452,13 @@ QString importMdbUsage()
         "      (Disc.WrkDir) переносятся в ПАПКУ --workdir (по умолчанию work/ рядом с новой\n"
         "      базой); --from-dir называет прежнюю рабочую папку, из которой копируются документы,\n"
         "      рисунки и звуки (имена файлов — без учёта регистра). Всё или ничего: база пишется\n"
-        "      под временным именем и получает своё имя в конце. Отчёт печатается и записывается\n"
-        "      в файл ИМЯ-БАЗЫ-import.txt рядом с новой базой.\n");
+        "      под временным именем и получает своё имя в конце. Повреждённый файл (страница не\n"
+        "      читается, строк меньше или больше, чем указано в описании таблицы, значение выходит\n"
+        "      за свою страницу) не переносится; --salvage переносит из него то, что читается, и\n"
+        "      перечисляет в отчёте таблицы, в которых прочитано не столько строк, сколько указано\n"
+        "      в файле. Отчёт печатается и записывается в файл ИМЯ-БАЗЫ-import.txt рядом с новой\n"
+        "      базой; --format tsv печатает вместо него строки таблиц (таблица, таблица файла, строк\n"
+        "      по описанию, прочитано, записано) через табуляцию, --format json — весь отчёт.\n");
 }
 
 int importMdbCommand(const QStringList& args)
@@ -317,6 +486,7 @@ int importMdbCommand(const QStringList& args)
     return runImport(o, [](const ImportRequest& r, QString* e) {
         MdbOpenOptions options;
         options.codePage = r.codePage;
+        options.takeReadable = r.takeReadable;
         return openMdbSource(r.file, options, e);
     });
 }
@@ -367,13 +537,23 @@ int runImport(const ImportRequest& o, const SourceOpener& open)
     if (!capture.open() || !resultFile.open())
         return fail(QStringLiteral("Не удалось создать временный файл: %1").arg(capture.errorString()));
 
+    const ChildLimits limits = limitsFor(o);
+    LeftoverGuard guard({tempStore, tempStore + QStringLiteral("-journal"), tempStore + QStringLiteral("-wal"),
+                         tempStore + QStringLiteral("-shm"), capture.fileName(), resultFile.fileName()});
     std::fflush(stdout);
     std::fflush(stderr);
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0)
         return fail(
             QStringLiteral("Не удалось запустить чтение файла: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     if (child == 0) {
+        // The child ends with its parent, however the parent ends, and is not left to grow alone.
+        LeftoverGuard::childEnds();
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            endChild(SIGTERM);
+        limitChild(limits);
         // A fault ends the child as the system ends it; the parent reads how from its status.
         for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
             std::signal(sig, SIG_DFL);
@@ -387,23 +567,41 @@ int runImport(const ImportRequest& o, const SourceOpener& open)
         std::fflush(stderr);
         _exit(written ? 0 : 3);
     }
+    g_leftovers.child = child;
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    struct rusage usage = {};
+    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
     }
+    const double cpuUsed = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    g_leftovers.child = 0;
     QFile result(resultFile.fileName());
     const QJsonObject outcome =
         result.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(result.readAll()).object() : QJsonObject();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || outcome.isEmpty()) {
         removeStoreFiles(tempStore);
+        const QStringList lines = capturedLines(capture.fileName());
+        const QString said = lines.isEmpty() ? QString()
+                                             : QStringLiteral("\nПодробности (сообщения библиотеки mdbtools): ") +
+                                                   lines.mid(0, 10).join(QStringLiteral("; "));
+        // SIGXCPU at the soft limit; SIGKILL at the hard one, unless something else killed it.
+        const bool outOfTime = WIFSIGNALED(status) &&
+                               (WTERMSIG(status) == SIGXCPU ||
+                                (WTERMSIG(status) == SIGKILL && cpuUsed >= double(limits.cpuSeconds)));
+        if (outOfTime || (WIFEXITED(status) && WEXITSTATUS(status) == kOutOfMemory))
+            return fail(QStringLiteral("Чтение файла %1 остановлено: %2 — столько чтение настоящей базы не требует, "
+                                       "файл, по-видимому, повреждён.%3\nНовая база не создана.")
+                            .arg(o.file,
+                                 outOfTime ? QStringLiteral("оно заняло больше %1 с процессорного времени")
+                                                 .arg(limits.cpuSeconds)
+                                           : QStringLiteral("ему понадобилось больше %1 МБ памяти")
+                                                 .arg(limits.memoryBytes / (1024 * 1024)),
+                                 said));
         const QString how = WIFSIGNALED(status) ? QStringLiteral("аварийно (сигнал %1)").arg(WTERMSIG(status))
                                                 : QStringLiteral("с кодом %1").arg(WEXITSTATUS(status));
-        const QStringList lines = capturedLines(capture.fileName());
         return fail(QStringLiteral("Чтение файла %1 прервано: библиотека mdbtools завершилась %2; файл, по-видимому, "
                                    "повреждён.%3\nНовая база не создана.")
-                        .arg(o.file, how,
-                             lines.isEmpty() ? QString()
-                                             : QStringLiteral("\nСообщения библиотеки: ") +
-                                                   lines.mid(0, 10).join(QStringLiteral("; "))));
+                        .arg(o.file, how, said));
     }
     QStringList created;
     for (const QJsonValue& v : outcome.value(QStringLiteral("created")).toArray())
@@ -434,10 +632,30 @@ int runImport(const ImportRequest& o, const SourceOpener& open)
     const QString report = outcome.value(QStringLiteral("report")).toString();
     QFile out(reportPath);
     QString reportNote = QStringLiteral("Полный отчёт: %1\n").arg(reportPath);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(report.toUtf8()) < 0)
+    bool reportWritten = true;
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(report.toUtf8()) < 0) {
         reportNote = QStringLiteral("Отчёт не удалось записать в %1: %2\n").arg(reportPath, out.errorString());
+        reportWritten = false;
+    }
     out.close();
 
+    ReportFormat format = ReportFormat::Text;
+    reportFormatOf(o.format, &format);
+    if (format != ReportFormat::Text && !reportWritten)
+        printErr(reportNote);
+    if (format == ReportFormat::Json) {
+        QJsonObject json = outcome.value(QStringLiteral("json")).toObject();
+        json.insert(QStringLiteral("settings"), settingsFile);
+        json.insert(QStringLiteral("settingsCreated"), newSettings);
+        json.insert(QStringLiteral("reportFile"), reportWritten ? reportPath : QString());
+        json.insert(QStringLiteral("store"), storePath);
+        printOut(jsonText(json));
+        return Success;
+    }
+    if (format == ReportFormat::Tsv) {
+        printOut(outcome.value(QStringLiteral("tsv")).toString());
+        return Success;
+    }
     printOut(outcome.value(QStringLiteral("summary")).toString() + QLatin1Char('\n') +
              QStringLiteral("Новая база: %1\nНастройки: %2%3\n")
                  .arg(storePath, settingsFile,

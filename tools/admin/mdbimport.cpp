@@ -4,8 +4,11 @@
 
 #include "mdbimport.h"
 
+#include "reportformat.h"
+
 #include "store/value.h"
 
+#include <QJsonArray>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -24,6 +27,7 @@ const QString kWrkDir = QStringLiteral("WrkDir");
 const QString kNumDis = QStringLiteral("NumDis");
 const QString kTypZ = QStringLiteral("TypZ");
 const QString kCatPicture = QStringLiteral("Cat.jpg");
+const QString kDamaged = QStringLiteral("Файл повреждён: ");
 
 // The task types whose reference answers are picture files.
 bool isPictureType(double typZ)
@@ -266,7 +270,7 @@ QStringList schemaTableNames(const QString& schemaSql)
 }
 
 bool importTables(TableSource& source, Connection& target, const QStringList& tables, const WorkFolders& folders,
-                  ImportReport* report, const ImportProgress& progress, QString* error)
+                  ImportReport* report, const ImportProgress& progress, QString* error, bool takeReadable)
 {
     const auto& sourceTables = source.tables();
     report->notes << source.notes();
@@ -341,10 +345,21 @@ bool importTables(TableSource& source, Connection& target, const QStringList& ta
                 writeColumns << c;
 
         const bool isDisc = tables[t].compare(QStringLiteral("Disc"), Qt::CaseInsensitive) == 0;
+        // What each written column is, found once a table rather than once a value.
+        QVector<bool> isWrkDir(columns.size()), isYesNo(columns.size()), namesFileAlways(columns.size()),
+            namesFileInPictureRows(columns.size());
+        for (int c : std::as_const(writeColumns)) {
+            isWrkDir[c] = isDisc && columns[c].name.compare(kWrkDir, Qt::CaseInsensitive) == 0;
+            isYesNo[c] = st.columns[sourceOf[c]].type == SourceType::Boolean;
+            namesFileAlways[c] = namesFile(tables[t], columns[c].name, false);
+            namesFileInPictureRows[c] = namesFile(tables[t], columns[c].name, true);
+        }
         const int typZ = columnIndex(st, kTypZ);
         const int numDis = columnIndex(st, kNumDis);
         qint64 timesDropped = 0;
         QString failure;
+        QVector<Value> values; // one row's, its room kept from row to row
+        values.reserve(writeColumns.size());
         const bool ok = source.readRows(
             match[t],
             [&](const SourceRow& row) {
@@ -356,14 +371,17 @@ bool importTables(TableSource& source, Connection& target, const QStringList& ta
                     folder = plan.keyByDiscipline.value(qint64(row[numDis].number));
                 if (folder.isEmpty() && plan.oldByKey.size() == 1) // one folder serves every discipline
                     folder = plan.oldByKey.cbegin().key();
-                QVector<Value> values;
-                values.reserve(writeColumns.size());
+                values.clear();
                 for (int c : std::as_const(writeColumns)) {
                     SourceValue v = row[sourceOf[c]];
                     const QString& name = columns[c].name;
-                    if (isDisc && name.compare(kWrkDir, Qt::CaseInsensitive) == 0 && v.kind == SourceValue::Kind::Text)
+                    // Access keeps yes as -1; our flags are 1 and 0.
+                    if (isYesNo[c] && v.kind == SourceValue::Kind::Number)
+                        v.number = v.number != 0 ? 1 : 0;
+                    if (isWrkDir[c] && v.kind == SourceValue::Kind::Text)
                         v.text = plan.newByKey.value(folderKey(v.text), v.text);
-                    if (v.kind == SourceValue::Kind::Text && namesFile(tables[t], name, pictureRow)) {
+                    if (v.kind == SourceValue::Kind::Text &&
+                        (pictureRow ? namesFileInPictureRows[c] : namesFileAlways[c])) {
                         QString file = v.text.trimmed();
                         const bool absent =
                             file.isEmpty() || (file == u"-" && tables[t].compare(u"Upr", Qt::CaseInsensitive) == 0);
@@ -402,6 +420,8 @@ bool importTables(TableSource& source, Connection& target, const QStringList& ta
                          .arg(failure);
             return false;
         }
+        if (!ok && error->startsWith(kDamaged))
+            return false;
         if (!ok) {
             *error = QStringLiteral("Таблица %1 файла прочитана не до конца (после строки %2): %3")
                          .arg(st.name)
@@ -414,14 +434,20 @@ bool importTables(TableSource& source, Connection& target, const QStringList& ta
                                     "%1: у %2 дат отброшено время суток — в этой базе поле даты хранит только день.")
                                     .arg(tables[t])
                                     .arg(timesDropped);
-        if (tr.read != tr.declared)
-            report->warnings << QStringLiteral("%1: по описанию таблицы в файле %2 %3, прочитано %4.")
-                                    .arg(tables[t])
-                                    .arg(tr.declared)
-                                    .arg(rowsWord(tr.declared))
-                                    .arg(tr.read);
+        if (tr.read != tr.declared) {
+            const QString counts = QStringLiteral("по описанию таблицы в файле %1 %2, прочитано %3")
+                                       .arg(tr.declared)
+                                       .arg(rowsWord(tr.declared))
+                                       .arg(tr.read);
+            if (!takeReadable) {
+                *error = kDamaged + QStringLiteral("таблица %1: %2.").arg(st.name, counts);
+                return false;
+            }
+            report->countsDiffer << QStringLiteral("%1: %2").arg(tables[t], counts);
+        }
         report->tables << tr;
     }
+    report->damage << source.damage();
     // Every discipline's folder holds the background of the results screen.
     for (auto it = plan.oldByKey.cbegin(); it != plan.oldByKey.cend(); ++it)
         report->files.push_back({it.value(), kCatPicture, QStringLiteral("фон итогов теста")});
@@ -440,9 +466,13 @@ bool copyWorkFiles(const WorkFolders& folders, ImportReport* report, QStringList
             continue;
         QString dir = from;
         if (report->folders.size() > 1) {
-            const QString sub = index.find(from, lastComponent(it.key()), true);
-            if (!sub.isEmpty() && QFileInfo(sub).isDir())
-                dir = sub;
+            // Each discipline takes its own folder only: one not there gets nothing.
+            const QString name = lastComponent(it.key());
+            dir = name.isEmpty() ? QString() : index.find(from, name, true);
+            if (dir.isEmpty() || !QFileInfo(dir).isDir()) {
+                report->missingFolders << QStringLiteral("%1 (для %2)").arg(QDir(from).filePath(name), it.key());
+                continue;
+            }
         }
         sourceOf.insert(folderKey(it.key()), dir);
     }
@@ -594,12 +624,17 @@ QString reportText(const ImportReport& r, int maxLines)
     } else {
         text += QStringLiteral("Все значения перенесены.\n");
     }
+    text += listed(QStringLiteral("Таблицы, в которых прочитано не столько строк, сколько указано в файле"),
+                   r.countsDiffer, maxLines);
+    text += listed(QStringLiteral("Повреждения файла, пропущенные при чтении (--salvage)"), r.damage, maxLines);
     text += listed(QStringLiteral("Замечания"), r.warnings, maxLines);
     if (!r.folders.isEmpty()) {
         text += QStringLiteral("Рабочие папки дисциплин:\n");
         for (auto it = r.folders.cbegin(); it != r.folders.cend(); ++it)
             text += QStringLiteral("  %1 → %2\n").arg(it.key(), it.value());
     }
+    text += listed(QStringLiteral("Прежние папки дисциплин, которых нет в --from-dir (из них ничего не скопировано)"),
+                   r.missingFolders, maxLines);
     text += listed(QStringLiteral("Скопированные файлы"), r.copied, maxLines);
     text += listed(QStringLiteral("Файлы, которые называют строки, но которых нет"), r.missingFiles, maxLines);
     text += listed(QStringLiteral("Файлы, которые уже были в новой папке и не заменены"), r.keptFiles, maxLines);
@@ -610,6 +645,51 @@ QString reportText(const ImportReport& r, int maxLines)
 } // namespace
 
 QString ImportReport::text() const { return reportText(*this, -1); }
+
+QJsonObject ImportReport::json() const
+{
+    QJsonArray tableRows;
+    for (const TableReport& t : tables)
+        tableRows.append(QJsonObject{{QStringLiteral("table"), t.table},
+                                     {QStringLiteral("source"), t.sourceName},
+                                     {QStringLiteral("declared"), t.declared},
+                                     {QStringLiteral("read"), t.read},
+                                     {QStringLiteral("written"), t.written}});
+    QJsonObject folderMap;
+    for (auto it = folders.cbegin(); it != folders.cend(); ++it)
+        folderMap.insert(it.key(), it.value());
+    QJsonObject files;
+    return QJsonObject{{QStringLiteral("source"), sourcePath},
+                       {QStringLiteral("store"), storeName},
+                       {QStringLiteral("notes"), QJsonArray::fromStringList(notes)},
+                       {QStringLiteral("tables"), tableRows},
+                       {QStringLiteral("rowsRead"), rowsRead()},
+                       {QStringLiteral("rowsWritten"), rowsWritten()},
+                       {QStringLiteral("missingTables"), QJsonArray::fromStringList(missingTables)},
+                       {QStringLiteral("extraTables"), QJsonArray::fromStringList(extraTables)},
+                       {QStringLiteral("missingColumns"), QJsonArray::fromStringList(missingColumns)},
+                       {QStringLiteral("extraColumns"), QJsonArray::fromStringList(extraColumns)},
+                       {QStringLiteral("skipped"), QJsonArray::fromStringList(skipped)},
+                       {QStringLiteral("countsDiffer"), QJsonArray::fromStringList(countsDiffer)},
+                       {QStringLiteral("damage"), QJsonArray::fromStringList(damage)},
+                       {QStringLiteral("warnings"), QJsonArray::fromStringList(warnings)},
+                       {QStringLiteral("folders"), folderMap},
+                       {QStringLiteral("copied"), QJsonArray::fromStringList(copied)},
+                       {QStringLiteral("missingFiles"), QJsonArray::fromStringList(missingFiles)},
+                       {QStringLiteral("missingFolders"), QJsonArray::fromStringList(missingFolders)},
+                       {QStringLiteral("keptFiles"), QJsonArray::fromStringList(keptFiles)},
+                       {QStringLiteral("libraryMessages"), QJsonArray::fromStringList(libraryMessages)}};
+}
+
+QString ImportReport::tsv() const
+{
+    QString out = tsvLine({QStringLiteral("table"), QStringLiteral("source"), QStringLiteral("declared"),
+                           QStringLiteral("read"), QStringLiteral("written")});
+    for (const TableReport& t : tables)
+        out += tsvLine({t.table, t.sourceName, QString::number(t.declared), QString::number(t.read),
+                        QString::number(t.written)});
+    return out;
+}
 QString ImportReport::summary(int maxLines) const { return reportText(*this, maxLines); }
 
 } // namespace tavix::admin

@@ -6,6 +6,7 @@
 
 #include "store/engine.h"
 
+#include <QJsonObject>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -51,11 +52,14 @@ struct ImportReport {
     QStringList extraColumns;   // "Table.Column (тип)": not brought in
     QStringList skipped;        // one line a value that was not written, with where and why
     QMap<QString, qint64> skippedByReason;
-    QStringList warnings;           // the rest worth knowing: times of day dropped, row counts that differ
+    QStringList countsDiffer;       // "Table: ..." rows read other than the file's count (--salvage only)
+    QStringList damage;             // pages and rows passed over (--salvage only)
+    QStringList warnings;           // the rest worth knowing: times of day dropped
     QMap<QString, QString> folders; // old WrkDir -> new one
     QVector<FileUse> files;
     QStringList copied;       // files copied into the new working folders
     QStringList missingFiles; // "name (where)"
+    QStringList missingFolders; // old folders not found under --from-dir: nothing copied for them
     QStringList keptFiles;    // already there and not replaced
     QStringList libraryMessages;
 
@@ -65,6 +69,10 @@ struct ImportReport {
     QString text() const;
     // The same with long lists cut to their first lines, for the terminal.
     QString summary(int maxLines) const;
+    // For scripts: every list whole, under English keys; and the tables as tab-separated lines
+    // (table, source, declared, read, written).
+    QJsonObject json() const;
+    QString tsv() const;
 };
 
 // (rows done, rows in all)
@@ -73,9 +81,11 @@ using ImportProgress = std::function<void(qint64, qint64)>;
 // Writes every table of `tables` (our schema, in order) from `source` into `target`, which must
 // be a new store with the schema and inside a transaction the caller commits. A value that does
 // not fit its field is reported and the row written without it; Disc.WrkDir is mapped into
-// `folders.workDir`. False only when the file cannot be read or the store refuses a row.
+// `folders.workDir`. A Yes/No column gives 1 and 0. False when the file cannot be read, a
+// table's rows are not as many as the file counts, or the store refuses a row; with
+// `takeReadable` what can be read is taken and the tables whose counts differ are reported.
 bool importTables(TableSource& source, Connection& target, const QStringList& tables, const WorkFolders& folders,
-                  ImportReport* report, const ImportProgress& progress, QString* error);
+                  ImportReport* report, const ImportProgress& progress, QString* error, bool takeReadable = false);
 
 // Copies the files the rows name (matched without regard to case) and the rest of the old
 // folders into the new ones, or without an old folder checks the new ones; reports missing
@@ -88,6 +98,11 @@ struct ImportRequest {
     QString workDir;  // empty: work/ beside the new store
     QString fromDir;  // the old working folder; empty: nothing is copied
     int codePage = 0; // Jet 3 text; 0: found out
+    QString format;   // of the report on standard output: text (empty), tsv or json
+    bool takeReadable = false; // --salvage: a damaged file gives what can be read
+    // Limits of the reading child; 0: the defaults, far above what a real store needs.
+    qint64 cpuSeconds = 0;
+    qint64 memoryBytes = 0;
 };
 using SourceOpener = std::function<std::unique_ptr<TableSource>(const ImportRequest&, QString* error)>;
 

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <mdbtools.h>
 
@@ -128,6 +129,8 @@ public:
     {
         m_path = path;
         m_jet4 = header.version == JetVersion::Jet4;
+        m_fileSize = QFileInfo(path).size();
+        m_takeReadable = options.takeReadable;
         m_mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
         if (!m_mdb) {
             *error = QStringLiteral("Библиотека mdbtools не открывает файл %1").arg(path);
@@ -182,6 +185,7 @@ public:
 
     const QVector<SourceTable>& tables() const override { return m_tables; }
     QStringList notes() const override { return m_notes; }
+    QStringList damage() const override { return m_damage; }
 
     bool readRows(int index, const RowSink& sink, QString* error) override
     {
@@ -205,7 +209,63 @@ public:
 private:
     using FieldVisitor = std::function<bool(MdbTableDef*, MdbField*, QString*)>;
 
-    // Calls `visit` with the cracked fields of each row of table `index`.
+    // The data pages the table's usage map names, checked before its rows are read. `hard` gets
+    // what no sound file has (a page past the end or that does not read, a row table that does not
+    // fit its page, a row outside its page); `soft` the pages of another kind or table, which the
+    // library passes over and which matter only when the rows fall short of the table's count.
+    void checkPages(MdbTableDef* table, unsigned long tdefPage, QStringList* hard, QStringList* soft,
+                    QSet<guint32>* badPages)
+    {
+        const int pageSize = int(m_mdb->fmt->pg_size);
+        const qint64 pages = m_fileSize / pageSize;
+        const int rco = int(m_mdb->fmt->row_count_offset);
+        guint32 pg = 0;
+        for (;;) {
+            const gint32 next = mdb_map_find_next(m_mdb, table->usage_map, unsigned(table->map_sz), pg);
+            if (next <= 0 || guint32(next) <= pg)
+                break;
+            pg = guint32(next);
+            if (qint64(pg) >= pages) {
+                *hard << QStringLiteral("страница %1 за концом файла (в нём %2 страниц)").arg(pg).arg(pages);
+                break; // every later page is past the end too
+            }
+            if (mdb_read_pg(m_mdb, pg) <= 0) {
+                *hard << QStringLiteral("страница %1 не читается").arg(pg);
+                continue;
+            }
+            const auto* b = static_cast<const unsigned char*>(m_mdb->pg_buf);
+            if (b[0] != 0x01 || le32(b + 4) != tdefPage) {
+                *soft << QStringLiteral("страница %1 — не страница строк этой таблицы (тип %2)").arg(pg).arg(b[0]);
+                continue;
+            }
+            const int rows = le16(b + rco);
+            const int tableEnd = rco + 2 + 2 * rows;
+            if (tableEnd > pageSize) {
+                *hard << QStringLiteral("страница %1: её счётчик строк (%2) больше, чем помещается на странице")
+                             .arg(pg)
+                             .arg(rows);
+                badPages->insert(pg);
+                continue;
+            }
+            // A row in use starts after the row table and inside the page; deleted and overflow
+            // entries (the two flag bits) are the library's to pass over.
+            for (int r = 0; r < rows; ++r) {
+                const int entry = le16(b + rco + 2 + 2 * r);
+                const int start = entry & 0x1fff;
+                if (!(entry & 0xc000) && (start < tableEnd || start >= pageSize)) {
+                    *hard << QStringLiteral("страница %1, строка %2: строка вне своей страницы (смещение %3)")
+                                 .arg(pg)
+                                 .arg(r)
+                                 .arg(start);
+                    badPages->insert(pg);
+                    break;
+                }
+            }
+        }
+    }
+
+    // Calls `visit` with the cracked fields of each row of table `index`. A damaged page or row
+    // fails with the table and the page named, or with takeReadable is passed over and listed.
     bool walk(int index, QString* error, const FieldVisitor& visit)
     {
         const QString name = m_tables[index].name;
@@ -213,35 +273,60 @@ private:
         if (!table || !mdb_read_columns(table)) {
             if (table)
                 mdb_free_tabledef(table);
-            *error = QStringLiteral("Не читается таблица %1: файл повреждён").arg(name);
+            *error = QStringLiteral("Таблица %1: её описание не читается, файл повреждён").arg(name);
             return false;
         }
-        std::vector<MdbField> fields(std::max<size_t>(table->num_cols, 1));
+        QStringList hard, soft;
+        QSet<guint32> badPages; // read past, with takeReadable: their rows are not rows
+        checkPages(table, m_entries[index]->table_pg, &hard, &soft, &badPages);
+        auto damaged = [&](const QString& what) {
+            if (m_takeReadable && !m_probing) {
+                m_damage << QStringLiteral("Таблица %1, %2").arg(name, what);
+                return true;
+            }
+            *error = QStringLiteral("Файл повреждён: таблица %1, %2").arg(name, what);
+            return false;
+        };
         bool ok = true;
+        for (const QString& h : std::as_const(hard))
+            if (!(ok = damaged(h)))
+                break;
+        std::vector<MdbField> fields(std::max<size_t>(table->num_cols, 1));
+        qint64 seen = 0;
         m_stopped = false;
-        mdb_rewind_table(table);
+        if (ok)
+            mdb_rewind_table(table);
         while (ok && mdb_fetch_row(table)) {
+            if (badPages.contains(guint32(table->cur_phys_pg)))
+                continue;
+            ++seen;
+            auto here = [&] {
+                return QStringLiteral("страница %1, строка %2").arg(table->cur_phys_pg).arg(int(table->cur_row) - 1);
+            };
             // The row mdb_fetch_row accepted is the one before the table's row counter.
             int start = 0;
             size_t size = 0;
-            if (mdb_find_row(m_mdb, int(table->cur_row) - 1, &start, &size) != 0) {
-                *error = QStringLiteral("Таблица %1: строка не читается, файл повреждён").arg(name);
-                ok = false;
-                break;
+            if (mdb_find_row(m_mdb, int(table->cur_row) - 1, &start, &size) != 0 ||
+                mdb_crack_row(table, start & 0x1fff, size, fields.data()) < 0) {
+                ok = damaged(here() + QStringLiteral(": строка не читается"));
+                continue;
             }
-            start &= 0x1fff;
-            if (mdb_crack_row(table, start, size, fields.data()) < 0) {
-                *error = QStringLiteral("Таблица %1: строка не читается, файл повреждён").arg(name);
-                ok = false;
-                break;
+            QString why;
+            if (!visit(table, fields.data(), &why)) {
+                if (m_stopped)
+                    break;
+                ok = damaged(here() + QStringLiteral(": ") + why);
             }
-            ok = visit(table, fields.data(), error);
+        }
+        const bool stopped = m_stopped;
+        m_stopped = false;
+        if (ok && !stopped && seen != qint64(table->num_rows)) {
+            QString what = QStringLiteral("по её описанию в файле строк %1, а на её страницах %2").arg(table->num_rows).arg(seen);
+            if (!soft.isEmpty())
+                what += QStringLiteral(" (") + soft.mid(0, 5).join(QStringLiteral("; ")) + QStringLiteral(")");
+            ok = damaged(what);
         }
         mdb_free_tabledef(table);
-        if (!ok && m_stopped) {
-            m_stopped = false;
-            return true;
-        }
         return ok;
     }
 
@@ -256,8 +341,9 @@ private:
     }
 
     // A memo or OLE value: kept in the row (inline), in one row of a long-value page, or in a
-    // chain of such rows.
-    bool longValue(const QByteArray& head, QByteArray* out) const
+    // chain of such rows. False with the reason for a length longer than the file or a chain that
+    // comes back to a row it has visited, or one that leads nowhere.
+    bool longValue(const QByteArray& head, QByteArray* out, QString* why) const
     {
         out->clear();
         if (head.size() < MDB_MEMO_OVERHEAD)
@@ -269,24 +355,36 @@ private:
             *out = head.mid(MDB_MEMO_OVERHEAD);
             return true;
         }
+        if (qint64(length) > m_fileSize) {
+            *why = QStringLiteral("длина значения (%1 байт) больше самого файла").arg(length);
+            return false;
+        }
         int pgRow = int(le32(p + 4));
         const bool single = word & 0x40000000u;
-        // Each page holds at least one byte of the value, so a longer chain is a loop.
-        for (quint32 pages = 0; pgRow != 0 && pages <= length; ++pages) {
+        QSet<int> visited;
+        while (pgRow != 0) {
+            if (visited.contains(pgRow)) {
+                *why = QStringLiteral("цепочка страниц значения возвращается на страницу %1").arg(quint32(pgRow) >> 8);
+                return false;
+            }
+            visited.insert(pgRow);
             void* buf = nullptr;
             int off = 0;
             size_t len = 0;
-            if (mdb_find_pg_row(m_mdb, pgRow, &buf, &off, &len) != 0)
+            if (mdb_find_pg_row(m_mdb, pgRow, &buf, &off, &len) != 0 || off < 0 ||
+                size_t(off) + len > size_t(m_mdb->fmt->pg_size)) {
+                *why = QStringLiteral("часть значения на странице %1 не читается").arg(quint32(pgRow) >> 8);
                 return false;
-            if (off < 0 || size_t(off) + len > size_t(m_mdb->fmt->pg_size))
-                return false;
+            }
             const auto* row = static_cast<const unsigned char*>(buf) + off;
             if (single) {
-                out->append(reinterpret_cast<const char*>(row), int(len));
+                out->append(reinterpret_cast<const char*>(row), int(std::min<size_t>(len, length)));
                 break;
             }
-            if (len < 4)
+            if (len < 4) {
+                *why = QStringLiteral("часть значения на странице %1 короче ссылки на следующую").arg(quint32(pgRow) >> 8);
                 return false;
+            }
             out->append(reinterpret_cast<const char*>(row) + 4, int(len - 4));
             if (quint32(out->size()) >= length)
                 break;
@@ -313,16 +411,14 @@ private:
         }
         QByteArray raw;
         if (!fieldBytes(f, &raw)) {
-            *error = QStringLiteral("Таблица %1, поле %2: значение выходит за пределы страницы, файл повреждён")
-                         .arg(QString::fromUtf8(table->name), QString::fromUtf8(col->name));
+            *error = QStringLiteral("поле %1: значение выходит за пределы страницы").arg(QString::fromUtf8(col->name));
             return false;
         }
         const auto* p = reinterpret_cast<const unsigned char*>(raw.constData());
         auto need = [&](int n) {
             if (raw.size() >= n)
                 return true;
-            *error = QStringLiteral("Таблица %1, поле %2: значение короче своего типа, файл повреждён")
-                         .arg(QString::fromUtf8(table->name), QString::fromUtf8(col->name));
+            *error = QStringLiteral("поле %1: значение короче своего типа").arg(QString::fromUtf8(col->name));
             return false;
         };
         switch (col->col_type) {
@@ -377,9 +473,9 @@ private:
         case MDB_MEMO:
         case MDB_OLE: {
             QByteArray whole;
-            if (!longValue(raw, &whole)) {
-                *error = QStringLiteral("Таблица %1, поле %2: длинное значение не читается, файл повреждён")
-                             .arg(QString::fromUtf8(table->name), QString::fromUtf8(col->name));
+            QString why;
+            if (!longValue(raw, &whole, &why)) {
+                *error = QStringLiteral("поле %1: %2").arg(QString::fromUtf8(col->name), why);
                 return false;
             }
             *v = col->col_type == MDB_MEMO ? SourceValue::str(text(whole)) : SourceValue::blob(whole);
@@ -413,21 +509,24 @@ private:
         } else {
             CodePageEvidence evidence;
             QString ignored;
+            m_probing = true; // damage is found again, and said, when the rows are read
             for (int i = 0; i < m_tables.size() && evidence.cyrillicWords + evidence.otherWords < 5000; ++i) {
                 walk(i, &ignored, [&](MdbTableDef* table, MdbField* fields, QString*) {
                     for (unsigned c = 0; c < table->num_cols; ++c) {
                         auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, c));
                         QByteArray raw, whole;
+                        QString why;
                         if (fields[c].is_null || !fieldBytes(fields[c], &raw))
                             continue;
                         if (col->col_type == MDB_TEXT)
                             evidence.add(raw);
-                        else if (col->col_type == MDB_MEMO && longValue(raw, &whole))
+                        else if (col->col_type == MDB_MEMO && longValue(raw, &whole, &why))
                             evidence.add(whole);
                     }
                     return true;
                 });
             }
+            m_probing = false;
             if (header != 1251 && evidence.looksCyrillic()) {
                 chosen = 1251;
                 m_notes << QStringLiteral("Текст прочитан в кодовой странице 1251: он читается как русский, "
@@ -450,6 +549,10 @@ private:
     MdbHandle* m_mdb = nullptr;
     bool m_jet4 = true;
     bool m_stopped = false;
+    bool m_takeReadable = false;
+    bool m_probing = false;
+    qint64 m_fileSize = 0;
+    QStringList m_damage;
     QVector<SourceTable> m_tables;
     QVector<MdbCatalogEntry*> m_entries;
     QStringList m_notes;

@@ -42,6 +42,10 @@ QString decodeJet4Text(const QByteArray& bytes);
 
 struct MdbOpenOptions {
     int codePage = 0; // Jet 3 text: 0 = the header's, or 1251 when the text reads as Russian
+    // A damaged page or row (a page that does not read, a row count the pages do not hold, a
+    // value running past its page) fails readRows, naming the table and the page; with this set
+    // it is passed over instead and listed in damage().
+    bool takeReadable = false;
 };
 
 // Opens `path` (checked with readJetHeader first). Null with a message when it cannot be read.

@@ -69,9 +69,11 @@ struct ParseResult {
     bool ok() const { return error.isEmpty(); }
 };
 
-// `baseDir`: where GIFT pictures referenced by a plain file name are looked up.
+// `baseDir`: where GIFT pictures referenced by a plain file name are looked up. A GIFT file is
+// UTF-8 unless `encoding` names another (cp1251, koi8-r, ...); a byte that is no character of it
+// is an error at its line.
 ParseResult parseMoodleXml(const QByteArray& data);
-ParseResult parseGift(const QByteArray& data, const QString& baseDir);
+ParseResult parseGift(const QByteArray& data, const QString& baseDir, const QString& encoding = QString());
 // By the file's name (.xml, .gift, .txt) or, failing that, its first character.
 Format guessFormat(const QString& fileName, const QByteArray& data);
 

@@ -208,6 +208,18 @@ Conversion convertQuestion(const Question& q, const ImportOptions& options)
         }
         if (tooMany(int(pairs.size()), &c, QStringLiteral("пар соответствия")))
             return c;
+        // Two items with one answer (frog and newt both "amphibian") take either order in Moodle;
+        // an ordering would mark the swapped one wrong.
+        for (int i = 0; i < pairs.size(); ++i)
+            for (int j = i + 1; j < pairs.size(); ++j)
+                if (pairs[i].answer.trimmed() == pairs[j].answer.trimmed()) {
+                    c.skipped = QStringLiteral("у пунктов %1 и %2 один и тот же ответ «%3»: в упорядочении верным "
+                                               "был бы только один их порядок, а Moodle принимает оба")
+                                    .arg(i + 1)
+                                    .arg(j + 1)
+                                    .arg(pairs[i].answer.trimmed());
+                    return c;
+                }
         if (!distractors.isEmpty())
             c.notes << QStringLiteral("отброшены лишние ответы: %1").arg(distractors.join(QStringLiteral(", ")));
         // Answers that are the numbers 1..n make an ordering as it stands: each item gets its number.

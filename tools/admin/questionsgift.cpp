@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <iconv.h>
 
 namespace tavix::admin::questions {
 
@@ -77,11 +80,28 @@ std::optional<double> number(QString s)
     return ok ? std::optional<double>(v) : std::nullopt;
 }
 
-// A text of the question in its format: "[html]" and the others as a prefix.
+// Takes a leading "[html]", "[moodle]", "[plain]" or "[markdown]" off `s` and gives the format it
+// names, or `otherwise`.
+QString takeFormat(QString* s, const QString& otherwise)
+{
+    static const QRegularExpression formatRe(QStringLiteral(R"(^\s*\[(html|moodle|plain|markdown)\])"));
+    const auto m = formatRe.match(*s);
+    if (!m.hasMatch())
+        return otherwise;
+    *s = s->mid(m.capturedLength());
+    const QString f = m.captured(1);
+    return f == u"html"       ? QStringLiteral("html")
+           : f == u"plain"    ? QStringLiteral("plain_text")
+           : f == u"markdown" ? QStringLiteral("markdown")
+                              : QStringLiteral("moodle_auto_format");
+}
+
+// A text of the question in its format; an answer or feedback may name its own as a prefix.
 RichText textOf(QString raw, const QString& format)
 {
+    const QString own = takeFormat(&raw, format);
     raw = restore(raw);
-    return richTextOf(raw, format.isEmpty() ? QStringLiteral("moodle_auto_format") : format);
+    return richTextOf(raw, own.isEmpty() ? QStringLiteral("moodle_auto_format") : own);
 }
 
 struct Piece {
@@ -154,6 +174,11 @@ public:
                     return r;
                 continue;
             }
+            // A category stands on its own line; a question may follow on the next one.
+            if (current.isEmpty() && trimmed.startsWith(QStringLiteral("$CATEGORY:"))) {
+                m_category = trimmed.mid(10).trimmed();
+                continue;
+            }
             if (current.isEmpty())
                 start = i + 1;
             current << line;
@@ -180,16 +205,7 @@ private:
             q->name = restore(s.mid(2, end - 2)).trimmed();
             s = s.mid(end + 2).trimmed();
         }
-        QString format;
-        static const QRegularExpression formatRe(QStringLiteral(R"(^\[(html|moodle|plain|markdown)\])"));
-        if (const auto m = formatRe.match(s); m.hasMatch()) {
-            const QString f = m.captured(1);
-            format = f == u"html"       ? QStringLiteral("html")
-                     : f == u"plain"    ? QStringLiteral("plain_text")
-                     : f == u"markdown" ? QStringLiteral("markdown")
-                                        : QStringLiteral("moodle_auto_format");
-            s = s.mid(m.capturedLength());
-        }
+        const QString format = takeFormat(&s, QString());
         const qsizetype open = s.indexOf(u'{');
         if (open < 0) {
             if (s.contains(u'}'))
@@ -267,7 +283,13 @@ private:
             } else if (body.trimmed().startsWith(u'%')) {
                 return fail(*q, QStringLiteral("вес ответа записан неверно: нужно %число%"), error);
             }
-            a.text = q->type == u"shortanswer" ? RichText{restore(body).trimmed(), {}} : textOf(body.trimmed(), format);
+            if (q->type == u"shortanswer") {
+                QString plain = body.trimmed();
+                takeFormat(&plain, QString());
+                a.text = RichText{restore(plain).trimmed(), {}};
+            } else {
+                a.text = textOf(body.trimmed(), format);
+            }
             q->answers << a;
         }
         if (q->type == u"multichoice")
@@ -277,49 +299,76 @@ private:
         return true;
     }
 
+    // The numerical forms Moodle's own reader takes: answers split at '=' (the first may stand
+    // without it), each with an optional %weight% (100 % without one), value:tolerance, min..max
+    // or a value alone, and feedback after '#'; a '~' ends the answers with the feedback for any
+    // other answer ({#3:2~#Completely wrong}). An answer "*" stands for any other answer.
     bool readNumerical(const QString& block, Question* q, QString* error)
     {
         q->type = QStringLiteral("numerical");
-        QList<Piece> pieces = splitAnswers(block.trimmed());
-        if (pieces.size() == 1 && pieces.first().mark.isNull())
-            pieces.first().mark = u'=';
-        for (const Piece& p : std::as_const(pieces)) {
-            QString body = p.body;
-            if (const qsizetype h = body.indexOf(u'#'); h >= 0) {
-                if (!body.mid(h + 1).trimmed().isEmpty() && !q->dropped.contains(QStringLiteral("отзывы к ответам")))
-                    q->dropped << QStringLiteral("отзывы к ответам");
-                body = body.left(h);
-            }
-            Answer a;
-            a.fraction = p.mark == u'=' ? 1.0 : 0.0;
-            static const QRegularExpression weight(QStringLiteral(R"(^\s*%(-?[0-9.]+)%)"));
-            if (const auto m = weight.match(body); m.hasMatch()) {
-                a.fraction = number(m.captured(1)).value_or(0) / 100;
-                body = body.mid(m.capturedLength());
-            }
+        QString text = block;
+        auto droppedOnce = [&](const QString& what) {
+            if (!q->dropped.contains(what))
+                q->dropped << what;
+        };
+        if (const qsizetype tilde = text.indexOf(u'~'); tilde >= 0) {
+            QString other = text.mid(tilde + 1).trimmed();
+            if (other.startsWith(u'#'))
+                other = other.mid(1);
+            if (!other.trimmed().isEmpty())
+                droppedOnce(QStringLiteral("отзыв к неверному ответу"));
+            text = text.left(tilde);
+        }
+        QStringList bodies = text.split(u'=');
+        if (!bodies.isEmpty() && bodies.first().trimmed().isEmpty())
+            bodies.removeFirst();
+        if (bodies.isEmpty())
+            return fail(*q, QStringLiteral("у числового вопроса нет ответа"), error);
+        for (QString body : std::as_const(bodies)) {
             body = body.trimmed();
-            // value:tolerance, or min..max
-            if (const qsizetype range = body.indexOf(QStringLiteral("..")); range >= 0) {
+            Answer a;
+            a.fraction = 1;
+            static const QRegularExpression weight(QStringLiteral(R"(^%(-?[0-9.]+)%)"));
+            if (const auto m = weight.match(body); m.hasMatch()) {
+                const auto w = number(m.captured(1));
+                if (!w)
+                    return fail(*q, QStringLiteral("вес ответа %1 — не число").arg(m.captured(0)), error);
+                a.fraction = *w / 100;
+                body = body.mid(m.capturedLength()).trimmed();
+            } else if (body.startsWith(u'%')) {
+                return fail(*q, QStringLiteral("вес ответа записан неверно: нужно %число%"), error);
+            }
+            if (const qsizetype h = body.indexOf(u'#'); h >= 0) {
+                if (!body.mid(h + 1).trimmed().isEmpty())
+                    droppedOnce(QStringLiteral("отзывы к ответам"));
+                body = body.left(h).trimmed();
+            }
+            if (restore(body) == u"*") {
+                if (a.fraction > 0)
+                    return fail(*q, QStringLiteral("ответ * (любое число) с оценкой выше нуля не переносится"), error);
+                droppedOnce(QStringLiteral("ответ * (любое другое число)"));
+                continue;
+            }
+            if (const qsizetype range = body.indexOf(QStringLiteral("..")); range > 0) {
                 const auto lo = number(body.left(range)), hi = number(body.mid(range + 2));
                 if (!lo || !hi)
                     return fail(*q, QStringLiteral("промежуток «%1» — не два числа").arg(restore(body)), error);
                 a.text = RichText{QString::number((*lo + *hi) / 2, 'g', 15), {}};
-                a.tolerance = std::abs(*hi - *lo) / 2;
+                a.tolerance = *hi - (*lo + *hi) / 2;
             } else {
                 const qsizetype colon = body.indexOf(u':');
-                const auto value = number(colon < 0 ? body : body.left(colon));
+                const auto value = number(colon > 0 ? body.left(colon) : body);
                 if (!value)
                     return fail(*q, QStringLiteral("ответ «%1» числового вопроса — не число").arg(restore(body)),
                                 error);
                 a.text = RichText{QString::number(*value, 'g', 15), {}};
-                if (colon >= 0) {
+                a.tolerance = 0.0;
+                if (colon > 0) {
                     const auto t = number(body.mid(colon + 1));
                     if (!t)
                         return fail(*q, QStringLiteral("допуск «%1» — не число").arg(restore(body.mid(colon + 1))),
                                     error);
                     a.tolerance = *t;
-                } else {
-                    a.tolerance = 0.0;
                 }
             }
             q->answers << a;
@@ -352,12 +401,68 @@ private:
 
 } // namespace
 
-ParseResult parseGift(const QByteArray& data, const QString& baseDir)
+namespace {
+
+// The text of a GIFT file: UTF-8 (a byte-order mark allowed), or the encoding given. False with the
+// line of the first byte that is not a character of it.
+bool decodeGift(const QByteArray& data, const QString& encoding, QString* text, QString* error)
 {
     QByteArray bytes = data;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
+    const bool utf8 = encoding.isEmpty() || encoding.compare(QStringLiteral("utf-8"), Qt::CaseInsensitive) == 0 ||
+                      encoding.compare(QStringLiteral("utf8"), Qt::CaseInsensitive) == 0;
+    if (utf8 && bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.mid(3);
-    ParseResult r = Gift(baseDir).run(QString::fromUtf8(bytes));
+    iconv_t cd = iconv_t(-1);
+    if (!utf8) {
+        cd = iconv_open("UTF-8", encoding.toLatin1().constData());
+        if (cd == iconv_t(-1)) {
+            *error = QStringLiteral("кодировка %1 неизвестна (пример: --encoding cp1251)").arg(encoding);
+            return false;
+        }
+    }
+    const QList<QByteArray> lines = bytes.split('\n');
+    QStringList out;
+    out.reserve(lines.size());
+    bool ok = true;
+    for (int i = 0; i < lines.size() && ok; ++i) {
+        QString line;
+        if (utf8) {
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            line = decoder.decode(lines[i]);
+            ok = !decoder.hasError();
+        } else {
+            QByteArray converted(lines[i].size() * 4 + 4, Qt::Uninitialized);
+            char* in = const_cast<char*>(lines[i].constData());
+            size_t inLeft = size_t(lines[i].size());
+            char* dst = converted.data();
+            size_t dstLeft = size_t(converted.size());
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            ok = iconv(cd, &in, &inLeft, &dst, &dstLeft) != size_t(-1) && inLeft == 0;
+            line = QString::fromUtf8(converted.constData(), qsizetype(dst - converted.data()));
+        }
+        if (!ok)
+            *error = utf8 ? QStringLiteral("строка %1: текст не в кодировке UTF-8; если файл записан в другой "
+                                           "кодировке, укажите её параметром --encoding (например, --encoding cp1251)")
+                                .arg(i + 1)
+                          : QStringLiteral("строка %1: байт, которого нет в кодировке %2").arg(i + 1).arg(encoding);
+        out << line;
+    }
+    if (cd != iconv_t(-1))
+        iconv_close(cd);
+    if (ok)
+        *text = out.join(u'\n');
+    return ok;
+}
+
+} // namespace
+
+ParseResult parseGift(const QByteArray& data, const QString& baseDir, const QString& encoding)
+{
+    QString text;
+    ParseResult r;
+    if (!decodeGift(data, encoding, &text, &r.error))
+        return r;
+    r = Gift(baseDir).run(text);
     if (!r.ok())
         return r;
     // Pictures named by a plain file name are read from the file's folder.

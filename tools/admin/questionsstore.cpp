@@ -77,6 +77,33 @@ QString safeName(QString name)
 
 QByteArray digest(const QByteArray& data) { return QCryptographicHash::hash(data, QCryptographicHash::Sha256); }
 
+QByteArray pictureBytes(const Question& q, const QString& name)
+{
+    for (const EmbeddedFile& f : q.files)
+        if (f.name == name)
+            return f.data;
+    return {};
+}
+
+// Why `bytes` cannot be a picture of a task: the windows show PNG, JPEG, GIF and BMP, up to
+// kMaxPictureBytes. Empty when they can.
+QString pictureProblem(const QString& name, const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return QStringLiteral("рисунка %1 нет в файле").arg(name);
+    if (bytes.size() > kMaxPictureBytes)
+        return QStringLiteral("рисунок %1 больше %2 МБ (%3 байт)")
+            .arg(name)
+            .arg(kMaxPictureBytes / (1024 * 1024))
+            .arg(bytes.size());
+    const bool known = bytes.startsWith("\x89PNG\r\n\x1a\n") || bytes.startsWith("\xFF\xD8\xFF") ||
+                       bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a") ||
+                       (bytes.startsWith("BM") && bytes.size() > 14);
+    if (!known)
+        return QStringLiteral("файл %1 — не рисунок PNG, JPEG, GIF или BMP").arg(name);
+    return {};
+}
+
 // Where each picture goes: its own name when that is free or holds the same bytes, otherwise the
 // name with -2, -3, ... before the suffix.
 // `taken`: the places given out already in this import, with the digests of their bytes.
@@ -188,7 +215,8 @@ bool importQuestions(ConnectionPtr connection, const QuestionImport& what, const
     const QByteArray data = file.readAll();
     const Format format = guessFormat(what.file, data);
     const ParseResult parsed =
-        format == Format::MoodleXml ? parseMoodleXml(data) : parseGift(data, QFileInfo(what.file).absolutePath());
+        format == Format::MoodleXml ? parseMoodleXml(data)
+                                    : parseGift(data, QFileInfo(what.file).absolutePath(), what.encoding);
     if (!parsed.ok())
         return failWith(error,
                         QStringLiteral("Файл %1 (%2) содержит ошибку: %3")
@@ -234,11 +262,22 @@ bool importQuestions(ConnectionPtr connection, const QuestionImport& what, const
             for (const QString& note : std::as_const(c.notes))
                 report->notes << q.where() + QStringLiteral(": ") + note;
             TaskRow row = *c.row;
+            QString refused;
             for (const QString& picture : std::as_const(c.pictures)) {
-                QByteArray bytes;
-                for (const EmbeddedFile& f : q.files)
-                    if (f.name == picture)
-                        bytes = f.data;
+                const QByteArray bytes = pictureBytes(q, picture);
+                if (const QString why = pictureProblem(picture, bytes); !why.isEmpty()) {
+                    refused = why;
+                    break;
+                }
+            }
+            if (!refused.isEmpty()) {
+                report->skipped << q.where() + QStringLiteral(": ") + refused;
+                if (progress)
+                    progress(i + 1, total + 1);
+                continue;
+            }
+            for (const QString& picture : std::as_const(c.pictures)) {
+                const QByteArray bytes = pictureBytes(q, picture);
                 const QString place = placeFor(discipline.folder, picture, bytes, taken);
                 if (!QFileInfo::exists(QDir(discipline.folder).filePath(place)))
                     toWrite.insert(place, bytes);
@@ -256,8 +295,14 @@ bool importQuestions(ConnectionPtr connection, const QuestionImport& what, const
             progress(i + 1, total + 1);
     }
 
-    if (!toWrite.isEmpty() && !QDir().mkpath(discipline.folder))
-        return failWith(error, QStringLiteral("Рабочая папка %1 не создаётся").arg(discipline.folder));
+    // The pictures go into the discipline's working folder as it is; one that is not there is the
+    // administrator's to make or to name again, not this command's.
+    if (!toWrite.isEmpty() && !QFileInfo(discipline.folder).isDir())
+        return failWith(error, QStringLiteral("Рабочей папки дисциплины %1 нет: %2 (Disc.WrkDir = «%3»); рисунки "
+                                              "вопросов записываются только в неё. Создайте папку или исправьте "
+                                              "WrkDir.")
+                                   .arg(what.discipline)
+                                   .arg(discipline.folder, discipline.wrkDir));
 
     Transaction transaction(connection);
     if (!transaction.begin(error))

@@ -1,6 +1,7 @@
 // Text of the exchange formats: HTML to plain text and back, levels named in tags and categories.
 
 #include "questions.h"
+#include "questionsentities.h"
 
 #include <QHash>
 #include <QSet>
@@ -14,7 +15,8 @@ namespace {
 const QHash<QString, QString>& namedEntities()
 {
     static const QHash<QString, QString> entities = [] {
-        QHash<QString, QString> e;
+        // Every name of HTML; the few below as this reader has always read them.
+        QHash<QString, QString> e = htmlEntities();
         const std::pair<const char*, char32_t> table[] = {
             {"amp", U'&'},    {"lt", U'<'},     {"gt", U'>'},       {"quot", U'"'},   {"apos", U'\''},
             {"nbsp", U' '},   {"laquo", U'«'},  {"raquo", U'»'},    {"ndash", U'–'},  {"mdash", U'—'},
@@ -87,7 +89,7 @@ QString decodeEntities(const QString& s)
     for (qsizetype i = 0; i < s.size(); ++i) {
         if (s[i] == u'&') {
             const qsizetype end = s.indexOf(u';', i + 1);
-            if (end > i + 1 && end - i <= 12) {
+            if (end > i + 1 && end - i <= kLongestEntityName + 1) {
                 const QString c = entity(QStringView(s).mid(i + 1, end - i - 1));
                 if (!c.isNull()) {
                     out += c;
@@ -123,7 +125,8 @@ RichText htmlToText(const QString& html)
                 nonBreaking();
                 continue;
             }
-            if (c.isSpace()) {
+            // A browser collapses only the blanks of ASCII; a thin space and the like stay.
+            if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f') {
                 pendingBlank = true;
                 continue;
             }
@@ -191,7 +194,7 @@ RichText htmlToText(const QString& html)
         }
         if (c == u'&') {
             const qsizetype end = html.indexOf(u';', i + 1);
-            if (end > i + 1 && end - i <= 12) {
+            if (end > i + 1 && end - i <= kLongestEntityName + 1) {
                 const QString e = entity(QStringView(html).mid(i + 1, end - i - 1));
                 if (!e.isNull()) {
                     if (e == u" ") {

@@ -188,6 +188,8 @@ private:
     bool readQuestion(Question* q, QString* error)
     {
         bool answerFeedback = false;
+        QString oldImage;
+        QByteArray oldImageData;
         QString generalFeedback;
         while (m_xml.readNextStartElement()) {
             const QString name = m_xml.name().toString();
@@ -269,6 +271,17 @@ private:
                         m_xml.skipCurrentElement();
                     }
                 }
+            } else if (name == u"image") {
+                // The picture of the question in files written before Moodle 2: its name here, its
+                // bytes in <image_base64>.
+                oldImage = readText().trimmed();
+            } else if (name == u"image_base64") {
+                QByteArray raw = readText().toLatin1();
+                raw.replace(' ', "").replace('\n', "").replace('\r', "").replace('\t', "");
+                auto decoded = QByteArray::fromBase64Encoding(raw, QByteArray::AbortOnBase64DecodingErrors);
+                if (!decoded)
+                    return fail(*q, QStringLiteral("рисунок <image_base64>: испорчена кодировка base64"), error);
+                oldImageData = *decoded;
             } else if (name == u"units") {
                 if (!readText().trimmed().isEmpty())
                     q->dropped << QStringLiteral("единицы измерения");
@@ -284,6 +297,16 @@ private:
             for (const Answer& a : std::as_const(q->answers))
                 if (a.text.text != u"*" && !number(a.text.text))
                     return fail(*q, QStringLiteral("ответ «%1» числового вопроса — не число").arg(a.text.text), error);
+        }
+        if (!oldImageData.isEmpty()) {
+            QString picture = oldImage;
+            picture = picture.mid(std::max(picture.lastIndexOf(u'/'), picture.lastIndexOf(u'\\')) + 1);
+            if (picture.isEmpty())
+                picture = QStringLiteral("image");
+            q->text.pictures << picture;
+            q->files << EmbeddedFile{picture, oldImageData};
+        } else if (!oldImage.isEmpty()) {
+            q->dropped << QStringLiteral("рисунок %1 (в файле есть только его имя)").arg(oldImage);
         }
         if (q->hint.isEmpty())
             q->hint = generalFeedback;

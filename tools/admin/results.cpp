@@ -581,7 +581,9 @@ bool writeStatisticsReport(ConnectionPtr connection, const StatisticsReport& wha
                                       numberCell(task.ktr),
                                       numberCell(task.kin),
                                       numberCell(task.kds),
-                                      Cell::of(task.question.left(80))};
+                                      // whole in a spreadsheet; the text form keeps its lines short
+                                      Cell::of(what.format == SheetFormat::Text ? task.question.left(80)
+                                                                                : task.question)};
         }
         summary->tasks += int(tasks.size());
         summary->attempts += t.attempts;

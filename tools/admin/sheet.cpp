@@ -1,19 +1,37 @@
 #include "sheet.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <xlsxwriter.h>
 
+#include <charconv>
 #include <cmath>
 
 namespace tavix::admin {
+
+double storeMeant(double v)
+{
+    if (!std::isfinite(v) || double(float(v)) != v)
+        return v;
+    // A single-precision field's value: the shortest decimal that reads back as the same single
+    // (43.8, not the 43.79999923706055 that the single is as a double). A double that is exactly a
+    // single with a short decimal form, as 0.5 or 12, reads back as itself.
+    char digits[64];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, float(v));
+    if (ec != std::errc())
+        return v;
+    double meant = v;
+    std::from_chars(digits, end, meant);
+    return meant;
+}
 
 Cell Cell::of(double v)
 {
     Cell c;
     if (!std::isnan(v)) {
         c.kind = Kind::Number;
-        c.number = v;
+        c.number = storeMeant(v);
     }
     return c;
 }
@@ -64,6 +82,13 @@ QString cellText(const Cell& c, const SheetColumn& column, bool russian)
     return {};
 }
 
+// A number written as text ("-5", "+3,5"): a spreadsheet reads it as that number, never a formula.
+bool numberLike(const QString& s)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+([.,][0-9]+)?$"));
+    return number.match(s).hasMatch();
+}
+
 QString csvField(const QString& s, QChar separator)
 {
     if (!s.contains(separator) && !s.contains(u'"') && !s.contains(u'\n') && !s.contains(u'\r'))
@@ -77,18 +102,31 @@ QString lxwMessage(lxw_error e) { return QString::fromUtf8(lxw_strerror(e)); }
 
 } // namespace
 
+QString formulaSafe(const QString& text)
+{
+    if (text.isEmpty() || numberLike(text))
+        return text;
+    const QChar first = text[0];
+    if (first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' || first == u'\r')
+        return u'\'' + text;
+    return text;
+}
+
 QByteArray csvOf(const Sheet& sheet, bool russian)
 {
     const QChar sep = russian ? u';' : u',';
     QString out;
     QStringList header;
     for (const SheetColumn& c : sheet.columns)
-        header << csvField(c.title, sep);
+        header << csvField(formulaSafe(c.title), sep);
     out += header.join(sep) + QStringLiteral("\r\n");
     for (const QList<Cell>& row : sheet.rows) {
         QStringList fields;
-        for (int i = 0; i < sheet.columns.size(); ++i)
-            fields << csvField(i < row.size() ? cellText(row[i], sheet.columns[i], russian) : QString(), sep);
+        for (int i = 0; i < sheet.columns.size(); ++i) {
+            const bool text = i < row.size() && row[i].kind == Cell::Kind::Text;
+            const QString t = i < row.size() ? cellText(row[i], sheet.columns[i], russian) : QString();
+            fields << csvField(text ? formulaSafe(t) : t, sep);
+        }
         out += fields.join(sep) + QStringLiteral("\r\n");
     }
     return QByteArray("\xEF\xBB\xBF") + out.toUtf8();

@@ -9,6 +9,10 @@
 
 namespace tavix::admin {
 
+// A number as the store means it: a single-precision value read as a double becomes the shortest
+// decimal of that single (43.8); any other number is itself.
+double storeMeant(double v);
+
 struct Cell {
     enum class Kind { Empty, Number, Text, Date };
     Kind kind = Kind::Empty;
@@ -17,7 +21,7 @@ struct Cell {
     QDate date;
 
     static Cell empty() { return {}; }
-    // NaN gives an empty cell.
+    // NaN gives an empty cell; the number is kept as storeMeant gives it.
     static Cell of(double v);
     static Cell of(const QString& t);
     static Cell of(const QDate& d);
@@ -37,7 +41,12 @@ struct Sheet {
 
 // One workbook, one worksheet per sheet, the header row frozen. False with the message.
 bool writeXlsx(const QString& path, const QList<Sheet>& sheets, QString* error);
-// `russian`: ';' between fields, a decimal comma and dates as DD.MM.YYYY.
+// A text cell that a spreadsheet would take for a formula (it begins with =, +, -, @, a tab or a
+// carriage return, and is not a plain number) with an apostrophe before it, the usual guard of
+// spreadsheet files: the text shows as it is and nothing runs.
+QString formulaSafe(const QString& text);
+// `russian`: ';' between fields, a decimal comma and dates as DD.MM.YYYY. Text cells and titles
+// pass through formulaSafe; numbers stay numbers.
 QByteArray csvOf(const Sheet& sheet, bool russian);
 QString textOf(const Sheet& sheet);
 // A number as the CSV and text forms write it.

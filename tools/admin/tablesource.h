@@ -82,6 +82,9 @@ public:
     virtual bool readRows(int index, const RowSink& sink, QString* error) = 0;
     // What the report says of the file itself: its format, password, encoding, code page.
     virtual QStringList notes() const = 0;
+    // The damage passed over while reading in the mode that takes what can be read: one line a
+    // page or row, with the table and the page. Empty for a source read whole.
+    virtual QStringList damage() const { return {}; }
 };
 
 } // namespace tavix::admin
