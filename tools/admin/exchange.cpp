@@ -4,6 +4,7 @@
 #include "exchange.h"
 
 #include "admin.h"
+#include "commands.h"
 
 #include <QFileInfo>
 #include <QMap>
@@ -142,8 +143,7 @@ struct Parsed {
 
 int usageError(const CommandForm& form, const QString& message)
 {
-    printErr(message + QStringLiteral("\n\nИспользование: tavix-admin ") + QString::fromUtf8(form.help) + u'\n');
-    return BadUsage;
+    return badCall(QString::fromUtf16(form.name), message);
 }
 
 bool parse(const CommandForm& form, const QStringList& args, Parsed* p, QString* error)

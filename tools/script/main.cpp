@@ -18,8 +18,8 @@ const char kHelp[] = "Использование: tavix-script СЦЕНАРИЙ\
                      "(там, где лежит её tavix.ini).\n"
                      "\n"
                      "Параметры:\n"
-                     "  --help      печатает эту справку\n"
-                     "  --version   печатает версию программы\n"
+                     "  -h, --help      печатает эту справку\n"
+                     "  -V, --version   печатает версию программы\n"
                      "\n"
                      "Код выхода: 0 — все шаги выполнены, 1 — проверка не прошла или имя неизвестно,\n"
                      "2 — сценарий не прочитать.\n";
@@ -29,7 +29,7 @@ const char kHelp[] = "Использование: tavix-script СЦЕНАРИЙ\
 int main(int argc, char* argv[])
 {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-V") == 0) {
             std::printf("tavix-script %s\n", TAVIX_VERSION);
             return 0;
         }
