@@ -150,6 +150,8 @@ private slots:
     void run_data();
     void run();
     void failedRunLeavesNoWindowOpen();
+    void unknownControlListsTheNames_data();
+    void unknownControlListsTheNames();
     void configIsFoundNextToTheScenarioFile();
     void missingScenarioFile();
 
@@ -431,6 +433,32 @@ void TestRunner::run()
     }
     if (!absent.isEmpty())
         QVERIFY2(!output.contains(absent), qPrintable(output));
+}
+
+void TestRunner::unknownControlListsTheNames_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("names"); // of the window the name was looked for in
+    QTest::newRow("a control of the window in front")
+        << QStringLiteral("click cmdNope") << QStringList{QStringLiteral("cmdOff"), QStringLiteral("lblEcho")};
+    QTest::newRow("a property of a control in front")
+        << QStringLiteral("show cmdNope.text") << QStringList{QStringLiteral("cmdOff"), QStringLiteral("lblEcho")};
+    QTest::newRow("a control of another window")
+        << QStringLiteral("show frmOther.cmdNope.text") << QStringList{QStringLiteral("cmdGo"), QStringLiteral("lblCount")};
+}
+
+void TestRunner::unknownControlListsTheNames()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, names);
+    ui::Forms::show<FrmOther>();
+    ui::Forms::show<FrmProbe>();
+    QString output;
+    QCOMPARE(runText(text, &output), int(script::Failed));
+    const QString last = output.trimmed().split(QLatin1Char('\n')).last();
+    QVERIFY2(last.contains(QStringLiteral("элементы окна: ")), qPrintable(output));
+    for (const QString& n : names)
+        QVERIFY2(last.contains(n), qPrintable(output));
 }
 
 void TestRunner::failedRunLeavesNoWindowOpen()

@@ -596,6 +596,28 @@ QObject* childNamed(ui::Form* window, const QString& name)
     }
     return found;
 }
+
+// The names a scenario may give the controls of `window` (widgets and menu items), sorted, for
+// the message about a name that is none of them.
+QString controlNames(ui::Form* window)
+{
+    QStringList names;
+    for (QObject* o : window->findChildren<QObject*>()) {
+        const QString n = o->objectName();
+        if (n.isEmpty() || n.startsWith(QLatin1String("qt_")) || n == window->objectName() || names.contains(n))
+            continue;
+        if (o->isWidgetType() || qobject_cast<QAction*>(o))
+            names << n;
+    }
+    names.sort(Qt::CaseInsensitive);
+    return names.isEmpty() ? QStringLiteral("в окне нет именованных элементов")
+                           : QStringLiteral("элементы окна: ") + names.join(QStringLiteral(", "));
+}
+
+QString noControl(ui::Form* window, const QString& name)
+{
+    return QStringLiteral("в окне %1 нет элемента %2 (%3)").arg(window->objectName(), name, controlNames(window));
+}
 } // namespace
 
 QObject* Runner::control(const Step& step, const QString& reference, ui::Form** windowOut)
@@ -621,7 +643,7 @@ QObject* Runner::control(const Step& step, const QString& reference, ui::Form** 
         return window;
     if (QObject* o = childNamed(window, name))
         return o;
-    fail(step, QStringLiteral("в окне %1 нет элемента %2").arg(window->objectName(), name));
+    fail(step, noControl(window, name));
     return nullptr;
 }
 
@@ -701,7 +723,8 @@ bool Runner::value(const Step& step, const QString& target, QString* out)
             return controlValue(step, w, w, parts[1], target, out);
         if (!front)
             return frontWindow(step) != nullptr;
-        fail(step, QStringLiteral("в окне %1 нет элемента %2, и окно %2 не открыто").arg(front->objectName(), name));
+        fail(step, QStringLiteral("в окне %1 нет элемента %2, и окно %2 не открыто (%3)")
+                       .arg(front->objectName(), name, controlNames(front)));
         return false;
     }
     if (parts.size() == 3) {
@@ -710,7 +733,7 @@ bool Runner::value(const Step& step, const QString& target, QString* out)
             return false;
         QObject* o = parts[1] == w->objectName() ? w : childNamed(w, parts[1]);
         if (!o) {
-            fail(step, QStringLiteral("в окне %1 нет элемента %2").arg(parts[0], parts[1]));
+            fail(step, noControl(w, parts[1]));
             return false;
         }
         return controlValue(step, o, w, parts[2], target, out);
