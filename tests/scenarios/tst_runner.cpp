@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -150,6 +151,7 @@ private slots:
     void run_data();
     void run();
     void failedRunLeavesNoWindowOpen();
+    void everyStepIsInTheHelpAndTheManual();
     void unknownControlListsTheNames_data();
     void unknownControlListsTheNames();
     void configIsFoundNextToTheScenarioFile();
@@ -433,6 +435,22 @@ void TestRunner::run()
     }
     if (!absent.isEmpty())
         QVERIFY2(!output.contains(absent), qPrintable(output));
+}
+
+void TestRunner::everyStepIsInTheHelpAndTheManual()
+{
+    // --help is the manual page; the manual's table of steps is what a course author reads.
+    const QString help = QString::fromUtf8(script::helpText());
+    QFile manual(QStringLiteral(TAVIX_SOURCE_DIR "/docs/scenarios.md"));
+    QVERIFY(manual.open(QIODevice::ReadOnly));
+    const QString doc = QString::fromUtf8(manual.readAll());
+    const QStringList words = script::stepWords();
+    QVERIFY(words.contains(QStringLiteral("expect")));
+    for (const QString& w : words) {
+        QVERIFY2(help.contains(QStringLiteral("\n  ") + w + u' ') || help.contains(QStringLiteral(", ") + w + u' '),
+                 qPrintable(w));
+        QVERIFY2(doc.contains(QStringLiteral("| `") + w) || doc.contains(QStringLiteral(" / `") + w), qPrintable(w));
+    }
 }
 
 void TestRunner::unknownControlListsTheNames_data()

@@ -1194,4 +1194,52 @@ int Runner::stepCalc(const Step& step)
     return Passed;
 }
 
+namespace {
+const char kHelp[] = "Использование: tavix-script СЦЕНАРИЙ\n"
+                     "Выполняет шаги сценария над программой, запущенной без экрана, в текущей папке\n"
+                     "(там, где лежит её tavix.ini).\n"
+                     "\n"
+                     "Шаги (по одному на строку; # — комментарий):\n"
+                     "  config ПУТЬ             файл настроек для следующего start\n"
+                     "  today ГГГГ-ММ-ДД        дата, которую программа считает сегодняшней\n"
+                     "  seed N                  начальное значение генератора случайных чисел\n"
+                     "  start                   запускает программу (титульное окно)\n"
+                     "  menu ИМЯ                пункт меню окна впереди, по имени или надписи\n"
+                     "  click ИМЯ               щелчок по элементу\n"
+                     "  press ИМЯ, release ИМЯ  кнопка мыши нажата, отпущена над элементом\n"
+                     "  select ИМЯ ТЕКСТ        выбор строки списка\n"
+                     "  type ИМЯ ТЕКСТ          ввод текста по одной клавише\n"
+                     "  key ИМЯ КЛАВИША         Enter, Escape, Tab, Backspace, Delete, Up, Down, Left, Right\n"
+                     "                          или один символ\n"
+                     "  answer КНОПКА           ответ следующего окна сообщения: Yes, No, OK, Cancel\n"
+                     "  tick ИМЯ [N]            таймер окна срабатывает N раз\n"
+                     "  show ЦЕЛЬ               печатает «ЦЕЛЬ = значение»\n"
+                     "  expect ЦЕЛЬ = ТЕКСТ     неудача, если значение цели другое\n"
+                     "  grab [ОКНО] ФАЙЛ        снимок окна в PNG\n"
+                     "  layout [ОКНО] ФАЙЛ      проверка расположения элементов окна и снимок экрана\n"
+                     "  calc ОКНО               калькулятор окна frmUp или frmTst отдельно\n"
+                     "  altf4 ОКНО              Alt+F4 окну через оконный менеджер (только на X-сервере)\n"
+                     "Цели: [ОКНО.]ЭЛЕМЕНТ.СВОЙСТВО (text, caption, visible, enabled, checked, color, items,\n"
+                     "selected, printed), ОКНО.СВОЙСТВО, session.ПОЛЕ, windows, msgbox, msgbox.detail, sound.\n"
+                     "Неверное имя элемента: сообщение перечисляет имена элементов окна.\n"
+                     "Руководство и примеры: /usr/share/doc/tavix/scenarios.md, /usr/share/doc/tavix/examples/.\n"
+                     "\n"
+                     "Параметры:\n"
+                     "  -h, --help      печатает эту справку\n"
+                     "  -V, --version   печатает версию программы\n"
+                     "\n"
+                     "Код выхода: 0 — все шаги выполнены, 1 — проверка не прошла или имя неизвестно,\n"
+                     "2 — сценарий не прочитать.\n";
+
+} // namespace
+
+const char* helpText() { return kHelp; }
+
+QStringList stepWords()
+{
+    QStringList words = stepShapes().keys();
+    words.sort();
+    return words;
+}
+
 } // namespace tavix::script
