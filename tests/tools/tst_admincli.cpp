@@ -70,6 +70,7 @@ class TestAdminCli : public QObject {
 private slots:
     void initTestCase();
     void shortHelpListsEveryCommandOnALine();
+    void theReadmesListEveryCommand();
     void eachCommandHasItsOwnHelp_data();
     void eachCommandHasItsOwnHelp();
     void aWrongCallSaysWhatWasMeant_data();
@@ -123,6 +124,23 @@ void TestAdminCli::shortHelpListsEveryCommandOnALine()
     const auto none = admin({}, m_tmp.path());
     QCOMPARE(none.exitCode, 2);
     QVERIFY(listedCommands(none.err).contains(QStringLiteral("check")));
+}
+
+void TestAdminCli::theReadmesListEveryCommand()
+{
+    const QStringList commands = listedCommands(admin({QStringLiteral("--help")}, m_tmp.path()).out);
+    QVERIFY(commands.size() > 10);
+    for (const char* readme : {"README.md", "README.ru.md"}) {
+        QFile f(QStringLiteral(TAVIX_SOURCE_DIR "/") + QString::fromLatin1(readme));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        for (const QString& c : commands)
+            QVERIFY2(text.contains(QStringLiteral("\n| `%1").arg(c)), qPrintable(QStringLiteral("%1: %2").arg(
+                                                                           QString::fromLatin1(readme), c)));
+        // The newcomer's links.
+        for (const char* link : {"docs/lecturers.ru.md", "docs/scenarios.md"})
+            QVERIFY2(text.contains(QStringLiteral("](%1)").arg(QString::fromLatin1(link))), link);
+    }
 }
 
 void TestAdminCli::eachCommandHasItsOwnHelp_data()
