@@ -200,6 +200,8 @@ void TestAdminCli::aWrongCallSaysWhatWasMeant_data()
         QStringLiteral("student-time [--config"), QStringLiteral("параметр --format"));
     row("an option of import-mdb", {QStringLiteral("import-mdb"), QStringLiteral("a.mdb"), QStringLiteral("--codpage")},
         QStringLiteral("import-mdb ФАЙЛ.mdb [--config"), QStringLiteral("параметр --codepage"));
+    row("an option before the command", {QStringLiteral("--confg"), QStringLiteral("x"), QStringLiteral("check")},
+        QString(), QStringLiteral("параметр --config"));
     row("a missing argument", {QStringLiteral("export-plain")}, QStringLiteral("export-plain [--config"), QString());
     row("help about no command", {QStringLiteral("help"), QStringLiteral("chekc")}, QString(),
         QStringLiteral("команда check"));

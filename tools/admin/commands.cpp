@@ -188,9 +188,13 @@ int badCall(const QString& command, const QString& message)
     QString suggestion;
     if (message.startsWith(kUnknownOption)) {
         const QString typed = message.mid(kUnknownOption.size()).trimmed();
-        const QStringList options = command.isEmpty()
-                                        ? QStringList{QStringLiteral("--help"), QStringLiteral("--version")}
-                                        : commandOptions(command);
+        // Before any command: the options of every command.
+        QStringList options = command.isEmpty() ? QStringList{QStringLiteral("--version")} : commandOptions(command);
+        if (command.isEmpty())
+            for (const QString& name : commandNames())
+                for (const QString& o : commandOptions(name))
+                    if (!options.contains(o))
+                        options << o;
         const QStringList close = closeNames(typed, options);
         if (!close.isEmpty())
             suggestion = (close.size() == 1 ? QStringLiteral("Возможно, имелся в виду параметр %1\n")

@@ -9,6 +9,7 @@
 
 #include "recall.h"
 #include "rtf/reader.h"
+#include "ui/environment.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
@@ -71,6 +72,7 @@ int main(int argc, char** argv)
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    tavix::ui::prepareRuntimeFolder();
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     QTextStream err(stderr);
