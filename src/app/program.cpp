@@ -28,10 +28,10 @@ FrmTitM* startProgram(const Config& config)
     app().adminCodeHash = config.adminCodeHash;
     app().configFile = config.file;
     DataStore::setSettings(app().connection);
-    section::setHelpFolders(section::helpFolders(
-        QDir::currentPath(), config.file,
-        app().connection.engine == StoreEngine::Postgres ? QString() : app().connection.path,
-        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tavix/demo/help")));
+    section::setHelpFolders(
+        section::helpFolders(QDir::currentPath(), config.file,
+                             app().connection.engine == StoreEngine::Postgres ? QString() : app().connection.path,
+                             QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tavix/demo/help")));
     if (!config.displayScaleProblem.isEmpty())
         qWarning().noquote() << config.displayScaleProblem;
     ui::setScreenScale(config.displayScale);

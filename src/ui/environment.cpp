@@ -25,7 +25,7 @@ void prepareRuntimeFolder()
     const QByteArray folder = QFile::encodeName(QDir::tempPath()) + "/runtime-" + user;
     if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
         return;
-    struct stat st{};
+    struct stat st {};
     if (::lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
         (st.st_mode & 077) != 0)
         return;

@@ -461,8 +461,8 @@ void TestRunner::unknownControlListsTheNames_data()
         << QStringLiteral("click cmdNope") << QStringList{QStringLiteral("cmdOff"), QStringLiteral("lblEcho")};
     QTest::newRow("a property of a control in front")
         << QStringLiteral("show cmdNope.text") << QStringList{QStringLiteral("cmdOff"), QStringLiteral("lblEcho")};
-    QTest::newRow("a control of another window")
-        << QStringLiteral("show frmOther.cmdNope.text") << QStringList{QStringLiteral("cmdGo"), QStringLiteral("lblCount")};
+    QTest::newRow("a control of another window") << QStringLiteral("show frmOther.cmdNope.text")
+                                                 << QStringList{QStringLiteral("cmdGo"), QStringLiteral("lblCount")};
 }
 
 void TestRunner::unknownControlListsTheNames()

@@ -148,9 +148,11 @@ void TestSectionRules::helpDocumentIsFoundFromAnyFolder()
         QFile doc(tmp.filePath(h + QLatin1Char('/') + section::kHelpDocument));
         QVERIFY(doc.open(QIODevice::WriteOnly));
     }
-    const QStringList folders = section::helpFolders(
-        tmp.filePath(QStringLiteral("start")), withSettings ? tmp.filePath(QStringLiteral("settings/tavix.ini")) : QString(),
-        withSettings ? tmp.filePath(QStringLiteral("store/BDR5.db")) : QString(), tmp.filePath(QStringLiteral("share")));
+    const QStringList folders =
+        section::helpFolders(tmp.filePath(QStringLiteral("start")),
+                             withSettings ? tmp.filePath(QStringLiteral("settings/tavix.ini")) : QString(),
+                             withSettings ? tmp.filePath(QStringLiteral("store/BDR5.db")) : QString(),
+                             tmp.filePath(QStringLiteral("share")));
     const QString path = section::findHelpDocument(folders);
     QCOMPARE(path, found.isEmpty() ? section::kHelpDocument
                                    : QDir::cleanPath(tmp.filePath(found + QLatin1Char('/') + section::kHelpDocument)));

@@ -400,14 +400,13 @@ void TestAdmin::badUsageExitsWithTwo_data()
         << QStringList{QStringLiteral("init-demo"), QStringLiteral("a"), QStringLiteral("b")};
     QTest::newRow("init-demo's server settings need a folder")
         << QStringList{QStringLiteral("init-demo"), QStringLiteral("--config"), QStringLiteral("x.ini")};
-    QTest::newRow("init-demo's --config and --store are one") << QStringList{
-        QStringLiteral("init-demo"), QStringLiteral("a"), QStringLiteral("--config"), QStringLiteral("x.ini"),
-        QStringLiteral("--store"), QStringLiteral("y.ini")};
-    QTest::newRow("init-demo's day must be a date")
-        << QStringList{QStringLiteral("init-demo"), QStringLiteral("a"), QStringLiteral("--dates-from"),
-                       QStringLiteral("завтра")};
-    QTest::newRow("--format belongs to check")
-        << QStringList{QStringLiteral("run-sql"), QStringLiteral("--format"), QStringLiteral("tsv"), QStringLiteral("a")};
+    QTest::newRow("init-demo's --config and --store are one")
+        << QStringList{QStringLiteral("init-demo"), QStringLiteral("a"),       QStringLiteral("--config"),
+                       QStringLiteral("x.ini"),     QStringLiteral("--store"), QStringLiteral("y.ini")};
+    QTest::newRow("init-demo's day must be a date") << QStringList{
+        QStringLiteral("init-demo"), QStringLiteral("a"), QStringLiteral("--dates-from"), QStringLiteral("завтра")};
+    QTest::newRow("--format belongs to check") << QStringList{QStringLiteral("run-sql"), QStringLiteral("--format"),
+                                                              QStringLiteral("tsv"), QStringLiteral("a")};
     QTest::newRow("check knows three formats")
         << QStringList{QStringLiteral("check"), QStringLiteral("--format"), QStringLiteral("xml")};
     QTest::newRow("export-plain needs a file") << QStringList{QStringLiteral("export-plain")};

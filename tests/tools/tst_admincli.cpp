@@ -45,8 +45,8 @@ QDate deadline(const QString& ini, int razd)
     ConnectionPtr c = openStore(ini, &error);
     if (!c)
         return {};
-    auto rs = Recordset::open(c, QStringLiteral("Select * from Razd Where NumDis = 1 And NumRazd = %1").arg(razd),
-                              &error);
+    auto rs =
+        Recordset::open(c, QStringLiteral("Select * from Razd Where NumDis = 1 And NumRazd = %1").arg(razd), &error);
     if (!rs || rs->eof())
         return {};
     return rs->field(QStringLiteral("EndDate")).toDate();
@@ -135,8 +135,8 @@ void TestAdminCli::theReadmesListEveryCommand()
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(f.readAll());
         for (const QString& c : commands)
-            QVERIFY2(text.contains(QStringLiteral("\n| `%1").arg(c)), qPrintable(QStringLiteral("%1: %2").arg(
-                                                                           QString::fromLatin1(readme), c)));
+            QVERIFY2(text.contains(QStringLiteral("\n| `%1").arg(c)),
+                     qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(readme), c)));
         // The newcomer's links.
         for (const char* link : {"docs/lecturers.ru.md", "docs/scenarios.md"})
             QVERIFY2(text.contains(QStringLiteral("](%1)").arg(QString::fromLatin1(link))), link);
@@ -178,8 +178,8 @@ void TestAdminCli::eachCommandHasItsOwnHelp()
 void TestAdminCli::aWrongCallSaysWhatWasMeant_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QString>("usage");   // the one usage line, empty: the general one
-    QTest::addColumn<QString>("meant");   // the suggestion, empty: none
+    QTest::addColumn<QString>("usage"); // the one usage line, empty: the general one
+    QTest::addColumn<QString>("meant"); // the suggestion, empty: none
     const auto row = [](const char* name, const QStringList& args, const QString& usage, const QString& meant) {
         QTest::newRow(name) << args << usage << meant;
     };
@@ -196,7 +196,8 @@ void TestAdminCli::aWrongCallSaysWhatWasMeant_data()
     row("an option of an exchange command",
         {QStringLiteral("export-results"), QStringLiteral("--discpline"), QStringLiteral("1")},
         QStringLiteral("export-results [--config"), QStringLiteral("параметр --discipline"));
-    row("an option of student-time", {QStringLiteral("student-time"), QStringLiteral("--fromat"), QStringLiteral("tsv")},
+    row("an option of student-time",
+        {QStringLiteral("student-time"), QStringLiteral("--fromat"), QStringLiteral("tsv")},
         QStringLiteral("student-time [--config"), QStringLiteral("параметр --format"));
     row("an option of import-mdb", {QStringLiteral("import-mdb"), QStringLiteral("a.mdb"), QStringLiteral("--codpage")},
         QStringLiteral("import-mdb ФАЙЛ.mdb [--config"), QStringLiteral("параметр --codepage"));
@@ -291,9 +292,11 @@ void TestAdminCli::configNamingAStoreOrAFolderIsSaid_data()
     QTest::addColumn<QString>("said");
     for (const char* command : {"check", "student-time", "report", "init-store"}) {
         const QString c = QString::fromLatin1(command);
-        QTest::newRow(qPrintable(c + QStringLiteral(", the store"))) << c << "demo/BDR5.db" << "сама база данных";
+        QTest::newRow(qPrintable(c + QStringLiteral(", the store"))) << c << "demo/BDR5.db"
+                                                                     << "сама база данных";
         QTest::newRow(qPrintable(c + QStringLiteral(", the folder")))
-            << c << "demo" << "папка, а параметр --config называет файл настроек: укажите --config";
+            << c << "demo"
+            << "папка, а параметр --config называет файл настроек: укажите --config";
     }
 }
 
@@ -354,7 +357,7 @@ void TestAdminCli::copyStoreToNewSettingsMakesThem()
     QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(made.password).hasMatch(),
              qPrintable(made.password));
     QVERIFY(made.password != Config::load(m_ini).password);
-    struct stat st{};
+    struct stat st {};
     QCOMPARE(::stat(QFile::encodeName(ini).constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 0777), 0600);
     const auto check = admin({QStringLiteral("check"), QStringLiteral("--config"), ini}, m_tmp.path());

@@ -312,13 +312,13 @@ void TestScreen::aRuntimeFolderIsNamedWhenNoneIs()
         ui::prepareRuntimeFolder();
         const QString made = folder();
         QVERIFY(!made.isEmpty());
-        QVERIFY(QFile::setPermissions(made, QFileDevice::Permissions(
-                                                (existing & 0700 ? QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                                       QFileDevice::ExeOwner
-                                                                 : QFileDevice::Permissions()) |
-                                                (existing & 0055 ? QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                                                                       QFileDevice::ReadOther | QFileDevice::ExeOther
-                                                                 : QFileDevice::Permissions()))));
+        QVERIFY(QFile::setPermissions(
+            made, QFileDevice::Permissions(
+                      (existing & 0700 ? QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                       : QFileDevice::Permissions()) |
+                      (existing & 0055 ? QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                             QFileDevice::ExeOther
+                                       : QFileDevice::Permissions()))));
         qunsetenv("XDG_RUNTIME_DIR");
     }
     ui::prepareRuntimeFolder();

@@ -51,8 +51,8 @@ QString explainedFailure(const QString& error)
                         error.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive);
     if (!locked || error.startsWith(QStringLiteral("База данных занята")))
         return error;
-    const QString command = retryCommand().isEmpty() ? QStringLiteral("tavix-admin")
-                                                     : QStringLiteral("tavix-admin ") + retryCommand();
+    const QString command =
+        retryCommand().isEmpty() ? QStringLiteral("tavix-admin") : QStringLiteral("tavix-admin ") + retryCommand();
     return QStringLiteral("База данных занята: в неё сейчас пишет другая программа (место студента, на котором "
                           "сохраняется тест, или другая команда tavix-admin), и запись не дождалась своей "
                           "очереди. Ничего не изменено. Повторите команду %1 с теми же параметрами чуть позже.\n"
@@ -84,9 +84,10 @@ QString settingsFileProblem(const QString& file)
     if (head.startsWith(QByteArrayLiteral("SQLite format 3")) || head.contains('\0'))
         return QStringLiteral("%1 — не файл настроек, а, по-видимому, сама база данных. Параметр --config называет "
                               "файл настроек (tavix.ini), в котором записаны путь к базе и её пароль%2.")
-            .arg(file, QFileInfo(info.absoluteDir().filePath(QStringLiteral("tavix.ini"))).isFile()
-                           ? QStringLiteral(": рядом лежит %1").arg(info.absoluteDir().filePath(QStringLiteral("tavix.ini")))
-                           : QString());
+            .arg(file,
+                 QFileInfo(info.absoluteDir().filePath(QStringLiteral("tavix.ini"))).isFile()
+                     ? QStringLiteral(": рядом лежит %1").arg(info.absoluteDir().filePath(QStringLiteral("tavix.ini")))
+                     : QString());
     return {};
 }
 

@@ -89,13 +89,14 @@ QString fullHelp()
     QString out = QStringLiteral("Использование: tavix-admin КОМАНДА [ПАРАМЕТРЫ]\n\nКоманды:\n");
     for (const QString& name : commandNames())
         out += commandHelp(name);
-    return out + QStringLiteral("  help [КОМАНДА | --all]\n"
-                                "      Печатает справку по КОМАНДЕ, список команд или, с --all, эту справку.\n"
-                                "  -h, --help\n"
-                                "      Печатает список команд.\n"
-                                "  -V, --version\n"
-                                "      Печатает версию программы.\n"
-                                "\n") +
+    return out +
+           QStringLiteral("  help [КОМАНДА | --all]\n"
+                          "      Печатает справку по КОМАНДЕ, список команд или, с --all, эту справку.\n"
+                          "  -h, --help\n"
+                          "      Печатает список команд.\n"
+                          "  -V, --version\n"
+                          "      Печатает версию программы.\n"
+                          "\n") +
            generalNotes();
 }
 
@@ -192,9 +193,9 @@ struct CommandShape {
 };
 
 constexpr CommandShape kCommands[] = {
-    {u"init-demo", 0, 1},     {u"set-admin-code", 0, 1}, {u"rekey", 0, 1},         {u"export-plain", 1, 1},
-    {u"import-plain", 1, 1},  {u"run-sql", 1, 1},        {u"item-analysis", 0, 0}, {u"upgrade-store", 0, 0},
-    {u"check", 0, 0},         {u"init-store", 0, 0},     {u"copy-store", 0, 0},
+    {u"init-demo", 0, 1},    {u"set-admin-code", 0, 1}, {u"rekey", 0, 1},         {u"export-plain", 1, 1},
+    {u"import-plain", 1, 1}, {u"run-sql", 1, 1},        {u"item-analysis", 0, 0}, {u"upgrade-store", 0, 0},
+    {u"check", 0, 0},        {u"init-store", 0, 0},     {u"copy-store", 0, 0},
 };
 
 bool isHelp(const QString& a) { return a == u"--help" || a == u"-h"; }

@@ -154,7 +154,8 @@ int copyStore(const QString& configFile, const QString& targetFile)
         if (targetConfig.password.isEmpty())
             return fail(QStringLiteral("Нет доступа к генератору случайных чисел"));
         if (!QFileInfo(QFileInfo(targetConfig.file).absolutePath()).isDir())
-            return fail(QStringLiteral("Папки для новых настроек нет: %1").arg(QFileInfo(targetConfig.file).absolutePath()));
+            return fail(
+                QStringLiteral("Папки для новых настроек нет: %1").arg(QFileInfo(targetConfig.file).absolutePath()));
         if (!targetConfig.storeSettings(&targetSettings, &error))
             return fail(error);
         if (QFileInfo::exists(targetSettings.path) || QFileInfo(targetSettings.path).isSymLink())

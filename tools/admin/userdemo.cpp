@@ -50,10 +50,11 @@ int initUserDemo(bool yes, const QDate& startDay)
     if (QFileInfo::exists(userIni)) {
         const Config current = Config::load(userIni);
         pointsAtDemo = QDir::cleanPath(current.resolvedStorePath()) == demoStore;
-        if (!pointsAtDemo && !yes && !confirm(QStringLiteral("Файл настроек %1 уже есть и указывает на другую базу данных.\n"
-                                                     "Заменить его настройками демонстрационной базы? "
-                                                     "(--yes отвечает «да» без вопроса) [д/Н] ")
-                                          .arg(userIni)))
+        if (!pointsAtDemo && !yes &&
+            !confirm(QStringLiteral("Файл настроек %1 уже есть и указывает на другую базу данных.\n"
+                                    "Заменить его настройками демонстрационной базы? "
+                                    "(--yes отвечает «да» без вопроса) [д/Н] ")
+                         .arg(userIni)))
             return fail(QStringLiteral("Файл настроек %1 оставлен как был; ничего не изменено.").arg(userIni));
     }
 
