@@ -22,8 +22,19 @@ depends="$(dpkg-deb -f "$deb" Depends)"
 for p in fonts-liberation2 qt6-translations-l10n qt6-qpa-plugins; do
   printf '%s\n' "$depends" | tr ',' '\n' | grep -q "^ *$p\b" || { echo "Depends lacks $p: $depends" >&2; exit 1; }
 done
-# A removed package stays known to dpkg until it is purged (apt-get purge after apt-get remove).
+# A removed package stays known to dpkg until it is purged (apt-get purge after apt-get remove):
+# installed, removed and purged in a dpkg database of its own (root only, as dpkg --root needs).
 dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -q '^\./postrm$' || { echo "the package has no postrm" >&2; exit 1; }
+if [ "$(id -u)" -eq 0 ]; then
+  db="$scratch/dpkg"
+  mkdir -p "$db/var/lib/dpkg/updates" "$db/var/lib/dpkg/info" "$db/var/lib/dpkg/triggers"
+  touch "$db/var/lib/dpkg/status" "$db/var/lib/dpkg/available"
+  dpkg_here() { dpkg --root="$db" --force-depends --force-script-chrootless --log=/dev/null "$@" > /dev/null 2>&1; }
+  dpkg_here -i "$deb" && dpkg_here -r tavix || { echo "dpkg could not install and remove the package" >&2; exit 1; }
+  state="$(dpkg-query --admindir="$db/var/lib/dpkg" -W -f='${Status}' tavix 2>/dev/null || true)"
+  [ "$state" = "deinstall ok config-files" ] || { echo "after remove dpkg says: '$state', purge would not find it" >&2; exit 1; }
+  dpkg_here -P tavix || { echo "dpkg could not purge the package" >&2; exit 1; }
+fi
 # The desktop entry has one main category.
 main="$(sed -n 's/^Categories=//p' "$share/applications/tavix.desktop" | tr ';' '\n' \
   | grep -cx 'AudioVideo\|Audio\|Video\|Development\|Education\|Game\|Graphics\|Network\|Office\|Science\|Settings\|System\|Utility' || true)"
