@@ -79,6 +79,7 @@ private slots:
     void scriptsReadCheckAndTheTimeList();
     void configNamingAStoreOrAFolderIsSaid_data();
     void configNamingAStoreOrAFolderIsSaid();
+    void aLockedStoreIsSaidWithTheCommandToRetry_data();
     void aLockedStoreIsSaidWithTheCommandToRetry();
     void copyStoreToNewSettingsMakesThem();
     void demoDeadlinesCountFromTheDay_data();
@@ -322,8 +323,20 @@ void TestAdminCli::configNamingAStoreOrAFolderIsSaid()
     QCOMPARE(f.readAll(), before);
 }
 
+void TestAdminCli::aLockedStoreIsSaidWithTheCommandToRetry_data()
+{
+    QTest::addColumn<QStringList>("args"); // after the command's name and --config
+    QTest::newRow("run-sql") << QStringList{QStringLiteral("run-sql"), QStringLiteral("touch.sql")};
+    QTest::newRow("item-analysis") << QStringList{QStringLiteral("item-analysis")};
+}
+
 void TestAdminCli::aLockedStoreIsSaidWithTheCommandToRetry()
 {
+    QFETCH(QStringList, args);
+    QFile script(m_tmp.filePath(QStringLiteral("touch.sql")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("UPDATE Options SET yn = yn;");
+    script.close();
     // Another program holds the store's write lock (a seat saving a test) for longer than the
     // tool waits.
     QString error;
@@ -331,16 +344,12 @@ void TestAdminCli::aLockedStoreIsSaidWithTheCommandToRetry()
     QVERIFY2(holder, qPrintable(error));
     QVERIFY2(holder->begin(&error), qPrintable(error));
     QVERIFY2(holder->execute(QStringLiteral("UPDATE Options SET yn = yn"), &error), qPrintable(error));
-    QFile script(m_tmp.filePath(QStringLiteral("touch.sql")));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("UPDATE Options SET yn = yn;");
-    script.close();
-    const auto r = admin(withConfig({QStringLiteral("run-sql"), script.fileName()}), m_tmp.path());
+    const auto r = admin(withConfig(args), m_tmp.path());
     QVERIFY(holder->rollback(&error));
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.startsWith(QStringLiteral("База данных занята: в неё сейчас пишет другая программа")),
              qPrintable(r.err));
-    QVERIFY2(r.err.contains(QStringLiteral("Повторите команду tavix-admin run-sql")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("Повторите команду tavix-admin %1").arg(args.first())), qPrintable(r.err));
     // The engine's own words stay in the details.
     QVERIFY2(r.err.contains(QStringLiteral("locked")), qPrintable(r.err));
 }
