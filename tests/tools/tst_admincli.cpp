@@ -190,6 +190,10 @@ void TestAdminCli::aWrongCallSaysWhatWasMeant_data()
     row("the start of two commands", {QStringLiteral("init")}, QString(),
         QStringLiteral("команды init-demo, init-store"));
     row("nothing like any command", {QStringLiteral("frobnicate")}, QString(), QString());
+    row("a mistyped command before a mistyped option", {QStringLiteral("chek"), QStringLiteral("--confg")}, QString(),
+        QStringLiteral("команда check"));
+    row("a mistyped command asked for help", {QStringLiteral("chek"), QStringLiteral("--help")}, QString(),
+        QStringLiteral("команда check"));
     row("an option of a command read here", {QStringLiteral("check"), QStringLiteral("--confg"), QStringLiteral("x")},
         QStringLiteral("check [--config"), QStringLiteral("параметр --config"));
     row("an option with its value", {QStringLiteral("run-sql"), QStringLiteral("--conifg=x"), QStringLiteral("a.sql")},

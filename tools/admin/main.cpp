@@ -242,10 +242,8 @@ int run(const QStringList& args)
         return printCommandHelp(args[1]);
     }
     if (!first.startsWith(u'-')) {
-        if (!commandNames().contains(first))
-            return badCall(QString(), kUnknownCommand + first);
         // Every command's --help is its own help, whatever its options.
-        if (asksForHelp(args.mid(1)))
+        if (asksForHelp(args.mid(1)) && commandNames().contains(first))
             return printCommandHelp(first);
         setRetryCommand(first);
     }
@@ -260,20 +258,26 @@ int run(const QStringList& args)
         return *status;
     Call call;
     QString error;
-    if (!parse(args, &call, &error))
+    const bool parsed = parse(args, &call, &error);
+    const CommandShape* shape = nullptr;
+    for (const CommandShape& c : kCommands)
+        if (call.command == QStringView(c.name))
+            shape = &c;
+    // A command that is none comes first, before what is wrong with its options.
+    if (!call.command.isEmpty() && !shape && !parsed)
+        return badCall(QString(), kUnknownCommand + call.command);
+    if (!parsed)
         return badCall(call.command, error);
     if (call.help) {
         if (commandNames().contains(call.command))
             return printCommandHelp(call.command);
+        if (!call.command.isEmpty() && !shape)
+            return badCall(QString(), kUnknownCommand + call.command);
         printOut(shortHelp());
         return Success;
     }
     if (call.command.isEmpty())
         return badCall(QString(), QStringLiteral("Не указана команда"));
-    const CommandShape* shape = nullptr;
-    for (const CommandShape& c : kCommands)
-        if (call.command == QStringView(c.name))
-            shape = &c;
     if (!shape)
         return badCall(QString(), kUnknownCommand + call.command);
     setRetryCommand(call.command);
