@@ -1,5 +1,5 @@
 # cmake -DPROGRAM=exe -DNAME=tavix-admin -DSUMMARY="..." -DVERSION=x.y -DDATE=yyyy-mm-dd
-#       [-DEXAMPLES=file] [-DSEEALSO="tavix(1), ..."] -DOUT=file.1 -P manpage.cmake
+#       [-DHELP_ARGS="help --all"] [-DEXAMPLES=file] [-DSEEALSO="tavix(1), ..."] -DOUT=file.1 -P manpage.cmake
 # A manual page from the program's own --help text, so that the two never disagree. EXAMPLES is a
 # text file of paragraphs: the first line a command, the lines after it what the command does.
 foreach(var PROGRAM NAME SUMMARY VERSION DATE OUT)
@@ -10,9 +10,16 @@ endforeach()
 
 set(ENV{QT_QPA_PLATFORM} offscreen)
 set(ENV{LC_ALL} C.UTF-8)
-execute_process(COMMAND "${PROGRAM}" --help OUTPUT_VARIABLE help RESULT_VARIABLE status ERROR_QUIET)
+# HELP_ARGS: the arguments that print the whole help (default --help).
+if(NOT DEFINED HELP_ARGS OR HELP_ARGS STREQUAL "")
+  set(HELP_ARGS "--help")
+endif()
+separate_arguments(help_args UNIX_COMMAND "${HELP_ARGS}")
+# The help is made in the build tree: no folder of this machine may stand in the page.
+set(ENV{HOME} /nonexistent)
+execute_process(COMMAND "${PROGRAM}" ${help_args} OUTPUT_VARIABLE help RESULT_VARIABLE status ERROR_QUIET)
 if(NOT status EQUAL 0 OR help STREQUAL "")
-  message(FATAL_ERROR "${PROGRAM} --help ended with ${status}")
+  message(FATAL_ERROR "${PROGRAM} ${HELP_ARGS} ended with ${status}")
 endif()
 
 # Text into roff: backslashes and minus signs escaped, no line starting with a control character.

@@ -20,8 +20,8 @@ const char kHelp[] = "Использование: tavix [--help] [--version]\n"
                      "команда «tavix-admin init-demo».\n"
                      "\n"
                      "Параметры:\n"
-                     "  --help      печатает эту справку\n"
-                     "  --version   печатает версию программы\n";
+                     "  -h, --help      печатает эту справку\n"
+                     "  -V, --version   печатает версию программы\n";
 
 } // namespace
 
@@ -29,7 +29,7 @@ int main(int argc, char* argv[])
 {
     // Answered before any window system is needed, so that they work without a display.
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-V") == 0) {
             std::printf("tavix %s\n", TAVIX_VERSION);
             return 0;
         }

@@ -5,7 +5,9 @@
 #include "app/startup.h"
 #include "ui/screen.h"
 #include "itemstats/gate.h"
+#include "section/helpdocument.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -26,6 +28,10 @@ FrmTitM* startProgram(const Config& config)
     app().adminCodeHash = config.adminCodeHash;
     app().configFile = config.file;
     DataStore::setSettings(app().connection);
+    section::setHelpFolders(
+        section::helpFolders(QDir::currentPath(), config.file,
+                             app().connection.engine == StoreEngine::Postgres ? QString() : app().connection.path,
+                             QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tavix/demo/help")));
     if (!config.displayScaleProblem.isEmpty())
         qWarning().noquote() << config.displayScaleProblem;
     ui::setScreenScale(config.displayScale);

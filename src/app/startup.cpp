@@ -101,7 +101,10 @@ QString startupFailureDetail(const QString& detail, const QString& configFile)
 {
     QString text = detail;
     if (configFile.isEmpty())
-        return text + QStringLiteral("\nФайл настроек tavix.ini не найден.");
+        return text + QStringLiteral("\nФайл настроек tavix.ini не найден; искали:\n  %1\n"
+                                     "Демонстрационную базу и файл настроек пользователя создаёт команда "
+                                     "«tavix-admin init-demo»; файл настроек своей базы положите в одно из этих мест.")
+                          .arg(Config::searchPath().join(QStringLiteral("\n  ")));
     const QStringList pending = Config::pendingFiles(configFile);
     if (!pending.isEmpty())
         text += QStringLiteral("\nРядом с файлом настроек %1 лежит незавершённое изменение настроек: %2. "

@@ -1,5 +1,7 @@
 #include "section/frmshhelp.h"
 
+#include "section/helpdocument.h"
+
 #include "rtf/rtfviewer.h"
 #include "ui/look.h"
 #include "ui/services.h"
@@ -33,7 +35,7 @@ FrmShHelp::FrmShHelp() : Form(QStringLiteral("frmShHelp"))
 
 void FrmShHelp::load()
 {
-    m_document = QStringLiteral("Помощь.rtf"); // in the current directory
+    m_document = findHelpDocument(currentHelpFolders());
     RTB1->showFile(m_document);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The help window: "Помощь.rtf" from the current directory.
+// The help window: "Помощь.rtf", found as helpdocument.h says.
 
 #include "ui/form.h"
 

@@ -1,5 +1,6 @@
 #include "ui/screen.h"
 
+#include "ui/environment.h"
 #include "ui/form.h"
 
 #include <QApplication>
@@ -113,7 +114,22 @@ double scaleOf(const QObject* object)
     return screenScale();
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+namespace {
+// The runtime folder is named before Qt looks for it, while the application is made.
+int& withRuntimeFolder(int& argc)
+{
+    prepareRuntimeFolder();
+    return argc;
+}
+} // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(withRuntimeFolder(argc), argv)
+{
+    QString missing;
+    if (!loadQtTranslations(&missing))
+        qWarning("Qt's Russian translations are not installed (%s): its own buttons stay in English",
+                 qPrintable(missing));
+}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {

@@ -21,9 +21,9 @@ file(MAKE_DIRECTORY "${DIR}")
 string(REGEX REPLACE "dbname=[^ ]*" "dbname=tavix_scenarios" server "${server}")
 string(REPLACE " " "\n" keys "${server}")
 file(WRITE "${DIR}/../server.ini" "[store]\nengine=postgresql\n${keys}\n")
-execute_process(COMMAND "${ADMIN}" init-demo "${DIR}" --store "${DIR}/../server.ini" RESULT_VARIABLE status OUTPUT_QUIET)
+execute_process(COMMAND "${ADMIN}" init-demo "${DIR}" --config "${DIR}/../server.ini" --dates-from 2026-09-01 RESULT_VARIABLE status OUTPUT_QUIET)
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "tavix-admin init-demo ${DIR} --store ended with ${status}")
+  message(FATAL_ERROR "tavix-admin init-demo ${DIR} --config ended with ${status}")
 endif()
 # The code's hash goes onto the server (the owner's settings); the scenarios' gate waits by the
 # window's clock, not the server's, so the server's own slowing down is off in this store.

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -150,6 +151,9 @@ private slots:
     void run_data();
     void run();
     void failedRunLeavesNoWindowOpen();
+    void everyStepIsInTheHelpAndTheManual();
+    void unknownControlListsTheNames_data();
+    void unknownControlListsTheNames();
     void configIsFoundNextToTheScenarioFile();
     void missingScenarioFile();
 
@@ -452,6 +456,48 @@ void TestRunner::run()
     }
     if (!absent.isEmpty())
         QVERIFY2(!output.contains(absent), qPrintable(output));
+}
+
+void TestRunner::everyStepIsInTheHelpAndTheManual()
+{
+    // --help is the manual page; the manual's table of steps is what a course author reads.
+    const QString help = QString::fromUtf8(script::helpText());
+    QFile manual(QStringLiteral(TAVIX_SOURCE_DIR "/docs/scenarios.md"));
+    QVERIFY(manual.open(QIODevice::ReadOnly));
+    const QString doc = QString::fromUtf8(manual.readAll());
+    const QStringList words = script::stepWords();
+    QVERIFY(words.contains(QStringLiteral("expect")));
+    for (const QString& w : words) {
+        QVERIFY2(help.contains(QStringLiteral("\n  ") + w + u' ') || help.contains(QStringLiteral(", ") + w + u' '),
+                 qPrintable(w));
+        QVERIFY2(doc.contains(QStringLiteral("| `") + w) || doc.contains(QStringLiteral(" / `") + w), qPrintable(w));
+    }
+}
+
+void TestRunner::unknownControlListsTheNames_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("names"); // of the window the name was looked for in
+    QTest::newRow("a control of the window in front")
+        << QStringLiteral("click cmdNope") << QStringList{QStringLiteral("cmdOff"), QStringLiteral("lblEcho")};
+    QTest::newRow("a property of a control in front")
+        << QStringLiteral("show cmdNope.text") << QStringList{QStringLiteral("cmdOff"), QStringLiteral("lblEcho")};
+    QTest::newRow("a control of another window") << QStringLiteral("show frmOther.cmdNope.text")
+                                                 << QStringList{QStringLiteral("cmdGo"), QStringLiteral("lblCount")};
+}
+
+void TestRunner::unknownControlListsTheNames()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, names);
+    ui::Forms::show<FrmOther>();
+    ui::Forms::show<FrmProbe>();
+    QString output;
+    QCOMPARE(runText(text, &output), int(script::Failed));
+    const QString last = output.trimmed().split(QLatin1Char('\n')).last();
+    QVERIFY2(last.contains(QStringLiteral("элементы окна: ")), qPrintable(output));
+    for (const QString& n : names)
+        QVERIFY2(last.contains(n), qPrintable(output));
 }
 
 void TestRunner::failedRunLeavesNoWindowOpen()

@@ -1,10 +1,14 @@
-// The section window's rules: the graded test's deadline, the document paths, and the time and
-// exercises a visit adds at "Выход".
+// The section window's rules: the graded test's deadline, the document paths, the time and
+// exercises a visit adds at "Выход", and where the help document is read from.
 
 #include "fixture.h"
+#include "section/helpdocument.h"
 #include "section/sectionrules.h"
 #include "store/statements.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tavix;
@@ -18,6 +22,8 @@ private slots:
     void documentPathJoinsPrefixAndTrimmedName();
     void visitAddsMinutesAndExercises_data();
     void visitAddsMinutesAndExercises();
+    void helpDocumentIsFoundFromAnyFolder_data();
+    void helpDocumentIsFoundFromAnyFolder();
 };
 
 void TestSectionRules::deadline_data()
@@ -115,6 +121,41 @@ void TestSectionRules::visitAddsMinutesAndExercises()
     // Only this section's row and this student's discipline row change.
     QCOMPARE(text(QStringLiteral("Select * from StaRaz"), "TiminRazd", "KolUpRazd"), (QStringList{section, "10 3"}));
     QCOMPARE(text(QStringLiteral("Select * from StaDis"), "TiminDis", "KolUpDis"), (QStringList{discipline, "1 1"}));
+}
+
+void TestSectionRules::helpDocumentIsFoundFromAnyFolder_data()
+{
+    // Folders of a temporary tree: start (where the program is started), settings, store, share.
+    QTest::addColumn<QStringList>("holders"); // the folders that hold the document
+    QTest::addColumn<bool>("withSettings");
+    QTest::addColumn<QString>("found"); // the folder it is read from, empty: none
+    QTest::newRow("the folder it is started in first") << QStringList{"start", "settings"} << true << "start";
+    QTest::newRow("started elsewhere: beside the settings") << QStringList{"settings", "share"} << true << "settings";
+    QTest::newRow("beside the store the settings name") << QStringList{"store", "share"} << true << "store";
+    QTest::newRow("no settings: the installed copy") << QStringList{"settings", "share"} << false << "share";
+    QTest::newRow("nowhere: the bare name") << QStringList{} << true << "";
+}
+
+void TestSectionRules::helpDocumentIsFoundFromAnyFolder()
+{
+    QFETCH(QStringList, holders);
+    QFETCH(bool, withSettings);
+    QFETCH(QString, found);
+    QTemporaryDir tmp;
+    for (const char* f : {"start", "settings", "store", "share"})
+        QVERIFY(QDir(tmp.path()).mkdir(QString::fromLatin1(f)));
+    for (const QString& h : holders) {
+        QFile doc(tmp.filePath(h + QLatin1Char('/') + section::kHelpDocument));
+        QVERIFY(doc.open(QIODevice::WriteOnly));
+    }
+    const QStringList folders =
+        section::helpFolders(tmp.filePath(QStringLiteral("start")),
+                             withSettings ? tmp.filePath(QStringLiteral("settings/tavix.ini")) : QString(),
+                             withSettings ? tmp.filePath(QStringLiteral("store/BDR5.db")) : QString(),
+                             tmp.filePath(QStringLiteral("share")));
+    const QString path = section::findHelpDocument(folders);
+    QCOMPARE(path, found.isEmpty() ? section::kHelpDocument
+                                   : QDir::cleanPath(tmp.filePath(found + QLatin1Char('/') + section::kHelpDocument)));
 }
 
 QTEST_GUILESS_MAIN(TestSectionRules)

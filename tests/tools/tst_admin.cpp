@@ -157,7 +157,10 @@ public:
     Demo()
     {
         QDir(m_tmp.path()).mkdir(QStringLiteral("elsewhere"));
-        m_init = runAdmin({QStringLiteral("init-demo"), QStringLiteral("demo")}, m_tmp.path());
+        // The deadlines of the day the demo's rows are written for, as in the scripts.
+        m_init = runAdmin({QStringLiteral("init-demo"), QStringLiteral("demo"), QStringLiteral("--dates-from"),
+                           QStringLiteral("2026-09-01")},
+                          m_tmp.path());
     }
     bool ok() const { return m_init.exitCode == 0 && QFileInfo(ini()).isFile(); }
     const Result& init() const { return m_init; }
@@ -399,8 +402,17 @@ void TestAdmin::badUsageExitsWithTwo_data()
         << QStringList{QStringLiteral("init-demo"), QStringLiteral("")};
     QTest::newRow("init-demo takes one folder")
         << QStringList{QStringLiteral("init-demo"), QStringLiteral("a"), QStringLiteral("b")};
-    QTest::newRow("init-demo takes no configuration") << QStringList{
-        QStringLiteral("init-demo"), QStringLiteral("--config"), QStringLiteral("x.ini"), QStringLiteral("a")};
+    QTest::newRow("init-demo's server settings need a folder")
+        << QStringList{QStringLiteral("init-demo"), QStringLiteral("--config"), QStringLiteral("x.ini")};
+    QTest::newRow("init-demo's --config and --store are one")
+        << QStringList{QStringLiteral("init-demo"), QStringLiteral("a"),       QStringLiteral("--config"),
+                       QStringLiteral("x.ini"),     QStringLiteral("--store"), QStringLiteral("y.ini")};
+    QTest::newRow("init-demo's day must be a date") << QStringList{
+        QStringLiteral("init-demo"), QStringLiteral("a"), QStringLiteral("--dates-from"), QStringLiteral("завтра")};
+    QTest::newRow("--format belongs to check") << QStringList{QStringLiteral("run-sql"), QStringLiteral("--format"),
+                                                              QStringLiteral("tsv"), QStringLiteral("a")};
+    QTest::newRow("check knows three formats")
+        << QStringList{QStringLiteral("check"), QStringLiteral("--format"), QStringLiteral("xml")};
     QTest::newRow("export-plain needs a file") << QStringList{QStringLiteral("export-plain")};
     QTest::newRow("import-plain takes one file")
         << QStringList{QStringLiteral("import-plain"), QStringLiteral("a.db"), QStringLiteral("b.db")};
@@ -536,7 +548,7 @@ void TestAdmin::exportWritesAPlainCopy()
     QCOMPARE(dump(copy, QString()), demo.content());
     // Every student's results in the clear: no one but the owner reads the copy, and the help says why.
     QCOMPARE(modeOf(copy), 0600);
-    const Result help = runAdmin({QStringLiteral("--help")}, demo.elsewhere());
+    const Result help = runAdmin({QStringLiteral("help"), QStringLiteral("export-plain")}, demo.elsewhere());
     QVERIFY2(help.out.contains(QStringLiteral("В копии результаты и ответы всех студентов в открытом виде")),
              qPrintable(help.out));
 }

@@ -1192,12 +1192,15 @@ private slots:
         QTest::newRow("code page not a number")
             << QStringList{QStringLiteral("a.mdb"), QStringLiteral("--codepage"), QStringLiteral("cp1251")} << 2
             << QStringLiteral("--codepage 1251");
-        QTest::newRow("unknown option") << QStringList{QStringLiteral("a.mdb"), QStringLiteral("--config"),
-                                                       QStringLiteral("x")}
-                                        << 2 << QStringLiteral("Неизвестный параметр");
         QTest::newRow("a report format nobody reads")
             << QStringList{QStringLiteral("a.mdb"), QStringLiteral("--format"), QStringLiteral("xml")} << 2
             << QStringLiteral("text, tsv или json");
+        QTest::newRow("unknown option, with the close one")
+            << QStringList{QStringLiteral("a.mdb"), QStringLiteral("--confg"), QStringLiteral("x")} << 2
+            << QStringLiteral("Возможно, имелся в виду параметр --config");
+        QTest::newRow("--store, the old name of --config, is still read")
+            << QStringList{QStringLiteral("нет.mdb"), QStringLiteral("--store"), QStringLiteral("x.ini")} << 1
+            << QStringLiteral("теперь называется --config");
         QTest::newRow("missing file") << QStringList{QStringLiteral("нет.mdb")} << 1
                                       << QStringLiteral("Файл не найден");
     }

@@ -4,6 +4,7 @@
 #include "testing/taskarea.h"
 #include "ui/form.h"
 #include "ui/look.h"
+#include "ui/environment.h"
 #include "ui/screen.h"
 #include "ui/services.h"
 
@@ -13,6 +14,7 @@
 #include <QGlyphRun>
 #include <QPointer>
 #include <QRawFont>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTextLayout>
@@ -35,6 +37,9 @@ private slots:
     void savedScaleSurvives();
     void everyTextHasGlyphs_data();
     void everyTextHasGlyphs();
+    void qtSpeaksRussian();
+    void aRuntimeFolderIsNamedWhenNoneIs_data();
+    void aRuntimeFolderIsNamedWhenNoneIs();
 };
 
 void TestScreen::fittingScale_data()
@@ -265,6 +270,72 @@ void TestScreen::everyTextHasGlyphs()
         glyphs += int(indexes.size());
     }
     QVERIFY(glyphs >= text.size() - 1);
+}
+
+void TestScreen::qtSpeaksRussian()
+{
+    // Qt's own buttons in the program's message boxes and dialogs (the application object loads
+    // the translations).
+    const std::pair<const char*, const char*> texts[] = {
+        {"QMessageBox", "Show Details..."}, {"QPlatformTheme", "Cancel"}, {"QPlatformTheme", "&Yes"}};
+    for (const auto& [context, text] : texts) {
+        const QString shown = QCoreApplication::translate(context, text);
+        QVERIFY2(shown != QString::fromLatin1(text), text);
+        QVERIFY2(shown.contains(QRegularExpression(QStringLiteral("[А-Яа-я]"))), qPrintable(shown));
+    }
+}
+
+void TestScreen::aRuntimeFolderIsNamedWhenNoneIs_data()
+{
+    QTest::addColumn<int>("existing"); // the mode of a folder there already, -1 for none
+    QTest::addColumn<bool>("named");
+    QTest::newRow("none yet: made for the user alone") << -1 << true;
+    QTest::newRow("the user's own, closed to others: taken") << 0700 << true;
+    QTest::newRow("open to others: left alone") << 0755 << false;
+}
+
+void TestScreen::aRuntimeFolderIsNamedWhenNoneIs()
+{
+    QFETCH(int, existing);
+    QFETCH(bool, named);
+    QTemporaryDir tmp;
+    const QByteArray savedTmp = qgetenv("TMPDIR"), savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    qunsetenv("XDG_RUNTIME_DIR");
+    const auto folder = [&] {
+        QDir d(tmp.path());
+        const QStringList made = d.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        return made.isEmpty() ? QString() : d.filePath(made.first());
+    };
+    if (existing >= 0) {
+        // The name the folder gets: runtime-USER.
+        ui::prepareRuntimeFolder();
+        const QString made = folder();
+        QVERIFY(!made.isEmpty());
+        QVERIFY(QFile::setPermissions(
+            made, QFileDevice::Permissions(
+                      (existing & 0700 ? QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                       : QFileDevice::Permissions()) |
+                      (existing & 0055 ? QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                             QFileDevice::ExeOther
+                                       : QFileDevice::Permissions()))));
+        qunsetenv("XDG_RUNTIME_DIR");
+    }
+    ui::prepareRuntimeFolder();
+    const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
+    qputenv("TMPDIR", savedTmp);
+    if (savedRuntime.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    QCOMPARE(!runtime.isEmpty(), named);
+    if (named) {
+        QCOMPARE(runtime, folder());
+        QVERIFY(QFileInfo(runtime).fileName().startsWith(QStringLiteral("runtime-")));
+        QCOMPARE(QFileInfo(runtime).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup |
+                                                     QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
+    }
 }
 
 // The program's application object, which delivers events at their windows' factors.

@@ -5,6 +5,7 @@
 #include "app/program.h"
 #include "app/session.h"
 #include "app/sound.h"
+#include "app/startup.h"
 #include "fixture.h"
 #include "ui/messagebox.h"
 #include "ui/surface.h"
@@ -46,6 +47,7 @@ private slots:
     void noPlainSqliteInTheProcess();
     void laterWindowReportsAFailedConnectionOnce();
     void readOnlyStoreIsSaidAtStart();
+    void missingSettingsNameThePlacesAndInitDemo();
 
 private:
     Config configFor(const StoreFixture& f) const
@@ -299,6 +301,17 @@ void TestStartup::readOnlyStoreIsSaidAtStart()
     QVERIFY(!ui::MessageBox::lastDetail().isEmpty());
     QCOMPARE(app().options.Norm3, Value(50));
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void TestStartup::missingSettingsNameThePlacesAndInitDemo()
+{
+    // Started from the menu before any demo: the details say where tavix.ini was looked for and
+    // what makes one.
+    const QString detail = startupFailureDetail(QStringLiteral("unable to open database file"), QString());
+    QVERIFY(detail.startsWith(QStringLiteral("unable to open database file\n")));
+    for (const QString& place : Config::searchPath())
+        QVERIFY2(detail.contains(place), qPrintable(place));
+    QVERIFY(detail.contains(QStringLiteral("tavix-admin init-demo")));
 }
 
 QTEST_MAIN(TestStartup)

@@ -36,10 +36,60 @@ void printOut(const QString& text)
     std::fflush(stdout);
 }
 
+namespace {
+QString& retryCommand()
+{
+    static QString command;
+    return command;
+}
+} // namespace
+
+void setRetryCommand(const QString& command) { retryCommand() = command; }
+
+QString explainedFailure(const QString& error)
+{
+    const bool locked = error.contains(QLatin1String("database is locked"), Qt::CaseInsensitive) ||
+                        error.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive);
+    if (!locked || error.startsWith(QStringLiteral("База данных занята")))
+        return error;
+    const QString command =
+        retryCommand().isEmpty() ? QStringLiteral("tavix-admin") : QStringLiteral("tavix-admin ") + retryCommand();
+    return QStringLiteral("База данных занята: в неё сейчас пишет другая программа (место студента, на котором "
+                          "сохраняется тест, или другая команда tavix-admin), и запись не дождалась своей "
+                          "очереди. Ничего не изменено. Повторите команду %1 с теми же параметрами чуть позже.\n"
+                          "Подробности: %2")
+        .arg(command, error);
+}
+
 int fail(const QString& message)
 {
-    printErr(message + QLatin1Char('\n'));
+    printErr(explainedFailure(message) + QLatin1Char('\n'));
     return Failure;
+}
+
+QString settingsFileProblem(const QString& file)
+{
+    const QFileInfo info(file);
+    if (info.isDir()) {
+        const QString inside = QDir(file).filePath(QStringLiteral("tavix.ini"));
+        return QFileInfo(inside).isFile()
+                   ? QStringLiteral("%1 — папка, а параметр --config называет файл настроек: укажите --config %2")
+                         .arg(file, inside)
+                   : QStringLiteral("%1 — папка, а параметр --config называет файл настроек (tavix.ini)").arg(file);
+    }
+    QFile f(file);
+    if (!info.isFile() || !f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = f.read(4096);
+    // A settings file is text; a store is a database, SQLite's header or the cipher's random bytes.
+    if (head.startsWith(QByteArrayLiteral("SQLite format 3")) || head.contains('\0'))
+        return QStringLiteral("%1 — не файл настроек, а, по-видимому, сама база данных. Параметр --config называет "
+                              "файл настроек (tavix.ini), в котором записаны путь к базе и её пароль%2.")
+            .arg(file,
+                 QFileInfo(info.absoluteDir().filePath(QStringLiteral("tavix.ini"))).isFile()
+                     ? QStringLiteral(": рядом лежит %1").arg(info.absoluteDir().filePath(QStringLiteral("tavix.ini")))
+                     : QString());
+    return {};
 }
 
 void printErr(const QString& text)
@@ -82,6 +132,11 @@ namespace {
 // what lies beside it.
 bool findConfig(const QString& explicitFile, Config* config, QString* error)
 {
+    if (!explicitFile.isEmpty())
+        if (const QString problem = settingsFileProblem(explicitFile); !problem.isEmpty()) {
+            *error = problem;
+            return false;
+        }
     if (!explicitFile.isEmpty() && !QFileInfo(explicitFile).isFile()) {
         *error = QStringLiteral("Файл настроек не найден: %1").arg(explicitFile);
         return false;
@@ -412,12 +467,21 @@ int rekey(const QString& configFile, NewPassword source, const QString& given)
     return Success;
 }
 
-int check(const QString& configFile)
+int check(const QString& configFile, OutputFormat format)
 {
     Opened opened;
     QString error;
     if (!openConfigured(configFile, &opened, &error))
         return fail(error);
+    if (format != OutputFormat::Text) {
+        ConnectionSettings settings;
+        opened.config.storeSettings(&settings, nullptr);
+        const QString engine =
+            settings.engine == StoreEngine::Postgres ? QStringLiteral("postgresql") : QStringLiteral("sqlcipher");
+        printOut(tableText(format, {QStringLiteral("store"), QStringLiteral("settings"), QStringLiteral("engine")},
+                           {{storePathOf(opened.config), opened.config.file, engine}}));
+        return Success;
+    }
     printOut(QStringLiteral("База данных %1 открывается паролем из %2 и содержит все таблицы.\n")
                  .arg(storePathOf(opened.config), opened.config.file));
     return reportDuplicateRows(opened.connection) == 0 ? Success : Failure;

@@ -2,9 +2,12 @@
 // The commands of tavix-admin. Each returns the process's exit status and writes its own
 // messages: results to standard output, errors to standard error.
 
+#include "commands.h"
+
 #include "app/config.h"
 #include "store/datastore.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -14,8 +17,17 @@ enum ExitStatus { Success = 0, Failure = 1, BadUsage = 2 };
 
 void printOut(const QString& text);
 void printErr(const QString& text);
-// Prints `message` and a line end on standard error; returns Failure.
+// Prints `message` and a line end on standard error; returns Failure. A store that stayed locked
+// by another program ("database is locked") is said so in Russian, with the command to retry.
 int fail(const QString& message);
+// The command named in that advice; set once the command is known.
+void setRetryCommand(const QString& command);
+// The message for a failure whose text is `error`: `error` itself, or the Russian explanation
+// of a store locked by another program followed by it.
+QString explainedFailure(const QString& error);
+// What is wrong with a settings file named on the command line: a folder, or a file that is a
+// store rather than its settings. Empty when neither.
+QString settingsFileProblem(const QString& file);
 
 // Where a built-in file (":/store/schema.sql", ":/demo/work/...") is read from: the installed copy
 // under the program's prefix (share/tavix/schema.sql, share/tavix/demo/...) when the program is
@@ -27,15 +39,17 @@ QString resourceText(const QString& path, QString* error);
 // Builds a demo in `dir`: store, working folder, configuration; prints the access codes.
 // `serverSettings` names a configuration file whose [store] is a server: the demo's tables go
 // there and the demo's configuration names that server.
-int initDemo(const QString& dir, const QString& serverSettings = QString());
+// The sections' deadlines count from `startDay` (null: today).
+int initDemo(const QString& dir, const QString& serverSettings = QString(), const QDate& startDay = QDate());
 // Creates the empty store of the configuration: a new file, or the tables on a server.
 int initStore(const QString& configFile);
 // Copies every table of the configured store into a new store named by `targetSettings` (a
 // configuration file), in one transaction on the target; checks the row counts.
 int copyStore(const QString& configFile, const QString& targetSettings);
 // Builds the demo in the user's data folder (~/.local/share/tavix/demo) and points the user's
-// tavix.ini (~/.config/tavix/tavix.ini) at it, asking before an existing one is replaced.
-int initUserDemo();
+// tavix.ini (~/.config/tavix/tavix.ini) at it, asking before an existing one is replaced (unless
+// `yes`).
+int initUserDemo(bool yes = false, const QDate& startDay = QDate());
 
 // `configFile` empty: the configuration is found as the program finds it. Every command that
 // reads the configuration first settles a change of it that a kill left unfinished
@@ -50,7 +64,8 @@ enum class NewPassword {
 };
 int rekey(const QString& configFile, NewPassword source, const QString& given = QString());
 // Settles an unfinished change of the configuration, then opens the store and checks that it is one.
-int check(const QString& configFile);
+// `format` other than Text: the store, the settings file and the engine for a script.
+int check(const QString& configFile, OutputFormat format = OutputFormat::Text);
 int exportPlain(const QString& configFile, const QString& outPath);
 int importPlain(const QString& configFile, const QString& inPath);
 // Runs an SQL script on the store, all in one transaction.

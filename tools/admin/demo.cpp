@@ -6,6 +6,7 @@
 #include "serverrights.h"
 
 #include "app/config.h"
+#include "section/sectionrules.h"
 #include "store/pgengine.h"
 #include "store/recordset.h"
 #include "store/schema.h"
@@ -84,6 +85,8 @@ const QStringList kMoreRows = {QStringLiteral(":/demo/tasks.sql"), QStringLitera
                                QStringLiteral(":/demo/results.sql")};
 const QString kHelpResource = QStringLiteral(":/demo/help/Помощь.rtf");
 const QString kHelpName = QStringLiteral("Помощь.rtf");
+// The deadlines in demo.sql are those of a demo made on this day (the start of a term).
+const QDate kDemoRowsDay(2026, 9, 1);
 
 // The demo's working files, relative to the working folder.
 QStringList demoWorkFiles()
@@ -108,6 +111,32 @@ QString demoRows(const QString& sql, const QString& workPrefix)
     return rows;
 }
 
+// Moves every section's deadline by the days from the day the demo's rows are written for to
+// `startDay`, so that a demo made today has its deadlines ahead of it as the rows' author meant.
+bool shiftDeadlines(const ConnectionPtr& connection, const QDate& startDay, QString* error)
+{
+    const qint64 shift = kDemoRowsDay.daysTo(startDay);
+    if (shift == 0)
+        return true;
+    Transaction t(connection);
+    if (!t.begin(error))
+        return false;
+    auto razd = Recordset::open(connection, QStringLiteral("Select * from Razd"), error);
+    if (!razd)
+        return false;
+    for (; !razd->eof(); razd->moveNext()) {
+        const auto end = section::endDateOf(razd->field(QStringLiteral("EndDate")));
+        if (!end)
+            continue;
+        if (!razd->setField(QStringLiteral("EndDate"), Value(end->addDays(shift))) || !razd->update()) {
+            *error = razd->lastError();
+            return false;
+        }
+    }
+    razd.reset();
+    return t.commit(error);
+}
+
 QString columns(const QString& a, const QString& b, const QString& c)
 {
     return QStringLiteral("  %1 %2 %3\n").arg(a.leftJustified(18), b.leftJustified(8), c);
@@ -115,7 +144,7 @@ QString columns(const QString& a, const QString& b, const QString& c)
 
 } // namespace
 
-int initDemo(const QString& dirArgument, const QString& serverSettings)
+int initDemo(const QString& dirArgument, const QString& serverSettings, const QDate& startDay)
 {
     // The server the demo's tables go to, when one is named.
     Config server;
@@ -209,6 +238,9 @@ int initDemo(const QString& dirArgument, const QString& serverSettings)
                 printErr(QStringLiteral("Таблицы демонстрационной базы на сервере не удалены: %1\n").arg(why));
         });
     }
+    const QDate firstDay = startDay.isValid() ? startDay : QDate::currentDate();
+    if (!shiftDeadlines(connection, firstDay, &error))
+        return fail(QStringLiteral("Не удалось записать сроки разделов демонстрационной базы: %1").arg(error));
 
     if (!undo.mkpath(workDir))
         return fail(QStringLiteral("Не удалось создать папку %1").arg(workDir));

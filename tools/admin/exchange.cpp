@@ -5,6 +5,7 @@
 #include "reportformat.h"
 
 #include "admin.h"
+#include "commands.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -151,8 +152,7 @@ struct Parsed {
 
 int usageError(const CommandForm& form, const QString& message)
 {
-    printErr(message + QStringLiteral("\n\nИспользование: tavix-admin ") + QString::fromUtf8(form.help) + u'\n');
-    return BadUsage;
+    return badCall(QString::fromUtf16(form.name), message);
 }
 
 bool parse(const CommandForm& form, const QStringList& args, Parsed* p, QString* error)

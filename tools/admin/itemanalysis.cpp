@@ -12,19 +12,16 @@ int itemAnalysis(const QString& configFile)
 {
     ConnectionPtr connection;
     QString store, error;
-    if (!openConfiguredStore(configFile, &connection, &store, &error)) {
-        printErr(error + QLatin1Char('\n'));
-        return Failure;
-    }
+    if (!openConfiguredStore(configFile, &connection, &store, &error))
+        return fail(error);
 
     itemstats::AnalysisResult result;
     {
         TerminalBar bar(QStringLiteral("Попытки"));
         if (!itemstats::RunItemAnalysis(connection, bar.progress(), &result, &error)) {
             bar.finish();
-            printErr(
-                QStringLiteral("Статистика тестовых заданий не учтена: %1\nБаза данных не изменена.\n").arg(error));
-            return Failure;
+            return fail(
+                QStringLiteral("Статистика тестовых заданий не учтена: %1\nБаза данных не изменена.").arg(error));
         }
     }
     printOut(
@@ -41,10 +38,9 @@ int itemAnalysis(const QString& configFile)
         TerminalBar bar(QStringLiteral("Задания"));
         if (!itemstats::RunInformationMeasures(connection, bar.progress(), &rows, &error)) {
             bar.finish();
-            printErr(
-                QStringLiteral("Информационные меры заданий не записаны: %1\nПрежние значения Cod1 и Cod2 сохранены.\n")
+            return fail(
+                QStringLiteral("Информационные меры заданий не записаны: %1\nПрежние значения Cod1 и Cod2 сохранены.")
                     .arg(error));
-            return Failure;
         }
     }
     printOut(QStringLiteral("Информационные меры записаны для заданий: %1.\n").arg(rows));

@@ -4,6 +4,7 @@
 // finished well, gives the store its name, writes the settings and the report.
 
 #include "admin.h"
+#include "commands.h"
 #include "mdbimport.h"
 #include "mdbsource.h"
 #include "storewriter.h"
@@ -42,11 +43,7 @@ constexpr int kTerminalLines = 20;
 
 using Options = ImportRequest;
 
-int usageError(const QString& message)
-{
-    printErr(message + QStringLiteral("\n\nИспользование:\n") + importMdbUsage());
-    return BadUsage;
-}
+int usageError(const QString& message) { return badCall(QStringLiteral("import-mdb"), message); }
 
 // Writes to a file descriptor (the terminal the child keeps for itself).
 void writeFd(int fd, const QString& text)
@@ -389,7 +386,13 @@ bool parseOptions(const QStringList& args, Options* o, bool* help, QString* erro
             continue;
         }
         QString* target = nullptr;
-        if (!optionsEnded && name == u"--store")
+        QString key = name; // --store is the old name of --config
+        if (!optionsEnded && name == u"--store") {
+            printErr(QStringLiteral("Предупреждение: параметр --store команды import-mdb теперь называется --config; "
+                                    "прежнее имя пока работает.\n"));
+            key = QStringLiteral("--config");
+        }
+        if (!optionsEnded && (name == u"--config" || name == u"--store"))
             target = &o->settings;
         else if (!optionsEnded && name == u"--workdir")
             target = &o->workDir;
@@ -400,11 +403,11 @@ bool parseOptions(const QStringList& args, Options* o, bool* help, QString* erro
         else if (!optionsEnded && name == u"--format")
             target = &o->format;
         if (target) {
-            if (seen.contains(name)) {
-                *error = QStringLiteral("Параметр %1 указан дважды").arg(name);
+            if (seen.contains(key)) {
+                *error = QStringLiteral("Параметр %1 указан дважды").arg(key);
                 return false;
             }
-            seen.insert(name);
+            seen.insert(key);
             if (!takeValue(&i, name, target))
                 return false;
             continue;
@@ -440,7 +443,7 @@ bool parseOptions(const QStringList& args, Options* o, bool* help, QString* erro
 QString importMdbUsage()
 {
     return QStringLiteral(
-        "  import-mdb ФАЙЛ.mdb [--store НАСТРОЙКИ] [--codepage N] [--workdir ПАПКА] [--from-dir ПАПКА]\n"
+        "  import-mdb ФАЙЛ.mdb [--config НАСТРОЙКИ] [--codepage N] [--workdir ПАПКА] [--from-dir ПАПКА]\n"
         "             [--salvage] [--format text|tsv|json]\n"
         "      Переносит прежнюю базу Access (Jet 3 или Jet 4, например BDR5.mdb) в новую базу:\n"
         "      все таблицы схемы, поля сопоставляются по именам без учёта регистра. НАСТРОЙКИ —\n"
@@ -514,7 +517,7 @@ int runImport(const ImportRequest& o, const SourceOpener& open)
     const QString storePath = config.resolvedStorePath();
     if (QFileInfo::exists(storePath) || QFileInfo(storePath).isSymLink())
         return fail(QStringLiteral("База данных %1 уже существует; import-mdb создаёт новую базу и существующую не "
-                                   "трогает. Укажите другой файл настроек параметром --store.")
+                                   "трогает. Укажите другой файл настроек параметром --config.")
                         .arg(storePath));
     if (!QFileInfo(QFileInfo(storePath).absolutePath()).isDir())
         return fail(QStringLiteral("Папки для новой базы нет: %1").arg(QFileInfo(storePath).absolutePath()));

@@ -3,6 +3,7 @@
 
 #include "admin.h"
 #include "pending.h"
+#include "secrets.h"
 #include "serverrights.h"
 #include "terminalbar.h"
 
@@ -21,6 +22,11 @@ namespace {
 // The store settings of a configuration file given by name, or of the one the program finds.
 bool settingsOf(const QString& file, bool mustExist, Config* config, ConnectionSettings* settings, QString* error)
 {
+    if (!file.isEmpty())
+        if (const QString problem = settingsFileProblem(file); !problem.isEmpty()) {
+            *error = problem;
+            return false;
+        }
     if (mustExist && !QFileInfo(file).isFile()) {
         *error = QStringLiteral("Файл настроек не найден: %1").arg(file);
         return false;
@@ -161,8 +167,27 @@ int copyStore(const QString& configFile, const QString& targetFile)
     if (settlePendingChanges(sourceConfig.file, false) == Settled::Finished &&
         !settingsOf(sourceConfig.file, true, &sourceConfig, &sourceSettings, &error))
         return fail(error);
-    if (!settingsOf(targetFile, true, &targetConfig, &targetSettings, &error))
+    // Settings that do not exist yet are made for a new file store beside them, with a random
+    // password; they are written only once the copy is whole.
+    const bool newTarget = !QFileInfo::exists(targetFile) && !QFileInfo(targetFile).isSymLink();
+    if (newTarget) {
+        targetConfig.file = QFileInfo(targetFile).absoluteFilePath();
+        targetConfig.storePath = QStringLiteral("BDR5.db");
+        targetConfig.password = randomPassword();
+        if (targetConfig.password.isEmpty())
+            return fail(QStringLiteral("Нет доступа к генератору случайных чисел"));
+        if (!QFileInfo(QFileInfo(targetConfig.file).absolutePath()).isDir())
+            return fail(
+                QStringLiteral("Папки для новых настроек нет: %1").arg(QFileInfo(targetConfig.file).absolutePath()));
+        if (!targetConfig.storeSettings(&targetSettings, &error))
+            return fail(error);
+        if (QFileInfo::exists(targetSettings.path) || QFileInfo(targetSettings.path).isSymLink())
+            return fail(QStringLiteral("База данных %1 уже существует; copy-store пишет только в новое хранилище. "
+                                       "Укажите файл настроек в другой папке.")
+                            .arg(targetSettings.path));
+    } else if (!settingsOf(targetFile, true, &targetConfig, &targetSettings, &error)) {
         return fail(error);
+    }
     if (storeDisplayName(sourceSettings) == storeDisplayName(targetSettings) &&
         sourceSettings.schema == targetSettings.schema)
         return fail(
@@ -232,7 +257,6 @@ int copyStore(const QString& configFile, const QString& targetFile)
         if (!transaction.commit(&error))
             return fail(QStringLiteral("Копия не сохранена: %1").arg(error));
     }
-    removeFile.path.clear();
     if (toServer) {
         ServerRoles roles;
         if (!serverRolesOf(targetConfig.file, &roles, &error) || !installServerRights(*to, roles, &error))
@@ -240,6 +264,12 @@ int copyStore(const QString& configFile, const QString& targetFile)
                                        "--config %1): %2")
                             .arg(targetFile, error));
     }
+    to.reset();
+    if (newTarget && !targetConfig.save(targetConfig.file, &error))
+        return fail(error + QStringLiteral("\nКопия не сохранена."));
+    removeFile.path.clear();
+    if (newTarget)
+        printOut(QStringLiteral("Настройки новой базы записаны в %1 (со случайным паролем).\n").arg(targetConfig.file));
     printOut(QStringLiteral("Хранилище %1 скопировано в %2: таблиц %3, строк %4.\n")
                  .arg(storeDisplayName(sourceSettings), target)
                  .arg(tables.size())

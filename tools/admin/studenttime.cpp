@@ -18,17 +18,14 @@ namespace tavix::admin {
 
 namespace {
 
-int usageError(const QString& message)
-{
-    printErr(message + QStringLiteral("\n\n") + studentTimeUsage());
-    return BadUsage;
-}
+int usageError(const QString& message) { return badCall(QStringLiteral("student-time"), message); }
 
 struct TimeCall {
     QString configFile;
     QString student;
     QString factor;
     QString extraDays;
+    QString format;
     bool reset = false;
     bool help = false;
 };
@@ -69,6 +66,9 @@ bool parseTimeCall(const QStringList& args, TimeCall* call, QString* error)
         } else if (is("--factor")) {
             if (!takeValue(args, &i, QStringLiteral("--factor"), &call->factor, error))
                 return false;
+        } else if (is("--format")) {
+            if (!takeValue(args, &i, QStringLiteral("--format"), &call->format, error))
+                return false;
         } else if (is("--extra-days")) {
             if (!takeValue(args, &i, QStringLiteral("--extra-days"), &call->extraDays, error))
                 return false;
@@ -87,7 +87,7 @@ bool parseTimeCall(const QStringList& args, TimeCall* call, QString* error)
 
 QString factorText(double f) { return QString::number(f, 'g', 6); }
 
-int listTimes(ConnectionPtr connection)
+int listTimes(ConnectionPtr connection, OutputFormat format)
 {
     QString error;
     auto rows = Recordset::open(connection, QStringLiteral("Select * from StudentTime"), &error);
@@ -98,6 +98,7 @@ int listTimes(ConnectionPtr connection)
     QString out = QStringLiteral("%1 %2 %3 %4\n")
                       .arg(QStringLiteral("Зачётка").leftJustified(10), QStringLiteral("Студент").leftJustified(24),
                            QStringLiteral("Множитель").leftJustified(10), QStringLiteral("Доп. дни"));
+    QList<QVariantList> table;
     int n = 0;
     for (; !rows->eof(); rows->moveNext(), ++n) {
         const Value zach = rows->field(QStringLiteral("NumZach"));
@@ -106,10 +107,19 @@ int listTimes(ConnectionPtr connection)
             connection, QStringLiteral("Select * from Student Where NumZach = ") + sql::numberPiece(zach), &error);
         if (student && !student->eof())
             name = student->field(QStringLiteral("Famil")).toText().trimmed();
+        const double factor = rows->field(QStringLiteral("Factor")).numberOr(1);
+        const int days = int(rows->field(QStringLiteral("ExtraDays")).numberOr(0));
         out += QStringLiteral("%1 %2 %3 %4\n")
-                   .arg(zach.toText().leftJustified(10), name.leftJustified(24),
-                        factorText(rows->field(QStringLiteral("Factor")).numberOr(1)).leftJustified(10),
-                        QString::number(int(rows->field(QStringLiteral("ExtraDays")).numberOr(0))));
+                   .arg(zach.toText().leftJustified(10), name.leftJustified(24), factorText(factor).leftJustified(10),
+                        QString::number(days));
+        table.push_back({zach.toText(), name, factor, days});
+    }
+    if (format != OutputFormat::Text) {
+        printOut(tableText(format,
+                           {QStringLiteral("record_book"), QStringLiteral("student"), QStringLiteral("factor"),
+                            QStringLiteral("extra_days")},
+                           table));
+        return Success;
     }
     if (n == 0)
         out = QStringLiteral("Дополнительное время не назначено ни одному студенту.\n");
@@ -149,12 +159,14 @@ QVector<SchemaPiece> schemaPieces(const QString& schema)
 
 QString studentTimeUsage()
 {
-    return QStringLiteral("  student-time [--config ФАЙЛ] [ЗАЧЁТКА [--factor МНОЖИТЕЛЬ] [--extra-days ДНИ] [--reset]]\n"
+    return QStringLiteral("  student-time [--config ФАЙЛ] [ЗАЧЁТКА [--factor МНОЖИТЕЛЬ] [--extra-days ДНИ] [--reset] | "
+                          "--format text|tsv|json]\n"
                           "      Дополнительное время студенту с номером зачётной книжки ЗАЧЁТКА: время каждого\n"
                           "      задания в тестах умножается на МНОЖИТЕЛЬ (от 1 до 10, например 1.5), срок сдачи\n"
                           "      зачётного теста каждого раздела продлевается на ДНИ дней. --reset возвращает\n"
                           "      обычное время. Результаты и статистика заданий от множителя не зависят.\n"
-                          "      Без ЗАЧЁТКИ печатает, кому что назначено.\n"
+                          "      Без ЗАЧЁТКИ печатает, кому что назначено; --format tsv или json — для сценариев\n"
+                          "      (record_book, student, factor, extra_days).\n"
                           "  upgrade-store [--config ФАЙЛ]\n"
                           "      Добавляет в базу, созданную прежней версией, недостающие таблицы и индексы\n"
                           "      (журнал прерванных тестов, дополнительное время студентов). Индекс, который не\n"
@@ -176,12 +188,17 @@ int studentTime(const QStringList& args)
     }
     if (call.student.isEmpty() && (!call.factor.isEmpty() || !call.extraDays.isEmpty() || call.reset))
         return usageError(QStringLiteral("Не указан номер зачётной книжки студента"));
+    OutputFormat format = OutputFormat::Text;
+    if (!call.format.isEmpty() && !parseOutputFormat(call.format, &format))
+        return usageError(QStringLiteral("Формат должен быть text, tsv или json: %1").arg(call.format));
+    if (!call.format.isEmpty() && !call.student.isEmpty())
+        return usageError(QStringLiteral("Параметр --format есть только у списка (student-time без ЗАЧЁТКИ)"));
     ConnectionPtr connection;
     QString storePath;
     if (!openConfiguredStore(call.configFile, &connection, &storePath, &error))
         return fail(error);
     if (call.student.isEmpty())
-        return listTimes(connection);
+        return listTimes(connection, format);
 
     bool numeric = false;
     const qint64 zach = call.student.toLongLong(&numeric);

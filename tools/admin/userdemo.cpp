@@ -32,7 +32,7 @@ bool confirm(const QString& question)
 
 } // namespace
 
-int initUserDemo()
+int initUserDemo(bool yes, const QDate& startDay)
 {
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     const QString configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -50,16 +50,18 @@ int initUserDemo()
     if (QFileInfo::exists(userIni)) {
         const Config current = Config::load(userIni);
         pointsAtDemo = QDir::cleanPath(current.resolvedStorePath()) == demoStore;
-        if (!pointsAtDemo && !confirm(QStringLiteral("Файл настроек %1 уже есть и указывает на другую базу данных.\n"
-                                                     "Заменить его настройками демонстрационной базы? [д/Н] ")
-                                          .arg(userIni)))
+        if (!pointsAtDemo && !yes &&
+            !confirm(QStringLiteral("Файл настроек %1 уже есть и указывает на другую базу данных.\n"
+                                    "Заменить его настройками демонстрационной базы? "
+                                    "(--yes отвечает «да» без вопроса) [д/Н] ")
+                         .arg(userIni)))
             return fail(QStringLiteral("Файл настроек %1 оставлен как был; ничего не изменено.").arg(userIni));
     }
 
     if (haveDemo) {
         printOut(QStringLiteral("Демонстрационная база уже есть в папке %1\n").arg(demoDir));
     } else {
-        const int status = initDemo(demoDir);
+        const int status = initDemo(demoDir, QString(), startDay);
         if (status != Success)
             return status;
     }

@@ -9,6 +9,7 @@
 
 #include "recall.h"
 #include "rtf/reader.h"
+#include "ui/environment.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
@@ -17,7 +18,14 @@
 #include <QPainter>
 #include <QTextStream>
 
+#include <cstdio>
+#include <cstring>
+
 namespace {
+
+const char kUsage[] = "usage: tavix-rtf2png IN.rtf OUT.png [WIDTH]\n"
+                      "       tavix-rtf2png --recall DIR [TEXTDIR]\n"
+                      "       tavix-rtf2png --help | --version\n";
 
 int draw(const QStringList& args, QTextStream& err)
 {
@@ -51,8 +59,20 @@ int draw(const QStringList& args, QTextStream& err)
 
 int main(int argc, char** argv)
 {
+    // Answered before any window system is needed.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-V") == 0) {
+            std::printf("tavix-rtf2png %s\n", TAVIX_VERSION);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    tavix::ui::prepareRuntimeFolder();
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     QTextStream err(stderr);
@@ -61,8 +81,7 @@ int main(int argc, char** argv)
         return tavix::rtf2png::recall(args.at(2), args.value(3), out, err);
     }
     if (args.size() < 3) {
-        err << "usage: tavix-rtf2png IN.rtf OUT.png [WIDTH]\n"
-               "       tavix-rtf2png --recall DIR [TEXTDIR]\n";
+        err << kUsage;
         return 2;
     }
     return draw(args, err);

@@ -11,30 +11,16 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-const char kHelp[] = "Использование: tavix-script СЦЕНАРИЙ\n"
-                     "Выполняет шаги сценария над программой, запущенной без экрана, в текущей папке\n"
-                     "(там, где лежит её tavix.ini).\n"
-                     "\n"
-                     "Параметры:\n"
-                     "  --help      печатает эту справку\n"
-                     "  --version   печатает версию программы\n"
-                     "\n"
-                     "Код выхода: 0 — все шаги выполнены, 1 — проверка не прошла или имя неизвестно,\n"
-                     "2 — сценарий не прочитать.\n";
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-V") == 0) {
             std::printf("tavix-script %s\n", TAVIX_VERSION);
             return 0;
         }
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kHelp, stdout);
+            std::fputs(tavix::script::helpText(), stdout);
             return 0;
         }
     }
@@ -46,7 +32,7 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 2 || args[1].startsWith(QLatin1Char('-'))) {
-        out << QString::fromUtf8(kHelp);
+        out << QString::fromUtf8(tavix::script::helpText());
         out.flush();
         return tavix::script::Unreadable;
     }

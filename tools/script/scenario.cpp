@@ -604,6 +604,28 @@ QObject* childNamed(ui::Form* window, const QString& name)
     }
     return found;
 }
+
+// The names a scenario may give the controls of `window` (widgets and menu items), sorted, for
+// the message about a name that is none of them.
+QString controlNames(ui::Form* window)
+{
+    QStringList names;
+    for (QObject* o : window->findChildren<QObject*>()) {
+        const QString n = o->objectName();
+        if (n.isEmpty() || n.startsWith(QLatin1String("qt_")) || n == window->objectName() || names.contains(n))
+            continue;
+        if (o->isWidgetType() || qobject_cast<QAction*>(o))
+            names << n;
+    }
+    names.sort(Qt::CaseInsensitive);
+    return names.isEmpty() ? QStringLiteral("в окне нет именованных элементов")
+                           : QStringLiteral("элементы окна: ") + names.join(QStringLiteral(", "));
+}
+
+QString noControl(ui::Form* window, const QString& name)
+{
+    return QStringLiteral("в окне %1 нет элемента %2 (%3)").arg(window->objectName(), name, controlNames(window));
+}
 } // namespace
 
 QObject* Runner::control(const Step& step, const QString& reference, ui::Form** windowOut)
@@ -629,7 +651,7 @@ QObject* Runner::control(const Step& step, const QString& reference, ui::Form** 
         return window;
     if (QObject* o = childNamed(window, name))
         return o;
-    fail(step, QStringLiteral("в окне %1 нет элемента %2").arg(window->objectName(), name));
+    fail(step, noControl(window, name));
     return nullptr;
 }
 
@@ -715,7 +737,8 @@ bool Runner::value(const Step& step, const QString& target, QString* out)
             return controlValue(step, w, w, parts[1], target, out);
         if (!front)
             return frontWindow(step) != nullptr;
-        fail(step, QStringLiteral("в окне %1 нет элемента %2, и окно %2 не открыто").arg(front->objectName(), name));
+        fail(step, QStringLiteral("в окне %1 нет элемента %2, и окно %2 не открыто (%3)")
+                       .arg(front->objectName(), name, controlNames(front)));
         return false;
     }
     if (parts.size() == 3) {
@@ -724,7 +747,7 @@ bool Runner::value(const Step& step, const QString& target, QString* out)
             return false;
         QObject* o = parts[1] == w->objectName() ? w : childNamed(w, parts[1]);
         if (!o) {
-            fail(step, QStringLiteral("в окне %1 нет элемента %2").arg(parts[0], parts[1]));
+            fail(step, noControl(w, parts[1]));
             return false;
         }
         return controlValue(step, o, w, parts[2], target, out);
@@ -1189,6 +1212,54 @@ int Runner::stepCalc(const Step& step)
     window->setDesignSize(calc::CalcPanel::kDesignWidth, calc::CalcPanel::kDesignHeight);
     ui::Forms::present(window);
     return Passed;
+}
+
+namespace {
+const char kHelp[] = "Использование: tavix-script СЦЕНАРИЙ\n"
+                     "Выполняет шаги сценария над программой, запущенной без экрана, в текущей папке\n"
+                     "(там, где лежит её tavix.ini).\n"
+                     "\n"
+                     "Шаги (по одному на строку; # — комментарий):\n"
+                     "  config ПУТЬ             файл настроек для следующего start\n"
+                     "  today ГГГГ-ММ-ДД        дата, которую программа считает сегодняшней\n"
+                     "  seed N                  начальное значение генератора случайных чисел\n"
+                     "  start                   запускает программу (титульное окно)\n"
+                     "  menu ИМЯ                пункт меню окна впереди, по имени или надписи\n"
+                     "  click ИМЯ               щелчок по элементу\n"
+                     "  press ИМЯ, release ИМЯ  кнопка мыши нажата, отпущена над элементом\n"
+                     "  select ИМЯ ТЕКСТ        выбор строки списка\n"
+                     "  type ИМЯ ТЕКСТ          ввод текста по одной клавише\n"
+                     "  key ИМЯ КЛАВИША         Enter, Escape, Tab, Backspace, Delete, Up, Down, Left, Right\n"
+                     "                          или один символ\n"
+                     "  answer КНОПКА           ответ следующего окна сообщения: Yes, No, OK, Cancel\n"
+                     "  tick ИМЯ [N]            таймер окна срабатывает N раз\n"
+                     "  show ЦЕЛЬ               печатает «ЦЕЛЬ = значение»\n"
+                     "  expect ЦЕЛЬ = ТЕКСТ     неудача, если значение цели другое\n"
+                     "  grab [ОКНО] ФАЙЛ        снимок окна в PNG\n"
+                     "  layout [ОКНО] ФАЙЛ      проверка расположения элементов окна и снимок экрана\n"
+                     "  calc ОКНО               калькулятор окна frmUp или frmTst отдельно\n"
+                     "  altf4 ОКНО              Alt+F4 окну через оконный менеджер (только на X-сервере)\n"
+                     "Цели: [ОКНО.]ЭЛЕМЕНТ.СВОЙСТВО (text, caption, visible, enabled, checked, color, items,\n"
+                     "selected, printed), ОКНО.СВОЙСТВО, session.ПОЛЕ, windows, msgbox, msgbox.detail, sound.\n"
+                     "Неверное имя элемента: сообщение перечисляет имена элементов окна.\n"
+                     "Руководство и примеры: /usr/share/doc/tavix/scenarios.md, /usr/share/doc/tavix/examples/.\n"
+                     "\n"
+                     "Параметры:\n"
+                     "  -h, --help      печатает эту справку\n"
+                     "  -V, --version   печатает версию программы\n"
+                     "\n"
+                     "Код выхода: 0 — все шаги выполнены, 1 — проверка не прошла или имя неизвестно,\n"
+                     "2 — сценарий не прочитать.\n";
+
+} // namespace
+
+const char* helpText() { return kHelp; }
+
+QStringList stepWords()
+{
+    QStringList words = stepShapes().keys();
+    words.sort();
+    return words;
 }
 
 } // namespace tavix::script

@@ -29,6 +29,11 @@ enum Status : int {
     Unreadable = 2, // the scenario cannot be read: no file, an unknown step, bad arguments
 };
 
+// The text of tavix-script --help: its use, every step, the targets, the exit statuses.
+const char* helpText();
+// Every step word the runner reads.
+QStringList stepWords();
+
 struct Step {
     int line = 0;     // 1-based line number in the scenario text
     QString word;     // the step word: start, click, expect …
