@@ -417,7 +417,17 @@ BEGIN
     o_res := pct;
     timin := p_seconds::double precision / 60;
 
-    -- The counters go on from what the store holds now, under the store's write lock.
+    -- The counters go on from what the store holds now, under the store's write lock; a student
+    -- without the rows of the discipline and the section gets them as the registration makes them.
+    IF NOT EXISTS (SELECT 1 FROM stadis d WHERE d.numzach = r.numzach AND d.numdis = r.numdis) THEN
+        INSERT INTO stadis (numfacult, numnaprav, numdis, numzach, kolppdis, kolupdis, res, mark, met)
+            VALUES (r.numfacult, r.numnaprav, r.numdis, r.numzach, 0, 0, 0, '0', 0);
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM staraz s WHERE s.numzach = r.numzach AND s.numdis = r.numdis
+                   AND s.numrazd = r.numrazd) THEN
+        INSERT INTO staraz (numfacult, numnaprav, numdis, numzach, numrazd, numpprazd, koluprazd, timinrazd, res, probl, met)
+            VALUES (r.numfacult, r.numnaprav, r.numdis, r.numzach, r.numrazd, 0, 0, 0, 0, '', 0);
+    END IF;
     FOR row_key, v_cur IN SELECT d._rowkey, d.kolppdis FROM stadis d
             WHERE d.numzach = r.numzach AND d.numdis = r.numdis ORDER BY d._rowkey LOOP
         IF first_dis THEN
