@@ -58,12 +58,17 @@ int storingSeat(const QString& seatDir, const QVector<Value>& student, const QVe
                 int runs)
 {
     ConnectionPtr seat = connect(seatDir);
+    bool signedIn = false;
+    QString why;
+    if (!seat::signIn(seat, student[0], student[1], QString(), QStringLiteral("Место %1").arg(student[2].debugText()),
+                      student[2].numberOr(0), &signedIn, &why) ||
+        !signedIn)
+        die(QStringLiteral("the seat's student cannot sign in: ") + why);
     while (QDateTime::currentMSecsSinceEpoch() < startMs)
         QThread::msleep(1);
     for (int n = 0; n < runs; ++n) {
         const QString run = judgedRun(seat, student, draw);
         seat::StoredRun result;
-        QString why;
         const auto t0 = Clock::now();
         if (!seat::storeRun(seat, run, 600, QDate(2026, 12, 31), &result, &why))
             die(why);
@@ -129,6 +134,11 @@ int main(int argc, char* argv[])
 
     Stats server, floor, program;
     QString why;
+    bool signedIn = false;
+    if (!seat::signIn(seat, Value(1), Value(1), QStringLiteral("ПМ-201"), QStringLiteral("Иванов И.И."), 201101,
+                      &signedIn, &why) ||
+        !signedIn)
+        die(QStringLiteral("the demo's first student cannot sign in: ") + why);
     int given = 0;
     while (given < answers) {
         QString run;
