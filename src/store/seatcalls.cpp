@@ -100,8 +100,8 @@ bool signIn(const ConnectionPtr& connection, const Value& numFacult, const Value
         return false;
     const QString token = rows.isEmpty() ? QString() : rows[0].value(0).toText();
     *signedIn = !token.isEmpty();
-    if (*signedIn)
-        postgresSetSessionValue(QByteArrayLiteral("tavix.student"), token);
+    // A wrong code leaves no one signed in: the student before is signed out.
+    postgresSetSessionValue(QByteArrayLiteral("tavix.student"), token);
     return true;
 }
 

@@ -19,8 +19,8 @@ bool guarded(const ConnectionPtr& connection);
 
 // A student signs in with the access code typed for the list's row (faculty, direction, group,
 // name): true with `signedIn` set when the server took the code (every server connection of the
-// process then carries the student's token), false with the server's message when it refused to
-// check now or failed.
+// process then carries the student's token; after a wrong code no student is signed in), false
+// with the server's message when it refused to check now or failed.
 bool signIn(const ConnectionPtr& connection, const Value& numFacult, const Value& numNaprav, const QString& grup,
             const QString& famil, double code, bool* signedIn, QString* error);
 
