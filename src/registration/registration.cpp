@@ -83,10 +83,34 @@ Login logIn(Recordset& students, const QString& entry, const QString& typedCode,
         const Value famil = field(students, "Famil");
         if (grup.isNull() || famil.isNull() || trimmedText(grup) + kTwo + trimmedText(famil) != wanted)
             continue;
-        if (!sameValue(field(students, "NumZach"), Value(code)))
+        // A guarded server store shows no student's code: the server checks it and signs the
+        // student in, and the row shows the student's own fields from then on.
+        const bool onServer = seat::guarded(students.connection());
+        bool signedIn = false;
+        if (onServer) {
+            QString why;
+            if (!seat::signIn(students.connection(), s.NumFacult, s.NumNaprav, trimmedText(grup), trimmedText(famil),
+                              code, &signedIn, &why))
+                qWarning("The server did not sign the student in: %s", qPrintable(why));
+            if (!signedIn)
+                return Login::Refused;
+            // Read afresh: the row now shows the student's own fields.
+            const auto isWanted = [&] {
+                const Value g = field(students, "Grup"), f = field(students, "Famil");
+                return !g.isNull() && !f.isNull() && trimmedText(g) + kTwo + trimmedText(f) == wanted;
+            };
+            if (!students.moveFirst())
+                return Login::Refused;
+            while (!students.eof() && !isWanted())
+                if (!students.moveNext())
+                    return Login::Refused;
+            if (students.eof())
+                return Login::Refused;
+        } else if (!sameValue(field(students, "NumZach"), Value(code))) {
             return Login::Refused;
+        }
         s.Famil = famil;
-        s.NumZach = field(students, "NumZach");
+        s.NumZach = onServer ? Value(code) : field(students, "NumZach");
         s.mf = field(students, "mf");
         s.Grup = grup;
         s.KeE = field(students, "KeE");

@@ -168,7 +168,21 @@ QByteArray parameterText(const Value& v)
     return {};
 }
 
+// The settings every connection of the process carries (postgresSetSessionValue).
+QHash<QByteArray, QString>& sessionValues()
+{
+    static QHash<QByteArray, QString> values;
+    return values;
+}
+
 // What one connection shares with its queries.
+struct Session;
+QSet<Session*>& liveSessions()
+{
+    static QSet<Session*> sessions;
+    return sessions;
+}
+
 struct Session {
     PGconn* conn = nullptr;
     QString display;
@@ -176,7 +190,20 @@ struct Session {
     bool catalogRead = false;
     int guarded = -1;   // whether the seat's schema is there: unknown, no, yes
     QString guardSchema; // its name
-    ~Session() { PQfinish(conn); }
+    Session() { liveSessions().insert(this); }
+    ~Session()
+    {
+        liveSessions().remove(this);
+        PQfinish(conn);
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Sets one of the process's settings on this connection (outside any transaction's undo).
+    bool apply(const QByteArray& name, const QString& value, QString* error)
+    {
+        return run(QStringLiteral("SELECT set_config($1, $2, false)"), {name, value.toUtf8()}, error) != nullptr;
+    }
 
     static quint64 columnKey(Oid table, int column) { return (quint64(table) << 16) | quint64(column & 0xffff); }
 
@@ -221,6 +248,9 @@ struct Session {
         if (PQstatus(conn) == CONNECTION_BAD && PQtransactionStatus(conn) != PQTRANS_INTRANS) {
             PQreset(conn);
             catalogRead = false;
+            QString ignored;
+            for (auto it = sessionValues().cbegin(); it != sessionValues().cend(); ++it)
+                apply(it.key(), it.value(), &ignored);
         }
     }
 
@@ -469,6 +499,9 @@ public:
         tellCursors(m_tableKey, *key, true);
         return true;
     }
+
+    // What the connection may see changed (a session setting): the next move to the first row reads.
+    void forgetFirstPiece() { m_freshFirst = false; }
 
     // Another cursor or this one wrote to the table: rows read ahead may be out of date.
     void noteWrite(const QString& table, qint64 key, bool inserted)
@@ -894,6 +927,12 @@ ConnectionPtr openPostgres(const ConnectionSettings& s, QString* error)
         failWith(error, QStringLiteral("Не удалось настроить соединение: %1: %2").arg(session->display, why));
         return nullptr;
     }
+    for (auto it = sessionValues().cbegin(); it != sessionValues().cend(); ++it) {
+        if (!session->apply(it.key(), it.value(), &why)) {
+            failWith(error, QStringLiteral("Не удалось настроить соединение: %1: %2").arg(session->display, why));
+            return nullptr;
+        }
+    }
     auto connection = std::make_shared<PgConnection>(std::move(session));
     if (const QString note = postgresPlainTextNote(*connection); !note.isEmpty())
         qWarning("%s", qPrintable(note));
@@ -926,6 +965,21 @@ bool postgresDropTables(Connection& connection, QString* error)
         script += QStringLiteral("DROP TABLE IF EXISTS %1 CASCADE;\n").arg(quotedName(t));
     script += QStringLiteral("DROP DOMAIN IF EXISTS tavix_byte CASCADE;");
     return connection.execute(script, error);
+}
+
+void postgresSetSessionValue(const QByteArray& name, const QString& value)
+{
+    if (value.isEmpty())
+        sessionValues().remove(name);
+    else
+        sessionValues().insert(name, value);
+    QString ignored;
+    for (Session* s : std::as_const(liveSessions()))
+        if (PQtransactionStatus(s->conn) == PQTRANS_IDLE)
+            s->apply(name, value, &ignored);
+    // The views may show other rows now.
+    for (PgQuery* q : std::as_const(liveQueries()))
+        q->forgetFirstPiece();
 }
 
 bool postgresRunScript(Connection& connection, const QString& sql, QString* error)

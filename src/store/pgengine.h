@@ -58,6 +58,10 @@ bool postgresRunScript(Connection& connection, const QString& sql, QString* erro
 bool postgresCall(Connection& connection, const QString& sql, const QVector<QByteArray>& params,
                   QVector<QVector<Value>>* rows, QString* error);
 
+// A setting every server connection of the process carries from now on (the ones open now and
+// the ones opened later): the signed-in student's token, say. An empty value takes it away.
+void postgresSetSessionValue(const QByteArray& name, const QString& value);
+
 // Whether the store has the seat's schema of views and functions (tavix-admin init-store makes it
 // on a server): then the server judges the answers and every write of a seat goes through it.
 bool postgresGuarded(Connection& connection);

@@ -90,6 +90,21 @@ bool verdictOf(const QVector<QVector<Value>>& rows, bool* right, QString* error)
 
 bool guarded(const ConnectionPtr& connection) { return connection && postgresGuarded(*connection); }
 
+bool signIn(const ConnectionPtr& connection, const Value& numFacult, const Value& numNaprav, const QString& grup,
+            const QString& famil, double code, bool* signedIn, QString* error)
+{
+    QVector<QVector<Value>> rows;
+    *signedIn = false;
+    if (!call(connection, "SELECT tavix_seat.sign_in($1, $2, $3, $4, $5)::text",
+              {whole(numFacult), whole(numNaprav), text(grup), text(famil), number(code)}, &rows, error))
+        return false;
+    const QString token = rows.isEmpty() ? QString() : rows[0].value(0).toText();
+    *signedIn = !token.isEmpty();
+    // A wrong code leaves no one signed in: the student before is signed out.
+    postgresSetSessionValue(QByteArrayLiteral("tavix.student"), token);
+    return true;
+}
+
 bool registerDiscipline(const ConnectionPtr& connection, const Value& numFacult, const Value& numNaprav,
                         const Value& numZach, const Value& numDis, Value* kolPpDis, QString* error)
 {

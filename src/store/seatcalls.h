@@ -17,6 +17,13 @@ namespace tavix::seat {
 // Whether `connection`'s store judges the answers and takes every write of a seat itself.
 bool guarded(const ConnectionPtr& connection);
 
+// A student signs in with the access code typed for the list's row (faculty, direction, group,
+// name): true with `signedIn` set when the server took the code (every server connection of the
+// process then carries the student's token; after a wrong code no student is signed in), false
+// with the server's message when it refused to check now or failed.
+bool signIn(const ConnectionPtr& connection, const Value& numFacult, const Value& numNaprav, const QString& grup,
+            const QString& famil, double code, bool* signedIn, QString* error);
+
 // The student's StaDis row of a discipline, made when there is none; its KolPpDis.
 bool registerDiscipline(const ConnectionPtr& connection, const Value& numFacult, const Value& numNaprav,
                         const Value& numZach, const Value& numDis, Value* kolPpDis, QString* error);

@@ -240,6 +240,32 @@ void TestSeatRights::runIsStoredOnceFromTheServersVerdicts()
     QString error;
     const Value facult(1), naprav(1), zach(201101), dis(1), razd(1), mode(1);
     Value kolPpDis, numPpRazd, kolUpRazd;
+    // Nothing is done for a student who has not signed in on the seat.
+    QVERIFY(!seat::registerDiscipline(seat, facult, naprav, zach, dis, &kolPpDis, &error));
+    QVERIFY2(error.contains(QStringLiteral("не вошёл")), qPrintable(error));
+    bool signedIn = true;
+    QVERIFY2(seat::signIn(seat, facult, naprav, QStringLiteral("ПМ-201"), QStringLiteral("Иванов И.И."), 201102,
+                          &signedIn, &error),
+             qPrintable(error));
+    QVERIFY(!signedIn); // another student's number
+    QVERIFY2(seat::signIn(seat, facult, naprav, QStringLiteral(" ПМ-201 "), QStringLiteral("Иванов И.И."), 201101,
+                          &signedIn, &error),
+             qPrintable(error));
+    QVERIFY(signedIn);
+    // Signed in, the seat sees the student's own rows and code, no one else's.
+    QVERIFY(count(seat, QStringLiteral("Select * from StaTst")) > 0);
+    QCOMPARE(count(seat, QStringLiteral("Select * from StaTst Where NumZach <> 201101")), 0);
+    QVERIFY(count(owner(), QStringLiteral("Select * from StaTst Where NumZach <> 201101")) > 0);
+    QCOMPARE(tavix::test::rowTexts(seat, QStringLiteral("Select * from Student Where NumZach Is Not Null"),
+                                   {QStringLiteral("NumZach")}),
+             QStringList{QStringLiteral("201101")});
+    // Another student's rows and runs stay out of reach.
+    QVERIFY(!seat::registerDiscipline(seat, facult, naprav, Value(201102), dis, &kolPpDis, &error));
+    QString theirs;
+    QVERIFY(!seat::beginRun(seat, facult, naprav, Value(201102), dis, razd, mode, {99001}, &theirs, &error));
+    QVERIFY(!seat->execute(QStringLiteral("INSERT INTO TstJournal (NumZach, NumDis, NumRazd, NRezh, Kind) "
+                                          "VALUES (201102, 1, 1, 1, 0)"),
+                           &error));
     QVERIFY2(seat::registerDiscipline(seat, facult, naprav, zach, dis, &kolPpDis, &error), qPrintable(error));
     QVERIFY2(seat::registerSection(seat, facult, naprav, zach, dis, razd, &numPpRazd, &kolUpRazd, &error),
              qPrintable(error));

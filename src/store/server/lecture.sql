@@ -5,70 +5,38 @@
 -- schema show every row and take the item statistics' writes.
 -- Placeholders as in seat.sql, and @lecture_schema@. Runs after seat.sql.
 
-CREATE TABLE IF NOT EXISTS @tables@.tavix_secret (
-    code_hash  text,
-    salt       text,
-    wait_scale double precision NOT NULL DEFAULT 1  -- 0 in test stores: no waiting
-);
-CREATE TABLE IF NOT EXISTS @tables@.tavix_gate (
-    at     timestamptz NOT NULL DEFAULT clock_timestamp(),
-    client text NOT NULL,
-    right_code boolean NOT NULL
-);
 CREATE TABLE IF NOT EXISTS @tables@.tavix_lecture_token (
     token   uuid PRIMARY KEY,
     until   timestamptz NOT NULL
 );
-REVOKE ALL ON @tables@.tavix_secret, @tables@.tavix_gate, @tables@.tavix_lecture_token FROM PUBLIC;
+REVOKE ALL ON @tables@.tavix_lecture_token FROM PUBLIC;
 
 -- The code's hash (salted SHA-256: the table is the owner's alone) put in place; the owner's.
 CREATE FUNCTION @seat_schema@.set_admin_code(p_code text) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = @tables@, pg_temp AS $$
 DECLARE
     s text := encode(sha256(gen_random_uuid()::text::bytea), 'hex');
+    scale double precision := coalesce((SELECT wait_scale FROM tavix_secret LIMIT 1), 1);
 BEGIN
     IF p_code IS NULL OR p_code !~ '^[0-9]{4}$' THEN
         RAISE EXCEPTION 'Код доступа администратора должен состоять ровно из четырёх цифр' USING ERRCODE = '22023';
     END IF;
     DELETE FROM tavix_secret;
-    INSERT INTO tavix_secret (code_hash, salt) VALUES (encode(sha256(convert_to(s || p_code, 'UTF8')), 'hex'), s);
+    INSERT INTO tavix_secret (code_hash, salt, wait_scale)
+        VALUES (encode(sha256(convert_to(s || p_code, 'UTF8')), 'hex'), s, scale);
 END $$;
 
--- Checks a code typed on a seat. Guessing is slowed down: after three wrong codes from one seat
--- the next is not even checked until 1, 2, 4 … (at most 60) seconds have passed since the last,
--- and after 30 wrong codes from all seats within ten minutes every seat waits 10 seconds after
--- the last wrong one. A right code gives the lecture token (valid for two hours); a wrong one
--- or one too soon gives null, a wait with the seconds still to wait in the message.
+-- Checks a code typed on a seat, guessing held back as hold_guessing_back says. A right code gives
+-- the lecture token (valid for two hours); a wrong one null.
 CREATE FUNCTION @seat_schema@.check_admin_code(p_code text) RETURNS uuid
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = @tables@, pg_temp AS $$
 DECLARE
     who text := coalesce(host(inet_client_addr()), 'local');
-    scale double precision;
-    wrong integer;
-    last_wrong timestamptz;
-    all_wrong integer;
-    all_last timestamptz;
-    wait double precision := 0;
     token uuid;
     sec tavix_secret%ROWTYPE;
 BEGIN
+    PERFORM @seat_schema@.hold_guessing_back(who);
     SELECT * INTO sec FROM tavix_secret LIMIT 1;
-    scale := coalesce(sec.wait_scale, 1);
-    SELECT count(*), max(at) INTO wrong, last_wrong FROM tavix_gate
-        WHERE client = who AND NOT right_code AND at > coalesce((SELECT max(at) FROM tavix_gate
-                                                               WHERE client = who AND right_code), '-infinity');
-    SELECT count(*), max(at) INTO all_wrong, all_last FROM tavix_gate
-        WHERE NOT right_code AND at > clock_timestamp() - interval '10 minutes';
-    IF wrong >= 3 THEN
-        wait := least(60, power(2, wrong - 3)) - extract(epoch FROM clock_timestamp() - last_wrong);
-    END IF;
-    IF all_wrong >= 30 THEN
-        wait := greatest(wait, 10 - extract(epoch FROM clock_timestamp() - all_last));
-    END IF;
-    wait := wait * scale;
-    IF wait > 0 THEN
-        RAISE EXCEPTION 'Слишком много неверных кодов: подождите % с', ceil(wait) USING ERRCODE = '55000';
-    END IF;
     IF sec.code_hash IS NOT NULL AND p_code ~ '^[0-9]{4}$'
        AND encode(sha256(convert_to(sec.salt || p_code, 'UTF8')), 'hex') = sec.code_hash THEN
         INSERT INTO tavix_gate (client, right_code) VALUES (who, true);

@@ -53,12 +53,40 @@ CREATE TABLE IF NOT EXISTS @tables@.tavix_exercise (
     PRIMARY KEY (numzach, numdis, numrazd)
 );
 
+-- Who signed in on a connection: a student's token, given by sign_in for the right code.
+CREATE TABLE IF NOT EXISTS @tables@.tavix_sign_in (
+    token   uuid PRIMARY KEY,
+    numzach integer NOT NULL,
+    until   timestamptz NOT NULL
+);
+-- The administrator code's hash (lecture.sql) and how the waits below are scaled (0 in test stores).
+CREATE TABLE IF NOT EXISTS @tables@.tavix_secret (
+    code_hash  text,
+    salt       text,
+    wait_scale double precision NOT NULL DEFAULT 1
+);
+-- Codes typed, of students and of the administrator, for slowing guessing down.
+CREATE TABLE IF NOT EXISTS @tables@.tavix_gate (
+    at     timestamptz NOT NULL DEFAULT clock_timestamp(),
+    client text NOT NULL,
+    right_code boolean NOT NULL
+);
+
 REVOKE ALL ON ALL TABLES IN SCHEMA @tables@ FROM PUBLIC;
 REVOKE ALL ON SCHEMA @tables@ FROM PUBLIC;
 
 
+-- The student signed in on this connection (null: none).
+CREATE FUNCTION @seat_schema@.signed_in() RETURNS integer
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = @tables@, pg_temp AS $$
+    SELECT numzach FROM tavix_sign_in
+    WHERE token::text = current_setting('tavix.student', true) AND until > now()
+$$;
+
 -- A view of every table for the seat: the right marks and results empty, the reference answers
--- of typed and numeric tasks only marked as there ("*"); no answers of stored runs.
+-- of typed and numeric tasks only marked as there ("*"); no answers of stored runs; of the
+-- students' own rows only those of the student signed in, and of the students' list only the
+-- names (a record-book number is the student's access code).
 DO $$
 DECLARE
     t record;
@@ -83,23 +111,100 @@ BEGIN
                 cols := cols || format('CASE WHEN @seat_schema@.answer_kind(typz, %L) IN (3, 5) '
                                        'AND @seat_schema@.trimmed(%I) NOT IN (%L, %L) THEN %L ELSE %I END AS %I',
                                        t.relname = 'upr', c.attname, '', '-', '*', c.attname, c.attname);
+            ELSIF t.relname = 'student' AND c.attname NOT IN ('numfacult', 'numnaprav', 'famil', 'grup', 'mf', '_rowkey') THEN
+                cols := cols || format('CASE WHEN numzach = @seat_schema@.signed_in() THEN %I END AS %I',
+                                       c.attname, c.attname);
             ELSE
                 cols := cols || quote_ident(c.attname);
             END IF;
         END LOOP;
         EXECUTE format('CREATE VIEW @seat_schema@.%I WITH (security_barrier) AS SELECT %s FROM @tables@.%I%s',
                        t.relname, array_to_string(cols, ', '), t.relname,
-                       CASE WHEN t.relname = 'restst' THEN ' WHERE false' ELSE '' END);
+                       CASE WHEN t.relname = 'restst' THEN ' WHERE false'
+                            WHEN t.relname IN ('stadis', 'staraz', 'statst', 'tstjournal', 'studenttime')
+                            THEN ' WHERE numzach = @seat_schema@.signed_in()'
+                            || CASE WHEN t.relname = 'tstjournal' THEN ' WITH CHECK OPTION' ELSE '' END
+                            ELSE '' END);
     END LOOP;
 END $$;
 
 -- ---------------------------------------------------------------- registration and visits
+
+-- Guessing codes is slowed down: after three wrong codes from one seat (since its last right one)
+-- the next is not even checked until 1, 2, 4 … (at most 60) seconds have passed since the last,
+-- and after 30 wrong codes from all seats within ten minutes every seat waits 10 seconds after the
+-- last wrong one. Raises with the seconds still to wait.
+CREATE FUNCTION @seat_schema@.hold_guessing_back(who text) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = @tables@, pg_temp AS $$
+DECLARE
+    scale double precision := coalesce((SELECT wait_scale FROM tavix_secret LIMIT 1), 1);
+    wrong integer;
+    last_wrong timestamptz;
+    all_wrong integer;
+    all_last timestamptz;
+    wait double precision := 0;
+BEGIN
+    SELECT count(*), max(at) INTO wrong, last_wrong FROM tavix_gate
+        WHERE client = who AND NOT right_code AND at > coalesce((SELECT max(at) FROM tavix_gate
+                                                               WHERE client = who AND right_code), '-infinity');
+    SELECT count(*), max(at) INTO all_wrong, all_last FROM tavix_gate
+        WHERE NOT right_code AND at > clock_timestamp() - interval '10 minutes';
+    IF wrong >= 3 THEN
+        wait := least(60, power(2, wrong - 3)) - extract(epoch FROM clock_timestamp() - last_wrong);
+    END IF;
+    IF all_wrong >= 30 THEN
+        wait := greatest(wait, 10 - extract(epoch FROM clock_timestamp() - all_last));
+    END IF;
+    IF wait * scale > 0 THEN
+        RAISE EXCEPTION 'Слишком много неверных кодов: подождите % с', ceil(wait * scale) USING ERRCODE = '55000';
+    END IF;
+END $$;
+
+-- A student signs in with the access code (the record-book number) typed for the row chosen in
+-- the list (faculty, direction, group and name, as the list shows them; the first such row). A
+-- right code signs the connection in (and gives the token for the program's later connections);
+-- a wrong one gives null. Guessing is slowed down as the administrator code's is.
+CREATE FUNCTION @seat_schema@.sign_in(p_numfacult integer, p_numnaprav integer, p_grup text, p_famil text,
+        p_code double precision) RETURNS uuid
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = @tables@, pg_temp AS $$
+DECLARE
+    who text := coalesce(host(inet_client_addr()), 'local');
+    found_zach integer;
+    token uuid;
+BEGIN
+    PERFORM @seat_schema@.hold_guessing_back(who);
+    SELECT numzach INTO found_zach FROM student
+        WHERE numfacult = p_numfacult AND numnaprav = p_numnaprav
+          AND @seat_schema@.trimmed(grup) = @seat_schema@.trimmed(p_grup)
+          AND @seat_schema@.trimmed(famil) = @seat_schema@.trimmed(p_famil)
+        ORDER BY _rowkey LIMIT 1;
+    IF found_zach IS NULL OR p_code IS DISTINCT FROM found_zach::double precision THEN
+        INSERT INTO tavix_gate (client, right_code) VALUES (who, false);
+        RETURN NULL;
+    END IF;
+    INSERT INTO tavix_gate (client, right_code) VALUES (who, true);
+    DELETE FROM tavix_sign_in WHERE until < now();
+    token := gen_random_uuid();
+    INSERT INTO tavix_sign_in VALUES (token, found_zach, now() + interval '12 hours');
+    PERFORM set_config('tavix.student', token::text, false);
+    RETURN token;
+END $$;
+
+-- Refuses to go on when a student other than the one signed in is named.
+CREATE FUNCTION @seat_schema@.must_be_signed_in(p_numzach integer) RETURNS void
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = @tables@, pg_temp AS $$
+BEGIN
+    IF p_numzach IS NULL OR p_numzach IS DISTINCT FROM @seat_schema@.signed_in() THEN
+        RAISE EXCEPTION 'Студент % не вошёл в систему на этом месте', p_numzach USING ERRCODE = '42501';
+    END IF;
+END $$;
 
 -- The student's row of a discipline, made when there is none; the runs stored there so far.
 CREATE FUNCTION @seat_schema@.register_discipline(p_numfacult integer, p_numnaprav integer, p_numzach integer,
         p_numdis integer, OUT kolppdis double precision)
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = @tables@, pg_temp AS $$
 BEGIN
+    PERFORM @seat_schema@.must_be_signed_in(p_numzach);
     PERFORM pg_advisory_xact_lock(7631209401);
     IF NOT EXISTS (SELECT 1 FROM student WHERE numzach = p_numzach AND numfacult = p_numfacult AND numnaprav = p_numnaprav)
        OR NOT EXISTS (SELECT 1 FROM disc WHERE numdis = p_numdis) THEN
@@ -120,6 +225,7 @@ CREATE FUNCTION @seat_schema@.register_section(p_numfacult integer, p_numnaprav 
         OUT made boolean)
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = @tables@, pg_temp AS $$
 BEGIN
+    PERFORM @seat_schema@.must_be_signed_in(p_numzach);
     PERFORM pg_advisory_xact_lock(7631209401);
     IF NOT EXISTS (SELECT 1 FROM student WHERE numzach = p_numzach AND numfacult = p_numfacult AND numnaprav = p_numnaprav)
        OR NOT EXISTS (SELECT 1 FROM razd WHERE numdis = p_numdis AND (numrazd = p_numrazd OR p_numrazd = 0)) THEN
@@ -145,6 +251,7 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = @tables@, pg_temp AS $$
 DECLARE
     solved integer := 0;
 BEGIN
+    PERFORM @seat_schema@.must_be_signed_in(p_numzach);
     PERFORM pg_advisory_xact_lock(7631209401);
     IF p_minutes IS NULL OR p_minutes < 0 OR p_minutes > 1440 OR p_exercises IS NULL OR p_exercises < 0 THEN
         RAISE EXCEPTION 'Неверное время или число упражнений' USING ERRCODE = '22023';
@@ -171,6 +278,7 @@ DECLARE
     u upr%ROWTYPE;
     j record;
 BEGIN
+    PERFORM @seat_schema@.must_be_signed_in(p_numzach);
     SELECT * INTO u FROM upr WHERE numzu = p_numzu AND numdis = p_numdis ORDER BY _rowkey LIMIT 1;
     IF NOT FOUND THEN
         RAISE EXCEPTION 'Нет такого упражнения' USING ERRCODE = '22023';
@@ -194,6 +302,7 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = @tables@, pg_temp AS $$
 DECLARE
     token uuid;
 BEGIN
+    PERFORM @seat_schema@.must_be_signed_in(p_numzach);
     IF NOT EXISTS (SELECT 1 FROM student WHERE numzach = p_numzach AND numfacult = p_numfacult AND numnaprav = p_numnaprav) THEN
         RAISE EXCEPTION 'Нет такого студента' USING ERRCODE = '22023';
     END IF;
@@ -218,7 +327,7 @@ CREATE FUNCTION @seat_schema@.resume_run(p_numzach integer, p_numdis integer, p_
         p_draw integer[]) RETURNS TABLE (run uuid, numpor smallint, prav smallint)
 LANGUAGE sql SECURITY DEFINER SET search_path = @tables@, pg_temp AS $$
     SELECT r.run, a.numpor, a.prav FROM
-        (SELECT run FROM tavix_run WHERE numzach = p_numzach AND numdis = p_numdis AND numrazd = p_numrazd
+        (SELECT run FROM tavix_run WHERE numzach = p_numzach AND p_numzach = @seat_schema@.signed_in() AND numdis = p_numdis AND numrazd = p_numrazd
              AND nrezh = p_nrezh AND draw = p_draw AND NOT stored ORDER BY started DESC LIMIT 1) r
         LEFT JOIN tavix_answer a ON a.run = r.run ORDER BY a.seq
 $$;
@@ -237,6 +346,7 @@ BEGIN
     IF NOT FOUND OR r.stored THEN
         RAISE EXCEPTION 'Прогон теста не начат или уже сохранён' USING ERRCODE = '22023';
     END IF;
+    PERFORM @seat_schema@.must_be_signed_in(r.numzach);
     IF p_numpor IS NULL OR p_numpor < 1 OR p_numpor > cardinality(r.draw) THEN
         RAISE EXCEPTION 'В прогоне нет задания %', p_numpor USING ERRCODE = '22023';
     END IF;
@@ -318,6 +428,7 @@ BEGIN
     IF NOT FOUND OR r.stored THEN
         RAISE EXCEPTION 'Прогон теста не начат или уже сохранён' USING ERRCODE = '22023';
     END IF;
+    PERFORM @seat_schema@.must_be_signed_in(r.numzach);
     IF r.nrezh NOT IN (1, 2, 5) THEN
         RAISE EXCEPTION 'Результаты пробного теста не сохраняются' USING ERRCODE = '22023';
     END IF;
@@ -417,7 +528,17 @@ BEGIN
     o_res := pct;
     timin := p_seconds::double precision / 60;
 
-    -- The counters go on from what the store holds now, under the store's write lock.
+    -- The counters go on from what the store holds now, under the store's write lock; a student
+    -- without the rows of the discipline and the section gets them as the registration makes them.
+    IF NOT EXISTS (SELECT 1 FROM stadis d WHERE d.numzach = r.numzach AND d.numdis = r.numdis) THEN
+        INSERT INTO stadis (numfacult, numnaprav, numdis, numzach, kolppdis, kolupdis, res, mark, met)
+            VALUES (r.numfacult, r.numnaprav, r.numdis, r.numzach, 0, 0, 0, '0', 0);
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM staraz s WHERE s.numzach = r.numzach AND s.numdis = r.numdis
+                   AND s.numrazd = r.numrazd) THEN
+        INSERT INTO staraz (numfacult, numnaprav, numdis, numzach, numrazd, numpprazd, koluprazd, timinrazd, res, probl, met)
+            VALUES (r.numfacult, r.numnaprav, r.numdis, r.numzach, r.numrazd, 0, 0, 0, 0, '', 0);
+    END IF;
     FOR row_key, v_cur IN SELECT d._rowkey, d.kolppdis FROM stadis d
             WHERE d.numzach = r.numzach AND d.numdis = r.numdis ORDER BY d._rowkey LOOP
         IF first_dis THEN
@@ -475,6 +596,7 @@ DECLARE
                                      'sps', 'spl'];
     f text;
 BEGIN
+    PERFORM @seat_schema@.must_be_signed_in(p_numzach);
     PERFORM pg_advisory_xact_lock(7631209401);
     IF cardinality(p_fields) IS DISTINCT FROM cardinality(p_values) THEN
         RAISE EXCEPTION 'Неверные оценки' USING ERRCODE = '22023';
@@ -513,6 +635,8 @@ GRANT SELECT ON ALL TABLES IN SCHEMA @seat_schema@ TO @seat@, @lecturer@;
 -- run's answers, and stores only that.
 GRANT INSERT, UPDATE, DELETE ON @seat_schema@.tstjournal TO @seat@;
 GRANT EXECUTE ON FUNCTION
+    @seat_schema@.sign_in(integer, integer, text, text, double precision),
+    @seat_schema@.signed_in(),
     @seat_schema@.register_discipline(integer, integer, integer, integer),
     @seat_schema@.register_section(integer, integer, integer, integer, integer),
     @seat_schema@.add_visit(integer, integer, integer, double precision, integer),
