@@ -4,6 +4,7 @@
 #include "app/program.h"
 #include "app/session.h"
 #include "app/sound.h"
+#include "store/datastore.h"
 #include "calculator/calcpanel.h"
 #include "ui/form.h"
 #include "ui/messagebox.h"
@@ -65,7 +66,7 @@ const QHash<QString, Shape>& stepShapes()
 {
     static const QHash<QString, Shape> shapes = {
         {QStringLiteral("config"), Shape::Text},   {QStringLiteral("today"), Shape::Word},
-        {QStringLiteral("later"), Shape::Word},    {QStringLiteral("seed"), Shape::Word},
+        {QStringLiteral("later"), Shape::Word},      {QStringLiteral("readonly"), Shape::None},    {QStringLiteral("seed"), Shape::Word},
         {QStringLiteral("start"), Shape::None},    {QStringLiteral("menu"), Shape::Text},
         {QStringLiteral("click"), Shape::Word},    {QStringLiteral("press"), Shape::Word},
         {QStringLiteral("release"), Shape::Word},  {QStringLiteral("select"), Shape::WordText},
@@ -542,7 +543,7 @@ int Runner::perform(const Step& step)
     using Handler = int (Runner::*)(const Step&);
     static const QHash<QString, Handler> handlers = {
         {QStringLiteral("config"), &Runner::stepConfig}, {QStringLiteral("today"), &Runner::stepToday},
-        {QStringLiteral("later"), &Runner::stepLater},   {QStringLiteral("seed"), &Runner::stepSeed},
+        {QStringLiteral("later"), &Runner::stepLater},   {QStringLiteral("readonly"), &Runner::stepReadOnly},   {QStringLiteral("seed"), &Runner::stepSeed},
         {QStringLiteral("start"), &Runner::stepStart},   {QStringLiteral("menu"), &Runner::stepMenu},
         {QStringLiteral("click"), &Runner::stepMouse},   {QStringLiteral("press"), &Runner::stepMouse},
         {QStringLiteral("release"), &Runner::stepMouse}, {QStringLiteral("select"), &Runner::stepSelect},
@@ -871,6 +872,21 @@ int Runner::stepToday(const Step& step)
 int Runner::stepLater(const Step& step)
 {
     ui::Clock::advance(step.args[0].toUInt());
+    return Passed;
+}
+
+int Runner::stepReadOnly(const Step& step)
+{
+    // The connection the windows share stops taking writes, as a store turned read-only would.
+    const ConnectionPtr c = DataStore::slot();
+    if (!c)
+        return fail(step, QStringLiteral("нет открытого соединения с базой данных"));
+    const bool server = DataStore::settings().engine == StoreEngine::Postgres;
+    QString error;
+    if (!c->execute(server ? QStringLiteral("SET default_transaction_read_only = on")
+                           : QStringLiteral("PRAGMA query_only = 1"),
+                    &error))
+        return fail(step, error);
     return Passed;
 }
 
