@@ -65,16 +65,17 @@ enum class Shape {
 const QHash<QString, Shape>& stepShapes()
 {
     static const QHash<QString, Shape> shapes = {
-        {QStringLiteral("config"), Shape::Text},   {QStringLiteral("today"), Shape::Word},
-        {QStringLiteral("later"), Shape::Word},      {QStringLiteral("readonly"), Shape::None},    {QStringLiteral("seed"), Shape::Word},
-        {QStringLiteral("start"), Shape::None},    {QStringLiteral("menu"), Shape::Text},
-        {QStringLiteral("click"), Shape::Word},    {QStringLiteral("press"), Shape::Word},
-        {QStringLiteral("release"), Shape::Word},  {QStringLiteral("select"), Shape::WordText},
-        {QStringLiteral("type"), Shape::WordText}, {QStringLiteral("key"), Shape::WordText},
-        {QStringLiteral("answer"), Shape::Word},   {QStringLiteral("tick"), Shape::Tick},
-        {QStringLiteral("show"), Shape::Word},     {QStringLiteral("expect"), Shape::Expect},
-        {QStringLiteral("grab"), Shape::Grab},     {QStringLiteral("calc"), Shape::Word},
-        {QStringLiteral("layout"), Shape::Grab},   {QStringLiteral("altf4"), Shape::Word},
+        {QStringLiteral("config"), Shape::Text},     {QStringLiteral("today"), Shape::Word},
+        {QStringLiteral("later"), Shape::Word},      {QStringLiteral("readonly"), Shape::None},
+        {QStringLiteral("seed"), Shape::Word},       {QStringLiteral("start"), Shape::None},
+        {QStringLiteral("menu"), Shape::Text},       {QStringLiteral("click"), Shape::Word},
+        {QStringLiteral("press"), Shape::Word},      {QStringLiteral("release"), Shape::Word},
+        {QStringLiteral("select"), Shape::WordText}, {QStringLiteral("type"), Shape::WordText},
+        {QStringLiteral("key"), Shape::WordText},    {QStringLiteral("answer"), Shape::Word},
+        {QStringLiteral("tick"), Shape::Tick},       {QStringLiteral("show"), Shape::Word},
+        {QStringLiteral("expect"), Shape::Expect},   {QStringLiteral("grab"), Shape::Grab},
+        {QStringLiteral("calc"), Shape::Word},       {QStringLiteral("layout"), Shape::Grab},
+        {QStringLiteral("altf4"), Shape::Word},
     };
     return shapes;
 }
@@ -543,15 +544,16 @@ int Runner::perform(const Step& step)
     using Handler = int (Runner::*)(const Step&);
     static const QHash<QString, Handler> handlers = {
         {QStringLiteral("config"), &Runner::stepConfig}, {QStringLiteral("today"), &Runner::stepToday},
-        {QStringLiteral("later"), &Runner::stepLater},   {QStringLiteral("readonly"), &Runner::stepReadOnly},   {QStringLiteral("seed"), &Runner::stepSeed},
-        {QStringLiteral("start"), &Runner::stepStart},   {QStringLiteral("menu"), &Runner::stepMenu},
-        {QStringLiteral("click"), &Runner::stepMouse},   {QStringLiteral("press"), &Runner::stepMouse},
-        {QStringLiteral("release"), &Runner::stepMouse}, {QStringLiteral("select"), &Runner::stepSelect},
-        {QStringLiteral("type"), &Runner::stepType},     {QStringLiteral("key"), &Runner::stepKey},
-        {QStringLiteral("answer"), &Runner::stepAnswer}, {QStringLiteral("tick"), &Runner::stepTick},
-        {QStringLiteral("show"), &Runner::stepShow},     {QStringLiteral("expect"), &Runner::stepExpect},
-        {QStringLiteral("grab"), &Runner::stepGrab},     {QStringLiteral("calc"), &Runner::stepCalc},
-        {QStringLiteral("layout"), &Runner::stepLayout}, {QStringLiteral("altf4"), &Runner::stepAltF4},
+        {QStringLiteral("later"), &Runner::stepLater},   {QStringLiteral("readonly"), &Runner::stepReadOnly},
+        {QStringLiteral("seed"), &Runner::stepSeed},     {QStringLiteral("start"), &Runner::stepStart},
+        {QStringLiteral("menu"), &Runner::stepMenu},     {QStringLiteral("click"), &Runner::stepMouse},
+        {QStringLiteral("press"), &Runner::stepMouse},   {QStringLiteral("release"), &Runner::stepMouse},
+        {QStringLiteral("select"), &Runner::stepSelect}, {QStringLiteral("type"), &Runner::stepType},
+        {QStringLiteral("key"), &Runner::stepKey},       {QStringLiteral("answer"), &Runner::stepAnswer},
+        {QStringLiteral("tick"), &Runner::stepTick},     {QStringLiteral("show"), &Runner::stepShow},
+        {QStringLiteral("expect"), &Runner::stepExpect}, {QStringLiteral("grab"), &Runner::stepGrab},
+        {QStringLiteral("calc"), &Runner::stepCalc},     {QStringLiteral("layout"), &Runner::stepLayout},
+        {QStringLiteral("altf4"), &Runner::stepAltF4},
     };
     // What a step does directly (a menu item, a choice in a list, a tick) runs at the factor of
     // the window in front, as the events it sends do at their receivers'.
