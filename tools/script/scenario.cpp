@@ -66,7 +66,6 @@ const QHash<QString, Shape>& stepShapes()
 {
     static const QHash<QString, Shape> shapes = {
         {QStringLiteral("config"), Shape::Text},     {QStringLiteral("today"), Shape::Word},
-        {QStringLiteral("later"), Shape::Word},      {QStringLiteral("readonly"), Shape::None},
         {QStringLiteral("seed"), Shape::Word},       {QStringLiteral("start"), Shape::None},
         {QStringLiteral("menu"), Shape::Text},       {QStringLiteral("click"), Shape::Word},
         {QStringLiteral("press"), Shape::Word},      {QStringLiteral("release"), Shape::Word},
@@ -75,7 +74,8 @@ const QHash<QString, Shape>& stepShapes()
         {QStringLiteral("tick"), Shape::Tick},       {QStringLiteral("show"), Shape::Word},
         {QStringLiteral("expect"), Shape::Expect},   {QStringLiteral("grab"), Shape::Grab},
         {QStringLiteral("calc"), Shape::Word},       {QStringLiteral("layout"), Shape::Grab},
-        {QStringLiteral("altf4"), Shape::Word},
+        {QStringLiteral("altf4"), Shape::Word},      {QStringLiteral("readonly"), Shape::None},
+        {QStringLiteral("later"), Shape::Word},
     };
     return shapes;
 }
@@ -544,7 +544,6 @@ int Runner::perform(const Step& step)
     using Handler = int (Runner::*)(const Step&);
     static const QHash<QString, Handler> handlers = {
         {QStringLiteral("config"), &Runner::stepConfig}, {QStringLiteral("today"), &Runner::stepToday},
-        {QStringLiteral("later"), &Runner::stepLater},   {QStringLiteral("readonly"), &Runner::stepReadOnly},
         {QStringLiteral("seed"), &Runner::stepSeed},     {QStringLiteral("start"), &Runner::stepStart},
         {QStringLiteral("menu"), &Runner::stepMenu},     {QStringLiteral("click"), &Runner::stepMouse},
         {QStringLiteral("press"), &Runner::stepMouse},   {QStringLiteral("release"), &Runner::stepMouse},
@@ -553,7 +552,8 @@ int Runner::perform(const Step& step)
         {QStringLiteral("tick"), &Runner::stepTick},     {QStringLiteral("show"), &Runner::stepShow},
         {QStringLiteral("expect"), &Runner::stepExpect}, {QStringLiteral("grab"), &Runner::stepGrab},
         {QStringLiteral("calc"), &Runner::stepCalc},     {QStringLiteral("layout"), &Runner::stepLayout},
-        {QStringLiteral("altf4"), &Runner::stepAltF4},
+        {QStringLiteral("altf4"), &Runner::stepAltF4},   {QStringLiteral("readonly"), &Runner::stepReadOnly},
+        {QStringLiteral("later"), &Runner::stepLater},
     };
     // What a step does directly (a menu item, a choice in a list, a tick) runs at the factor of
     // the window in front, as the events it sends do at their receivers'.
