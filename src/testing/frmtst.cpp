@@ -228,13 +228,7 @@ void FrmTst::load()
             }
             // A run that cannot be journaled is not begun: its answers could be lost.
             if (!m_journal.start(m_connection, runKeyOf(s), m_assembly, &why)) {
-                if (m_journal.lostRun())
-                    m_refusal = why;
-                else
-                    m_loadFailure = why;
-                QMetaObject::invokeMethod(this,
-                                          m_journal.lostRun() ? &FrmTst::leaveRefused : &FrmTst::leaveOnStoreFailure,
-                                          Qt::QueuedConnection);
+                stopOnJournalFailure(why, QStringLiteral("Тест не начат: его ответы не записываются в базу данных."));
                 return;
             }
         }
@@ -290,13 +284,8 @@ void FrmTst::askToResume()
     // The run is taken over first: one live elsewhere is refused before anything of it is replayed.
     QString why;
     if (!m_journal.resume(m_connection, runKeyOf(s), state, &why)) {
-        if (m_journal.lostRun()) {
-            m_refusal = why;
-            leaveRefused();
-        } else {
-            m_loadFailure = why;
-            leaveOnStoreFailure();
-        }
+        stopOnJournalFailure(why, QStringLiteral("Прерванный тест не продолжен: запись в базу данных не удалась. "
+                                                 "Ответы, подтверждённые раньше, сохранены."));
         return;
     }
     const bool replayed = m_judge->replay(
@@ -360,11 +349,12 @@ void FrmTst::leaveRefused()
 // A journal write failed: the run stops at once, as the journal holds it. Every answer confirmed
 // before is in the journal, so the run can be resumed once the store answers again; the answer
 // whose write failed was not confirmed and is asked again then.
-void FrmTst::stopOnJournalFailure(const QString& why)
+void FrmTst::stopOnJournalFailure(const QString& why, const QString& headline)
 {
     m_finished = true;
     m_runLost = m_journal.lostRun();
     m_journalFailure = why;
+    m_journalHeadline = headline;
     m_journal.stop();
     TmrTst->stop();
     tmr1->stop();
@@ -382,9 +372,11 @@ void FrmTst::leaveOnJournalFailure()
     if (m_runLost)
         ui::MessageBox::show(this, m_journalFailure, QStringLiteral("Тестирование"), ui::Icon::Warning);
     else
-        reportStoreError(QStringLiteral("Ответ не записан в базу данных, тест остановлен. Ответы, подтверждённые "
-                                        "раньше, сохранены: тест можно будет продолжить с этого задания, когда база "
-                                        "данных снова будет доступна."),
+        reportStoreError(!m_journalHeadline.isEmpty()
+                             ? m_journalHeadline
+                             : QStringLiteral("Ответ не записан в базу данных, тест остановлен. Ответы, "
+                                              "подтверждённые раньше, сохранены: тест можно будет продолжить с этого "
+                                              "задания, когда база данных снова будет доступна."),
                          m_journalFailure, QStringLiteral("Тестирование"));
     onCmdExitClicked();
 }

@@ -47,7 +47,8 @@ private:
     void leaveWithoutTasks();
     void leaveOnStoreFailure();
     void leaveRefused();
-    void stopOnJournalFailure(const QString& why);
+    // `headline`: what the person is told when the store failed (empty: an answer not written).
+    void stopOnJournalFailure(const QString& why, const QString& headline = QString());
     void leaveOnJournalFailure();
     void askToResume();
     void prepareSquares();
@@ -85,6 +86,7 @@ private:
     QString m_loadFailure;
     QString m_refusal;        // the run is another program's: said, then back to the opener
     QString m_journalFailure; // a journal write failed: the run stopped
+    QString m_journalHeadline;
     bool m_runLost = false;   // ... because another program has the run now
     TaskRecord m_task;
     AnswerLayout m_layout;

@@ -452,7 +452,9 @@ bool RunJournal::progress(int position, int remainingSeconds, int testSeconds, Q
     const ConnectionPtr connection = m_connection;
     Transaction t(connection);
     QString why;
-    if (!t.begin(&why) || !renewBeat(&why))
+    if (!t.begin(&why))
+        return failWith(error, kJournal + QStringLiteral(": ") + why);
+    if (!renewBeat(&why))
         return failWith(error, why);
     auto rs = Recordset::open(
         connection,
@@ -483,7 +485,9 @@ bool RunJournal::write(JournalKind kind, int position, const QString& data, cons
     // first checks the run is still this program's.
     Transaction t(connection);
     QString why;
-    if (kind != JournalKind::Draw && (!t.begin(&why) || !renewBeat(&why)))
+    if (kind != JournalKind::Draw && !t.begin(&why))
+        return failWith(error, kJournal + QStringLiteral(": ") + why);
+    if (kind != JournalKind::Draw && !renewBeat(&why))
         return failWith(error, why);
     auto rs = Recordset::open(connection, journalRows(m_key), &why);
     if (!rs)

@@ -53,6 +53,7 @@ QString nextLine(QProcess& p)
 class TestJournal : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void textFormsComeBackAsTheyWere();
     void damagedTextIsRefused_data();
     void damagedTextIsRefused();
@@ -70,6 +71,13 @@ private slots:
     void anotherProgramLeavesTheRunningProgramsLog_data();
     void anotherProgramLeavesTheRunningProgramsLog();
 };
+
+void TestJournal::initTestCase()
+{
+    if (test::onServer())
+        if (const QString missing = test::serverMissing(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+}
 
 void TestJournal::textFormsComeBackAsTheyWere()
 {

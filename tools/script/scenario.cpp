@@ -4,6 +4,7 @@
 #include "app/program.h"
 #include "app/session.h"
 #include "app/sound.h"
+#include "store/datastore.h"
 #include "calculator/calcpanel.h"
 #include "ui/form.h"
 #include "ui/messagebox.h"
@@ -75,6 +76,7 @@ const QHash<QString, Shape>& stepShapes()
         {QStringLiteral("grab"), Shape::Grab},     {QStringLiteral("calc"), Shape::Word},
         {QStringLiteral("layout"), Shape::Grab},   {QStringLiteral("altf4"), Shape::Word},
         {QStringLiteral("wm"), Shape::WordText}, {QStringLiteral("fault"), Shape::Text},
+        {QStringLiteral("readonly"), Shape::None},
     };
     return shapes;
 }
@@ -557,6 +559,7 @@ int Runner::perform(const Step& step)
         {QStringLiteral("grab"), &Runner::stepGrab},     {QStringLiteral("calc"), &Runner::stepCalc},
         {QStringLiteral("layout"), &Runner::stepLayout}, {QStringLiteral("altf4"), &Runner::stepAltF4},
         {QStringLiteral("wm"), &Runner::stepWm}, {QStringLiteral("fault"), &Runner::stepFault},
+        {QStringLiteral("readonly"), &Runner::stepReadOnly},
     };
     // What a step does directly (a menu item, a choice in a list, a tick) runs at the factor of
     // the window in front, as the events it sends do at their receivers'.
@@ -906,6 +909,21 @@ int Runner::stepToday(const Step& step)
 int Runner::stepLater(const Step& step)
 {
     ui::Clock::advance(step.args[0].toUInt());
+    return Passed;
+}
+
+int Runner::stepReadOnly(const Step& step)
+{
+    // The connection the windows share stops taking writes, as a store turned read-only would.
+    const ConnectionPtr c = DataStore::slot();
+    if (!c)
+        return fail(step, QStringLiteral("нет открытого соединения с базой данных"));
+    const bool server = DataStore::settings().engine == StoreEngine::Postgres;
+    QString error;
+    if (!c->execute(server ? QStringLiteral("SET default_transaction_read_only = on")
+                           : QStringLiteral("PRAGMA query_only = 1"),
+                    &error))
+        return fail(step, error);
     return Passed;
 }
 

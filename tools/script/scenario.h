@@ -98,6 +98,7 @@ private:
     int stepConfig(const Step& step);
     int stepToday(const Step& step);
     int stepLater(const Step& step);
+    int stepReadOnly(const Step& step);
     int stepSeed(const Step& step);
     int stepStart(const Step& step);
     int stepMenu(const Step& step);
