@@ -36,7 +36,9 @@ public:
     static QString testingCaption(const SessionContext& s, const QString& testName);
 
 private:
+    // Stands on the task; false when it is gone, or when the store fails (m_readFailure says why).
     bool seekTask(qint64 numTZ);
+    bool leftOnReadFailure();
     void ShowTask();
     void EnterAnswer();
     void NextPosition();
@@ -78,6 +80,7 @@ private:
     int m_resumeRemaining = -1;           // time left of the interrupted task
     bool m_storeAsItStood = false;        // the interrupted run is judged to its end unanswered
     QString m_loadFailure;
+    QString m_readFailure; // a task the store did not give: the run stops, its journal kept
     TaskRecord m_task;
     AnswerLayout m_layout;
     Value m_weight;
