@@ -89,7 +89,7 @@ void FrmPsy::load()
     m_student = Recordset::open(c, sql::student(s.NumFacult, s.NumNaprav, s.NumZach), &error);
     m_psy = Recordset::open(c, sql::psychStatements(), &error);
     if (!m_student || !m_psy) {
-        reportStoreError(QString(), error, testingTitle());
+        reportStoreError(ui::storeReadFailure(QStringLiteral("вопросы психологического теста")), error, testingTitle());
         refuse(QString());
         return;
     }

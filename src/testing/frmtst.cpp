@@ -190,6 +190,8 @@ void FrmTst::load()
     }
     tmr1->start();
     prepareSquares();
+    if (!m_loadFailure.isEmpty()) // the tasks did not read: said once the opener has handed over
+        return;
     m_position = 1;
     m_extra = ExtraTime();
     m_journal.stop();
@@ -260,6 +262,7 @@ void FrmTst::prepareSquares()
     }
     for (int i = 1; i <= 50; ++i)
         lblTR[i]->setVisible(i <= m_assembly.kolTZ);
+    leftOnReadFailure();
 }
 
 
@@ -302,6 +305,8 @@ void FrmTst::askToResume()
         leaveOnStoreFailure();
         return;
     }
+    if (leftOnReadFailure())
+        return;
     for (int p = 1; p < next && p <= m_assembly.kolTZ; ++p) {
         const bool right = p <= m_tally.records.size() && m_tally.records[p - 1].Prav == 1;
         ui::paintBackground(lblTR[p], right ? kGreen : kRed);
@@ -393,16 +398,38 @@ bool FrmTst::seekTask(qint64 numTZ)
 {
     if (!m_tasks)
         return false;
-    for (m_tasks->moveFirst(); !m_tasks->eof(); m_tasks->moveNext())
+    for (bool read = m_tasks->moveFirst();; read = m_tasks->moveNext()) {
+        if (!read) {
+            m_readFailure = m_tasks->lastError();
+            return false;
+        }
+        if (m_tasks->eof())
+            return false;
         if (sameValue(m_tasks->field(QStringLiteral("NumTZ")), Value(numTZ)))
             return true;
-    return false;
+    }
+}
+
+// A task the store did not give is never taken for a task that is gone (a red square, a wrong
+// answer): the run stops as a store failure, and what its journal holds stays for a resume.
+bool FrmTst::leftOnReadFailure()
+{
+    if (m_readFailure.isEmpty())
+        return false;
+    const bool leaving = !m_loadFailure.isEmpty(); // said once, left once
+    m_loadFailure = m_readFailure;
+    m_readFailure.clear();
+    if (!leaving)
+        QMetaObject::invokeMethod(this, &FrmTst::leaveOnStoreFailure, Qt::QueuedConnection);
+    return true;
 }
 
 // The task of the current position on screen; a position whose task is gone is skipped.
 void FrmTst::showPosition()
 {
     while (m_position <= m_assembly.kolTZ && !seekTask(m_assembly.taskOrder[m_position - 1])) {
+        if (leftOnReadFailure())
+            return;
         ui::paintBackground(lblTR[m_position], kRed);
         ++m_position;
     }

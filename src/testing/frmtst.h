@@ -37,7 +37,9 @@ public:
     static QString testingCaption(const SessionContext& s, const QString& testName);
 
 private:
+    // Stands on the task; false when it is gone, or when the store fails (m_readFailure says why).
     bool seekTask(qint64 numTZ);
+    bool leftOnReadFailure();
     void ShowTask();
     void EnterAnswer();
     void NextPosition();
@@ -88,6 +90,7 @@ private:
     QString m_journalFailure; // a journal write failed: the run stopped
     QString m_journalHeadline;
     bool m_runLost = false;   // ... because another program has the run now
+    QString m_readFailure; // a task the store did not give: the run stops, its journal kept
     TaskRecord m_task;
     AnswerLayout m_layout;
     Value m_weight;
