@@ -402,7 +402,7 @@ bool importTables(TableSource& source, Connection& target, const QStringList& ta
                     }
                     if (timeDropped)
                         ++timesDropped;
-                    values.push_back(out);
+                    values.push_back(std::move(out));
                 }
                 qint64 key = 0;
                 if (!query->insert(writeColumns, values, &key, &failure))
