@@ -686,8 +686,8 @@ QString ImportReport::tsv() const
     QString out = tsvLine({QStringLiteral("table"), QStringLiteral("source"), QStringLiteral("declared"),
                            QStringLiteral("read"), QStringLiteral("written")});
     for (const TableReport& t : tables)
-        out += tsvLine({t.table, t.sourceName, QString::number(t.declared), QString::number(t.read),
-                        QString::number(t.written)});
+        out += tsvLine(
+            {t.table, t.sourceName, QString::number(t.declared), QString::number(t.read), QString::number(t.written)});
     return out;
 }
 QString ImportReport::summary(int maxLines) const { return reportText(*this, maxLines); }
