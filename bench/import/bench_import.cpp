@@ -186,14 +186,14 @@ int main(int argc, char** argv)
             die(QStringLiteral("the import failed"));
 
         if (!mdb.isEmpty())
-            importMdb.ms.push_back(
-                timedProcess({QStringLiteral("import-mdb"), mdb, QStringLiteral("--store"),
-                              dir.filePath(QStringLiteral("mdb/tavix.ini"))},
-                             (QDir().mkpath(dir.filePath(QStringLiteral("mdb"))), dir.path())));
+            importMdb.ms.push_back(timedProcess({QStringLiteral("import-mdb"), mdb, QStringLiteral("--store"),
+                                                 dir.filePath(QStringLiteral("mdb/tavix.ini"))},
+                                                (QDir().mkpath(dir.filePath(QStringLiteral("mdb"))), dir.path())));
     }
     std::printf("\n%-34s %10s %10s %8s %6s\n", "measure (median of runs, ms)", "import", "export", "ratio", "goal");
-    std::printf("%-34s %10s %10s %8.2f %6s\n", "import of the store / export-plain", fmtMs(importStore.median()).c_str(),
-                fmtMs(exportPlain.median()).c_str(), importStore.median() / exportPlain.median(), "<= 3");
+    std::printf("%-34s %10s %10s %8.2f %6s\n", "import of the store / export-plain",
+                fmtMs(importStore.median()).c_str(), fmtMs(exportPlain.median()).c_str(),
+                importStore.median() / exportPlain.median(), "<= 3");
     std::printf("%-34s %10s %10s %8.2f %6s\n", "  of which the source's reading", fmtMs(sourceOnly.median()).c_str(),
                 fmtMs(exportPlain.median()).c_str(), sourceOnly.median() / exportPlain.median(), "");
     if (!mdb.isEmpty())

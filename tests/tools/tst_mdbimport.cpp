@@ -315,8 +315,7 @@ private:
 };
 
 // What `run` writes to the file descriptor `fd` (standard error or output), and its result.
-template <typename Run>
-QString outputOf(int fd, Run run, int* result)
+template <typename Run> QString outputOf(int fd, Run run, int* result)
 {
     QTemporaryFile file;
     if (!file.open())
@@ -334,11 +333,7 @@ QString outputOf(int fd, Run run, int* result)
     return QString::fromUtf8(file.readAll());
 }
 
-template <typename Run>
-QString standardErrorOf(Run run, int* result)
-{
-    return outputOf(STDERR_FILENO, run, result);
-}
+template <typename Run> QString standardErrorOf(Run run, int* result) { return outputOf(STDERR_FILENO, run, result); }
 
 // Whether a process is gone (or left only as a zombie nobody waits for).
 bool processGone(pid_t pid)
@@ -970,7 +965,8 @@ private slots:
             return;
         }
         QCOMPARE(strict.exitCode, 1);
-        QVERIFY2(strict.err.contains(QStringLiteral("Файл BDR5.mdb повреждён: таблица Blocks")), qPrintable(strict.err));
+        QVERIFY2(strict.err.contains(QStringLiteral("Файл BDR5.mdb повреждён: таблица Blocks")),
+                 qPrintable(strict.err));
         QVERIFY2(strict.err.contains(refusal), qPrintable(strict.err));
         if (Damage(damage) != Damage::TableRowCount && Damage(damage) != Damage::RowStartMoved)
             QVERIFY2(strict.err.contains(QStringLiteral("страница %1").arg(corpus.dataPage)), qPrintable(strict.err));
@@ -1002,9 +998,11 @@ private slots:
         QString error;
         QVERIFY2(importTables(s, *c, schemaTables(), {store.dir(), {}}, &report, {}, &error), qPrintable(error));
         QCOMPARE(report.skipped, QStringList());
-        QCOMPARE(test::rowTexts(c, QStringLiteral("Select * from Razd"), {QStringLiteral("NumRazd"), QStringLiteral("Diagn")}),
+        QCOMPARE(test::rowTexts(c, QStringLiteral("Select * from Razd"),
+                                {QStringLiteral("NumRazd"), QStringLiteral("Diagn")}),
                  (QStringList{QStringLiteral("1,1"), QStringLiteral("2,0")}));
-        QCOMPARE(test::rowTexts(c, QStringLiteral("Select * from ResTst"), {QStringLiteral("NumPor"), QStringLiteral("Prav")}),
+        QCOMPARE(test::rowTexts(c, QStringLiteral("Select * from ResTst"),
+                                {QStringLiteral("NumPor"), QStringLiteral("Prav")}),
                  (QStringList{QStringLiteral("1,0"), QStringLiteral("2,1")}));
     }
 
@@ -1123,7 +1121,8 @@ private slots:
         QCOMPARE(json.value(QStringLiteral("rowsWritten")).toInt(), 15);
         QCOMPARE(json.value(QStringLiteral("store")).toString(), dir.filePath(QStringLiteral("BDR5.db")));
         QCOMPARE(json.value(QStringLiteral("skipped")).toArray().size(), 3);
-        QCOMPARE(json.value(QStringLiteral("extraTables")).toArray().first().toString(), QStringLiteral("Журнал (2 строки)"));
+        QCOMPARE(json.value(QStringLiteral("extraTables")).toArray().first().toString(),
+                 QStringLiteral("Журнал (2 строки)"));
         QVERIFY(json.value(QStringLiteral("settingsCreated")).toBool());
     }
 

@@ -431,10 +431,9 @@ void TestQuestions::giftKinds_data()
     QTest::newRow("numerical: a range below zero") << "Число? {#-5..-1}"
                                                    << "TypZ=5 Ques=«Число?» Eta= R= Res=-3 Lev=1"
                                                    << "допуск Moodle 2 заменён нашим: 2 % (±0.06)";
-    QTest::newRow("numerical: a weighted list on lines of its own")
-        << "x = ? {#\n=%100%2.5:0.05\n=%25%2\n}"
-        << "TypZ=5 Ques=«x = ?» Eta= R= Res=2.5 Lev=1"
-        << "отброшены ответы: «2» (25 %)";
+    QTest::newRow("numerical: a weighted list on lines of its own") << "x = ? {#\n=%100%2.5:0.05\n=%25%2\n}"
+                                                                    << "TypZ=5 Ques=«x = ?» Eta= R= Res=2.5 Lev=1"
+                                                                    << "отброшены ответы: «2» (25 %)";
     QTest::newRow("format markers on the question and its answers")
         << "::Ф::[plain]a <b> c? {=[plain]<да> ~[html]<b>нет</b> ~[markdown]*может*}"
         << "TypZ=1 Ques=«a <b> c?» Eta=<да>|нет|*может* R=1,0,0 Lev=1 Term=Ф"
@@ -444,8 +443,7 @@ void TestQuestions::giftKinds_data()
                                                     << "";
     QTest::newRow("entities beyond the common ones")
         << "[html]&frasl;&sube;&euro;&thinsp;&zwj;&Alpha;&CounterClockwiseContourIntegral; {=a ~b}"
-        << QString::fromUtf16(u"TypZ=1 Ques=«⁄⊆€\u2009\u200dΑ∳» Eta=a|b R=1,0 Lev=1")
-        << "";
+        << QString::fromUtf16(u"TypZ=1 Ques=«⁄⊆€\u2009\u200dΑ∳» Eta=a|b R=1,0 Lev=1") << "";
     QTest::newRow("matching with one answer for two items is refused")
         << "::Животные::Сопоставьте {=frog -> amphibian =cat -> mammal =newt -> amphibian}"
         << "пропущен: у пунктов 1 и 3 один и тот же ответ «amphibian»: в упорядочении верным был бы только "
@@ -715,8 +713,8 @@ void TestQuestions::roundTrip()
         QCOMPARE(exported.exported, count);
         // Into section 5 of the discipline, then compared with the original rows.
         QuestionImportReport imported;
-        QVERIFY2(importQuestions(c, QuestionImport{file, 1, 5, ImportOptions{asExercises, std::nullopt}, {}}, {}, &imported,
-                                 &error),
+        QVERIFY2(importQuestions(c, QuestionImport{file, 1, 5, ImportOptions{asExercises, std::nullopt}, {}}, {},
+                                 &imported, &error),
                  qPrintable(error));
         QVERIFY2(imported.skipped.isEmpty(), qPrintable(imported.skipped.join(u'\n')));
         QCOMPARE(imported.imported, count);
@@ -740,8 +738,8 @@ void TestQuestions::giftEncodings_data()
     QTest::addColumn<QString>("encoding");
     QTest::addColumn<QString>("result"); // the question's text, or the error
     const QByteArray cp1251 = "// \xea\xee\xec\xec\xe5\xed\xf2\xe0\xf0\xe8\xe9\n\xd1\xea\xee\xeb\xfc\xea\xee? {=1 ~2}";
-    QTest::newRow("UTF-8 with a byte-order mark") << QByteArray("\xEF\xBB\xBF") + QStringLiteral("Сколько? {=1 ~2}").toUtf8()
-                                                  << QString() << "Сколько?";
+    QTest::newRow("UTF-8 with a byte-order mark")
+        << QByteArray("\xEF\xBB\xBF") + QStringLiteral("Сколько? {=1 ~2}").toUtf8() << QString() << "Сколько?";
     QTest::newRow("cp1251 without --encoding is refused at its line")
         << cp1251 << QString()
         << "ошибка: строка 1: текст не в кодировке UTF-8; если файл записан в другой кодировке, укажите её "
@@ -788,10 +786,11 @@ void TestQuestions::picturesCheckedFolderKept()
     QString error;
     QVERIFY2(importQuestions(c, QuestionImport{path, 1, 1, tests(), {}}, {}, &report, &error), qPrintable(error));
     QCOMPARE(report.imported, 1);
-    QCOMPARE(report.skipped,
-             (QStringList{QStringLiteral("строка 3, вопрос «Шум»: файл big.png — не рисунок PNG, JPEG, GIF или BMP"),
-                          QStringLiteral("строка 5, вопрос «Большой»: рисунок huge.png больше 10 МБ (%1 байт)")
-                              .arg(big.size())}));
+    QCOMPARE(
+        report.skipped,
+        (QStringList{
+            QStringLiteral("строка 3, вопрос «Шум»: файл big.png — не рисунок PNG, JPEG, GIF или BMP"),
+            QStringLiteral("строка 5, вопрос «Большой»: рисунок huge.png больше 10 МБ (%1 байт)").arg(big.size())}));
     QCOMPARE(report.pictures, QStringList{QStringLiteral("fine.png")});
     QVERIFY(!QFileInfo::exists(QDir(store.folder()).filePath(QStringLiteral("big.png"))));
 

@@ -509,15 +509,24 @@ void TestResults::csvCellsThatWouldRun_data()
     QTest::addColumn<QString>("read"); // the field as Python's csv module reads it, in both locales
     QTest::newRow("a formula") << "=HYPERLINK(\"http://127.0.0.1/\";\"x\")"
                                << "'=HYPERLINK(\"http://127.0.0.1/\";\"x\")";
-    QTest::newRow("plus") << "+1+1" << "'+1+1";
-    QTest::newRow("minus") << "-2+3" << "'-2+3";
-    QTest::newRow("at") << "@SUM(A1:A2)" << "'@SUM(A1:A2)";
-    QTest::newRow("leading tab kept") << "\t=1+1" << "'\t=1+1";
-    QTest::newRow("leading carriage return") << "\r=1+1" << "'\r=1+1";
-    QTest::newRow("a negative number typed as text") << "-5" << "-5";
-    QTest::newRow("a signed decimal typed as text") << "+3,5" << "+3,5";
-    QTest::newRow("equals inside") << "a=b" << "a=b";
-    QTest::newRow("a name") << "Иванов И.И." << "Иванов И.И.";
+    QTest::newRow("plus") << "+1+1"
+                          << "'+1+1";
+    QTest::newRow("minus") << "-2+3"
+                           << "'-2+3";
+    QTest::newRow("at") << "@SUM(A1:A2)"
+                        << "'@SUM(A1:A2)";
+    QTest::newRow("leading tab kept") << "\t=1+1"
+                                      << "'\t=1+1";
+    QTest::newRow("leading carriage return") << "\r=1+1"
+                                             << "'\r=1+1";
+    QTest::newRow("a negative number typed as text") << "-5"
+                                                     << "-5";
+    QTest::newRow("a signed decimal typed as text") << "+3,5"
+                                                    << "+3,5";
+    QTest::newRow("equals inside") << "a=b"
+                                   << "a=b";
+    QTest::newRow("a name") << "Иванов И.И."
+                            << "Иванов И.И.";
 }
 
 // A text cell a spreadsheet would run is written with an apostrophe before it, in both locales and
@@ -553,8 +562,8 @@ void TestResults::csvOpenedByLibreOffice()
     QTemporaryDir dir;
     Sheet sheet;
     sheet.columns = {{QStringLiteral("=1+1"), 10, 0}, {QStringLiteral("Число"), 8, 2}};
-    for (const char* text : {"=HYPERLINK(\"http://127.0.0.1/\";\"x\")", "+1+1", "-2+3", "@SUM(A1:A2)", "\t=1+1",
-                             "\r=1+1", "=1+1"})
+    for (const char* text :
+         {"=HYPERLINK(\"http://127.0.0.1/\";\"x\")", "+1+1", "-2+3", "@SUM(A1:A2)", "\t=1+1", "\r=1+1", "=1+1"})
         sheet.rows << QList<Cell>{Cell::of(QString::fromUtf8(text)), Cell::of(-3.25)};
     QStringList files;
     for (const bool russian : {false, true}) {
@@ -565,17 +574,19 @@ void TestResults::csvOpenedByLibreOffice()
     }
     for (const bool russian : {false, true}) {
         QProcess p;
-        p.start(office, QStringList{QStringLiteral("--headless"),
-                                    QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("office")),
-                                    QStringLiteral("--infilter=CSV:%1,34,76,1").arg(russian ? 59 : 44),
-                                    QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"),
-                                    dir.filePath(QStringLiteral("converted")), files[russian ? 1 : 0]});
+        p.start(office,
+                QStringList{QStringLiteral("--headless"),
+                            QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("office")),
+                            QStringLiteral("--infilter=CSV:%1,34,76,1").arg(russian ? 59 : 44),
+                            QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"),
+                            dir.filePath(QStringLiteral("converted")), files[russian ? 1 : 0]});
         QVERIFY(p.waitForFinished(120000));
         const QString xlsx = dir.filePath(QStringLiteral("converted/%1.xlsx").arg(russian ? u"ru" : u"en"));
         const QByteArray sheetXml = unzipped(xlsx, QStringLiteral("xl/worksheets/sheet1.xml"));
         QVERIFY2(sheetXml.contains("<row r=\"8\""), qPrintable(xlsx));
         QVERIFY2(!sheetXml.contains("<f>") && !sheetXml.contains("<f "), sheetXml.constData());
-        QVERIFY(sharedStrings(unzipped(xlsx, QStringLiteral("xl/sharedStrings.xml"))).contains(QStringLiteral("'=1+1")));
+        QVERIFY(
+            sharedStrings(unzipped(xlsx, QStringLiteral("xl/sharedStrings.xml"))).contains(QStringLiteral("'=1+1")));
     }
 }
 
@@ -585,7 +596,9 @@ void TestResults::workbookNumbersAsTheStoreMeansThem()
     QTemporaryDir dir;
     Sheet sheet;
     sheet.name = QStringLiteral("Числа");
-    sheet.columns = {{QStringLiteral("a"), 8, 1}, {QStringLiteral("b"), 8, 1}, {QStringLiteral("c"), 8, 1},
+    sheet.columns = {{QStringLiteral("a"), 8, 1},
+                     {QStringLiteral("b"), 8, 1},
+                     {QStringLiteral("c"), 8, 1},
                      {QStringLiteral("d"), 8, 1}};
     sheet.rows = {{Cell::of(double(43.8f)), Cell::of(double(0.1f)), Cell::of(0.1), Cell::of(2.5)}};
     const QString out = dir.filePath(QStringLiteral("n.xlsx"));
@@ -606,8 +619,8 @@ void TestResults::reportKeepsTheQuestionWhole()
                                             "параметрами a = 2 и σ = 3; найдите вероятность того, что X "
                                             "попадёт в интервал (1; 5).");
     QVERIFY(question.size() > 120);
-    StoreFixture store(false, referenceStore() + QStringLiteral("UPDATE Tasks SET Ques = '%1' WHERE NumTZ = 301;\n")
-                                                     .arg(question));
+    StoreFixture store(false, referenceStore() +
+                                  QStringLiteral("UPDATE Tasks SET Ques = '%1' WHERE NumTZ = 301;\n").arg(question));
     QVERIFY2(store.ok(), qPrintable(store.error()));
     const ConnectionPtr c = store.connect();
     StatisticsSummary summary;
@@ -624,7 +637,8 @@ void TestResults::reportKeepsTheQuestionWhole()
              qPrintable(error));
     QVERIFY(sharedStrings(unzipped(xlsx, QStringLiteral("xl/sharedStrings.xml"))).contains(question));
 
-    QVERIFY(writeStatisticsReport(c, StatisticsReport{3, 1, SheetFormat::Text, false, QString()}, {}, &summary, &error));
+    QVERIFY(
+        writeStatisticsReport(c, StatisticsReport{3, 1, SheetFormat::Text, false, QString()}, {}, &summary, &error));
     QVERIFY(summary.text.contains(question.left(80)) && !summary.text.contains(question.left(81)));
 }
 

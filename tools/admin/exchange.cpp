@@ -297,18 +297,18 @@ int runQuestionImport(const Parsed& p, const QString& configFile)
         QJsonArray numbers;
         for (qint64 n : std::as_const(report.numbers))
             numbers.append(n);
-        printOut(jsonText(QJsonObject{{QStringLiteral("file"), what.file},
-                                      {QStringLiteral("table"), what.options.exercises ? QStringLiteral("Upr")
-                                                                                       : QStringLiteral("Tasks")},
-                                      {QStringLiteral("discipline"), what.discipline},
-                                      {QStringLiteral("section"), what.section},
-                                      {QStringLiteral("read"), report.read},
-                                      {QStringLiteral("imported"), report.imported},
-                                      {QStringLiteral("numbers"), numbers},
-                                      {QStringLiteral("skipped"), QJsonArray::fromStringList(report.skipped)},
-                                      {QStringLiteral("notes"), QJsonArray::fromStringList(report.notes)},
-                                      {QStringLiteral("folder"), report.folder},
-                                      {QStringLiteral("pictures"), QJsonArray::fromStringList(report.pictures)}}));
+        printOut(jsonText(QJsonObject{
+            {QStringLiteral("file"), what.file},
+            {QStringLiteral("table"), what.options.exercises ? QStringLiteral("Upr") : QStringLiteral("Tasks")},
+            {QStringLiteral("discipline"), what.discipline},
+            {QStringLiteral("section"), what.section},
+            {QStringLiteral("read"), report.read},
+            {QStringLiteral("imported"), report.imported},
+            {QStringLiteral("numbers"), numbers},
+            {QStringLiteral("skipped"), QJsonArray::fromStringList(report.skipped)},
+            {QStringLiteral("notes"), QJsonArray::fromStringList(report.notes)},
+            {QStringLiteral("folder"), report.folder},
+            {QStringLiteral("pictures"), QJsonArray::fromStringList(report.pictures)}}));
         return Success;
     }
     if (format == ReportFormat::Tsv) {

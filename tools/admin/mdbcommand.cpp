@@ -273,8 +273,8 @@ QJsonObject childImport(const Options& o, const SourceOpener& open, const QStrin
         if (o.takeReadable || !saysCutShort(capturedLines(capturePath)))
             return QString();
         return QStringLiteral("Файл %1 обрезан или повреждён: %2%3\nНовая база не создана.")
-            .arg(o.file,
-                 ours.isEmpty() ? QStringLiteral("библиотека mdbtools не прочитала его страницу.") : ours, details());
+            .arg(o.file, ours.isEmpty() ? QStringLiteral("библиотека mdbtools не прочитала его страницу.") : ours,
+                 details());
     };
     std::unique_ptr<TableSource> source = open(o, &error);
     if (const QString cut = cutShort(source ? QString() : error); !cut.isEmpty())
@@ -295,8 +295,7 @@ QJsonObject childImport(const Options& o, const SourceOpener& open, const QStrin
     {
         Transaction transaction(plain);
         QStringList indexes;
-        if (!transaction.begin(&error) || !plain->execute(schema, &error) ||
-            !takeIndexesAway(*plain, &indexes, &error))
+        if (!transaction.begin(&error) || !plain->execute(schema, &error) || !takeIndexesAway(*plain, &indexes, &error))
             return failWith(QStringLiteral("Не удалось создать таблицы новой базы %1: %2").arg(storeName, error));
         Bar bar(terminal);
         const bool ok = importTables(
@@ -588,18 +587,19 @@ int runImport(const ImportRequest& o, const SourceOpener& open)
                                              : QStringLiteral("\nПодробности (сообщения библиотеки mdbtools): ") +
                                                    lines.mid(0, 10).join(QStringLiteral("; "));
         // SIGXCPU at the soft limit; SIGKILL at the hard one, unless something else killed it.
-        const bool outOfTime = WIFSIGNALED(status) &&
-                               (WTERMSIG(status) == SIGXCPU ||
-                                (WTERMSIG(status) == SIGKILL && cpuUsed >= double(limits.cpuSeconds)));
+        const bool outOfTime =
+            WIFSIGNALED(status) &&
+            (WTERMSIG(status) == SIGXCPU || (WTERMSIG(status) == SIGKILL && cpuUsed >= double(limits.cpuSeconds)));
         if (outOfTime || (WIFEXITED(status) && WEXITSTATUS(status) == kOutOfMemory))
-            return fail(QStringLiteral("Чтение файла %1 остановлено: %2 — столько чтение настоящей базы не требует, "
-                                       "файл, по-видимому, повреждён.%3\nНовая база не создана.")
-                            .arg(o.file,
-                                 outOfTime ? QStringLiteral("оно заняло больше %1 с процессорного времени")
-                                                 .arg(limits.cpuSeconds)
-                                           : QStringLiteral("ему понадобилось больше %1 МБ памяти")
-                                                 .arg(limits.memoryBytes / (1024 * 1024)),
-                                 said));
+            return fail(
+                QStringLiteral("Чтение файла %1 остановлено: %2 — столько чтение настоящей базы не требует, "
+                               "файл, по-видимому, повреждён.%3\nНовая база не создана.")
+                    .arg(o.file,
+                         outOfTime
+                             ? QStringLiteral("оно заняло больше %1 с процессорного времени").arg(limits.cpuSeconds)
+                             : QStringLiteral("ему понадобилось больше %1 МБ памяти")
+                                   .arg(limits.memoryBytes / (1024 * 1024)),
+                         said));
         const QString how = WIFSIGNALED(status) ? QStringLiteral("аварийно (сигнал %1)").arg(WTERMSIG(status))
                                                 : QStringLiteral("с кодом %1").arg(WEXITSTATUS(status));
         return fail(QStringLiteral("Чтение файла %1 прервано: библиотека mdbtools завершилась %2; файл, по-видимому, "

@@ -402,7 +402,7 @@ bool importTables(TableSource& source, Connection& target, const QStringList& ta
                     }
                     if (timeDropped)
                         ++timesDropped;
-                    values.push_back(out);
+                    values.push_back(std::move(out));
                 }
                 qint64 key = 0;
                 if (!query->insert(writeColumns, values, &key, &failure))
@@ -686,8 +686,8 @@ QString ImportReport::tsv() const
     QString out = tsvLine({QStringLiteral("table"), QStringLiteral("source"), QStringLiteral("declared"),
                            QStringLiteral("read"), QStringLiteral("written")});
     for (const TableReport& t : tables)
-        out += tsvLine({t.table, t.sourceName, QString::number(t.declared), QString::number(t.read),
-                        QString::number(t.written)});
+        out += tsvLine(
+            {t.table, t.sourceName, QString::number(t.declared), QString::number(t.read), QString::number(t.written)});
     return out;
 }
 QString ImportReport::summary(int maxLines) const { return reportText(*this, maxLines); }

@@ -57,10 +57,10 @@ struct ImportReport {
     QStringList warnings;           // the rest worth knowing: times of day dropped
     QMap<QString, QString> folders; // old WrkDir -> new one
     QVector<FileUse> files;
-    QStringList copied;       // files copied into the new working folders
-    QStringList missingFiles; // "name (where)"
+    QStringList copied;         // files copied into the new working folders
+    QStringList missingFiles;   // "name (where)"
     QStringList missingFolders; // old folders not found under --from-dir: nothing copied for them
-    QStringList keptFiles;    // already there and not replaced
+    QStringList keptFiles;      // already there and not replaced
     QStringList libraryMessages;
 
     qint64 rowsRead() const;
@@ -93,12 +93,12 @@ bool importTables(TableSource& source, Connection& target, const QStringList& ta
 bool copyWorkFiles(const WorkFolders& folders, ImportReport* report, QStringList* created, QString* error);
 
 struct ImportRequest {
-    QString file;     // the old store (for the report and messages)
-    QString settings; // the new store's settings file; empty: tavix.ini in the current folder
-    QString workDir;  // empty: work/ beside the new store
-    QString fromDir;  // the old working folder; empty: nothing is copied
-    int codePage = 0; // Jet 3 text; 0: found out
-    QString format;   // of the report on standard output: text (empty), tsv or json
+    QString file;              // the old store (for the report and messages)
+    QString settings;          // the new store's settings file; empty: tavix.ini in the current folder
+    QString workDir;           // empty: work/ beside the new store
+    QString fromDir;           // the old working folder; empty: nothing is copied
+    int codePage = 0;          // Jet 3 text; 0: found out
+    QString format;            // of the report on standard output: text (empty), tsv or json
     bool takeReadable = false; // --salvage: a damaged file gives what can be read
     // Limits of the reading child; 0: the defaults, far above what a real store needs.
     qint64 cpuSeconds = 0;

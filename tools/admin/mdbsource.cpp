@@ -321,7 +321,8 @@ private:
         const bool stopped = m_stopped;
         m_stopped = false;
         if (ok && !stopped && seen != qint64(table->num_rows)) {
-            QString what = QStringLiteral("по её описанию в файле строк %1, а на её страницах %2").arg(table->num_rows).arg(seen);
+            QString what =
+                QStringLiteral("по её описанию в файле строк %1, а на её страницах %2").arg(table->num_rows).arg(seen);
             if (!soft.isEmpty())
                 what += QStringLiteral(" (") + soft.mid(0, 5).join(QStringLiteral("; ")) + QStringLiteral(")");
             ok = damaged(what);
@@ -382,7 +383,8 @@ private:
                 break;
             }
             if (len < 4) {
-                *why = QStringLiteral("часть значения на странице %1 короче ссылки на следующую").arg(quint32(pgRow) >> 8);
+                *why =
+                    QStringLiteral("часть значения на странице %1 короче ссылки на следующую").arg(quint32(pgRow) >> 8);
                 return false;
             }
             out->append(reinterpret_cast<const char*>(row) + 4, int(len - 4));

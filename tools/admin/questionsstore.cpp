@@ -214,9 +214,9 @@ bool importQuestions(ConnectionPtr connection, const QuestionImport& what, const
         return failWith(error, QStringLiteral("Файл %1 не открывается: %2").arg(what.file, file.errorString()));
     const QByteArray data = file.readAll();
     const Format format = guessFormat(what.file, data);
-    const ParseResult parsed =
-        format == Format::MoodleXml ? parseMoodleXml(data)
-                                    : parseGift(data, QFileInfo(what.file).absolutePath(), what.encoding);
+    const ParseResult parsed = format == Format::MoodleXml
+                                   ? parseMoodleXml(data)
+                                   : parseGift(data, QFileInfo(what.file).absolutePath(), what.encoding);
     if (!parsed.ok())
         return failWith(error,
                         QStringLiteral("Файл %1 (%2) содержит ошибку: %3")

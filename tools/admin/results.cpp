@@ -564,26 +564,14 @@ bool writeStatisticsReport(ConnectionPtr connection, const StatisticsReport& wha
                 summary->skipped << QStringLiteral("раздел %1: задания %2 нет в Tasks; его показатели базы не показаны")
                                         .arg(section)
                                         .arg(tasks[i]);
-            items.rows << QList<Cell>{Cell::of(double(section)),
-                                      Cell::of(double(tasks[i])),
-                                      numberCell(task.typZ),
-                                      numberCell(task.lev),
-                                      Cell::of(double(s.attempts)),
-                                      Cell::of(s.facility),
-                                      Cell::of(s.sd),
-                                      Cell::of(s.discrimination),
-                                      Cell::of(s.efficiency),
-                                      Cell::of(s.pointBiserial),
-                                      Cell::of(s.alphaIfDeleted),
-                                      Cell::of(s.flagged ? QStringLiteral("проверить") : QString()),
-                                      numberCell(task.kolV),
-                                      numberCell(task.kre),
-                                      numberCell(task.ktr),
-                                      numberCell(task.kin),
-                                      numberCell(task.kds),
-                                      // whole in a spreadsheet; the text form keeps its lines short
-                                      Cell::of(what.format == SheetFormat::Text ? task.question.left(80)
-                                                                                : task.question)};
+            items.rows << QList<Cell>{
+                Cell::of(double(section)), Cell::of(double(tasks[i])), numberCell(task.typZ), numberCell(task.lev),
+                Cell::of(double(s.attempts)), Cell::of(s.facility), Cell::of(s.sd), Cell::of(s.discrimination),
+                Cell::of(s.efficiency), Cell::of(s.pointBiserial), Cell::of(s.alphaIfDeleted),
+                Cell::of(s.flagged ? QStringLiteral("проверить") : QString()), numberCell(task.kolV),
+                numberCell(task.kre), numberCell(task.ktr), numberCell(task.kin), numberCell(task.kds),
+                // whole in a spreadsheet; the text form keeps its lines short
+                Cell::of(what.format == SheetFormat::Text ? task.question.left(80) : task.question)};
         }
         summary->tasks += int(tasks.size());
         summary->attempts += t.attempts;

@@ -145,7 +145,8 @@ public:
         while (sqlite3_step(st) == SQLITE_ROW) {
             const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
             const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-            columns.push_back({QString::fromUtf8(name ? name : ""), fieldTypeFromDeclared(QString::fromUtf8(type ? type : ""))});
+            columns.push_back(
+                {QString::fromUtf8(name ? name : ""), fieldTypeFromDeclared(QString::fromUtf8(type ? type : ""))});
         }
         sqlite3_finalize(st);
         if (columns.isEmpty()) {
@@ -184,12 +185,12 @@ ConnectionPtr createStoreWriter(const QString& path, const QString& password, QS
         return nullptr;
     }
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::shared_ptr<sqlite3> db(raw, [](sqlite3* d) { sqlite3_close_v2(d); });
     if (rc != SQLITE_OK) {
-        *error = QStringLiteral("Не удалось создать файл %1: %2")
-                     .arg(path, raw ? sqliteError(raw) : QString::number(rc));
+        *error =
+            QStringLiteral("Не удалось создать файл %1: %2").arg(path, raw ? sqliteError(raw) : QString::number(rc));
         return nullptr;
     }
     if (!password.isEmpty()) {
