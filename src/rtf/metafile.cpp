@@ -98,16 +98,6 @@ struct Context {
 
 enum TextAlign { TaUpdateCp = 1, TaRight = 2, TaCenter = 6, TaBottom = 8, TaBaseline = 24 };
 
-// Faces with the Greek letters and mathematical signs of equation pictures, those Word documents
-// name first; Qt takes the first the machine has and falls back from it glyph by glyph.
-const QStringList& unicodeFaces()
-{
-    static const QStringList faces{QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
-                                   QStringLiteral("DejaVu Serif"),    QStringLiteral("Noto Serif"),
-                                   QStringLiteral("FreeSerif"),       QStringLiteral("DejaVu Sans")};
-    return faces;
-}
-
 // Raster operations of blits with a source that the player draws otherwise than by copying.
 enum RasterOp : quint32 {
     RopSrcCopy = 0x00CC0020,
@@ -1546,6 +1536,14 @@ QSizeF emfSize(QByteArrayView data)
     if (frame.isEmpty())
         return {};
     return QSizeF(frame.width() * 1440 / 2540, frame.height() * 1440 / 2540);
+}
+
+const QStringList& unicodeFaces()
+{
+    static const QStringList faces{QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
+                                   QStringLiteral("DejaVu Serif"),    QStringLiteral("Noto Serif"),
+                                   QStringLiteral("FreeSerif"),       QStringLiteral("DejaVu Sans")};
+    return faces;
 }
 
 QImage renderWmf(QByteArrayView data, QSize size)

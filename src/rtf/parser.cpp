@@ -252,6 +252,7 @@ enum class K : std::uint16_t {
     JpegBlip,
     EmfBlip,
     WMetafile,
+    MacPict,
     DiBitmap,
     WBitmap,
     PicW,
@@ -571,6 +572,7 @@ const std::unordered_map<std::string_view, KeywordEntry>& keywords()
                              {"jpegblip", K::JpegBlip},
                              {"emfblip", K::EmfBlip},
                              {"wmetafile", K::WMetafile},
+                             {"macpict", K::MacPict},
                              {"dibitmap", K::DiBitmap},
                              {"wbitmap", K::WBitmap},
                              {"picw", K::PicW},
@@ -1121,6 +1123,7 @@ void Parser::pictureWord(K kind, Param a)
     case K::JpegBlip: pict_.format = PictureFormat::Jpeg; return;
     case K::EmfBlip: pict_.format = PictureFormat::Emf; return;
     case K::WMetafile: pict_.format = PictureFormat::Wmf; return;
+    case K::MacPict: pict_.format = PictureFormat::Pict; return;
     case K::DiBitmap: pict_.format = PictureFormat::Dib; return;
     case K::WBitmap: pict_.format = PictureFormat::Ddb; return;
     case K::PicW: pict_.picw = p; return;

@@ -541,6 +541,9 @@ void TestRtfReader::pictures_data()
         << QByteArray("{\\pict\\wmetafile8\\picw2540\\pich1270 " +
                       hex(test::Wmf().window(0, 0, 100, 50).rectangle(0, 0, 100, 50).bytes()) + "}")
         << 1 << QSizeF(96, 48);
+    QTest::newRow("a QuickDraw picture sized by its frame (72 units an inch)")
+        << QByteArray("{\\pict\\macpict " + hex(test::Pict(2, 0, 0, 36, 72).rect(0x31, 0, 0, 36, 72).bytes()) + "}")
+        << 1 << QSizeF(96, 48);
     QTest::newRow("EMF sized by its own frame")
         << QByteArray("{\\pict\\emfblip " + hex(test::Emf(2540, 1270).bytes()) + "}") << 1 << QSizeF(96, 48);
     QTest::newRow("an equation object shows its WMF result")
@@ -605,6 +608,27 @@ void TestRtfReader::pictureContent()
     QCOMPARE(drawn.size(), QSize(100, 100));
     QCOMPARE(qAlpha(drawn.pixel(20, 50)), 0);
     QCOMPARE(QColor(drawn.pixel(80, 50)), QColor(255, 0, 0));
+
+    // An equation preview in \macpict is drawn, not left an empty frame.
+    const QByteArray pict = test::Pict(2, 0, 0, 72, 72)
+                                .rgbFore(0, 0, 255)
+                                .rect(0x31, 0, 36, 72, 72)
+                                .fontName(3, "Times New Roman")
+                                .font(3)
+                                .size(24)
+                                .longText(30, 2, "x")
+                                .bytes();
+    PageInfo page;
+    const auto mac = readDocument(rtf("{\\pict\\macpict\\picwgoal1440\\pichgoal1440 " + hex(pict) + "}"), &page);
+    QCOMPARE(page.failedPictures, 0);
+    const QImage preview = imageOf(*mac, images(*mac).value(0));
+    QCOMPARE(preview.size(), QSize(96, 96));
+    QCOMPARE(QColor(preview.pixel(80, 50)), QColor(0, 0, 255));
+    int ink = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 40; ++x)
+            ink += qAlpha(preview.pixel(x, y)) > 128;
+    QVERIFY2(ink > 20, qPrintable(QString::number(ink)));
 }
 
 // The boxes of a document (one-cell tables) as "text:border style of the top" for each.
