@@ -96,16 +96,31 @@ void Builder::run()
 
     QTextCursor cursor(&d_);
     cursor.beginEditBlock();
-    emitBlocks(cursor, m_.body, true);
+    const auto rule = [&](double percent) {
+        QTextBlockFormat f;
+        f.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                      QTextLength(QTextLength::PercentageLength, percent));
+        f.setTopMargin(12);
+        f.setBottomMargin(percent == 100 ? 12 : 0);
+        cursor.insertBlock(f, charFormat(CharProps{}));
+    };
+    bool freeBlock = true;
+    if (!m_.header.empty()) {
+        // The header stands before the body, the footer after it, each set apart by a rule.
+        emitBlocks(cursor, m_.header, true);
+        rule(100);
+        freeBlock = false;
+    }
+    emitBlocks(cursor, m_.body, freeBlock);
     if (!m_.footnotes.empty() || !m_.endnotes.empty()) {
         // The notes follow the body under a short rule, as at the foot of a page.
-        QTextBlockFormat rule;
-        rule.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
-                         QTextLength(QTextLength::PercentageLength, 30));
-        rule.setTopMargin(12);
-        cursor.insertBlock(rule, charFormat(CharProps{}));
+        rule(30);
         emitBlocks(cursor, m_.footnotes, false);
         emitBlocks(cursor, m_.endnotes, false);
+    }
+    if (!m_.footer.empty()) {
+        rule(100);
+        emitBlocks(cursor, m_.footer, false);
     }
     cursor.endEditBlock();
 }

@@ -155,6 +155,7 @@ struct Document {
     std::vector<Picture> pictures;
     std::vector<Block> body;
     std::vector<Block> footnotes, endnotes; // shown after the body
+    std::vector<Block> header, footer;      // the first page's header and the last page's footer
     int defaultFont = 0;
     int defaultTab = 720;
     int paperWidth = 11906, margLeft = 1701, margRight = 850;

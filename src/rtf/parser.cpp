@@ -78,6 +78,14 @@ enum class K : std::uint16_t {
     Sv,
     Do,
     DpTxbxText,
+    Header, // \header \headerl \headerr \headerf \footer \footerl \footerr \footerf, in that order
+    HeaderL,
+    HeaderR,
+    HeaderF,
+    Footer,
+    FooterL,
+    FooterR,
+    FooterF,
     // document
     Ansi,
     Mac,
@@ -89,6 +97,8 @@ enum class K : std::uint16_t {
     PaperW,
     MargL,
     MargR,
+    TitlePg,
+    Sectd,
     // font table
     F,
     FCharset,
@@ -310,14 +320,6 @@ const std::unordered_map<std::string_view, KeywordEntry>& keywords()
         // Destinations whose content is not shown.
         for (const char* w : {"stylesheet",
                               "info",
-                              "header",
-                              "headerl",
-                              "headerr",
-                              "headerf",
-                              "footer",
-                              "footerl",
-                              "footerr",
-                              "footerf",
                               "annotation",
                               "objdata",
                               "nonshppict",
@@ -438,7 +440,15 @@ const std::unordered_map<std::string_view, KeywordEntry>& keywords()
                                  {"sn", K::Sn},
                                  {"sv", K::Sv},
                                  {"do", K::Do},
-                                 {"dptxbxtext", K::DpTxbxText}});
+                                 {"dptxbxtext", K::DpTxbxText},
+                                 {"header", K::Header},
+                                 {"headerl", K::HeaderL},
+                                 {"headerr", K::HeaderR},
+                                 {"headerf", K::HeaderF},
+                                 {"footer", K::Footer},
+                                 {"footerl", K::FooterL},
+                                 {"footerr", K::FooterR},
+                                 {"footerf", K::FooterF}});
         add(Group::Document, {{"ansi", K::Ansi},
                               {"mac", K::Mac},
                               {"pc", K::Pc},
@@ -448,7 +458,9 @@ const std::unordered_map<std::string_view, KeywordEntry>& keywords()
                               {"deftab", K::DefTab},
                               {"paperw", K::PaperW},
                               {"margl", K::MargL},
-                              {"margr", K::MargR}});
+                              {"margr", K::MargR},
+                              {"titlepg", K::TitlePg},
+                              {"sectd", K::Sectd}});
         // \f is a font table entry there and a character property in the body.
         add(Group::Character, {{"f", K::F}});
         add(Group::FontTable, {{"fcharset", K::FCharset},
@@ -681,7 +693,7 @@ private:
 
     // Footnotes, endnotes and the text of shapes and text boxes are read aside, as documents of
     // their own, and put in their place when their group ends.
-    enum class CaptureKind : std::uint8_t { Note, Box };
+    enum class CaptureKind : std::uint8_t { Note, Box, HeaderFooter };
     void beginCapture(CaptureKind kind);
     // A box is a table to Qt, which lays nested tables out in time exponential in their depth:
     // shape text is framed outside tables and other boxes only (elsewhere it is shown unframed),
@@ -767,6 +779,7 @@ private:
         size_t depth;
         bool endnote = false;
         int width = 0; // a box's width in twips; 0 the text's
+        int part = 0;  // a header or footer: which (0 \header ... 7 \footerf)
         std::vector<Block> body;
         std::vector<Level> levels;
         Paragraph para;
@@ -774,6 +787,19 @@ private:
     };
     std::vector<Capture> captures_;
     int noteCount_ = 0;
+
+    // Headers of the first section and footers of the last: one long page shows the first
+    // page's header before the body and the last page's footer after it.
+    struct Part {
+        bool defined = false;
+        std::vector<Block> blocks;
+    };
+    void keepHeaderFooter(int part, std::vector<Block> blocks);
+    void chooseHeaderFooter();
+    bool inHeaderFooter() const;
+    Part headers_[4], footers_[4];
+    int section_ = 0, footerSection_ = -1;
+    bool titlePage_ = false, firstTitlePage_ = false, footerTitlePage_ = false;
     bool nextPageBreak_ = false; // a \page came: the next paragraph starts a page
 };
 
@@ -812,6 +838,7 @@ Document Parser::run()
     flushDrawing();
     endParagraph(paraDepth(), false);
     setDepth(0);
+    chooseHeaderFooter();
     return std::move(doc_);
 }
 
@@ -874,7 +901,9 @@ void Parser::groupClose()
         finishPicture();
     if (closing == Dest::FontTable && st().dest != Dest::FontTable)
         fontEntry_ = -1;
-    if (captured && !captured->body.empty()) {
+    if (captured && captured->kind == CaptureKind::HeaderFooter) {
+        keepHeaderFooter(captured->part, std::move(captured->body));
+    } else if (captured && !captured->body.empty()) {
         if (captured->kind == CaptureKind::Box) {
             placeBox(std::move(captured->body), captured->width);
         } else {
@@ -1002,10 +1031,17 @@ void Parser::destinationWord(K kind)
     case K::FldInst:
         s.dest = !fields_.empty() && fields_.back().depth < stack_.size() ? Dest::FieldInst : Dest::Skip;
         return;
-    case K::FldRslt:
+    case K::FldRslt: {
         if (!body)
             break;
+        // A page number in a header or footer would be the first page's or the last's: left out.
+        const QString inst = fields_.empty() ? QString() : fields_.back().inst.trimmed().section(QLatin1Char(' '), 0, 0);
+        if (inHeaderFooter() && (inst.compare(QLatin1String("PAGE"), Qt::CaseInsensitive) == 0 ||
+                                 inst.compare(QLatin1String("NUMPAGES"), Qt::CaseInsensitive) == 0 ||
+                                 inst.compare(QLatin1String("SECTIONPAGES"), Qt::CaseInsensitive) == 0))
+            break;
         return;
+    }
     case K::FormField:
         if (s.dest != Dest::FieldInst)
             break;
@@ -1014,6 +1050,19 @@ void Parser::destinationWord(K kind)
         if (!body)
             break;
         beginCapture(CaptureKind::Note);
+        return;
+    case K::Header:
+    case K::HeaderL:
+    case K::HeaderR:
+    case K::HeaderF:
+    case K::Footer:
+    case K::FooterL:
+    case K::FooterR:
+    case K::FooterF:
+        if (!body || !captures_.empty() || !levels_.empty())
+            break;
+        beginCapture(CaptureKind::HeaderFooter);
+        captures_.back().part = int(kind) - int(K::Header);
         return;
     case K::Shp:
         if (!body)
@@ -1167,6 +1216,16 @@ void Parser::documentWord(K kind, Param a)
             doc_.paperWidth = qMin(p, kMaxTwips);
         return;
     case K::MargL: doc_.margLeft = qBound(0, p, kMaxTwips); return;
+    case K::TitlePg:
+        titlePage_ = a.on();
+        if (section_ == 0)
+            firstTitlePage_ = titlePage_;
+        return;
+    case K::Sectd:
+        titlePage_ = false;
+        if (section_ == 0)
+            firstTitlePage_ = false;
+        return;
     case K::MargR: doc_.margRight = qBound(0, p, kMaxTwips); return;
     default: return;
     }
@@ -1357,8 +1416,12 @@ void Parser::borderWord(K kind, Param a)
 void Parser::breakWord(const KeywordEntry& entry, Param a)
 {
     switch (entry.kind) {
-    case K::Par:
-    case K::Sect: endParagraph(paraDepth(), true); return;
+    case K::Par: endParagraph(paraDepth(), true); return;
+    case K::Sect:
+        endParagraph(paraDepth(), true);
+        if (!inHeaderFooter() && section_ < 1'000'000)
+            ++section_;
+        return;
     case K::Page:
         endParagraph(paraDepth(), true);
         nextPageBreak_ = true;
@@ -1996,6 +2059,60 @@ int Parser::fontNamed(const QString& name)
     f.name = name;
     doc_.fonts.insert(unused, f);
     return unused;
+}
+
+// ---- headers and footers --------------------------------------------------------------------
+
+bool Parser::inHeaderFooter() const
+{
+    return std::any_of(captures_.begin(), captures_.end(),
+                       [](const Capture& c) { return c.kind == CaptureKind::HeaderFooter; });
+}
+
+void Parser::keepHeaderFooter(int part, std::vector<Block> blocks)
+{
+    if (part < 4) {
+        if (section_ == 0 && !headers_[part].defined)
+            headers_[part] = Part{true, std::move(blocks)};
+        return;
+    }
+    if (section_ > footerSection_) {
+        for (Part& f : footers_)
+            f = Part{};
+        footerSection_ = section_;
+    }
+    footerTitlePage_ = titlePage_;
+    footers_[part - 4] = Part{true, std::move(blocks)};
+}
+
+// The first page's header: \headerf when the first page has its own (\titlepg), else the one of
+// every page or of odd pages. The last page's footer: of every page or odd pages, else of even
+// ones, else the first page's.
+void Parser::chooseHeaderFooter()
+{
+    const auto shown = [](const std::vector<Block>& blocks) {
+        for (const Block& b : blocks) {
+            if (b.table)
+                return true;
+            for (const Inline& in : b.paragraph.inlines)
+                if (in.image >= 0 || !in.text.trimmed().isEmpty())
+                    return true;
+        }
+        return false;
+    };
+    const auto pick = [](Part* parts, std::initializer_list<int> order) -> std::vector<Block> {
+        for (int k : order)
+            if (parts[k].defined)
+                return std::move(parts[k].blocks);
+        return {};
+    };
+    doc_.header = firstTitlePage_ ? pick(headers_, {3}) : pick(headers_, {0, 2});
+    doc_.footer = pick(footers_, footerTitlePage_ ? std::initializer_list<int>{0, 2, 1, 3}
+                                                  : std::initializer_list<int>{0, 2, 1});
+    if (!shown(doc_.header))
+        doc_.header.clear();
+    if (!shown(doc_.footer))
+        doc_.footer.clear();
 }
 
 // ---- drawing objects and boxes --------------------------------------------------------------

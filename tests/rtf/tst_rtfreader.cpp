@@ -166,6 +166,8 @@ private slots:
     void pictureContent();
     void boxes_data();
     void boxes();
+    void headersAndFooters_data();
+    void headersAndFooters();
     void drawingObjects();
     void tabLeaders_data();
     void tabLeaders();
@@ -215,8 +217,8 @@ void TestRtfReader::text_data()
         << rtf("\\foo12 x\\bar y") << QStringLiteral("xy");
     QTest::newRow("an unknown \\* destination is skipped whole")
         << rtf("A{\\*\\foo secret{\\b more}}B") << QStringLiteral("AB");
-    QTest::newRow("info, stylesheet, headers, footers and annotations are not shown")
-        << rtf("{\\info{\\title T}}{\\stylesheet{\\s1 S;}}{\\header H}{\\footerl F}A{\\*\\annotation N}B")
+    QTest::newRow("info, stylesheet and annotations are not shown")
+        << rtf("{\\info{\\title T}}{\\stylesheet{\\s1 S;}}A{\\*\\annotation N}B")
         << QStringLiteral("AB");
     QTest::newRow("\\bin data outside a picture is skipped") << rtf("A\\bin3 {}\\B") << QStringLiteral("AB");
     QTest::newRow("hidden text is not shown") << rtf("A{\\v hidden}B") << QStringLiteral("AB");
@@ -566,8 +568,8 @@ void TestRtfReader::pictures_data()
     QTest::newRow("\\piccrop cuts the picture and its size")
         << QByteArray("{\\pict\\pngblip\\picwgoal600\\pichgoal300\\piccropl300\\piccropt150 " + png + "}") << 1
         << QSizeF(20, 10);
-    QTest::newRow("a picture in a header is not shown")
-        << QByteArray("{\\header{\\pict\\pngblip " + png + "}}") << 0 << QSizeF();
+    QTest::newRow("a picture in an annotation is not shown")
+        << QByteArray("{\\*\\annotation{\\pict\\pngblip " + png + "}}") << 0 << QSizeF();
 }
 
 void TestRtfReader::pictures()
@@ -681,6 +683,50 @@ void TestRtfReader::boxes()
     const auto doc = read(rtf(body));
     QCOMPARE(doc->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QLatin1Char('\n')), text);
     QCOMPARE(boxesOf(*doc), boxes);
+}
+
+void TestRtfReader::headersAndFooters_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("shown"); // the top-level paragraphs with text, "—" for a rule, joined by "|"
+    QTest::newRow("the header before the body, the footer after it, each apart by a rule")
+        << QByteArray("{\\header\\pard Top\\par}{\\footer\\pard Bottom\\par}\\pard Body\\par")
+        << QStringLiteral("Top|—|Body|—|Bottom");
+    QTest::newRow("\\titlepg: the first page's own header")
+        << QByteArray("\\titlepg{\\header Every\\par}{\\headerf First\\par}Body\\par") << QStringLiteral("First|—|Body");
+    QTest::newRow("without \\titlepg the header of odd pages, not the first page's")
+        << QByteArray("{\\headerf First\\par}{\\headerl Even\\par}{\\headerr Odd\\par}Body\\par")
+        << QStringLiteral("Odd|—|Body");
+    QTest::newRow("the last section's footer, the first section's header")
+        << QByteArray("{\\header H1\\par}{\\footer F1\\par}One\\sect\\sectd{\\header H2\\par}{\\footer F2\\par}Two\\par")
+        << QStringLiteral("H1|—|One|Two|—|F2");
+    QTest::newRow("page numbers are left out, other fields kept")
+        << QByteArray("{\\header Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} of {\\field{\\*\\fldinst  NUMPAGES "
+                      "\\\\* MERGEFORMAT}{\\fldrslt 9}}, {\\field{\\*\\fldinst DATE}{\\fldrslt 01.09.2026}}\\par}Body\\par")
+        << QStringLiteral("Page  of , 01.09.2026|—|Body");
+    QTest::newRow("an empty header shows nothing, not even its rule")
+        << QByteArray("{\\header\\pard\\par}Body\\par") << QStringLiteral("Body");
+    QTest::newRow("the notes come before the footer")
+        << QByteArray("{\\footer Foot\\par}Body{\\footnote\\pard Note\\par}\\par")
+        << QStringLiteral("Body|—|Note|—|Foot");
+}
+
+void TestRtfReader::headersAndFooters()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, shown);
+    const auto doc = read(rtf(body));
+    QStringList parts;
+    for (auto it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (it.currentFrame())
+            continue;
+        const QTextBlock b = it.currentBlock();
+        if (b.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
+            parts << QStringLiteral("—");
+        else if (!b.text().isEmpty())
+            parts << b.text();
+    }
+    QCOMPARE(parts.join(QLatin1Char('|')), shown);
 }
 
 void TestRtfReader::drawingObjects()
@@ -922,8 +968,12 @@ void TestRtfReader::corpusFiles()
     QFile headers(dir.filePath("hdr_rtfpipe_rtf2xml_headers_footers.rtf"));
     if (headers.open(QIODevice::ReadOnly)) {
         const auto doc = read(headers.readAll());
-        QVERIFY(doc->toPlainText().contains(QStringLiteral("Body Text")));
-        QVERIFY(!doc->toPlainText().contains(QStringLiteral("Header"), Qt::CaseInsensitive));
+        // \\titlepg: the first page's header; three pages: the last one's footer is the odd pages'.
+        const QString text = doc->toPlainText();
+        QVERIFY(text.contains(QStringLiteral("Body Text")));
+        QVERIFY(text.indexOf(QStringLiteral("First Page Header")) < text.indexOf(QStringLiteral("Body Text")));
+        QVERIFY(text.indexOf(QStringLiteral("Odd Page Footer")) > text.indexOf(QStringLiteral("page 3")));
+        QVERIFY(!text.contains(QStringLiteral("Even"), Qt::CaseInsensitive));
     }
     QFile pictures(dir.filePath("pict_rtfjs_wmf-and-emf.rtf"));
     if (pictures.open(QIODevice::ReadOnly)) {
