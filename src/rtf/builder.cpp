@@ -76,6 +76,10 @@ private:
     QString defaultFamily_;
     std::unordered_map<CharProps, QTextCharFormat, CharPropsHash> formats_;
     std::vector<QString> imageNames_;
+    // The width, in twips, that a table or box here may take: the page's between its margins, a
+    // cell's inside it. Wider tables are narrowed to it, as Word keeps cells to the page.
+    double available_ = 0;
+    bool inSpanningCell_ = false; // what is being built is in a cell spanning columns
 };
 
 void Builder::run()
@@ -93,6 +97,7 @@ void Builder::run()
     option.setTabStopDistance(px(m_.defaultTab));
     d_.setDefaultTextOption(option);
     imageNames_.resize(m_.pictures.size());
+    available_ = std::max(1440, m_.paperWidth - m_.margLeft - m_.margRight);
 
     QTextCursor cursor(&d_);
     cursor.beginEditBlock();
@@ -350,7 +355,10 @@ void Builder::emitTable(QTextCursor& cursor, const Table& t, bool freeBlock)
         for (size_t c = 0; c < n; ++c) {
             const int prev = b.back();
             int right = c < row.def.cells.size() ? row.def.cells[c].right : prev + 1440;
-            if (right <= prev)
+            // A merged cell of no width (\clmrg on the cell's own \cellx) takes no column.
+            if (right <= prev && c < row.def.cells.size() && row.def.cells[c].hMerged)
+                right = prev;
+            else if (right <= prev)
                 right = prev + 30;
             b.push_back(right);
         }
@@ -378,6 +386,10 @@ void Builder::emitTable(QTextCursor& cursor, const Table& t, bool freeBlock)
     };
     const int cols = int(grid.size()) - 1;
     const int rows = int(t.rows.size());
+    // A table that would stand out past the page (or its cell) is narrowed to fit.
+    const double extent = std::max(0, grid.front()) + double(grid.back() - grid.front());
+    const double scale = extent > available_ + 30 ? available_ / extent : 1.0;
+    const auto at = [&](int c) { return (grid[size_t(c)] - grid.front()) * scale; };
 
     // Place the cells, following horizontal and vertical merges.
     std::vector<PlacedCell> placed;
@@ -391,6 +403,8 @@ void Builder::emitTable(QTextCursor& cursor, const Table& t, bool freeBlock)
         for (size_t c = 0; c + 1 < b.size(); ++c) {
             const CellDef* def = c < row.def.cells.size() ? &row.def.cells[c] : &kNoDef;
             const Cell* cell = c < row.cells.size() ? &row.cells[c] : nullptr;
+            if (b[c + 1] == b[c])
+                continue; // a merged cell of no width
             const int col = column(b[c]);
             const int end = std::max(col + 1, column(b[c + 1]));
             if (col >= cols)
@@ -428,10 +442,15 @@ void Builder::emitTable(QTextCursor& cursor, const Table& t, bool freeBlock)
     tf.setCellSpacing(0);
     tf.setCellPadding(0);
     tf.setMargin(0);
-    tf.setLeftMargin(std::max(0.0, px(grid.front())));
+    tf.setLeftMargin(std::max(0.0, grid.front() * scale * kPixelsPerTwip));
     QList<QTextLength> widths;
+    // In a cell that spans columns the columns of a table are shares of the cell: Qt spreads the
+    // least width of what such a cell holds evenly over its columns, and the least width of a
+    // table of fixed columns is all of it, which would widen a narrow column past the page.
+    const bool shares = inSpanningCell_;
     for (int c = 0; c < cols; ++c)
-        widths.append(QTextLength(QTextLength::FixedLength, px(grid[size_t(c) + 1] - grid[size_t(c)])));
+        widths.append(shares ? QTextLength(QTextLength::PercentageLength, 100.0 * (at(c + 1) - at(c)) / at(cols))
+                             : QTextLength(QTextLength::FixedLength, (at(c + 1) - at(c)) * kPixelsPerTwip));
     tf.setColumnWidthConstraints(widths);
     const std::uint8_t align = t.rows.front().def.align;
     tf.setAlignment(align == 1 ? Qt::AlignHCenter : align == 2 ? Qt::AlignRight : Qt::AlignLeft);
@@ -494,7 +513,20 @@ void Builder::emitTable(QTextCursor& cursor, const Table& t, bool freeBlock)
             cf.setVerticalAlignment(QTextCharFormat::AlignMiddle);
         else if (def.valign == 2)
             cf.setVerticalAlignment(QTextCharFormat::AlignBottom);
+        // A cell narrower than its padding (a cell of no width) would be widened by it.
+        const double spanPx = (at(pc.col + pc.colSpan) - at(pc.col)) * kPixelsPerTwip;
+        if (cf.leftPadding() + cf.rightPadding() > spanPx) {
+            cf.setLeftPadding(0);
+            cf.setRightPadding(0);
+        }
+        const double outer = available_;
+        available_ = std::max(300.0, at(pc.col + pc.colSpan) - at(pc.col) -
+                                         (cf.leftPadding() + cf.rightPadding()) / kPixelsPerTwip);
+        const bool spanning = inSpanningCell_;
+        inSpanningCell_ = pc.colSpan > 1;
         fillCell(cell, cf, pc.cell);
+        inSpanningCell_ = spanning;
+        available_ = outer;
     }
     cursor = table->lastCursorPosition();
     cursor.movePosition(QTextCursor::NextBlock);
@@ -597,8 +629,9 @@ void Builder::emitBox(QTextCursor& cursor, const Table& t, bool freeBlock)
     tf.setLeftMargin(px(t.marginLeft));
     tf.setRightMargin(px(t.marginRight));
     if (t.width > 0) {
-        tf.setWidth(QTextLength(QTextLength::FixedLength, px(t.width)));
-        tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, px(t.width))});
+        const double width = std::min<double>(t.width, available_) * kPixelsPerTwip;
+        tf.setWidth(QTextLength(QTextLength::FixedLength, width));
+        tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, width)});
     } else {
         tf.setWidth(QTextLength(QTextLength::PercentageLength, 100));
     }
@@ -617,7 +650,11 @@ void Builder::emitBox(QTextCursor& cursor, const Table& t, bool freeBlock)
     cf.setBottomPadding(px(row.def.pad[Bottom]));
     const Border* sides[4] = {&def.border[Top], &def.border[Left], &def.border[Bottom], &def.border[Right]};
     setBorders(cf, sides);
+    const double outer = available_;
+    available_ = std::max(300.0, (t.width > 0 ? std::min<double>(t.width, available_) : available_ - t.marginLeft - t.marginRight) -
+                                 row.def.pad[Left] - row.def.pad[Right]);
     fillCell(table->cellAt(0, 0), cf, &row.cells.front());
+    available_ = outer;
     cursor = table->lastCursorPosition();
     cursor.movePosition(QTextCursor::NextBlock);
 }

@@ -160,6 +160,8 @@ private slots:
     void tableShape_data();
     void tableShape();
     void nestedTable();
+    void tablesKeepToThePage_data();
+    void tablesKeepToThePage();
     void cellFormat();
     void pictures_data();
     void pictures();
@@ -475,9 +477,47 @@ void TestRtfReader::nestedTable()
     QVERIFY(found[1]->firstPosition() > second.firstPosition());
     QVERIFY(found[1]->lastPosition() < second.lastPosition());
     QVERIFY(doc->toPlainText().indexOf(QStringLiteral("i2")) < doc->toPlainText().indexOf(QStringLiteral("tail")));
+    // its columns come from its own \\cellx, laid out as wide as they say
     const QList<QTextLength> widths = found[1]->format().columnWidthConstraints();
     QCOMPARE(widths.size(), 2);
-    QCOMPARE(widths[0].rawValue(), 1000 / 15.0);
+    doc->setTextWidth(600);
+    const double inner = doc->documentLayout()->frameBoundingRect(found[1]).width();
+    QVERIFY2(qAbs(inner - 2000 / 15.0) < 3, qPrintable(QString::number(inner)));
+}
+
+void TestRtfReader::tablesKeepToThePage_data()
+{
+    // Tables keep to the width between the page margins (9355 twips, 623.7 pixels here), even
+    // when their cells say more or a cell holds a wider table.
+    QTest::addColumn<QByteArray>("body");
+    const QByteArray nested = "\\pard\\intbl\\itap2 Inner A\\nestcell Inner B\\nestcell{\\*\\nesttableprops\\trowd\\trgaph108"
+                              "\\trleft-108\\cellx2500\\cellx6000\\nestrow}";
+    const QByteArray words = QByteArray("A paragraph of five lines or so ").repeated(6);
+    QTest::newRow("a merged cell of no width holding a nested table")
+        << QByteArray("\\trowd\\trgaph108\\trleft-108\\clmgf\\cellx4500\\clmrg\\cellx4500\\cellx9400" + nested +
+                      "\\pard\\intbl\\itap1 \\cell \\cell " + words + "\\cell\\row");
+    QTest::newRow("a merged cell holding a nested table")
+        << QByteArray("\\trowd\\trgaph108\\clmgf\\cellx4500\\clmrg\\cellx5000\\cellx9300" + nested +
+                      "\\pard\\intbl\\itap1 \\cell \\cell " + words + "\\cell\\row");
+    QTest::newRow("cells past the right margin")
+        << QByteArray("\\trowd\\cellx6000\\cellx14000\\pard\\intbl A\\cell " + words + "\\cell\\row");
+}
+
+void TestRtfReader::tablesKeepToThePage()
+{
+    QFETCH(QByteArray, body);
+    PageInfo page;
+    const auto doc = readDocument(rtf(body + "\\pard after\\par"), &page);
+    doc->setDocumentMargin(0);
+    doc->setTextWidth(page.textWidth);
+    QTextTable* outer = tables(*doc).value(0);
+    QVERIFY(outer);
+    const QRectF box = doc->documentLayout()->frameBoundingRect(outer);
+    QVERIFY2(box.width() <= page.textWidth + 8, qPrintable(QString::number(box.width())));
+    // the last cell's paragraph wraps inside it: it is several lines, not one long clipped one
+    const QTextTableCell last = outer->cellAt(0, outer->columns() - 1);
+    const QTextBlock block = last.firstCursorPosition().block();
+    QVERIFY2(block.layout()->lineCount() >= 3, qPrintable(QString::number(block.layout()->lineCount())));
 }
 
 void TestRtfReader::cellFormat()
