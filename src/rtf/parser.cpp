@@ -1707,9 +1707,14 @@ void Parser::appendBytes(QByteArrayView bytes)
     const CharProps& props = st().chr;
     if (props.hidden)
         return;
+    // Line breaks in the source are not text: a field whose result is only those shows what its
+    // instruction says.
+    const qsizetype kept = bytes.size() - bytes.count('\r') - bytes.count('\n') - bytes.count('\0');
+    if (kept == 0)
+        return;
     if (!drawing_.empty() || !pendingBoxes_.empty())
         flushDrawing();
-    shown_ += bytes.size();
+    shown_ += kept;
     const int cp = codePageOf(props.font);
     if (!pendingBytes_.isEmpty() && pendingCodePage_ != cp)
         flushBytes();
@@ -1736,7 +1741,7 @@ void Parser::flushBytes()
     const SymbolFont sym = symbolFontOf(runProps_.font);
     if (sym != SymbolFont::None) {
         for (char b : pendingBytes_)
-            run_.append(QChar(b == '\t' ? char16_t('\t') : symbolChar(sym, static_cast<unsigned char>(b))));
+            appendCodePoint(run_, b == '\t' ? char32_t('\t') : symbolChar(sym, static_cast<unsigned char>(b)));
     } else {
         appendDecoded(run_, pendingBytes_, pendingCodePage_);
     }

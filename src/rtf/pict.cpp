@@ -597,7 +597,7 @@ void Player::text(qsizetype at, int count)
     QString chars;
     if (symbol != SymbolFont::None) {
         for (char c : bytes)
-            chars.append(QChar(symbolChar(symbol, static_cast<unsigned char>(c))));
+            appendCodePoint(chars, symbolChar(symbol, static_cast<unsigned char>(c)));
     } else {
         appendDecoded(chars, bytes, 10000); // Mac Roman
     }

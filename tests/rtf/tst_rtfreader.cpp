@@ -255,6 +255,13 @@ void TestRtfReader::text_data()
         << QStringLiteral("⊕");
     QTest::newRow("a SYMBOL field of a text font reads that font's code page")
         << rtf("{\\field{\\*\\fldinst SYMBOL 224 \\\\f \"Times New Roman\"}{\\fldrslt}}") << QStringLiteral("а");
+    QTest::newRow("a SYMBOL field whose result is only line breaks of the source shows its character")
+        << rtf("{\\field{\\*\\fldinst SYMBOL 177 \\\\f \"Symbol\" \\\\s 10}{\\fldrslt\r\n}}"
+               "{\\field{\\*\\fldinst SYMBOL 167 \\\\f \"Symbol\"}{\\fldrslt\n}}")
+        << QStringLiteral("±♣");
+    QTest::newRow("Wingdings signs are their Unicode signs, not bullets")
+        << rtf("{\\field{\\*\\fldinst SYMBOL 40 \\\\f \"Wingdings\"}{\\fldrslt }}{\\f3 \\'ab\\'31\\'fe}")
+        << QStringLiteral("☎★\U0001F4C2☑");
     QTest::newRow("a SYMBOL field with a result shows the result")
         << rtf("{\\field{\\*\\fldinst SYMBOL 97 \\\\f \"Symbol\"}{\\fldrslt x}}") << QStringLiteral("x");
     QTest::newRow("a check box form field draws an empty box")
