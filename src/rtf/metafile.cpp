@@ -185,6 +185,8 @@ public:
         if (p_)
             p_->save();
     }
+    // What a picture cut off before its RestoreDC records left saved.
+    void restoreAll() { restore(1); }
     void restore(int which)
     {
         // A negative number counts back from the latest save; a positive one names a save.
@@ -1585,6 +1587,7 @@ QImage renderWmf(QByteArrayView data, QSize size)
     }
     pl.applyTransform();
     playWmf(b, s.records, pl);
+    pl.restoreAll();
     painter.end();
     return image;
 }
@@ -1620,6 +1623,7 @@ QImage renderEmf(QByteArrayView data, QSize size)
                        QTransform::fromScale(size.width() / frameDevice.width(), size.height() / frameDevice.height());
     pl.applyTransform();
     playEmf(b, pl);
+    pl.restoreAll();
     painter.end();
     return image;
 }

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace tavix::rtf;
@@ -342,9 +343,11 @@ void TestMetafile::notAMetafile()
 
 void TestMetafile::truncatedRecordEndsPlayback()
 {
-    // What came before the broken record is drawn; the broken record and all after it are not.
+    // What came before the broken record is drawn; the broken record and all after it are not,
+    // and what the picture saved (SaveDC, never restored) leaves the painter balanced.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("saved states")));
     Wmf w;
-    filled(w.window(0, 0, 100, 100), kRed).rectangle(0, 0, 50, 100);
+    filled(w.window(0, 0, 100, 100).record(0x001E, {}).record(0x001E, {}), kRed).rectangle(0, 0, 50, 100);
     QByteArray data = w.bytes();
     data.chop(6); // the end record
     QByteArray broken;
@@ -355,7 +358,7 @@ void TestMetafile::truncatedRecordEndsPlayback()
     QCOMPARE(at(image, 25, 50), QColor(255, 0, 0));
     QVERIFY(transparent(image, 75, 50));
 
-    QByteArray emf = Emf().record(37, {qint32(0x80000004)}).record(37, {qint32(0x80000008)}).bytes();
+    QByteArray emf = Emf().record(33, {}).record(37, {qint32(0x80000004)}).record(37, {qint32(0x80000008)}).bytes();
     emf.chop(20);
     test::putU32(emf, 43);
     test::putU32(emf, 4000);
