@@ -7,6 +7,7 @@
 #include "rtf/reader.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QtMath>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -20,8 +21,6 @@
 namespace tavix::rtf::detail {
 
 namespace {
-
-double px(int twips) { return twips * kPixelsPerTwip; }
 
 constexpr size_t kMaxGridColumns = 64;
 
@@ -52,7 +51,10 @@ QString cleanFamily(QString name)
 
 class Builder {
 public:
-    Builder(const Document& model, QTextDocument& doc) : m_(model), d_(doc) {}
+    Builder(const Document& model, QTextDocument& doc, double scale)
+        : m_(model), d_(doc), scale_(scale), ppt_(kPixelsPerTwip * scale)
+    {
+    }
     void run();
 
 private:
@@ -67,12 +69,17 @@ private:
     void emitBox(QTextCursor& cursor, const Table& t, bool freeBlock);
     void setBorders(QTextTableCellFormat& cf, const Border* const sides[4]) const;
     void fillCell(QTextTableCell cell, QTextTableCellFormat cf, const Cell* content);
+    void fillVertical(QTextTableCell cell, QTextTableCellFormat cf, const Cell& content, int flow, double length);
     double contentHeight(const std::vector<Block>& blocks) const;
     void emitText(QTextCursor& cursor, const Paragraph& p, const Inline& in, int& tabs);
     QString imageName(int index);
 
+    double px(int twips) const { return twips * ppt_; }
+
     const Document& m_;
     QTextDocument& d_;
+    double scale_; // of the whole document: the window's factor and the reader's zoom
+    double ppt_;   // layout pixels a twip
     QString defaultFamily_;
     std::unordered_map<CharProps, QTextCharFormat, CharPropsHash> formats_;
     std::vector<QString> imageNames_;
@@ -80,6 +87,8 @@ private:
     // cell's inside it. Wider tables are narrowed to it, as Word keeps cells to the page.
     double available_ = 0;
     bool inSpanningCell_ = false; // what is being built is in a cell spanning columns
+    int verticals_ = 0;           // pictures of vertical cell text
+    qint64 verticalPixels_ = 16'000'000; // what they may take together
 };
 
 void Builder::run()
@@ -91,7 +100,7 @@ void Builder::run()
             : QStringLiteral("Times New Roman");
     d_.setUndoRedoEnabled(false);
     QFont font(defaultFamily_);
-    font.setPointSizeF(12);
+    font.setPointSizeF(12 * scale_);
     d_.setDefaultFont(font);
     QTextOption option = d_.defaultTextOption();
     option.setTabStopDistance(px(m_.defaultTab));
@@ -105,8 +114,8 @@ void Builder::run()
         QTextBlockFormat f;
         f.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
                       QTextLength(QTextLength::PercentageLength, percent));
-        f.setTopMargin(12);
-        f.setBottomMargin(percent == 100 ? 12 : 0);
+        f.setTopMargin(12 * scale_);
+        f.setBottomMargin(percent == 100 ? 12 * scale_ : 0);
         cursor.insertBlock(f, charFormat(CharProps{}));
     };
     bool freeBlock = true;
@@ -151,7 +160,7 @@ const QTextCharFormat& Builder::charFormat(const CharProps& c)
         default: break;
         }
     }
-    f.setFontPointSize(c.halfPoints / 2.0);
+    f.setFontPointSize(c.halfPoints / 2.0 * scale_);
     if (c.bold)
         f.setFontWeight(QFont::Bold);
     if (c.italic)
@@ -271,8 +280,8 @@ void Builder::emitParagraph(QTextCursor& cursor, const Paragraph& p, bool freeBl
             const Picture& pic = m_.pictures[size_t(in.image)];
             QTextImageFormat f;
             f.setName(imageName(in.image));
-            f.setWidth(pic.size.width() * kPixelsPerTwip);
-            f.setHeight(pic.size.height() * kPixelsPerTwip);
+            f.setWidth(pic.size.width() * ppt_);
+            f.setHeight(pic.size.height() * ppt_);
             cursor.insertImage(f);
         } else {
             emitText(cursor, p, in, tabs);
@@ -442,7 +451,7 @@ void Builder::emitTable(QTextCursor& cursor, const Table& t, bool freeBlock)
     tf.setCellSpacing(0);
     tf.setCellPadding(0);
     tf.setMargin(0);
-    tf.setLeftMargin(std::max(0.0, grid.front() * scale * kPixelsPerTwip));
+    tf.setLeftMargin(std::max(0.0, grid.front() * scale * ppt_));
     QList<QTextLength> widths;
     // In a cell that spans columns the columns of a table are shares of the cell: Qt spreads the
     // least width of what such a cell holds evenly over its columns, and the least width of a
@@ -450,7 +459,7 @@ void Builder::emitTable(QTextCursor& cursor, const Table& t, bool freeBlock)
     const bool shares = inSpanningCell_;
     for (int c = 0; c < cols; ++c)
         widths.append(shares ? QTextLength(QTextLength::PercentageLength, 100.0 * (at(c + 1) - at(c)) / at(cols))
-                             : QTextLength(QTextLength::FixedLength, (at(c + 1) - at(c)) * kPixelsPerTwip));
+                             : QTextLength(QTextLength::FixedLength, (at(c + 1) - at(c)) * ppt_));
     tf.setColumnWidthConstraints(widths);
     const std::uint8_t align = t.rows.front().def.align;
     tf.setAlignment(align == 1 ? Qt::AlignHCenter : align == 2 ? Qt::AlignRight : Qt::AlignLeft);
@@ -477,7 +486,7 @@ void Builder::emitTable(QTextCursor& cursor, const Table& t, bool freeBlock)
         cf.setTopPadding(rd.pad[Top] >= 0 ? px(rd.pad[Top]) : 0);
         cf.setBottomPadding(rd.pad[Bottom] >= 0 ? px(rd.pad[Bottom]) : 0);
         // Qt has no row heights: a row that must be taller than its text gets the rest as padding.
-        if (rd.height != 0 && pc.rowSpan == 1 && pc.cell) {
+        if (rd.height != 0 && pc.rowSpan == 1 && pc.cell && pc.def->flow == 0) {
             const double content = contentHeight(pc.cell->blocks);
             const double rest = px(std::abs(rd.height)) - content - cf.topPadding() - cf.bottomPadding();
             if (content >= 0 && rest > 0)
@@ -514,17 +523,21 @@ void Builder::emitTable(QTextCursor& cursor, const Table& t, bool freeBlock)
         else if (def.valign == 2)
             cf.setVerticalAlignment(QTextCharFormat::AlignBottom);
         // A cell narrower than its padding (a cell of no width) would be widened by it.
-        const double spanPx = (at(pc.col + pc.colSpan) - at(pc.col)) * kPixelsPerTwip;
+        const double spanPx = (at(pc.col + pc.colSpan) - at(pc.col)) * ppt_;
         if (cf.leftPadding() + cf.rightPadding() > spanPx) {
             cf.setLeftPadding(0);
             cf.setRightPadding(0);
         }
         const double outer = available_;
         available_ = std::max(300.0, at(pc.col + pc.colSpan) - at(pc.col) -
-                                         (cf.leftPadding() + cf.rightPadding()) / kPixelsPerTwip);
+                                         (cf.leftPadding() + cf.rightPadding()) / ppt_);
         const bool spanning = inSpanningCell_;
         inSpanningCell_ = pc.colSpan > 1;
-        fillCell(cell, cf, pc.cell);
+        if (def.flow != 0 && pc.cell && !pc.cell->blocks.empty())
+            fillVertical(cell, cf, *pc.cell, def.flow,
+                         rd.height != 0 && pc.rowSpan == 1 ? px(std::abs(rd.height)) - cf.topPadding() : -1);
+        else
+            fillCell(cell, cf, pc.cell);
         inSpanningCell_ = spanning;
         available_ = outer;
     }
@@ -593,6 +606,51 @@ void Builder::fillCell(QTextTableCell cell, QTextTableCellFormat cf, const Cell*
     cell.setFormat(cf);
 }
 
+// Vertical text (\\cltxbtlr, \\cltxtbrl): Qt lays text out across only, so the cell's text is laid
+// out on its own, as long as the row is tall (or in lines as long as they are when the row has no
+// height), and shown turned a quarter round as a picture.
+void Builder::fillVertical(QTextTableCell cell, QTextTableCellFormat cf, const Cell& content, int flow, double length)
+{
+    QTextDocument text;
+    text.setUndoRedoEnabled(false);
+    text.setDocumentMargin(0);
+    text.setDefaultFont(d_.defaultFont());
+    text.setDefaultTextOption(d_.defaultTextOption());
+    Builder inner(m_, text, scale_);
+    inner.defaultFamily_ = defaultFamily_;
+    inner.available_ = available_;
+    QTextCursor at(&text);
+    inner.emitBlocks(at, content.blocks, true);
+    text.setTextWidth(length > 0 ? length : std::min(4000.0, text.idealWidth() + 1));
+    const QSizeF size = text.size();
+    const qint64 pixels = qint64(qMin(size.width(), 4000.0) + 1) * qint64(qMin(size.height(), 4000.0) + 1);
+    if (pixels > verticalPixels_) {
+        fillCell(cell, cf, &content); // past what such pictures may take: shown across
+        return;
+    }
+    verticalPixels_ -= pixels;
+    QImage across(qBound(1, qCeil(size.width()), 4000), qBound(1, qCeil(size.height()), 4000),
+                  QImage::Format_ARGB32_Premultiplied);
+    across.fill(Qt::transparent);
+    {
+        QPainter painter(&across);
+        text.drawContents(&painter);
+    }
+    const QImage turned = across.transformed(QTransform().rotate(flow == 1 ? -90 : 90));
+    const QString name = QStringLiteral("rtf-vertical:%1").arg(++verticals_);
+    d_.addResource(QTextDocument::ImageResource, QUrl(name), turned);
+    QTextCursor inCell = cell.firstCursorPosition();
+    QTextBlockFormat bf;
+    bf.setAlignment(Qt::AlignHCenter);
+    inCell.setBlockFormat(bf);
+    QTextImageFormat f;
+    f.setName(name);
+    f.setWidth(turned.width());
+    f.setHeight(turned.height());
+    inCell.insertImage(f);
+    cell.setFormat(cf);
+}
+
 // About how tall the blocks are laid out, in pixels: a line a paragraph; -1 when unknown.
 double Builder::contentHeight(const std::vector<Block>& blocks) const
 {
@@ -601,12 +659,12 @@ double Builder::contentHeight(const std::vector<Block>& blocks) const
         if (b.table)
             return -1;
         const Paragraph& p = b.paragraph;
-        double line = p.mark.halfPoints / 2.0 * 96 / 72 * 1.17;
+        double line = p.mark.halfPoints / 2.0 * 96 / 72 * 1.17 * scale_;
         for (const Inline& in : p.inlines) {
             if (in.image >= 0)
-                line = std::max(line, m_.pictures[size_t(in.image)].size.height() * kPixelsPerTwip);
+                line = std::max(line, m_.pictures[size_t(in.image)].size.height() * ppt_);
             else
-                line = std::max(line, in.chr.halfPoints / 2.0 * 96 / 72 * 1.17);
+                line = std::max(line, in.chr.halfPoints / 2.0 * 96 / 72 * 1.17 * scale_);
         }
         height += line + px(p.para.sb) + px(p.para.sa);
     }
@@ -624,12 +682,12 @@ void Builder::emitBox(QTextCursor& cursor, const Table& t, bool freeBlock)
     tf.setCellSpacing(0);
     tf.setCellPadding(0);
     tf.setMargin(0);
-    tf.setTopMargin(2);
-    tf.setBottomMargin(2);
+    tf.setTopMargin(2 * scale_);
+    tf.setBottomMargin(2 * scale_);
     tf.setLeftMargin(px(t.marginLeft));
     tf.setRightMargin(px(t.marginRight));
     if (t.width > 0) {
-        const double width = std::min<double>(t.width, available_) * kPixelsPerTwip;
+        const double width = std::min<double>(t.width, available_) * ppt_;
         tf.setWidth(QTextLength(QTextLength::FixedLength, width));
         tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, width)});
     } else {
@@ -661,6 +719,6 @@ void Builder::emitBox(QTextCursor& cursor, const Table& t, bool freeBlock)
 
 } // namespace
 
-void build(const Document& model, QTextDocument& document) { Builder(model, document).run(); }
+void build(const Document& model, QTextDocument& document, double scale) { Builder(model, document, scale).run(); }
 
 } // namespace tavix::rtf::detail

@@ -103,6 +103,7 @@ struct CellDef {
     int pattern = -1;        // \clcfpat
     int shading = -1;        // \clshdng, hundredths of a percent
     std::uint8_t valign = 0; // 0 top, 1 centre, 2 bottom
+    std::uint8_t flow = 0;   // 0 across, 1 bottom to top (\cltxbtlr), 2 top to bottom (\cltxtbrl)
     bool hMergeFirst = false, hMerged = false;
     bool vMergeFirst = false, vMerged = false;
 };

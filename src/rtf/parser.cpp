@@ -187,6 +187,9 @@ enum class K : std::uint16_t {
     ClVertT,
     ClVertC,
     ClVertB,
+    ClTxLrtb,
+    ClTxBtlr,
+    ClTxTbrl,
     // borders
     ClBrdrT,
     ClBrdrL,
@@ -526,7 +529,8 @@ const std::unordered_map<std::string_view, KeywordEntry>& keywords()
                            {"clvmrg", K::ClVmrg},      {"clcbpat", K::ClCbpat},    {"clcbpatraw", K::ClCbpat},
                            {"clcfpat", K::ClCfpat},    {"clcfpatraw", K::ClCfpat}, {"clshdng", K::ClShdng},
                            {"clshdngraw", K::ClShdng}, {"clvertalt", K::ClVertT},  {"clvertalc", K::ClVertC},
-                           {"clvertalb", K::ClVertB}});
+                           {"clvertalb", K::ClVertB},  {"cltxlrtb", K::ClTxLrtb},  {"cltxbtlr", K::ClTxBtlr},
+                           {"cltxtbrl", K::ClTxTbrl},  {"cltxtbrlv", K::ClTxTbrl}});
         add(Group::Border, {{"clbrdrt", K::ClBrdrT},   {"clbrdrl", K::ClBrdrL},     {"clbrdrb", K::ClBrdrB},
                             {"clbrdrr", K::ClBrdrR},   {"trbrdrt", K::TrBrdrT},     {"trbrdrl", K::TrBrdrL},
                             {"trbrdrb", K::TrBrdrB},   {"trbrdrr", K::TrBrdrR},     {"trbrdrh", K::TrBrdrH},
@@ -623,8 +627,9 @@ int clampTwips(int v) { return qBound(-kMaxTwips, v, kMaxTwips); }
 
 class Parser {
 public:
-    explicit Parser(QByteArrayView data)
-        : lexer_(data), pixelBudget_(kPixelBudgetBase + kPixelBudgetPerByte * data.size())
+    Parser(QByteArrayView data, double scale)
+        : lexer_(data), pixelBudget_(kPixelBudgetBase + kPixelBudgetPerByte * data.size()),
+          pixelsPerTwip_(kPixelsPerTwip * scale)
     {
     }
     Document run();
@@ -745,6 +750,7 @@ private:
     // the picture in the making, and the pixels the pictures may still take
     PictureData pict_;
     qint64 pixelBudget_;
+    double pixelsPerTwip_; // pictures are drawn at this resolution
     int pictNibble_ = -1;
     std::uint8_t pendingTabKind_ = 0;   // \tqr, \tqc, \tqdec before the \tx they qualify
     std::uint8_t pendingTabLeader_ = 0; // \tldot ... before the \tx they qualify
@@ -764,6 +770,7 @@ private:
         size_t depth;
         bool shown = false; // its text or picture is shown: its \shprslt is not
         int left = 0, right = 0;
+        std::vector<size_t> pictures; // the hashes of the pictures shown in it
     };
     std::vector<Shape> shapes_;
     QString propName_;
@@ -1067,7 +1074,7 @@ void Parser::destinationWord(K kind)
     case K::Shp:
         if (!body)
             break;
-        shapes_.push_back(Shape{stack_.size()});
+        shapes_.push_back(Shape{stack_.size(), false, 0, 0, {}});
         return;
     case K::ShpInst:
         if (!body || shapes_.empty())
@@ -1349,6 +1356,9 @@ void Parser::tableWord(K kind, Param a)
     case K::ClVertT: r.pending.valign = 0; return;
     case K::ClVertC: r.pending.valign = 1; return;
     case K::ClVertB: r.pending.valign = 2; return;
+    case K::ClTxLrtb: r.pending.flow = 0; return;
+    case K::ClTxBtlr: r.pending.flow = 1; return;
+    case K::ClTxTbrl: r.pending.flow = 2; return;
     default: return;
     }
 }
@@ -1940,10 +1950,23 @@ void Parser::pictText(QByteArrayView bytes)
 
 void Parser::finishPicture()
 {
-    Picture picture = decodePicture(pict_, kPixelsPerTwip, &pixelBudget_);
-    pict_ = PictureData{};
-    if (st().dest != Dest::Body || st().chr.hidden)
+    if (st().dest != Dest::Body || st().chr.hidden) {
+        pict_ = PictureData{};
         return;
+    }
+    // A shape's own picture and the object in its text box are often one picture: shown once.
+    if (!shapes_.empty()) {
+        std::vector<size_t>& seen = shapes_.back().pictures;
+        const size_t hash = qHash(pict_.bytes) ^ size_t(pict_.format);
+        if (std::find(seen.begin(), seen.end(), hash) != seen.end()) {
+            pict_ = PictureData{};
+            return;
+        }
+        if (seen.size() < 64)
+            seen.push_back(hash);
+    }
+    Picture picture = decodePicture(pict_, pixelsPerTwip_, &pixelBudget_);
+    pict_ = PictureData{};
     flushDrawing();
     appendPicture(std::move(picture));
 }
@@ -2142,7 +2165,7 @@ void Parser::flushDrawing()
     std::vector<Block> boxes;
     std::swap(boxes, pendingBoxes_);
     QRect box;
-    QImage image = renderDrawing(objects, kPixelsPerTwip, &box, qMin<qint64>(pixelBudget_, 16'000'000));
+    QImage image = renderDrawing(objects, pixelsPerTwip_, &box, qMin<qint64>(pixelBudget_, 16'000'000));
     if (!image.isNull()) {
         pixelBudget_ -= qint64(image.width()) * image.height();
         Picture picture;
@@ -2227,6 +2250,6 @@ void Parser::placeBordered(Block block, int depth)
 
 } // namespace
 
-Document parse(QByteArrayView rtf) { return Parser(rtf).run(); }
+Document parse(QByteArrayView rtf, double scale) { return Parser(rtf, scale).run(); }
 
 } // namespace tavix::rtf::detail

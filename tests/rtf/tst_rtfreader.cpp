@@ -171,6 +171,9 @@ private slots:
     void headersAndFooters_data();
     void headersAndFooters();
     void drawingObjects();
+    void shapePictureShownOnce();
+    void verticalCellText_data();
+    void verticalCellText();
     void tabLeaders_data();
     void tabLeaders();
     void rowHeight_data();
@@ -774,6 +777,55 @@ void TestRtfReader::headersAndFooters()
             parts << b.text();
     }
     QCOMPARE(parts.join(QLatin1Char('|')), shown);
+}
+
+void TestRtfReader::shapePictureShownOnce()
+{
+    // A shape whose own picture is also the result of the object in its text box: one picture.
+    const QByteArray png = hex(pngBytes(40, 20, Qt::red));
+    const QByteArray other = hex(pngBytes(10, 10, Qt::blue));
+    const auto doc = read(rtf("A{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " + png +
+                              "}}}{\\shptxt\\pard{\\object\\objemb{\\*\\objdata 0105}{\\result{\\pict\\pngblip " + png +
+                              "}}} and {\\pict\\pngblip " + other + "}\\par}}}B\\par"));
+    const QList<QTextImageFormat> found = images(*doc);
+    QCOMPARE(found.size(), 2); // the shape's picture and the other one in its text
+    QCOMPARE(imageOf(*doc, found[0]).size(), QSize(40, 20));
+    QCOMPARE(imageOf(*doc, found[1]).size(), QSize(10, 10));
+    QVERIFY(doc->toPlainText().contains(QStringLiteral("and")));
+}
+
+void TestRtfReader::verticalCellText_data()
+{
+    QTest::addColumn<QByteArray>("flow");
+    QTest::addColumn<bool>("upwards"); // the text starts at the bottom
+    QTest::newRow("\\cltxbtlr: bottom to top") << QByteArray("\\cltxbtlr") << true;
+    QTest::newRow("\\cltxtbrl: top to bottom") << QByteArray("\\cltxtbrl") << false;
+}
+
+void TestRtfReader::verticalCellText()
+{
+    // The cell's text is laid out along the row's height (1500 twips, 100 pixels) and turned.
+    QFETCH(QByteArray, flow);
+    QFETCH(bool, upwards);
+    const auto doc = read(rtf("\\trowd\\trrh1500" + flow + "\\cellx1000\\cellx4000\\pard\\intbl Turned\\cell Across\\cell\\row"));
+    QTextTable* t = tables(*doc).value(0);
+    QVERIFY(t);
+    QCOMPARE(describe(t), QString(QChar::ObjectReplacementCharacter) + QStringLiteral(" Across"));
+    const QList<QTextImageFormat> found = images(*doc);
+    QCOMPARE(found.size(), 1);
+    const QImage turned = imageOf(*doc, found[0]);
+    QVERIFY2(turned.height() > 90 && turned.width() < 40,
+             qPrintable(QStringLiteral("%1 x %2").arg(turned.width()).arg(turned.height())));
+    int top = 0, bottom = 0;
+    for (int y = 0; y < turned.height(); ++y)
+        for (int x = 0; x < turned.width(); ++x)
+            if (qAlpha(turned.pixel(x, y)) > 128)
+                (y < turned.height() / 2 ? top : bottom) += 1;
+    QVERIFY2(upwards ? bottom > 3 * top : top > 3 * bottom, qPrintable(QStringLiteral("%1 / %2").arg(top).arg(bottom)));
+    // the row keeps its height: the picture is not padded on top of it
+    doc->setTextWidth(600);
+    const double height = doc->documentLayout()->frameBoundingRect(t).height();
+    QVERIFY2(height < 110, qPrintable(QString::number(height)));
 }
 
 void TestRtfReader::drawingObjects()
