@@ -619,6 +619,7 @@ void Builder::fillVertical(QTextTableCell cell, QTextTableCellFormat cf, const C
     Builder inner(m_, text, scale_);
     inner.defaultFamily_ = defaultFamily_;
     inner.available_ = available_;
+    inner.imageNames_.resize(m_.pictures.size());
     QTextCursor at(&text);
     inner.emitBlocks(at, content.blocks, true);
     text.setTextWidth(length > 0 ? length : std::min(4000.0, text.idealWidth() + 1));

@@ -1066,7 +1066,7 @@ void Parser::destinationWord(K kind)
     case K::FooterL:
     case K::FooterR:
     case K::FooterF:
-        if (!body || !captures_.empty() || !levels_.empty())
+        if (!body || !captures_.empty())
             break;
         beginCapture(CaptureKind::HeaderFooter);
         captures_.back().part = int(kind) - int(K::Header);
