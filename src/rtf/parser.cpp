@@ -628,7 +628,10 @@ int clampTwips(int v) { return qBound(-kMaxTwips, v, kMaxTwips); }
 class Parser {
 public:
     Parser(QByteArrayView data, double scale)
-        : lexer_(data), pixelBudget_(kPixelBudgetBase + kPixelBudgetPerByte * data.size()),
+        : lexer_(data),
+          // drawn larger, pictures take more pixels: up to four times as many
+          pixelBudget_(qint64(double(kPixelBudgetBase + kPixelBudgetPerByte * data.size()) *
+                              qBound(1.0, scale * scale, 4.0))),
           pixelsPerTwip_(kPixelsPerTwip * scale)
     {
     }

@@ -28,7 +28,7 @@ QSizeF pictureSize(const PictureData& data, QSize naturalPixels);
 
 // The pixels all the pictures of a document may take: a base and so many for each byte of the
 // RTF, so that what the pictures cost grows with the size of the file, not with the sizes its
-// pictures claim.
+// pictures claim (a document read at a larger scale may take up to four times as many).
 inline constexpr qint64 kPixelBudgetBase = 4'000'000;
 inline constexpr qint64 kPixelBudgetPerByte = 16;
 
