@@ -774,6 +774,7 @@ private:
         bool shown = false; // its text or picture is shown: its \shprslt is not
         int left = 0, right = 0;
         std::vector<size_t> pictures; // the hashes of the pictures shown in it
+        bool dropped = false;         // one of its pictures was another's copy
     };
     std::vector<Shape> shapes_;
     QString propName_;
@@ -915,7 +916,13 @@ void Parser::groupClose()
         keepHeaderFooter(captured->part, std::move(captured->body));
     } else if (captured && !captured->body.empty()) {
         if (captured->kind == CaptureKind::Box) {
-            placeBox(std::move(captured->body), captured->width);
+            // A text box left with nothing but the copy of its shape's picture is not framed.
+            const bool empty = std::all_of(captured->body.begin(), captured->body.end(), [](const Block& b) {
+                return !b.table && std::all_of(b.paragraph.inlines.begin(), b.paragraph.inlines.end(),
+                                               [](const Inline& in) { return in.image < 0 && in.text.trimmed().isEmpty(); });
+            });
+            if (!(empty && !shapes_.empty() && shapes_.back().dropped))
+                placeBox(std::move(captured->body), captured->width);
         } else {
             std::vector<Block>& notes = captured->endnote ? doc_.endnotes : doc_.footnotes;
             for (Block& b : captured->body)
@@ -1077,7 +1084,7 @@ void Parser::destinationWord(K kind)
     case K::Shp:
         if (!body)
             break;
-        shapes_.push_back(Shape{stack_.size(), false, 0, 0, {}});
+        shapes_.push_back(Shape{stack_.size(), false, 0, 0, {}, false});
         return;
     case K::ShpInst:
         if (!body || shapes_.empty())
@@ -1962,6 +1969,7 @@ void Parser::finishPicture()
         std::vector<size_t>& seen = shapes_.back().pictures;
         const size_t hash = qHash(pict_.bytes) ^ size_t(pict_.format);
         if (std::find(seen.begin(), seen.end(), hash) != seen.end()) {
+            shapes_.back().dropped = true;
             pict_ = PictureData{};
             return;
         }

@@ -792,6 +792,11 @@ void TestRtfReader::shapePictureShownOnce()
     QCOMPARE(imageOf(*doc, found[0]).size(), QSize(40, 20));
     QCOMPARE(imageOf(*doc, found[1]).size(), QSize(10, 10));
     QVERIFY(doc->toPlainText().contains(QStringLiteral("and")));
+    // a text box with nothing but the copy is no empty frame
+    const auto only = read(rtf("A{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " + png +
+                               "}}}{\\shptxt\\pard{\\object\\objemb{\\result{\\pict\\pngblip " + png + "}}}\\par}}}B\\par"));
+    QCOMPARE(images(*only).size(), 1);
+    QVERIFY(tables(*only).isEmpty());
 }
 
 void TestRtfReader::verticalCellText_data()
