@@ -86,8 +86,8 @@ private:
     // The width, in twips, that a table or box here may take: the page's between its margins, a
     // cell's inside it. Wider tables are narrowed to it, as Word keeps cells to the page.
     double available_ = 0;
-    bool inSpanningCell_ = false; // what is being built is in a cell spanning columns
-    int verticals_ = 0;           // pictures of vertical cell text
+    bool inSpanningCell_ = false;        // what is being built is in a cell spanning columns
+    int verticals_ = 0;                  // pictures of vertical cell text
     qint64 verticalPixels_ = 16'000'000; // what they may take together
 };
 
@@ -529,8 +529,8 @@ void Builder::emitTable(QTextCursor& cursor, const Table& t, bool freeBlock)
             cf.setRightPadding(0);
         }
         const double outer = available_;
-        available_ = std::max(300.0, at(pc.col + pc.colSpan) - at(pc.col) -
-                                         (cf.leftPadding() + cf.rightPadding()) / ppt_);
+        available_ =
+            std::max(300.0, at(pc.col + pc.colSpan) - at(pc.col) - (cf.leftPadding() + cf.rightPadding()) / ppt_);
         const bool spanning = inSpanningCell_;
         inSpanningCell_ = pc.colSpan > 1;
         if (def.flow != 0 && pc.cell && !pc.cell->blocks.empty())
@@ -710,8 +710,9 @@ void Builder::emitBox(QTextCursor& cursor, const Table& t, bool freeBlock)
     const Border* sides[4] = {&def.border[Top], &def.border[Left], &def.border[Bottom], &def.border[Right]};
     setBorders(cf, sides);
     const double outer = available_;
-    available_ = std::max(300.0, (t.width > 0 ? std::min<double>(t.width, available_) : available_ - t.marginLeft - t.marginRight) -
-                                 row.def.pad[Left] - row.def.pad[Right]);
+    available_ = std::max(
+        300.0, (t.width > 0 ? std::min<double>(t.width, available_) : available_ - t.marginLeft - t.marginRight) -
+                   row.def.pad[Left] - row.def.pad[Right]);
     fillCell(table->cellAt(0, 0), cf, &row.cells.front());
     available_ = outer;
     cursor = table->lastCursorPosition();

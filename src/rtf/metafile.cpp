@@ -618,8 +618,8 @@ public:
         const SymbolFont sym = symbolFontOf(dc.font.face);
         if (sym != SymbolFont::None || dc.font.charset == 2) {
             for (char b : bytes)
-                appendCodePoint(out, symbolChar(sym == SymbolFont::None ? SymbolFont::Symbol : sym,
-                                                static_cast<unsigned char>(b)));
+                appendCodePoint(
+                    out, symbolChar(sym == SymbolFont::None ? SymbolFont::Symbol : sym, static_cast<unsigned char>(b)));
             return out;
         }
         int cp = codePageForCharset(dc.font.charset);
@@ -636,8 +636,8 @@ public:
         for (QChar& c : s) {
             const char16_t u = c.unicode();
             if (u < 0x100 || (u >= 0xF020 && u <= 0xF0FF)) {
-                const char32_t m =
-                    symbolChar(sym == SymbolFont::None ? SymbolFont::Symbol : sym, static_cast<unsigned char>(u & 0xFF));
+                const char32_t m = symbolChar(sym == SymbolFont::None ? SymbolFont::Symbol : sym,
+                                              static_cast<unsigned char>(u & 0xFF));
                 c = QChar(m > 0xFFFF ? char16_t(0x2022) : char16_t(m)); // one unit a character here
             }
         }

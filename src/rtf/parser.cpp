@@ -584,26 +584,16 @@ const std::unordered_map<std::string_view, KeywordEntry>& keywords()
                              {"dpfillfgcg", K::DpFillFgG},
                              {"dpfillfgcb", K::DpFillFgB},
                              {"dpfillpat", K::DpFillPat}});
-        add(Group::Picture, {{"pngblip", K::PngBlip},
-                             {"jpegblip", K::JpegBlip},
-                             {"emfblip", K::EmfBlip},
-                             {"wmetafile", K::WMetafile},
-                             {"macpict", K::MacPict},
-                             {"dibitmap", K::DiBitmap},
-                             {"wbitmap", K::WBitmap},
-                             {"picw", K::PicW},
-                             {"pich", K::PicH},
-                             {"picwgoal", K::PicWGoal},
-                             {"pichgoal", K::PicHGoal},
-                             {"picscalex", K::PicScaleX},
-                             {"picscaley", K::PicScaleY},
-                             {"picbpp", K::PicBpp},
-                             {"picwbpl", K::PicWbpl},
-                             {"piccropl", K::PicCropL},
-                             {"piccropr", K::PicCropR},
-                             {"piccropt", K::PicCropT},
-                             {"piccropb", K::PicCropB},
-                             {"bin", K::Bin}});
+        add(Group::Picture, {{"pngblip", K::PngBlip},     {"jpegblip", K::JpegBlip},
+                             {"emfblip", K::EmfBlip},     {"wmetafile", K::WMetafile},
+                             {"macpict", K::MacPict},     {"dibitmap", K::DiBitmap},
+                             {"wbitmap", K::WBitmap},     {"picw", K::PicW},
+                             {"pich", K::PicH},           {"picwgoal", K::PicWGoal},
+                             {"pichgoal", K::PicHGoal},   {"picscalex", K::PicScaleX},
+                             {"picscaley", K::PicScaleY}, {"picbpp", K::PicBpp},
+                             {"picwbpl", K::PicWbpl},     {"piccropl", K::PicCropL},
+                             {"piccropr", K::PicCropR},   {"piccropt", K::PicCropT},
+                             {"piccropb", K::PicCropB},   {"bin", K::Bin}});
         const std::pair<const char*, char16_t> chars[] = {
             {"emdash", 0x2014}, {"endash", 0x2013}, {"emspace", 0x2003}, {"enspace", 0x2002},   {"qmspace", 0x2005},
             {"bullet", 0x2022}, {"lquote", 0x2018}, {"rquote", 0x2019},  {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
@@ -630,8 +620,8 @@ public:
     Parser(QByteArrayView data, double scale)
         : lexer_(data),
           // drawn larger, pictures take more pixels: up to four times as many
-          pixelBudget_(qint64(double(kPixelBudgetBase + kPixelBudgetPerByte * data.size()) *
-                              qBound(1.0, scale * scale, 4.0))),
+          pixelBudget_(
+              qint64(double(kPixelBudgetBase + kPixelBudgetPerByte * data.size()) * qBound(1.0, scale * scale, 4.0))),
           pixelsPerTwip_(kPixelsPerTwip * scale)
     {
     }
@@ -918,8 +908,9 @@ void Parser::groupClose()
         if (captured->kind == CaptureKind::Box) {
             // A text box left with nothing but the copy of its shape's picture is not framed.
             const bool empty = std::all_of(captured->body.begin(), captured->body.end(), [](const Block& b) {
-                return !b.table && std::all_of(b.paragraph.inlines.begin(), b.paragraph.inlines.end(),
-                                               [](const Inline& in) { return in.image < 0 && in.text.trimmed().isEmpty(); });
+                return !b.table &&
+                       std::all_of(b.paragraph.inlines.begin(), b.paragraph.inlines.end(),
+                                   [](const Inline& in) { return in.image < 0 && in.text.trimmed().isEmpty(); });
             });
             if (!(empty && !shapes_.empty() && shapes_.back().dropped))
                 placeBox(std::move(captured->body), captured->width);
@@ -1052,7 +1043,8 @@ void Parser::destinationWord(K kind)
         if (!body)
             break;
         // A page number in a header or footer would be the first page's or the last's: left out.
-        const QString inst = fields_.empty() ? QString() : fields_.back().inst.trimmed().section(QLatin1Char(' '), 0, 0);
+        const QString inst =
+            fields_.empty() ? QString() : fields_.back().inst.trimmed().section(QLatin1Char(' '), 0, 0);
         if (inHeaderFooter() && (inst.compare(QLatin1String("PAGE"), Qt::CaseInsensitive) == 0 ||
                                  inst.compare(QLatin1String("NUMPAGES"), Qt::CaseInsensitive) == 0 ||
                                  inst.compare(QLatin1String("SECTIONPAGES"), Qt::CaseInsensitive) == 0))
@@ -2146,8 +2138,8 @@ void Parser::chooseHeaderFooter()
         return {};
     };
     doc_.header = firstTitlePage_ ? pick(headers_, {3}) : pick(headers_, {0, 2});
-    doc_.footer = pick(footers_, footerTitlePage_ ? std::initializer_list<int>{0, 2, 1, 3}
-                                                  : std::initializer_list<int>{0, 2, 1});
+    doc_.footer =
+        pick(footers_, footerTitlePage_ ? std::initializer_list<int>{0, 2, 1, 3} : std::initializer_list<int>{0, 2, 1});
     if (!shown(doc_.header))
         doc_.header.clear();
     if (!shown(doc_.footer))

@@ -27,7 +27,7 @@ namespace tavix::rtf {
 namespace {
 
 constexpr int kMaxOps = 200000;
-constexpr int kMaxSide = 16384;             // of a bitmap in the picture
+constexpr int kMaxSide = 16384; // of a bitmap in the picture
 constexpr qint64 kMaxBitmapPixels = 16'000'000;
 constexpr int kMaxRegionRects = 20000;
 constexpr double kMaxFontUnits = 2000;
@@ -222,10 +222,10 @@ Bits readBits(const Be& b, int op, qsizetype at)
     } else if (!b.has(at, 18)) {
         return r;
     } else {
-    r.src = b.rect(at);
-    r.dst = b.rect(at + 8);
-    r.mode = b.i16(at + 16);
-    at += 18;
+        r.src = b.rect(at);
+        r.dst = b.rect(at + 8);
+        r.mode = b.i16(at + 16);
+        at += 18;
     }
     if (op == 0x91 || op == 0x99 || op == 0x9B) {
         const quint16 size = b.u16(at);
@@ -309,9 +309,8 @@ QRegion readRegion(const Be& b, qsizetype at)
 // The convex hull of points (monotone chain), for the shape a rectangular pen sweeps.
 QPolygonF hull(std::vector<QPointF> pts)
 {
-    std::sort(pts.begin(), pts.end(), [](const QPointF& a, const QPointF& b) {
-        return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
-    });
+    std::sort(pts.begin(), pts.end(),
+              [](const QPointF& a, const QPointF& b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
     const auto cross = [](const QPointF& o, const QPointF& a, const QPointF& b) {
         return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
     };
@@ -529,7 +528,9 @@ QBrush Player::brush(const Pattern& pat, QColor fg, QColor bk, Mode mode) const
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             tile.setPixel(x, y,
-                          (bitsOf[size_t(y)] >> (7 - x)) & 1 ? fg.rgba() : clearZeros ? qRgba(0, 0, 0, 0) : bk.rgba());
+                          (bitsOf[size_t(y)] >> (7 - x)) & 1 ? fg.rgba()
+                          : clearZeros                       ? qRgba(0, 0, 0, 0)
+                                                             : bk.rgba());
     QBrush out(tile);
     out.setTransform(map_.inverted()); // patterns are laid on device pixels
     return out;

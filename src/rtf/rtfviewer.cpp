@@ -93,10 +93,19 @@ void RtfViewer::keyPressEvent(QKeyEvent* event)
     if (event->modifiers() & Qt::ControlModifier) {
         switch (event->key()) {
         case Qt::Key_Plus:
-        case Qt::Key_Equal: setZoom(steppedZoom(zoom_, 1)); event->accept(); return;
+        case Qt::Key_Equal:
+            setZoom(steppedZoom(zoom_, 1));
+            event->accept();
+            return;
         case Qt::Key_Minus:
-        case Qt::Key_Underscore: setZoom(steppedZoom(zoom_, -1)); event->accept(); return;
-        case Qt::Key_0: setZoom(1); event->accept(); return;
+        case Qt::Key_Underscore:
+            setZoom(steppedZoom(zoom_, -1));
+            event->accept();
+            return;
+        case Qt::Key_0:
+            setZoom(1);
+            event->accept();
+            return;
         default: break;
         }
     }

@@ -208,7 +208,10 @@ public:
     {
         return op(0x28, words({v, h}) + char(text.size()) + text);
     }
-    Pict& dhText(quint8 dh, const QByteArray& text) { return op(0x29, QByteArray(1, char(dh)) + char(text.size()) + text); }
+    Pict& dhText(quint8 dh, const QByteArray& text)
+    {
+        return op(0x29, QByteArray(1, char(dh)) + char(text.size()) + text);
+    }
     Pict& penSize(qint16 v, qint16 h) { return op(0x07, words({v, h})); }
     Pict& line(qint16 v0, qint16 h0, qint16 v1, qint16 h1) { return op(0x20, words({v0, h0, v1, h1})); }
     Pict& rgbFore(quint8 r, quint8 g, quint8 b)

@@ -392,7 +392,8 @@ void TestMetafile::pictShapes_data()
         << Pict(2, 0, 0, 100, 100).penSize(3, 1).line(50, 10, 50, 90).bytes() << QPoint(100, 102) << black
         << QPoint(100, 120);
     QTest::newRow("a framed polygon is its lines, not its inside")
-        << Pict(1, 0, 0, 100, 100).polygon(0x70, {QPoint(10, 10), QPoint(90, 10), QPoint(90, 90), QPoint(10, 10)})
+        << Pict(1, 0, 0, 100, 100)
+               .polygon(0x70, {QPoint(10, 10), QPoint(90, 10), QPoint(90, 90), QPoint(10, 10)})
                .bytes()
         << QPoint(100, 21) << black << QPoint(160, 100);
     const QByteArray left("\xFF\x00\x00\x00\x00\x00\x00\x00", 8);
@@ -425,16 +426,15 @@ void TestMetafile::pictText_data()
     // Equation editors write each run at its place: the font by name, its size, its face.
     QTest::addColumn<QByteArray>("pict");
     QTest::addColumn<QRect>("ink"); // pixels where the glyphs are; none outside
-    QTest::newRow("version 2: a named font, long text then text moved right")
-        << Pict(2, 0, 0, 100, 200)
-               .fontName(3, "Times New Roman")
-               .font(3)
-               .size(40)
-               .face(2)
-               .longText(60, 10, "x")
-               .dhText(40, "y")
-               .bytes()
-        << QRect(0, 30, 200, 130);
+    QTest::newRow("version 2: a named font, long text then text moved right") << Pict(2, 0, 0, 100, 200)
+                                                                                     .fontName(3, "Times New Roman")
+                                                                                     .font(3)
+                                                                                     .size(40)
+                                                                                     .face(2)
+                                                                                     .longText(60, 10, "x")
+                                                                                     .dhText(40, "y")
+                                                                                     .bytes()
+                                                                              << QRect(0, 30, 200, 130);
     QTest::newRow("the Symbol font: its codes are Unicode signs (\xB1 is ±)")
         << Pict(2, 0, 0, 100, 200).fontName(23, "Symbol").font(23).size(50).longText(70, 20, "\xB1").bytes()
         << QRect(20, 20, 100, 135);
@@ -469,8 +469,8 @@ void TestMetafile::pictDamaged_data()
     QTest::newRow("cut in an opcode's data") << Pict(red).rect(0x31, 0, 50, 100, 100).bytes().chopped(4) << true;
     QTest::newRow("a polygon claiming more than there is")
         << Pict(red).op(0x71, Pict::words({30000, 0, 0, 100, 100})).bytes() << true;
-    QTest::newRow("text claiming more than there is") << Pict(red).op(0x28, QByteArray("\0\0\0\0\xff", 5)).bytes()
-                                                      << true;
+    QTest::newRow("text claiming more than there is")
+        << Pict(red).op(0x28, QByteArray("\0\0\0\0\xff", 5)).bytes() << true;
     QTest::newRow("a bitmap claiming more rows than its data")
         << Pict(red).op(0x98, Pict::words({8, 0, 0, 20000, 64, 0, 0, 100, 100, 0, 0, 100, 100, 0})).bytes() << true;
     QTest::newRow("a long comment past the end")

@@ -223,8 +223,7 @@ void TestRtfReader::text_data()
     QTest::newRow("an unknown \\* destination is skipped whole")
         << rtf("A{\\*\\foo secret{\\b more}}B") << QStringLiteral("AB");
     QTest::newRow("info, stylesheet and annotations are not shown")
-        << rtf("{\\info{\\title T}}{\\stylesheet{\\s1 S;}}A{\\*\\annotation N}B")
-        << QStringLiteral("AB");
+        << rtf("{\\info{\\title T}}{\\stylesheet{\\s1 S;}}A{\\*\\annotation N}B") << QStringLiteral("AB");
     QTest::newRow("\\bin data outside a picture is skipped") << rtf("A\\bin3 {}\\B") << QStringLiteral("AB");
     QTest::newRow("hidden text is not shown") << rtf("A{\\v hidden}B") << QStringLiteral("AB");
     QTest::newRow("a field shows its result, not its instruction")
@@ -500,8 +499,9 @@ void TestRtfReader::tablesKeepToThePage_data()
     // Tables keep to the width between the page margins (9355 twips, 623.7 pixels here), even
     // when their cells say more or a cell holds a wider table.
     QTest::addColumn<QByteArray>("body");
-    const QByteArray nested = "\\pard\\intbl\\itap2 Inner A\\nestcell Inner B\\nestcell{\\*\\nesttableprops\\trowd\\trgaph108"
-                              "\\trleft-108\\cellx2500\\cellx6000\\nestrow}";
+    const QByteArray nested =
+        "\\pard\\intbl\\itap2 Inner A\\nestcell Inner B\\nestcell{\\*\\nesttableprops\\trowd\\trgaph108"
+        "\\trleft-108\\cellx2500\\cellx6000\\nestrow}";
     const QByteArray words = QByteArray("A paragraph of five lines or so ").repeated(6);
     QTest::newRow("a merged cell of no width holding a nested table")
         << QByteArray("\\trowd\\trgaph108\\trleft-108\\clmgf\\cellx4500\\clmrg\\cellx4500\\cellx9400" + nested +
@@ -743,16 +743,19 @@ void TestRtfReader::headersAndFooters_data()
         << QByteArray("{\\header\\pard Top\\par}{\\footer\\pard Bottom\\par}\\pard Body\\par")
         << QStringLiteral("Top|—|Body|—|Bottom");
     QTest::newRow("\\titlepg: the first page's own header")
-        << QByteArray("\\titlepg{\\header Every\\par}{\\headerf First\\par}Body\\par") << QStringLiteral("First|—|Body");
+        << QByteArray("\\titlepg{\\header Every\\par}{\\headerf First\\par}Body\\par")
+        << QStringLiteral("First|—|Body");
     QTest::newRow("without \\titlepg the header of odd pages, not the first page's")
         << QByteArray("{\\headerf First\\par}{\\headerl Even\\par}{\\headerr Odd\\par}Body\\par")
         << QStringLiteral("Odd|—|Body");
     QTest::newRow("the last section's footer, the first section's header")
-        << QByteArray("{\\header H1\\par}{\\footer F1\\par}One\\sect\\sectd{\\header H2\\par}{\\footer F2\\par}Two\\par")
+        << QByteArray(
+               "{\\header H1\\par}{\\footer F1\\par}One\\sect\\sectd{\\header H2\\par}{\\footer F2\\par}Two\\par")
         << QStringLiteral("H1|—|One|Two|—|F2");
     QTest::newRow("page numbers are left out, other fields kept")
-        << QByteArray("{\\header Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} of {\\field{\\*\\fldinst  NUMPAGES "
-                      "\\\\* MERGEFORMAT}{\\fldrslt 9}}, {\\field{\\*\\fldinst DATE}{\\fldrslt 01.09.2026}}\\par}Body\\par")
+        << QByteArray(
+               "{\\header Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} of {\\field{\\*\\fldinst  NUMPAGES "
+               "\\\\* MERGEFORMAT}{\\fldrslt 9}}, {\\field{\\*\\fldinst DATE}{\\fldrslt 01.09.2026}}\\par}Body\\par")
         << QStringLiteral("Page  of , 01.09.2026|—|Body");
     QTest::newRow("an empty header shows nothing, not even its rule")
         << QByteArray("{\\header\\pard\\par}Body\\par") << QStringLiteral("Body");
@@ -793,8 +796,9 @@ void TestRtfReader::shapePictureShownOnce()
     QCOMPARE(imageOf(*doc, found[1]).size(), QSize(10, 10));
     QVERIFY(doc->toPlainText().contains(QStringLiteral("and")));
     // a text box with nothing but the copy is no empty frame
-    const auto only = read(rtf("A{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " + png +
-                               "}}}{\\shptxt\\pard{\\object\\objemb{\\result{\\pict\\pngblip " + png + "}}}\\par}}}B\\par"));
+    const auto only =
+        read(rtf("A{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " + png +
+                 "}}}{\\shptxt\\pard{\\object\\objemb{\\result{\\pict\\pngblip " + png + "}}}\\par}}}B\\par"));
     QCOMPARE(images(*only).size(), 1);
     QVERIFY(tables(*only).isEmpty());
 }
@@ -812,7 +816,8 @@ void TestRtfReader::verticalCellText()
     // The cell's text is laid out along the row's height (1500 twips, 100 pixels) and turned.
     QFETCH(QByteArray, flow);
     QFETCH(bool, upwards);
-    const auto doc = read(rtf("\\trowd\\trrh1500" + flow + "\\cellx1000\\cellx4000\\pard\\intbl Turned\\cell Across\\cell\\row"));
+    const auto doc =
+        read(rtf("\\trowd\\trrh1500" + flow + "\\cellx1000\\cellx4000\\pard\\intbl Turned\\cell Across\\cell\\row"));
     QTextTable* t = tables(*doc).value(0);
     QVERIFY(t);
     QCOMPARE(describe(t), QString(QChar::ObjectReplacementCharacter) + QStringLiteral(" Across"));

@@ -15,10 +15,7 @@ using tavix::rtf::RtfViewer;
 namespace {
 
 // The point size of the document's first character and the width of its first picture.
-double firstPointSize(const QTextDocument& doc)
-{
-    return doc.begin().begin().fragment().charFormat().fontPointSize();
-}
+double firstPointSize(const QTextDocument& doc) { return doc.begin().begin().fragment().charFormat().fontPointSize(); }
 double firstPictureWidth(const QTextDocument& doc)
 {
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
