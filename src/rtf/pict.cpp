@@ -14,7 +14,6 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegion>
 #include <QtEndian>
 
 #include <algorithm>
@@ -237,8 +236,9 @@ Bits readBits(const Be& b, int op, qsizetype at)
     const int rows = r.bounds.height();
     if (r.bounds.width() <= 0 || rows <= 0 || r.bounds.width() > kMaxSide || rows > kMaxSide)
         return r;
-    if (!(r.pixelSize == 1 || r.pixelSize == 2 || r.pixelSize == 4 || r.pixelSize == 8 || r.pixelSize == 16 ||
-          r.pixelSize == 32))
+    // Indexed pixels of 1 to 8 bits, direct ones of 16 or 32.
+    const bool indexed = r.pixelSize == 1 || r.pixelSize == 2 || r.pixelSize == 4 || r.pixelSize == 8;
+    if (r.direct ? !(r.pixelSize == 16 || r.pixelSize == 32) : !indexed)
         return r;
     if (r.rowBytes < (qint64(r.bounds.width()) * (r.pixelSize == 32 && r.packType == 2 ? 24 : r.pixelSize) + 7) / 8)
         return r;
@@ -263,18 +263,36 @@ Bits readBits(const Be& b, int op, qsizetype at)
     return r;
 }
 
+// A region as the rectangles of its bands, and its box.
+struct Region {
+    QRectF box;
+    std::vector<QRectF> rects;
+    bool rectangular() const { return rects.size() == 1 && rects.front() == box; }
+    QPainterPath path() const
+    {
+        QPainterPath p;
+        p.setFillRule(Qt::WindingFill);
+        for (const QRectF& r : rects)
+            p.addRect(r);
+        return p;
+    }
+};
+
 // A region: its size, its box and, when it is not a rectangle, scan lines of inversion points.
-QRegion readRegion(const Be& b, qsizetype at)
+Region readRegion(const Be& b, qsizetype at)
 {
     const quint16 size = b.u16(at);
-    const QRectF box = b.rect(at + 2);
-    const QRect boxI(int(box.left()), int(box.top()), int(box.width()), int(box.height()));
-    if (size <= 10 || !b.has(at, size))
-        return QRegion(boxI);
+    Region region;
+    region.box = b.rect(at + 2);
+    if (size <= 10 || !b.has(at, size)) {
+        if (region.box.width() > 0 && region.box.height() > 0)
+            region.rects.push_back(region.box);
+        return region;
+    }
     const qsizetype end = at + size;
     qsizetype p = at + 10;
     std::vector<int> active; // the inversion points in force, sorted
-    std::vector<QRect> rects;
+    std::vector<QRectF>& rects = region.rects;
     int lastV = 0;
     bool any = false;
     while (p + 2 <= end) {
@@ -283,9 +301,8 @@ QRegion readRegion(const Be& b, qsizetype at)
         if (v == 0x7FFF)
             break;
         if (any && v > lastV)
-            for (size_t k = 0; k + 1 < active.size(); k += 2)
-                if (int(rects.size()) < kMaxRegionRects)
-                    rects.emplace_back(QPoint(active[k], lastV), QPoint(active[k + 1] - 1, v - 1));
+            for (size_t k = 0; k + 1 < active.size() && int(rects.size()) < kMaxRegionRects; k += 2)
+                rects.emplace_back(QPointF(active[k], lastV), QPointF(active[k + 1], v));
         while (p + 2 <= end) {
             const int h = b.i16(p);
             p += 2;
@@ -300,9 +317,6 @@ QRegion readRegion(const Be& b, qsizetype at)
         lastV = v;
         any = true;
     }
-    QRegion region;
-    if (!rects.empty())
-        region.setRects(rects.data(), int(rects.size()));
     return region;
 }
 
@@ -343,7 +357,7 @@ private:
     qsizetype dataLength(int op, qsizetype at) const;
     void execute(int op, qsizetype at);
     void setMapping(const QRectF& source);
-    bool spend(const QRectF& sourceBox);
+    bool spend(const QRectF& sourceBox, qint64 extra = 0);
     QBrush brush(const Pattern& pat, QColor fg, QColor bk, Mode mode) const;
     void fill(const QPainterPath& path, Verb verb);
     void shape(Verb verb, const QPainterPath& area, const QPainterPath& inner);
@@ -381,7 +395,7 @@ private:
     QRectF lastRect_, lastRRect_, lastOval_, lastArc_;
     int arcStart_ = 0, arcAngle_ = 0;
     QPolygonF lastPoly_;
-    QRegion lastRegion_;
+    Region lastRegion_;
 };
 
 void Player::setMapping(const QRectF& source)
@@ -392,10 +406,10 @@ void Player::setMapping(const QRectF& source)
 }
 
 // Drawing costs what it covers: a picture of many large fills stops before it takes long.
-bool Player::spend(const QRectF& sourceBox)
+bool Player::spend(const QRectF& sourceBox, qint64 extra)
 {
     const QRectF box = map_.mapRect(sourceBox).intersected(QRectF(QPointF(0, 0), QSizeF(size_)));
-    workLeft_ -= qint64(box.width() * box.height()) + 64;
+    workLeft_ -= qint64(box.width() * box.height()) + 64 + extra;
     if (workLeft_ < 0)
         stop_ = true;
     return !stop_;
@@ -538,7 +552,7 @@ QBrush Player::brush(const Pattern& pat, QColor fg, QColor bk, Mode mode) const
 
 void Player::fill(const QPainterPath& path, Verb verb)
 {
-    if (path.isEmpty() || !spend(path.boundingRect()))
+    if (path.isEmpty() || !spend(path.boundingRect(), 16 * qint64(path.elementCount())))
         return;
     switch (verb) {
     case Verb::Frame:
@@ -703,7 +717,7 @@ void Player::bits(int op, qsizetype at)
         from = QRectF(0, 0, w, h);
     p_.save();
     if (r.region >= 0)
-        p_.setClipRegion(readRegion(b_, r.region), Qt::IntersectClip);
+        p_.setClipPath(readRegion(b_, r.region).path(), Qt::IntersectClip);
     p_.drawImage(r.dst, image, from);
     p_.restore();
 }
@@ -713,11 +727,13 @@ void Player::execute(int op, qsizetype at)
     const auto rectVerb = [](int op) { return Verb(qMin(op & 7, 4)); };
     switch (op) {
     case 0x01: {
-        const QRegion clip = readRegion(b_, at);
-        if (clip.boundingRect().width() >= 30000 || clip.rectCount() == 0)
+        const Region clip = readRegion(b_, at);
+        if (clip.box.width() >= 30000 || clip.rects.empty())
             p_.setClipping(false);
+        else if (clip.rectangular())
+            p_.setClipRect(clip.box);
         else
-            p_.setClipRegion(clip);
+            p_.setClipPath(clip.path());
         return;
     }
     case 0x02: bkPat_ = pattern(at); return;
@@ -890,16 +906,16 @@ void Player::execute(int op, qsizetype at)
     if (op >= 0x80 && op <= 0x8C && (op & 7) <= 4) {
         if (op < 0x88)
             lastRegion_ = readRegion(b_, at);
-        QPainterPath area;
-        area.addRegion(lastRegion_);
+        if (!spend(QRectF(), 64 * qint64(lastRegion_.rects.size())))
+            return;
         if (rectVerb(op) == Verb::Frame) {
-            QRegion inner = lastRegion_.translated(int(pnSize_.x()), int(pnSize_.y()))
-                                .intersected(lastRegion_.translated(-int(pnSize_.x()), -int(pnSize_.y())));
-            QPainterPath in;
-            in.addRegion(inner);
-            shape(Verb::Frame, area, in);
+            // framed by its box (exact for the rectangles pictures hold)
+            QPainterPath area, inner;
+            area.addRect(lastRegion_.box);
+            inner.addRect(lastRegion_.box.adjusted(pnSize_.x(), pnSize_.y(), -pnSize_.x(), -pnSize_.y()));
+            shape(Verb::Frame, area, inner);
         } else {
-            fill(area, rectVerb(op));
+            fill(lastRegion_.path(), rectVerb(op));
         }
         return;
     }

@@ -473,6 +473,51 @@ void TestMetafile::pictDamaged_data()
         << Pict(red).op(0x28, QByteArray("\0\0\0\0\xff", 5)).bytes() << true;
     QTest::newRow("a bitmap claiming more rows than its data")
         << Pict(red).op(0x98, Pict::words({8, 0, 0, 20000, 64, 0, 0, 100, 100, 0, 0, 100, 100, 0})).bytes() << true;
+    QTest::newRow("a pixel map of 16-bit colour-table pixels, which no colour table holds")
+        << Pict(red)
+               .op(0x98, Pict::words({qint16(0x8008),
+                                      0,
+                                      0,
+                                      1,
+                                      4,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0x48,
+                                      0,
+                                      0x48,
+                                      0,
+                                      0,
+                                      16,
+                                      1,
+                                      16,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      1,
+                                      4,
+                                      0,
+                                      0,
+                                      100,
+                                      100,
+                                      0}) +
+                             QByteArray("	ÿÿÿÿÿÿÿÿ", 10))
+               .rect(0x31, 0, 50, 100, 100)
+               .bytes()
+        << true;
     QTest::newRow("a long comment past the end")
         << Pict(red).op(0xA1, Pict::words({100, 30000})).rect(0x31, 0, 50, 100, 100).bytes() << true;
     QTest::newRow("a reserved opcode with a 32-bit length past the end")
