@@ -39,6 +39,7 @@ QString RtfViewer::notFoundText(const QString& path)
 bool RtfViewer::showFile(const QString& path)
 {
     path_ = path;
+    shown_ = true;
     QFile file(path);
     readable_ = !path.trimmed().isEmpty() && QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly);
     data_ = readable_ ? file.readAll() : QByteArray();
@@ -70,8 +71,10 @@ void RtfViewer::setZoom(double zoom)
     QScrollBar* bar = verticalScrollBar();
     const double at = bar->maximum() > 0 ? double(bar->value()) / bar->maximum() : 0;
     zoom_ = zoom;
-    render();
-    bar->setValue(qRound(at * bar->maximum()));
+    if (shown_) {
+        render();
+        bar->setValue(qRound(at * bar->maximum()));
+    }
     emit zoomChanged(zoom_);
 }
 

@@ -53,6 +53,7 @@ private:
     QString path_;
     QByteArray data_; // the file shown; empty when none could be read
     bool readable_ = false;
+    bool shown_ = false; // showFile was called: a zoom reads the document again
     double factor_ = 1;
     double zoom_ = 1;
 };

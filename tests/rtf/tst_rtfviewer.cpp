@@ -110,6 +110,11 @@ void TestRtfViewer::followsTheWindowsFactor()
                              ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("rtf-picture:0")))
                              .value<QImage>();
     QCOMPARE(image.width(), 192);
+    // a zoom kept from before (the session's) applies to the first document shown
+    RtfViewer kept(nullptr, 1.5);
+    kept.setZoom(2);
+    QVERIFY(kept.showFile(path));
+    QCOMPARE(firstPointSize(*kept.document()), 36.0);
 }
 
 void TestRtfViewer::zoom_data()
