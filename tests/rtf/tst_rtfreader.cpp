@@ -1016,6 +1016,9 @@ void TestRtfReader::picturesShareABudget_data()
     QTest::newRow("metafiles of 22 × 22 inches")
         << QByteArray("{\\pict\\wmetafile8\\picwgoal31680\\pichgoal31680 " +
                       hex(test::Wmf().window(0, 0, 10, 10).rectangle(0, 0, 10, 10).bytes()) + "}");
+    QTest::newRow("QuickDraw pictures of 22 × 22 inches")
+        << QByteArray("{\\pict\\macpict\\picwgoal31680\\pichgoal31680 " +
+                      hex(test::Pict(2, 0, 0, 10, 10).rect(0x31, 0, 0, 10, 10).bytes()) + "}");
     QTest::newRow("broken pictures of 22 × 22 inches")
         << QByteArray("{\\pict\\pngblip\\picwgoal31680\\pichgoal31680 00}");
     QTest::newRow("drawing objects of 88 × 88 inches")
