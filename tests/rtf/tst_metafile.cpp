@@ -400,6 +400,44 @@ void TestMetafile::pictShapes_data()
     QTest::newRow("a PackBits bitmap: its set bits black, the rest white when copied")
         << Pict(2, 0, 0, 100, 100).bitmap(QList<QByteArray>(4, left), 0, 0, 100, 100).bytes() << QPoint(10, 100)
         << black << QPoint(-1, -1);
+    QTest::newRow("direct 32-bit pixels packed by component: red, then blue")
+        << Pict(2, 0, 0, 100, 100)
+               .op(0x9A, QByteArray("\0\0\0\xff", 4) +
+                             Pict::words({qint16(0x8008),
+                                          0,
+                                          0,
+                                          1,
+                                          2,
+                                          0,
+                                          4,
+                                          0,
+                                          0,
+                                          0x48,
+                                          0,
+                                          0x48,
+                                          0,
+                                          16,
+                                          32,
+                                          3,
+                                          8,
+                                          0,
+                                          0,
+                                          0,
+                                          0,
+                                          0,
+                                          0,
+                                          0,
+                                          0,
+                                          1,
+                                          2,
+                                          0,
+                                          0,
+                                          100,
+                                          50,
+                                          0}) +
+                             QByteArray("\x07\x05\xff\x00\x00\x00\x00\xff", 8))
+               .bytes()
+        << QPoint(8, 100) << QColor(255, 0, 0) << QPoint(150, 100);
     QTest::newRow("an unpacked bitmap drawn in srcOr leaves its clear bits clear")
         << Pict(1, 0, 0, 100, 100).bitmap({QByteArray("\xF0", 1), QByteArray("\xF0", 1)}, 0, 0, 100, 100, 1).bytes()
         << QPoint(40, 100) << black << QPoint(160, 100);
