@@ -1,6 +1,8 @@
 // The document viewer: a file path in, its document shown, the previous one replaced.
 
+#include "app/session.h"
 #include "rtf/rtfviewer.h"
+#include "section/frmr.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -42,6 +44,7 @@ private slots:
     void zoom();
     void steppedZoom_data();
     void steppedZoom();
+    void sectionWindowKeepsTheZoom();
 
 private:
     QString write(const QString& name, const QByteArray& rtf)
@@ -181,6 +184,25 @@ void TestRtfViewer::steppedZoom()
     QFETCH(int, steps);
     QFETCH(double, to);
     QCOMPARE(tavix::rtf::steppedZoom(from, steps), to);
+}
+
+void TestRtfViewer::sectionWindowKeepsTheZoom()
+{
+    // The section window's viewer works at the window's factor and the session's zoom, and a zoom
+    // the student sets stays in the session for the next section window.
+    tavix::app().session.documentZoom = 1.21;
+    {
+        tavix::section::FrmR window;
+        auto* viewer = window.findChild<RtfViewer*>(QStringLiteral("RTB1"));
+        QVERIFY(viewer);
+        QCOMPARE(viewer->factor(), window.scale());
+        QCOMPARE(viewer->zoom(), 1.21);
+        QTest::keyClick(viewer, Qt::Key_Equal, Qt::ControlModifier);
+    }
+    QCOMPARE(tavix::app().session.documentZoom, 1.33);
+    tavix::section::FrmR again;
+    QCOMPARE(again.findChild<RtfViewer*>(QStringLiteral("RTB1"))->zoom(), 1.33);
+    tavix::app().session.documentZoom = 1;
 }
 
 QTEST_MAIN(TestRtfViewer)
