@@ -31,6 +31,8 @@ struct SessionContext {
     qint64 TestSeconds = 0;
     // Current test mode (start value from the options row).
     Value NumRezh;
+    // The zoom of the document viewer the student chose, kept while the program runs.
+    double documentZoom = 1;
 
     // A field by its name, for scenarios and diagnostics; false for an unknown name.
     bool fieldByName(const QString& name, Value* out) const;

@@ -7,6 +7,7 @@
 #include "rtf/reader.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QtMath>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -20,8 +21,6 @@
 namespace tavix::rtf::detail {
 
 namespace {
-
-double px(int twips) { return twips * kPixelsPerTwip; }
 
 constexpr size_t kMaxGridColumns = 64;
 
@@ -52,7 +51,10 @@ QString cleanFamily(QString name)
 
 class Builder {
 public:
-    Builder(const Document& model, QTextDocument& doc) : m_(model), d_(doc) {}
+    Builder(const Document& model, QTextDocument& doc, double scale)
+        : m_(model), d_(doc), scale_(scale), ppt_(kPixelsPerTwip * scale)
+    {
+    }
     void run();
 
 private:
@@ -67,15 +69,26 @@ private:
     void emitBox(QTextCursor& cursor, const Table& t, bool freeBlock);
     void setBorders(QTextTableCellFormat& cf, const Border* const sides[4]) const;
     void fillCell(QTextTableCell cell, QTextTableCellFormat cf, const Cell* content);
+    void fillVertical(QTextTableCell cell, QTextTableCellFormat cf, const Cell& content, int flow, double length);
     double contentHeight(const std::vector<Block>& blocks) const;
     void emitText(QTextCursor& cursor, const Paragraph& p, const Inline& in, int& tabs);
     QString imageName(int index);
 
+    double px(int twips) const { return twips * ppt_; }
+
     const Document& m_;
     QTextDocument& d_;
+    double scale_; // of the whole document: the window's factor and the reader's zoom
+    double ppt_;   // layout pixels a twip
     QString defaultFamily_;
     std::unordered_map<CharProps, QTextCharFormat, CharPropsHash> formats_;
     std::vector<QString> imageNames_;
+    // The width, in twips, that a table or box here may take: the page's between its margins, a
+    // cell's inside it. Wider tables are narrowed to it, as Word keeps cells to the page.
+    double available_ = 0;
+    bool inSpanningCell_ = false;        // what is being built is in a cell spanning columns
+    int verticals_ = 0;                  // pictures of vertical cell text
+    qint64 verticalPixels_ = 16'000'000; // what they may take together
 };
 
 void Builder::run()
@@ -87,25 +100,41 @@ void Builder::run()
             : QStringLiteral("Times New Roman");
     d_.setUndoRedoEnabled(false);
     QFont font(defaultFamily_);
-    font.setPointSizeF(12);
+    font.setPointSizeF(12 * scale_);
     d_.setDefaultFont(font);
     QTextOption option = d_.defaultTextOption();
     option.setTabStopDistance(px(m_.defaultTab));
     d_.setDefaultTextOption(option);
     imageNames_.resize(m_.pictures.size());
+    available_ = std::max(1440, m_.paperWidth - m_.margLeft - m_.margRight);
 
     QTextCursor cursor(&d_);
     cursor.beginEditBlock();
-    emitBlocks(cursor, m_.body, true);
+    const auto rule = [&](double percent) {
+        QTextBlockFormat f;
+        f.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                      QTextLength(QTextLength::PercentageLength, percent));
+        f.setTopMargin(12 * scale_);
+        f.setBottomMargin(percent == 100 ? 12 * scale_ : 0);
+        cursor.insertBlock(f, charFormat(CharProps{}));
+    };
+    bool freeBlock = true;
+    if (!m_.header.empty()) {
+        // The header stands before the body, the footer after it, each set apart by a rule.
+        emitBlocks(cursor, m_.header, true);
+        rule(100);
+        freeBlock = false;
+    }
+    emitBlocks(cursor, m_.body, freeBlock);
     if (!m_.footnotes.empty() || !m_.endnotes.empty()) {
         // The notes follow the body under a short rule, as at the foot of a page.
-        QTextBlockFormat rule;
-        rule.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
-                         QTextLength(QTextLength::PercentageLength, 30));
-        rule.setTopMargin(12);
-        cursor.insertBlock(rule, charFormat(CharProps{}));
+        rule(30);
         emitBlocks(cursor, m_.footnotes, false);
         emitBlocks(cursor, m_.endnotes, false);
+    }
+    if (!m_.footer.empty()) {
+        rule(100);
+        emitBlocks(cursor, m_.footer, false);
     }
     cursor.endEditBlock();
 }
@@ -131,7 +160,7 @@ const QTextCharFormat& Builder::charFormat(const CharProps& c)
         default: break;
         }
     }
-    f.setFontPointSize(c.halfPoints / 2.0);
+    f.setFontPointSize(c.halfPoints / 2.0 * scale_);
     if (c.bold)
         f.setFontWeight(QFont::Bold);
     if (c.italic)
@@ -251,8 +280,8 @@ void Builder::emitParagraph(QTextCursor& cursor, const Paragraph& p, bool freeBl
             const Picture& pic = m_.pictures[size_t(in.image)];
             QTextImageFormat f;
             f.setName(imageName(in.image));
-            f.setWidth(pic.size.width() * kPixelsPerTwip);
-            f.setHeight(pic.size.height() * kPixelsPerTwip);
+            f.setWidth(pic.size.width() * ppt_);
+            f.setHeight(pic.size.height() * ppt_);
             cursor.insertImage(f);
         } else {
             emitText(cursor, p, in, tabs);
@@ -335,7 +364,10 @@ void Builder::emitTable(QTextCursor& cursor, const Table& t, bool freeBlock)
         for (size_t c = 0; c < n; ++c) {
             const int prev = b.back();
             int right = c < row.def.cells.size() ? row.def.cells[c].right : prev + 1440;
-            if (right <= prev)
+            // A merged cell of no width (\clmrg on the cell's own \cellx) takes no column.
+            if (right <= prev && c < row.def.cells.size() && row.def.cells[c].hMerged)
+                right = prev;
+            else if (right <= prev)
                 right = prev + 30;
             b.push_back(right);
         }
@@ -363,6 +395,10 @@ void Builder::emitTable(QTextCursor& cursor, const Table& t, bool freeBlock)
     };
     const int cols = int(grid.size()) - 1;
     const int rows = int(t.rows.size());
+    // A table that would stand out past the page (or its cell) is narrowed to fit.
+    const double extent = std::max(0, grid.front()) + double(grid.back() - grid.front());
+    const double scale = extent > available_ + 30 ? available_ / extent : 1.0;
+    const auto at = [&](int c) { return (grid[size_t(c)] - grid.front()) * scale; };
 
     // Place the cells, following horizontal and vertical merges.
     std::vector<PlacedCell> placed;
@@ -376,6 +412,8 @@ void Builder::emitTable(QTextCursor& cursor, const Table& t, bool freeBlock)
         for (size_t c = 0; c + 1 < b.size(); ++c) {
             const CellDef* def = c < row.def.cells.size() ? &row.def.cells[c] : &kNoDef;
             const Cell* cell = c < row.cells.size() ? &row.cells[c] : nullptr;
+            if (b[c + 1] == b[c])
+                continue; // a merged cell of no width
             const int col = column(b[c]);
             const int end = std::max(col + 1, column(b[c + 1]));
             if (col >= cols)
@@ -413,10 +451,15 @@ void Builder::emitTable(QTextCursor& cursor, const Table& t, bool freeBlock)
     tf.setCellSpacing(0);
     tf.setCellPadding(0);
     tf.setMargin(0);
-    tf.setLeftMargin(std::max(0.0, px(grid.front())));
+    tf.setLeftMargin(std::max(0.0, grid.front() * scale * ppt_));
     QList<QTextLength> widths;
+    // In a cell that spans columns the columns of a table are shares of the cell: Qt spreads the
+    // least width of what such a cell holds evenly over its columns, and the least width of a
+    // table of fixed columns is all of it, which would widen a narrow column past the page.
+    const bool shares = inSpanningCell_;
     for (int c = 0; c < cols; ++c)
-        widths.append(QTextLength(QTextLength::FixedLength, px(grid[size_t(c) + 1] - grid[size_t(c)])));
+        widths.append(shares ? QTextLength(QTextLength::PercentageLength, 100.0 * (at(c + 1) - at(c)) / at(cols))
+                             : QTextLength(QTextLength::FixedLength, (at(c + 1) - at(c)) * ppt_));
     tf.setColumnWidthConstraints(widths);
     const std::uint8_t align = t.rows.front().def.align;
     tf.setAlignment(align == 1 ? Qt::AlignHCenter : align == 2 ? Qt::AlignRight : Qt::AlignLeft);
@@ -443,7 +486,7 @@ void Builder::emitTable(QTextCursor& cursor, const Table& t, bool freeBlock)
         cf.setTopPadding(rd.pad[Top] >= 0 ? px(rd.pad[Top]) : 0);
         cf.setBottomPadding(rd.pad[Bottom] >= 0 ? px(rd.pad[Bottom]) : 0);
         // Qt has no row heights: a row that must be taller than its text gets the rest as padding.
-        if (rd.height != 0 && pc.rowSpan == 1 && pc.cell) {
+        if (rd.height != 0 && pc.rowSpan == 1 && pc.cell && pc.def->flow == 0) {
             const double content = contentHeight(pc.cell->blocks);
             const double rest = px(std::abs(rd.height)) - content - cf.topPadding() - cf.bottomPadding();
             if (content >= 0 && rest > 0)
@@ -479,7 +522,24 @@ void Builder::emitTable(QTextCursor& cursor, const Table& t, bool freeBlock)
             cf.setVerticalAlignment(QTextCharFormat::AlignMiddle);
         else if (def.valign == 2)
             cf.setVerticalAlignment(QTextCharFormat::AlignBottom);
-        fillCell(cell, cf, pc.cell);
+        // A cell narrower than its padding (a cell of no width) would be widened by it.
+        const double spanPx = (at(pc.col + pc.colSpan) - at(pc.col)) * ppt_;
+        if (cf.leftPadding() + cf.rightPadding() > spanPx) {
+            cf.setLeftPadding(0);
+            cf.setRightPadding(0);
+        }
+        const double outer = available_;
+        available_ =
+            std::max(300.0, at(pc.col + pc.colSpan) - at(pc.col) - (cf.leftPadding() + cf.rightPadding()) / ppt_);
+        const bool spanning = inSpanningCell_;
+        inSpanningCell_ = pc.colSpan > 1;
+        if (def.flow != 0 && pc.cell && !pc.cell->blocks.empty())
+            fillVertical(cell, cf, *pc.cell, def.flow,
+                         rd.height != 0 && pc.rowSpan == 1 ? px(std::abs(rd.height)) - cf.topPadding() : -1);
+        else
+            fillCell(cell, cf, pc.cell);
+        inSpanningCell_ = spanning;
+        available_ = outer;
     }
     cursor = table->lastCursorPosition();
     cursor.movePosition(QTextCursor::NextBlock);
@@ -546,6 +606,52 @@ void Builder::fillCell(QTextTableCell cell, QTextTableCellFormat cf, const Cell*
     cell.setFormat(cf);
 }
 
+// Vertical text (\\cltxbtlr, \\cltxtbrl): Qt lays text out across only, so the cell's text is laid
+// out on its own, as long as the row is tall (or in lines as long as they are when the row has no
+// height), and shown turned a quarter round as a picture.
+void Builder::fillVertical(QTextTableCell cell, QTextTableCellFormat cf, const Cell& content, int flow, double length)
+{
+    QTextDocument text;
+    text.setUndoRedoEnabled(false);
+    text.setDocumentMargin(0);
+    text.setDefaultFont(d_.defaultFont());
+    text.setDefaultTextOption(d_.defaultTextOption());
+    Builder inner(m_, text, scale_);
+    inner.defaultFamily_ = defaultFamily_;
+    inner.available_ = available_;
+    inner.imageNames_.resize(m_.pictures.size());
+    QTextCursor at(&text);
+    inner.emitBlocks(at, content.blocks, true);
+    text.setTextWidth(length > 0 ? length : std::min(4000.0, text.idealWidth() + 1));
+    const QSizeF size = text.size();
+    const qint64 pixels = qint64(qMin(size.width(), 4000.0) + 1) * qint64(qMin(size.height(), 4000.0) + 1);
+    if (pixels > verticalPixels_) {
+        fillCell(cell, cf, &content); // past what such pictures may take: shown across
+        return;
+    }
+    verticalPixels_ -= pixels;
+    QImage across(qBound(1, qCeil(size.width()), 4000), qBound(1, qCeil(size.height()), 4000),
+                  QImage::Format_ARGB32_Premultiplied);
+    across.fill(Qt::transparent);
+    {
+        QPainter painter(&across);
+        text.drawContents(&painter);
+    }
+    const QImage turned = across.transformed(QTransform().rotate(flow == 1 ? -90 : 90));
+    const QString name = QStringLiteral("rtf-vertical:%1").arg(++verticals_);
+    d_.addResource(QTextDocument::ImageResource, QUrl(name), turned);
+    QTextCursor inCell = cell.firstCursorPosition();
+    QTextBlockFormat bf;
+    bf.setAlignment(Qt::AlignHCenter);
+    inCell.setBlockFormat(bf);
+    QTextImageFormat f;
+    f.setName(name);
+    f.setWidth(turned.width());
+    f.setHeight(turned.height());
+    inCell.insertImage(f);
+    cell.setFormat(cf);
+}
+
 // About how tall the blocks are laid out, in pixels: a line a paragraph; -1 when unknown.
 double Builder::contentHeight(const std::vector<Block>& blocks) const
 {
@@ -554,12 +660,12 @@ double Builder::contentHeight(const std::vector<Block>& blocks) const
         if (b.table)
             return -1;
         const Paragraph& p = b.paragraph;
-        double line = p.mark.halfPoints / 2.0 * 96 / 72 * 1.17;
+        double line = p.mark.halfPoints / 2.0 * 96 / 72 * 1.17 * scale_;
         for (const Inline& in : p.inlines) {
             if (in.image >= 0)
-                line = std::max(line, m_.pictures[size_t(in.image)].size.height() * kPixelsPerTwip);
+                line = std::max(line, m_.pictures[size_t(in.image)].size.height() * ppt_);
             else
-                line = std::max(line, in.chr.halfPoints / 2.0 * 96 / 72 * 1.17);
+                line = std::max(line, in.chr.halfPoints / 2.0 * 96 / 72 * 1.17 * scale_);
         }
         height += line + px(p.para.sb) + px(p.para.sa);
     }
@@ -577,13 +683,14 @@ void Builder::emitBox(QTextCursor& cursor, const Table& t, bool freeBlock)
     tf.setCellSpacing(0);
     tf.setCellPadding(0);
     tf.setMargin(0);
-    tf.setTopMargin(2);
-    tf.setBottomMargin(2);
+    tf.setTopMargin(2 * scale_);
+    tf.setBottomMargin(2 * scale_);
     tf.setLeftMargin(px(t.marginLeft));
     tf.setRightMargin(px(t.marginRight));
     if (t.width > 0) {
-        tf.setWidth(QTextLength(QTextLength::FixedLength, px(t.width)));
-        tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, px(t.width))});
+        const double width = std::min<double>(t.width, available_) * ppt_;
+        tf.setWidth(QTextLength(QTextLength::FixedLength, width));
+        tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, width)});
     } else {
         tf.setWidth(QTextLength(QTextLength::PercentageLength, 100));
     }
@@ -602,13 +709,18 @@ void Builder::emitBox(QTextCursor& cursor, const Table& t, bool freeBlock)
     cf.setBottomPadding(px(row.def.pad[Bottom]));
     const Border* sides[4] = {&def.border[Top], &def.border[Left], &def.border[Bottom], &def.border[Right]};
     setBorders(cf, sides);
+    const double outer = available_;
+    available_ = std::max(
+        300.0, (t.width > 0 ? std::min<double>(t.width, available_) : available_ - t.marginLeft - t.marginRight) -
+                   row.def.pad[Left] - row.def.pad[Right]);
     fillCell(table->cellAt(0, 0), cf, &row.cells.front());
+    available_ = outer;
     cursor = table->lastCursorPosition();
     cursor.movePosition(QTextCursor::NextBlock);
 }
 
 } // namespace
 
-void build(const Document& model, QTextDocument& document) { Builder(model, document).run(); }
+void build(const Document& model, QTextDocument& document, double scale) { Builder(model, document, scale).run(); }
 
 } // namespace tavix::rtf::detail

@@ -24,6 +24,18 @@ bool isSingleByte(int codePage);
 // The symbol fonts: what their 8-bit code `c` shows, as Unicode.
 enum class SymbolFont { None, Symbol, Wingdings };
 SymbolFont symbolFontOf(const QString& family);
-char16_t symbolChar(SymbolFont font, unsigned char c);
+// Symbol's signs are all in the Basic Multilingual Plane; a few Wingdings are past it.
+char32_t symbolChar(SymbolFont font, unsigned char c);
+
+// Appends one code point (two UTF-16 units past the Basic Multilingual Plane).
+inline void appendCodePoint(QString& out, char32_t c)
+{
+    if (c > 0xFFFF) {
+        out.append(QChar::highSurrogate(c));
+        out.append(QChar::lowSurrogate(c));
+    } else {
+        out.append(QChar(char16_t(c)));
+    }
+}
 
 } // namespace tavix::rtf

@@ -98,16 +98,6 @@ struct Context {
 
 enum TextAlign { TaUpdateCp = 1, TaRight = 2, TaCenter = 6, TaBottom = 8, TaBaseline = 24 };
 
-// Faces with the Greek letters and mathematical signs of equation pictures, those Word documents
-// name first; Qt takes the first the machine has and falls back from it glyph by glyph.
-const QStringList& unicodeFaces()
-{
-    static const QStringList faces{QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
-                                   QStringLiteral("DejaVu Serif"),    QStringLiteral("Noto Serif"),
-                                   QStringLiteral("FreeSerif"),       QStringLiteral("DejaVu Sans")};
-    return faces;
-}
-
 // Raster operations of blits with a source that the player draws otherwise than by copying.
 enum RasterOp : quint32 {
     RopSrcCopy = 0x00CC0020,
@@ -195,6 +185,8 @@ public:
         if (p_)
             p_->save();
     }
+    // What a picture cut off before its RestoreDC records left saved.
+    void restoreAll() { restore(1); }
     void restore(int which)
     {
         // A negative number counts back from the latest save; a positive one names a save.
@@ -626,8 +618,8 @@ public:
         const SymbolFont sym = symbolFontOf(dc.font.face);
         if (sym != SymbolFont::None || dc.font.charset == 2) {
             for (char b : bytes)
-                out.append(QChar(
-                    symbolChar(sym == SymbolFont::None ? SymbolFont::Symbol : sym, static_cast<unsigned char>(b))));
+                appendCodePoint(
+                    out, symbolChar(sym == SymbolFont::None ? SymbolFont::Symbol : sym, static_cast<unsigned char>(b)));
             return out;
         }
         int cp = codePageForCharset(dc.font.charset);
@@ -643,9 +635,11 @@ public:
             return s;
         for (QChar& c : s) {
             const char16_t u = c.unicode();
-            if (u < 0x100 || (u >= 0xF020 && u <= 0xF0FF))
-                c = QChar(symbolChar(sym == SymbolFont::None ? SymbolFont::Symbol : sym,
-                                     static_cast<unsigned char>(u & 0xFF)));
+            if (u < 0x100 || (u >= 0xF020 && u <= 0xF0FF)) {
+                const char32_t m = symbolChar(sym == SymbolFont::None ? SymbolFont::Symbol : sym,
+                                              static_cast<unsigned char>(u & 0xFF));
+                c = QChar(m > 0xFFFF ? char16_t(0x2022) : char16_t(m)); // one unit a character here
+            }
         }
         return s;
     }
@@ -1548,6 +1542,14 @@ QSizeF emfSize(QByteArrayView data)
     return QSizeF(frame.width() * 1440 / 2540, frame.height() * 1440 / 2540);
 }
 
+const QStringList& unicodeFaces()
+{
+    static const QStringList faces{QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
+                                   QStringLiteral("DejaVu Serif"),    QStringLiteral("Noto Serif"),
+                                   QStringLiteral("FreeSerif"),       QStringLiteral("DejaVu Sans")};
+    return faces;
+}
+
 QImage renderWmf(QByteArrayView data, QSize size)
 {
     const Bytes b(data);
@@ -1585,6 +1587,7 @@ QImage renderWmf(QByteArrayView data, QSize size)
     }
     pl.applyTransform();
     playWmf(b, s.records, pl);
+    pl.restoreAll();
     painter.end();
     return image;
 }
@@ -1620,6 +1623,7 @@ QImage renderEmf(QByteArrayView data, QSize size)
                        QTransform::fromScale(size.width() / frameDevice.width(), size.height() / frameDevice.height());
     pl.applyTransform();
     playEmf(b, pl);
+    pl.restoreAll();
     painter.end();
     return image;
 }

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QSize>
 #include <QSizeF>
+#include <QStringList>
 
 namespace tavix::rtf {
 
@@ -23,5 +24,10 @@ QImage renderEmf(QByteArrayView data, QSize size);
 // Empty when the data says nothing of it.
 QSizeF wmfSize(QByteArrayView data);
 QSizeF emfSize(QByteArrayView data);
+
+// Faces with the Greek letters and mathematical signs of equation pictures, those Word documents
+// name first; Qt takes the first the machine has and falls back from it glyph by glyph. Text of
+// the Symbol font, mapped to Unicode, is drawn in them.
+const QStringList& unicodeFaces();
 
 } // namespace tavix::rtf

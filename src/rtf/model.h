@@ -103,6 +103,7 @@ struct CellDef {
     int pattern = -1;        // \clcfpat
     int shading = -1;        // \clshdng, hundredths of a percent
     std::uint8_t valign = 0; // 0 top, 1 centre, 2 bottom
+    std::uint8_t flow = 0;   // 0 across, 1 bottom to top (\cltxbtlr), 2 top to bottom (\cltxtbrl)
     bool hMergeFirst = false, hMerged = false;
     bool vMergeFirst = false, vMerged = false;
 };
@@ -155,6 +156,7 @@ struct Document {
     std::vector<Picture> pictures;
     std::vector<Block> body;
     std::vector<Block> footnotes, endnotes; // shown after the body
+    std::vector<Block> header, footer;      // the first page's header and the last page's footer
     int defaultFont = 0;
     int defaultTab = 720;
     int paperWidth = 11906, margLeft = 1701, margRight = 850;

@@ -78,6 +78,14 @@ enum class K : std::uint16_t {
     Sv,
     Do,
     DpTxbxText,
+    Header, // \header \headerl \headerr \headerf \footer \footerl \footerr \footerf, in that order
+    HeaderL,
+    HeaderR,
+    HeaderF,
+    Footer,
+    FooterL,
+    FooterR,
+    FooterF,
     // document
     Ansi,
     Mac,
@@ -89,6 +97,8 @@ enum class K : std::uint16_t {
     PaperW,
     MargL,
     MargR,
+    TitlePg,
+    Sectd,
     // font table
     F,
     FCharset,
@@ -177,6 +187,9 @@ enum class K : std::uint16_t {
     ClVertT,
     ClVertC,
     ClVertB,
+    ClTxLrtb,
+    ClTxBtlr,
+    ClTxTbrl,
     // borders
     ClBrdrT,
     ClBrdrL,
@@ -252,6 +265,7 @@ enum class K : std::uint16_t {
     JpegBlip,
     EmfBlip,
     WMetafile,
+    MacPict,
     DiBitmap,
     WBitmap,
     PicW,
@@ -309,14 +323,6 @@ const std::unordered_map<std::string_view, KeywordEntry>& keywords()
         // Destinations whose content is not shown.
         for (const char* w : {"stylesheet",
                               "info",
-                              "header",
-                              "headerl",
-                              "headerr",
-                              "headerf",
-                              "footer",
-                              "footerl",
-                              "footerr",
-                              "footerf",
                               "annotation",
                               "objdata",
                               "nonshppict",
@@ -437,7 +443,15 @@ const std::unordered_map<std::string_view, KeywordEntry>& keywords()
                                  {"sn", K::Sn},
                                  {"sv", K::Sv},
                                  {"do", K::Do},
-                                 {"dptxbxtext", K::DpTxbxText}});
+                                 {"dptxbxtext", K::DpTxbxText},
+                                 {"header", K::Header},
+                                 {"headerl", K::HeaderL},
+                                 {"headerr", K::HeaderR},
+                                 {"headerf", K::HeaderF},
+                                 {"footer", K::Footer},
+                                 {"footerl", K::FooterL},
+                                 {"footerr", K::FooterR},
+                                 {"footerf", K::FooterF}});
         add(Group::Document, {{"ansi", K::Ansi},
                               {"mac", K::Mac},
                               {"pc", K::Pc},
@@ -447,7 +461,9 @@ const std::unordered_map<std::string_view, KeywordEntry>& keywords()
                               {"deftab", K::DefTab},
                               {"paperw", K::PaperW},
                               {"margl", K::MargL},
-                              {"margr", K::MargR}});
+                              {"margr", K::MargR},
+                              {"titlepg", K::TitlePg},
+                              {"sectd", K::Sectd}});
         // \f is a font table entry there and a character property in the body.
         add(Group::Character, {{"f", K::F}});
         add(Group::FontTable, {{"fcharset", K::FCharset},
@@ -513,7 +529,8 @@ const std::unordered_map<std::string_view, KeywordEntry>& keywords()
                            {"clvmrg", K::ClVmrg},      {"clcbpat", K::ClCbpat},    {"clcbpatraw", K::ClCbpat},
                            {"clcfpat", K::ClCfpat},    {"clcfpatraw", K::ClCfpat}, {"clshdng", K::ClShdng},
                            {"clshdngraw", K::ClShdng}, {"clvertalt", K::ClVertT},  {"clvertalc", K::ClVertC},
-                           {"clvertalb", K::ClVertB}});
+                           {"clvertalb", K::ClVertB},  {"cltxlrtb", K::ClTxLrtb},  {"cltxbtlr", K::ClTxBtlr},
+                           {"cltxtbrl", K::ClTxTbrl},  {"cltxtbrlv", K::ClTxTbrl}});
         add(Group::Border, {{"clbrdrt", K::ClBrdrT},   {"clbrdrl", K::ClBrdrL},     {"clbrdrb", K::ClBrdrB},
                             {"clbrdrr", K::ClBrdrR},   {"trbrdrt", K::TrBrdrT},     {"trbrdrl", K::TrBrdrL},
                             {"trbrdrb", K::TrBrdrB},   {"trbrdrr", K::TrBrdrR},     {"trbrdrh", K::TrBrdrH},
@@ -567,25 +584,16 @@ const std::unordered_map<std::string_view, KeywordEntry>& keywords()
                              {"dpfillfgcg", K::DpFillFgG},
                              {"dpfillfgcb", K::DpFillFgB},
                              {"dpfillpat", K::DpFillPat}});
-        add(Group::Picture, {{"pngblip", K::PngBlip},
-                             {"jpegblip", K::JpegBlip},
-                             {"emfblip", K::EmfBlip},
-                             {"wmetafile", K::WMetafile},
-                             {"dibitmap", K::DiBitmap},
-                             {"wbitmap", K::WBitmap},
-                             {"picw", K::PicW},
-                             {"pich", K::PicH},
-                             {"picwgoal", K::PicWGoal},
-                             {"pichgoal", K::PicHGoal},
-                             {"picscalex", K::PicScaleX},
-                             {"picscaley", K::PicScaleY},
-                             {"picbpp", K::PicBpp},
-                             {"picwbpl", K::PicWbpl},
-                             {"piccropl", K::PicCropL},
-                             {"piccropr", K::PicCropR},
-                             {"piccropt", K::PicCropT},
-                             {"piccropb", K::PicCropB},
-                             {"bin", K::Bin}});
+        add(Group::Picture, {{"pngblip", K::PngBlip},     {"jpegblip", K::JpegBlip},
+                             {"emfblip", K::EmfBlip},     {"wmetafile", K::WMetafile},
+                             {"macpict", K::MacPict},     {"dibitmap", K::DiBitmap},
+                             {"wbitmap", K::WBitmap},     {"picw", K::PicW},
+                             {"pich", K::PicH},           {"picwgoal", K::PicWGoal},
+                             {"pichgoal", K::PicHGoal},   {"picscalex", K::PicScaleX},
+                             {"picscaley", K::PicScaleY}, {"picbpp", K::PicBpp},
+                             {"picwbpl", K::PicWbpl},     {"piccropl", K::PicCropL},
+                             {"piccropr", K::PicCropR},   {"piccropt", K::PicCropT},
+                             {"piccropb", K::PicCropB},   {"bin", K::Bin}});
         const std::pair<const char*, char16_t> chars[] = {
             {"emdash", 0x2014}, {"endash", 0x2013}, {"emspace", 0x2003}, {"enspace", 0x2002},   {"qmspace", 0x2005},
             {"bullet", 0x2022}, {"lquote", 0x2018}, {"rquote", 0x2019},  {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
@@ -609,8 +617,12 @@ int clampTwips(int v) { return qBound(-kMaxTwips, v, kMaxTwips); }
 
 class Parser {
 public:
-    explicit Parser(QByteArrayView data)
-        : lexer_(data), pixelBudget_(kPixelBudgetBase + kPixelBudgetPerByte * data.size())
+    Parser(QByteArrayView data, double scale)
+        : lexer_(data),
+          // drawn larger, pictures take more pixels: up to four times as many
+          pixelBudget_(
+              qint64(double(kPixelBudgetBase + kPixelBudgetPerByte * data.size()) * qBound(1.0, scale * scale, 4.0))),
+          pixelsPerTwip_(kPixelsPerTwip * scale)
     {
     }
     Document run();
@@ -679,7 +691,7 @@ private:
 
     // Footnotes, endnotes and the text of shapes and text boxes are read aside, as documents of
     // their own, and put in their place when their group ends.
-    enum class CaptureKind : std::uint8_t { Note, Box };
+    enum class CaptureKind : std::uint8_t { Note, Box, HeaderFooter };
     void beginCapture(CaptureKind kind);
     // A box is a table to Qt, which lays nested tables out in time exponential in their depth:
     // shape text is framed outside tables and other boxes only (elsewhere it is shown unframed),
@@ -731,6 +743,7 @@ private:
     // the picture in the making, and the pixels the pictures may still take
     PictureData pict_;
     qint64 pixelBudget_;
+    double pixelsPerTwip_; // pictures are drawn at this resolution
     int pictNibble_ = -1;
     std::uint8_t pendingTabKind_ = 0;   // \tqr, \tqc, \tqdec before the \tx they qualify
     std::uint8_t pendingTabLeader_ = 0; // \tldot ... before the \tx they qualify
@@ -750,6 +763,8 @@ private:
         size_t depth;
         bool shown = false; // its text or picture is shown: its \shprslt is not
         int left = 0, right = 0;
+        std::vector<size_t> pictures; // the hashes of the pictures shown in it
+        bool dropped = false;         // one of its pictures was another's copy
     };
     std::vector<Shape> shapes_;
     QString propName_;
@@ -765,6 +780,7 @@ private:
         size_t depth;
         bool endnote = false;
         int width = 0; // a box's width in twips; 0 the text's
+        int part = 0;  // a header or footer: which (0 \header ... 7 \footerf)
         std::vector<Block> body;
         std::vector<Level> levels;
         Paragraph para;
@@ -772,6 +788,19 @@ private:
     };
     std::vector<Capture> captures_;
     int noteCount_ = 0;
+
+    // Headers of the first section and footers of the last: one long page shows the first
+    // page's header before the body and the last page's footer after it.
+    struct Part {
+        bool defined = false;
+        std::vector<Block> blocks;
+    };
+    void keepHeaderFooter(int part, std::vector<Block> blocks);
+    void chooseHeaderFooter();
+    bool inHeaderFooter() const;
+    Part headers_[4], footers_[4];
+    int section_ = 0, footerSection_ = -1;
+    bool titlePage_ = false, firstTitlePage_ = false, footerTitlePage_ = false;
     bool nextPageBreak_ = false; // a \page came: the next paragraph starts a page
 };
 
@@ -810,6 +839,7 @@ Document Parser::run()
     flushDrawing();
     endParagraph(paraDepth(), false);
     setDepth(0);
+    chooseHeaderFooter();
     return std::move(doc_);
 }
 
@@ -872,9 +902,18 @@ void Parser::groupClose()
         finishPicture();
     if (closing == Dest::FontTable && st().dest != Dest::FontTable)
         fontEntry_ = -1;
-    if (captured && !captured->body.empty()) {
+    if (captured && captured->kind == CaptureKind::HeaderFooter) {
+        keepHeaderFooter(captured->part, std::move(captured->body));
+    } else if (captured && !captured->body.empty()) {
         if (captured->kind == CaptureKind::Box) {
-            placeBox(std::move(captured->body), captured->width);
+            // A text box left with nothing but the copy of its shape's picture is not framed.
+            const bool empty = std::all_of(captured->body.begin(), captured->body.end(), [](const Block& b) {
+                return !b.table &&
+                       std::all_of(b.paragraph.inlines.begin(), b.paragraph.inlines.end(),
+                                   [](const Inline& in) { return in.image < 0 && in.text.trimmed().isEmpty(); });
+            });
+            if (!(empty && !shapes_.empty() && shapes_.back().dropped))
+                placeBox(std::move(captured->body), captured->width);
         } else {
             std::vector<Block>& notes = captured->endnote ? doc_.endnotes : doc_.footnotes;
             for (Block& b : captured->body)
@@ -1000,10 +1039,18 @@ void Parser::destinationWord(K kind)
     case K::FldInst:
         s.dest = !fields_.empty() && fields_.back().depth < stack_.size() ? Dest::FieldInst : Dest::Skip;
         return;
-    case K::FldRslt:
+    case K::FldRslt: {
         if (!body)
             break;
+        // A page number in a header or footer would be the first page's or the last's: left out.
+        const QString inst =
+            fields_.empty() ? QString() : fields_.back().inst.trimmed().section(QLatin1Char(' '), 0, 0);
+        if (inHeaderFooter() && (inst.compare(QLatin1String("PAGE"), Qt::CaseInsensitive) == 0 ||
+                                 inst.compare(QLatin1String("NUMPAGES"), Qt::CaseInsensitive) == 0 ||
+                                 inst.compare(QLatin1String("SECTIONPAGES"), Qt::CaseInsensitive) == 0))
+            break;
         return;
+    }
     case K::FormField:
         if (s.dest != Dest::FieldInst)
             break;
@@ -1013,10 +1060,23 @@ void Parser::destinationWord(K kind)
             break;
         beginCapture(CaptureKind::Note);
         return;
+    case K::Header:
+    case K::HeaderL:
+    case K::HeaderR:
+    case K::HeaderF:
+    case K::Footer:
+    case K::FooterL:
+    case K::FooterR:
+    case K::FooterF:
+        if (!body || !captures_.empty())
+            break;
+        beginCapture(CaptureKind::HeaderFooter);
+        captures_.back().part = int(kind) - int(K::Header);
+        return;
     case K::Shp:
         if (!body)
             break;
-        shapes_.push_back(Shape{stack_.size()});
+        shapes_.push_back(Shape{stack_.size(), false, 0, 0, {}, false});
         return;
     case K::ShpInst:
         if (!body || shapes_.empty())
@@ -1121,6 +1181,7 @@ void Parser::pictureWord(K kind, Param a)
     case K::JpegBlip: pict_.format = PictureFormat::Jpeg; return;
     case K::EmfBlip: pict_.format = PictureFormat::Emf; return;
     case K::WMetafile: pict_.format = PictureFormat::Wmf; return;
+    case K::MacPict: pict_.format = PictureFormat::Pict; return;
     case K::DiBitmap: pict_.format = PictureFormat::Dib; return;
     case K::WBitmap: pict_.format = PictureFormat::Ddb; return;
     case K::PicW: pict_.picw = p; return;
@@ -1164,6 +1225,16 @@ void Parser::documentWord(K kind, Param a)
             doc_.paperWidth = qMin(p, kMaxTwips);
         return;
     case K::MargL: doc_.margLeft = qBound(0, p, kMaxTwips); return;
+    case K::TitlePg:
+        titlePage_ = a.on();
+        if (section_ == 0)
+            firstTitlePage_ = titlePage_;
+        return;
+    case K::Sectd:
+        titlePage_ = false;
+        if (section_ == 0)
+            firstTitlePage_ = false;
+        return;
     case K::MargR: doc_.margRight = qBound(0, p, kMaxTwips); return;
     default: return;
     }
@@ -1287,6 +1358,9 @@ void Parser::tableWord(K kind, Param a)
     case K::ClVertT: r.pending.valign = 0; return;
     case K::ClVertC: r.pending.valign = 1; return;
     case K::ClVertB: r.pending.valign = 2; return;
+    case K::ClTxLrtb: r.pending.flow = 0; return;
+    case K::ClTxBtlr: r.pending.flow = 1; return;
+    case K::ClTxTbrl: r.pending.flow = 2; return;
     default: return;
     }
 }
@@ -1354,8 +1428,12 @@ void Parser::borderWord(K kind, Param a)
 void Parser::breakWord(const KeywordEntry& entry, Param a)
 {
     switch (entry.kind) {
-    case K::Par:
-    case K::Sect: endParagraph(paraDepth(), true); return;
+    case K::Par: endParagraph(paraDepth(), true); return;
+    case K::Sect:
+        endParagraph(paraDepth(), true);
+        if (!inHeaderFooter() && section_ < 1'000'000)
+            ++section_;
+        return;
     case K::Page:
         endParagraph(paraDepth(), true);
         nextPageBreak_ = true;
@@ -1641,9 +1719,14 @@ void Parser::appendBytes(QByteArrayView bytes)
     const CharProps& props = st().chr;
     if (props.hidden)
         return;
+    // Line breaks in the source are not text: a field whose result is only those shows what its
+    // instruction says.
+    const qsizetype kept = bytes.size() - bytes.count('\r') - bytes.count('\n') - bytes.count('\0');
+    if (kept == 0)
+        return;
     if (!drawing_.empty() || !pendingBoxes_.empty())
         flushDrawing();
-    shown_ += bytes.size();
+    shown_ += kept;
     const int cp = codePageOf(props.font);
     if (!pendingBytes_.isEmpty() && pendingCodePage_ != cp)
         flushBytes();
@@ -1670,7 +1753,7 @@ void Parser::flushBytes()
     const SymbolFont sym = symbolFontOf(runProps_.font);
     if (sym != SymbolFont::None) {
         for (char b : pendingBytes_)
-            run_.append(QChar(b == '\t' ? char16_t('\t') : symbolChar(sym, static_cast<unsigned char>(b))));
+            appendCodePoint(run_, b == '\t' ? char32_t('\t') : symbolChar(sym, static_cast<unsigned char>(b)));
     } else {
         appendDecoded(run_, pendingBytes_, pendingCodePage_);
     }
@@ -1869,10 +1952,24 @@ void Parser::pictText(QByteArrayView bytes)
 
 void Parser::finishPicture()
 {
-    Picture picture = decodePicture(pict_, kPixelsPerTwip, &pixelBudget_);
-    pict_ = PictureData{};
-    if (st().dest != Dest::Body || st().chr.hidden)
+    if (st().dest != Dest::Body || st().chr.hidden) {
+        pict_ = PictureData{};
         return;
+    }
+    // A shape's own picture and the object in its text box are often one picture: shown once.
+    if (!shapes_.empty()) {
+        std::vector<size_t>& seen = shapes_.back().pictures;
+        const size_t hash = qHash(pict_.bytes) ^ size_t(pict_.format);
+        if (std::find(seen.begin(), seen.end(), hash) != seen.end()) {
+            shapes_.back().dropped = true;
+            pict_ = PictureData{};
+            return;
+        }
+        if (seen.size() < 64)
+            seen.push_back(hash);
+    }
+    Picture picture = decodePicture(pict_, pixelsPerTwip_, &pixelBudget_);
+    pict_ = PictureData{};
     flushDrawing();
     appendPicture(std::move(picture));
 }
@@ -1995,6 +2092,60 @@ int Parser::fontNamed(const QString& name)
     return unused;
 }
 
+// ---- headers and footers --------------------------------------------------------------------
+
+bool Parser::inHeaderFooter() const
+{
+    return std::any_of(captures_.begin(), captures_.end(),
+                       [](const Capture& c) { return c.kind == CaptureKind::HeaderFooter; });
+}
+
+void Parser::keepHeaderFooter(int part, std::vector<Block> blocks)
+{
+    if (part < 4) {
+        if (section_ == 0 && !headers_[part].defined)
+            headers_[part] = Part{true, std::move(blocks)};
+        return;
+    }
+    if (section_ > footerSection_) {
+        for (Part& f : footers_)
+            f = Part{};
+        footerSection_ = section_;
+    }
+    footerTitlePage_ = titlePage_;
+    footers_[part - 4] = Part{true, std::move(blocks)};
+}
+
+// The first page's header: \headerf when the first page has its own (\titlepg), else the one of
+// every page or of odd pages. The last page's footer: of every page or odd pages, else of even
+// ones, else the first page's.
+void Parser::chooseHeaderFooter()
+{
+    const auto shown = [](const std::vector<Block>& blocks) {
+        for (const Block& b : blocks) {
+            if (b.table)
+                return true;
+            for (const Inline& in : b.paragraph.inlines)
+                if (in.image >= 0 || !in.text.trimmed().isEmpty())
+                    return true;
+        }
+        return false;
+    };
+    const auto pick = [](Part* parts, std::initializer_list<int> order) -> std::vector<Block> {
+        for (int k : order)
+            if (parts[k].defined)
+                return std::move(parts[k].blocks);
+        return {};
+    };
+    doc_.header = firstTitlePage_ ? pick(headers_, {3}) : pick(headers_, {0, 2});
+    doc_.footer =
+        pick(footers_, footerTitlePage_ ? std::initializer_list<int>{0, 2, 1, 3} : std::initializer_list<int>{0, 2, 1});
+    if (!shown(doc_.header))
+        doc_.header.clear();
+    if (!shown(doc_.footer))
+        doc_.footer.clear();
+}
+
 // ---- drawing objects and boxes --------------------------------------------------------------
 
 void Parser::finishDrawingObject()
@@ -2017,7 +2168,7 @@ void Parser::flushDrawing()
     std::vector<Block> boxes;
     std::swap(boxes, pendingBoxes_);
     QRect box;
-    QImage image = renderDrawing(objects, kPixelsPerTwip, &box, qMin<qint64>(pixelBudget_, 16'000'000));
+    QImage image = renderDrawing(objects, pixelsPerTwip_, &box, qMin<qint64>(pixelBudget_, 16'000'000));
     if (!image.isNull()) {
         pixelBudget_ -= qint64(image.width()) * image.height();
         Picture picture;
@@ -2102,6 +2253,6 @@ void Parser::placeBordered(Block block, int depth)
 
 } // namespace
 
-Document parse(QByteArrayView rtf) { return Parser(rtf).run(); }
+Document parse(QByteArrayView rtf, double scale) { return Parser(rtf, scale).run(); }
 
 } // namespace tavix::rtf::detail

@@ -9,8 +9,9 @@ class QTextDocument;
 
 namespace tavix::rtf::detail {
 
-Document parse(QByteArrayView rtf);
+// Pictures are drawn at `scale` times 96 pixels an inch, and the document built at that scale.
+Document parse(QByteArrayView rtf, double scale = 1);
 
-void build(const Document& model, QTextDocument& document);
+void build(const Document& model, QTextDocument& document, double scale = 1);
 
 } // namespace tavix::rtf::detail

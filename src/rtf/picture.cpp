@@ -1,6 +1,7 @@
 #include "rtf/picture.h"
 
 #include "rtf/metafile.h"
+#include "rtf/pict.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -170,6 +171,8 @@ QSizeF pictureSize(const PictureData& d, QSize natural)
         own = wmfSize(d.bytes);
     else if (d.format == PictureFormat::Emf)
         own = emfSize(d.bytes);
+    else if (d.format == PictureFormat::Pict)
+        own = pictSize(d.bytes);
     const auto side = [&](int goal, int pic, double ownTwips, int naturalPx, int scale) {
         double t;
         if (goal > 0)
@@ -216,15 +219,20 @@ detail::Picture decodePicture(const PictureData& d, double pixelsPerTwip, qint64
     case PictureFormat::Ddb: image = imageFromDdb(d, left); break;
     case PictureFormat::Unknown: image = readImage(d.bytes, nullptr, left); break;
     case PictureFormat::Wmf:
-    case PictureFormat::Emf: break;
+    case PictureFormat::Emf:
+    case PictureFormat::Pict: break;
     }
     picture.size = pictureSize(d, image.size());
     const QSize onPage(qMax(1, qRound(picture.size.width() * pixelsPerTwip)),
                        qMax(1, qRound(picture.size.height() * pixelsPerTwip)));
-    if (d.format == PictureFormat::Wmf || d.format == PictureFormat::Emf) {
+    if (d.format == PictureFormat::Wmf || d.format == PictureFormat::Emf || d.format == PictureFormat::Pict) {
         QSize target = within(onPage.boundedTo(QSize(kMaxPixelsSide, kMaxPixelsSide)), left);
-        if (!target.isEmpty())
-            image = d.format == PictureFormat::Wmf ? renderWmf(d.bytes, target) : renderEmf(d.bytes, target);
+        if (!target.isEmpty() && d.format == PictureFormat::Wmf)
+            image = renderWmf(d.bytes, target);
+        else if (!target.isEmpty() && d.format == PictureFormat::Emf)
+            image = renderEmf(d.bytes, target);
+        else if (!target.isEmpty())
+            image = renderPict(d.bytes, target);
     }
     picture.failed = image.isNull();
     if (picture.failed)

@@ -1,6 +1,6 @@
 #pragma once
 // The pictures of \pict groups: PNG, JPEG, device-independent and device-dependent bitmaps,
-// Windows metafiles and enhanced metafiles, decoded into an image at the size they take on the
+// Windows metafiles, enhanced metafiles and QuickDraw pictures, decoded into an image at the size they take on the
 // page.
 
 #include "rtf/model.h"
@@ -9,7 +9,7 @@
 
 namespace tavix::rtf {
 
-enum class PictureFormat { Unknown, Png, Jpeg, Emf, Wmf, Dib, Ddb };
+enum class PictureFormat { Unknown, Png, Jpeg, Emf, Wmf, Dib, Ddb, Pict };
 
 struct PictureData {
     PictureFormat format = PictureFormat::Unknown;
@@ -28,11 +28,11 @@ QSizeF pictureSize(const PictureData& data, QSize naturalPixels);
 
 // The pixels all the pictures of a document may take: a base and so many for each byte of the
 // RTF, so that what the pictures cost grows with the size of the file, not with the sizes its
-// pictures claim.
+// pictures claim (a document read at a larger scale may take up to four times as many).
 inline constexpr qint64 kPixelBudgetBase = 4'000'000;
 inline constexpr qint64 kPixelBudgetPerByte = 16;
 
-// Decodes the picture; metafiles are drawn at `pixelsPerTwip` (1/15 on a 96 dpi screen). A
+// Decodes the picture; metafiles and QuickDraw pictures are drawn at `pixelsPerTwip` (1/15 on a 96 dpi screen). A
 // picture that is no picture of its kind is a light grey frame, marked failed; the size is set
 // all the same. The picture's pixels are taken from `budget`: past it metafiles are drawn
 // smaller (and shown scaled), JPEG photographs read smaller, and other bitmaps not read.

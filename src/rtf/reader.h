@@ -12,16 +12,22 @@
 namespace tavix::rtf {
 
 struct PageInfo {
-    double textWidth = 0;   // the width between the page margins, in layout pixels (96 per inch)
+    double textWidth = 0;   // the width between the page margins, in layout pixels (96 per inch, scaled)
     int pictures = 0;       // pictures in the document
     int failedPictures = 0; // of them, those whose data could not be read or drawn (shown as frames)
 };
 
 // Fills `document` (cleared first) with the document the RTF data holds. Undo is switched off.
-void read(QByteArrayView rtf, QTextDocument& document, PageInfo* page = nullptr);
+// `scale` enlarges all of it, text, lengths and pictures (drawn at that resolution): the window's
+// factor times the reader's zoom; 1 is 96 layout pixels an inch.
+void read(QByteArrayView rtf, QTextDocument& document, PageInfo* page = nullptr, double scale = 1);
 
 // The same into a new document.
-std::unique_ptr<QTextDocument> readDocument(QByteArrayView rtf, PageInfo* page = nullptr);
+std::unique_ptr<QTextDocument> readDocument(QByteArrayView rtf, PageInfo* page = nullptr, double scale = 1);
+
+// The scales a document is read at, and what a zoom step multiplies it by.
+inline constexpr double kMinScale = 0.25;
+inline constexpr double kMaxScale = 8;
 
 // Layout pixels (96 per inch) per twip.
 inline constexpr double kPixelsPerTwip = 96.0 / 1440.0;

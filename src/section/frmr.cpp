@@ -48,9 +48,11 @@ FrmR::FrmR() : Form(QStringLiteral("frmR"))
     face->setObjectName(QStringLiteral("frmR"));
     setCentralWidget(face);
 
-    RTB1 = new rtf::RtfViewer(face);
+    RTB1 = new rtf::RtfViewer(face, scale());
     RTB1->setObjectName(QStringLiteral("RTB1"));
     RTB1->setGeometry(ui::twipsRect(120, 0, 15105, 9015));
+    RTB1->setZoom(app().session.documentZoom);
+    connect(RTB1, &rtf::RtfViewer::zoomChanged, this, [](double zoom) { app().session.documentZoom = zoom; });
     txtTerm = glossaryBox(face, "txtTerm", QStringLiteral("Termin\n"), Qt::red, ui::twipsRect(180, 9120, 2910, 1560));
     txtTerm->viewport()->setCursor(Qt::PointingHandCursor);
     txtDescr =

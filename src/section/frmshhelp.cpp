@@ -22,7 +22,7 @@ FrmShHelp::FrmShHelp() : Form(QStringLiteral("frmShHelp"))
     p.setColor(QPalette::Window, p.color(QPalette::Light));
     face->setPalette(p);
     setCentralWidget(face);
-    RTB1 = new rtf::RtfViewer(face);
+    RTB1 = new rtf::RtfViewer(face, scale());
     RTB1->setObjectName(QStringLiteral("RTB1"));
     RTB1->setGeometry(ui::twipsRect(45, 45, 10455, 4320));
     auto* cmdExit = new QPushButton(QStringLiteral("Выход"), face);

@@ -2,6 +2,8 @@
 // Small metafiles written record by record, for the tests of the player and of pictures.
 
 #include <QByteArray>
+#include <QList>
+#include <QPoint>
 #include <QtEndian>
 
 #include <initializer_list>
@@ -142,6 +144,124 @@ private:
     int right_, bottom_;
     QByteArray records_;
     int count_ = 0;
+};
+
+inline void putBe16(QByteArray& out, quint16 v)
+{
+    char b[2];
+    qToBigEndian(v, b);
+    out.append(b, 2);
+}
+
+// A QuickDraw picture (as \macpict holds it: no 512-byte file header), version 1 or 2, opcode by
+// opcode. Points are (v, h), rectangles (top, left, bottom, right), as in the format.
+class Pict {
+public:
+    Pict(int version, qint16 top, qint16 left, qint16 bottom, qint16 right) : v2_(version == 2)
+    {
+        for (qint16 w : {top, left, bottom, right})
+            putBe16(frame_, quint16(w));
+        if (v2_) {
+            putBe16(ops_, 0x0011);
+            putBe16(ops_, 0x02FF);
+            QByteArray header;
+            putBe16(header, 0xFFFF);
+            putBe16(header, 0xFFFF);
+            for (qint16 w : {left, qint16(0), top, qint16(0), right, qint16(0), bottom, qint16(0)})
+                putBe16(header, quint16(w));
+            header += QByteArray(4, '\0');
+            op(0x0C00, header);
+        } else {
+            ops_.append("\x11\x01", 2);
+        }
+    }
+    Pict& op(quint16 code, const QByteArray& data = {})
+    {
+        if (v2_) {
+            putBe16(ops_, code);
+            ops_ += data;
+            if (ops_.size() % 2)
+                ops_.append('\0'); // the size word and the frame come first: 10 bytes
+        } else {
+            ops_.append(char(code));
+            ops_ += data;
+        }
+        return *this;
+    }
+    static QByteArray words(std::initializer_list<qint16> ws)
+    {
+        QByteArray d;
+        for (qint16 w : ws)
+            putBe16(d, quint16(w));
+        return d;
+    }
+    Pict& fontName(qint16 id, const QByteArray& name)
+    {
+        QByteArray d = words({qint16(3 + name.size()), id});
+        d.append(char(name.size()));
+        return op(0x2C, d + name);
+    }
+    Pict& font(qint16 id) { return op(0x03, words({id})); }
+    Pict& size(qint16 points) { return op(0x0D, words({points})); }
+    Pict& face(quint8 f) { return op(0x04, QByteArray(1, char(f))); }
+    Pict& longText(qint16 v, qint16 h, const QByteArray& text)
+    {
+        return op(0x28, words({v, h}) + char(text.size()) + text);
+    }
+    Pict& dhText(quint8 dh, const QByteArray& text)
+    {
+        return op(0x29, QByteArray(1, char(dh)) + char(text.size()) + text);
+    }
+    Pict& penSize(qint16 v, qint16 h) { return op(0x07, words({v, h})); }
+    Pict& line(qint16 v0, qint16 h0, qint16 v1, qint16 h1) { return op(0x20, words({v0, h0, v1, h1})); }
+    Pict& rgbFore(quint8 r, quint8 g, quint8 b)
+    {
+        return op(0x1A, words({qint16(r * 257), qint16(g * 257), qint16(b * 257)}));
+    }
+    // frame (0x30, 0x50 ...), paint (0x31, 0x51 ...) a rectangle or an oval
+    Pict& rect(quint16 code, qint16 top, qint16 left, qint16 bottom, qint16 right)
+    {
+        return op(code, words({top, left, bottom, right}));
+    }
+    Pict& polygon(quint16 code, std::initializer_list<QPoint> points) // QPoint(h, v)
+    {
+        QByteArray d = words({qint16(10 + 4 * points.size()), 0, 0, 0, 0});
+        for (const QPoint& p : points)
+            d += words({qint16(p.y()), qint16(p.x())});
+        return op(code, d);
+    }
+    // A one-bit bitmap of rows of bytes (rowBytes >= 8: each row PackBits-packed as literals).
+    Pict& bitmap(const QList<QByteArray>& rows, qint16 top, qint16 left, qint16 bottom, qint16 right, qint16 mode = 0)
+    {
+        const qint16 rowBytes = qint16(rows.value(0).size());
+        const qint16 width = qint16(rowBytes * 8), height = qint16(rows.size());
+        QByteArray d = words({rowBytes, 0, 0, height, width, 0, 0, height, width, top, left, bottom, right, mode});
+        for (const QByteArray& row : rows) {
+            if (rowBytes < 8) {
+                d += row;
+                continue;
+            }
+            d.append(char(row.size() + 1));
+            d.append(char(row.size() - 1));
+            d += row;
+        }
+        return op(rowBytes < 8 ? 0x90 : 0x98, d);
+    }
+    QByteArray bytes() const
+    {
+        QByteArray end = ops_;
+        if (v2_)
+            putBe16(end, 0x00FF);
+        else
+            end.append('\xff');
+        QByteArray out;
+        putBe16(out, quint16(qMin(0xFFFF, 10 + int(end.size()))));
+        return out + frame_ + end;
+    }
+
+private:
+    bool v2_;
+    QByteArray frame_, ops_;
 };
 
 } // namespace tavix::rtf::test

@@ -2,12 +2,16 @@
 
 #include "metafiles.h"
 #include "rtf/metafile.h"
+#include "rtf/pict.h"
 
+#include <QElapsedTimer>
 #include <QImage>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace tavix::rtf;
 using test::Emf;
+using test::Pict;
 using test::Wmf;
 
 namespace {
@@ -92,6 +96,12 @@ private slots:
     void notAMetafile_data();
     void notAMetafile();
     void truncatedRecordEndsPlayback();
+    void pictShapes_data();
+    void pictShapes();
+    void pictText_data();
+    void pictText();
+    void pictDamaged_data();
+    void pictDamaged();
 };
 
 void TestMetafile::wmfWindowFillsTheImage_data()
@@ -333,9 +343,11 @@ void TestMetafile::notAMetafile()
 
 void TestMetafile::truncatedRecordEndsPlayback()
 {
-    // What came before the broken record is drawn; the broken record and all after it are not.
+    // What came before the broken record is drawn; the broken record and all after it are not,
+    // and what the picture saved (SaveDC, never restored) leaves the painter balanced.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("saved states")));
     Wmf w;
-    filled(w.window(0, 0, 100, 100), kRed).rectangle(0, 0, 50, 100);
+    filled(w.window(0, 0, 100, 100).record(0x001E, {}).record(0x001E, {}), kRed).rectangle(0, 0, 50, 100);
     QByteArray data = w.bytes();
     data.chop(6); // the end record
     QByteArray broken;
@@ -346,12 +358,230 @@ void TestMetafile::truncatedRecordEndsPlayback()
     QCOMPARE(at(image, 25, 50), QColor(255, 0, 0));
     QVERIFY(transparent(image, 75, 50));
 
-    QByteArray emf = Emf().record(37, {qint32(0x80000004)}).record(37, {qint32(0x80000008)}).bytes();
+    QByteArray emf = Emf().record(33, {}).record(37, {qint32(0x80000004)}).record(37, {qint32(0x80000008)}).bytes();
     emf.chop(20);
     test::putU32(emf, 43);
     test::putU32(emf, 4000);
     emf += QByteArray(16, '\0');
     QVERIFY(!renderEmf(emf, QSize(10, 10)).isNull());
+}
+
+void TestMetafile::pictShapes_data()
+{
+    // A picture of 100 × 100 frame units drawn on 200 × 200 pixels: what is at a point inside
+    // a shape (in pixels), and that a point outside it stays clear.
+    QTest::addColumn<QByteArray>("pict");
+    QTest::addColumn<QPoint>("inside");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QPoint>("outside");
+    const QColor black(0, 0, 0);
+    QTest::newRow("version 1: a painted rectangle")
+        << Pict(1, 0, 0, 100, 100).rect(0x31, 0, 0, 50, 50).bytes() << QPoint(50, 50) << black << QPoint(150, 150);
+    QTest::newRow("version 2: a painted rectangle in its RGB colour")
+        << Pict(2, 0, 0, 100, 100).rgbFore(255, 0, 0).rect(0x31, 50, 50, 100, 100).bytes() << QPoint(150, 150)
+        << QColor(255, 0, 0) << QPoint(50, 50);
+    QTest::newRow("a framed rectangle is its border drawn with the pen")
+        << Pict(2, 0, 0, 100, 100).penSize(4, 4).rect(0x30, 10, 10, 90, 90).bytes() << QPoint(24, 100) << black
+        << QPoint(100, 100);
+    QTest::newRow("a painted oval leaves its box's corners")
+        << Pict(2, 0, 0, 100, 100).rect(0x51, 0, 0, 100, 100).bytes() << QPoint(100, 100) << black << QPoint(8, 8);
+    QTest::newRow("a painted polygon")
+        << Pict(2, 0, 0, 100, 100).polygon(0x71, {QPoint(0, 0), QPoint(100, 0), QPoint(0, 100)}).bytes()
+        << QPoint(40, 40) << black << QPoint(160, 160);
+    QTest::newRow("a fraction bar: a line with a pen 3 units tall")
+        << Pict(2, 0, 0, 100, 100).penSize(3, 1).line(50, 10, 50, 90).bytes() << QPoint(100, 102) << black
+        << QPoint(100, 120);
+    QTest::newRow("a framed polygon is its lines, not its inside")
+        << Pict(1, 0, 0, 100, 100)
+               .polygon(0x70, {QPoint(10, 10), QPoint(90, 10), QPoint(90, 90), QPoint(10, 10)})
+               .bytes()
+        << QPoint(100, 21) << black << QPoint(160, 100);
+    const QByteArray left("\xFF\x00\x00\x00\x00\x00\x00\x00", 8);
+    QTest::newRow("a PackBits bitmap: its set bits black, the rest white when copied")
+        << Pict(2, 0, 0, 100, 100).bitmap(QList<QByteArray>(4, left), 0, 0, 100, 100).bytes() << QPoint(10, 100)
+        << black << QPoint(-1, -1);
+    QTest::newRow("direct 32-bit pixels packed by component: red, then blue")
+        << Pict(2, 0, 0, 100, 100)
+               .op(0x9A, QByteArray("\0\0\0\xff", 4) +
+                             Pict::words({qint16(0x8008),
+                                          0,
+                                          0,
+                                          1,
+                                          2,
+                                          0,
+                                          4,
+                                          0,
+                                          0,
+                                          0x48,
+                                          0,
+                                          0x48,
+                                          0,
+                                          16,
+                                          32,
+                                          3,
+                                          8,
+                                          0,
+                                          0,
+                                          0,
+                                          0,
+                                          0,
+                                          0,
+                                          0,
+                                          0,
+                                          1,
+                                          2,
+                                          0,
+                                          0,
+                                          100,
+                                          50,
+                                          0}) +
+                             QByteArray("\x07\x05\xff\x00\x00\x00\x00\xff", 8))
+               .bytes()
+        << QPoint(8, 100) << QColor(255, 0, 0) << QPoint(150, 100);
+    QTest::newRow("an unpacked bitmap drawn in srcOr leaves its clear bits clear")
+        << Pict(1, 0, 0, 100, 100).bitmap({QByteArray("\xF0", 1), QByteArray("\xF0", 1)}, 0, 0, 100, 100, 1).bytes()
+        << QPoint(40, 100) << black << QPoint(160, 100);
+}
+
+void TestMetafile::pictShapes()
+{
+    QFETCH(QByteArray, pict);
+    QFETCH(QPoint, inside);
+    QFETCH(QColor, colour);
+    QFETCH(QPoint, outside);
+    const QImage image = renderPict(pict, QSize(200, 200));
+    QVERIFY(!image.isNull());
+    QCOMPARE(at(image, inside.x(), inside.y()), colour);
+    if (outside.x() >= 0)
+        QVERIFY(transparent(image, outside.x(), outside.y()));
+    else // copied white stays white, not clear
+        QCOMPARE(at(image, 150, 100), QColor(255, 255, 255));
+    QCOMPARE(pictSize(pict), QSizeF(2000, 2000));
+}
+
+void TestMetafile::pictText_data()
+{
+    // Equation editors write each run at its place: the font by name, its size, its face.
+    QTest::addColumn<QByteArray>("pict");
+    QTest::addColumn<QRect>("ink"); // pixels where the glyphs are; none outside
+    QTest::newRow("version 2: a named font, long text then text moved right") << Pict(2, 0, 0, 100, 200)
+                                                                                     .fontName(3, "Times New Roman")
+                                                                                     .font(3)
+                                                                                     .size(40)
+                                                                                     .face(2)
+                                                                                     .longText(60, 10, "x")
+                                                                                     .dhText(40, "y")
+                                                                                     .bytes()
+                                                                              << QRect(0, 30, 200, 130);
+    QTest::newRow("the Symbol font: its codes are Unicode signs (\xB1 is ±)")
+        << Pict(2, 0, 0, 100, 200).fontName(23, "Symbol").font(23).size(50).longText(70, 20, "\xB1").bytes()
+        << QRect(20, 20, 100, 135);
+    QTest::newRow("version 1: a classic font number")
+        << Pict(1, 0, 0, 100, 200).font(20).size(40).longText(60, 10, "Ab").bytes() << QRect(0, 40, 160, 90);
+}
+
+void TestMetafile::pictText()
+{
+    QFETCH(QByteArray, pict);
+    QFETCH(QRect, ink);
+    const QImage image = renderPict(pict, QSize(400, 200));
+    int inked = 0, beyond = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 128)
+                (ink.contains(x, y) ? inked : beyond) += 1;
+    QVERIFY2(inked > 200, qPrintable(QString::number(inked)));
+    QCOMPARE(beyond, 0);
+}
+
+void TestMetafile::pictDamaged_data()
+{
+    // Damaged pictures: no picture at all, or what came before the damage and nothing after it,
+    // in bounded time.
+    QTest::addColumn<QByteArray>("pict");
+    QTest::addColumn<bool>("drawn"); // the red rectangle before the damage
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("no version opcode") << QByteArray(40, '\x01') << false;
+    QTest::newRow("an empty frame") << Pict(2, 0, 0, 0, 100).bytes() << false;
+    const Pict red = Pict(2, 0, 0, 100, 100).rgbFore(255, 0, 0).rect(0x31, 0, 0, 100, 50);
+    QTest::newRow("cut in an opcode's data") << Pict(red).rect(0x31, 0, 50, 100, 100).bytes().chopped(4) << true;
+    QTest::newRow("a polygon claiming more than there is")
+        << Pict(red).op(0x71, Pict::words({30000, 0, 0, 100, 100})).bytes() << true;
+    QTest::newRow("text claiming more than there is")
+        << Pict(red).op(0x28, QByteArray("\0\0\0\0\xff", 5)).bytes() << true;
+    QTest::newRow("a bitmap claiming more rows than its data")
+        << Pict(red).op(0x98, Pict::words({8, 0, 0, 20000, 64, 0, 0, 100, 100, 0, 0, 100, 100, 0})).bytes() << true;
+    QTest::newRow("a pixel map of 16-bit colour-table pixels, which no colour table holds")
+        << Pict(red)
+               .op(0x98, Pict::words({qint16(0x8008),
+                                      0,
+                                      0,
+                                      1,
+                                      4,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0x48,
+                                      0,
+                                      0x48,
+                                      0,
+                                      0,
+                                      16,
+                                      1,
+                                      16,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      0,
+                                      1,
+                                      4,
+                                      0,
+                                      0,
+                                      100,
+                                      100,
+                                      0}) +
+                             QByteArray("	ÿÿÿÿÿÿÿÿ", 10))
+               .rect(0x31, 0, 50, 100, 100)
+               .bytes()
+        << true;
+    QTest::newRow("a long comment past the end")
+        << Pict(red).op(0xA1, Pict::words({100, 30000})).rect(0x31, 0, 50, 100, 100).bytes() << true;
+    QTest::newRow("a reserved opcode with a 32-bit length past the end")
+        << Pict(red).op(0x8200, Pict::words({0x7FFF, 0x7FFF})).bytes() << true;
+    {
+        Pict many(1, 0, 0, 30000, 30000);
+        many.rect(0x31, 0, 0, 30000, 30000);
+        QByteArray data = many.bytes();
+        data.chop(1);
+        data += QByteArray(60000, '\x39') + '\xff'; // paintSameRect, over and over
+        QTest::newRow("sixty thousand fills of the whole picture") << data << false;
+    }
+}
+
+void TestMetafile::pictDamaged()
+{
+    QFETCH(QByteArray, pict);
+    QFETCH(bool, drawn);
+    QElapsedTimer timer;
+    timer.start();
+    const QImage image = renderPict(pict, QSize(2000, 2000));
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    if (!drawn)
+        return;
+    QCOMPARE(at(image, 500, 1000), QColor(255, 0, 0));
+    QVERIFY(transparent(image, 1500, 1000));
 }
 
 QTEST_MAIN(TestMetafile)

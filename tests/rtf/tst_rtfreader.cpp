@@ -160,13 +160,20 @@ private slots:
     void tableShape_data();
     void tableShape();
     void nestedTable();
+    void tablesKeepToThePage_data();
+    void tablesKeepToThePage();
     void cellFormat();
     void pictures_data();
     void pictures();
     void pictureContent();
     void boxes_data();
     void boxes();
+    void headersAndFooters_data();
+    void headersAndFooters();
     void drawingObjects();
+    void shapePictureShownOnce();
+    void verticalCellText_data();
+    void verticalCellText();
     void tabLeaders_data();
     void tabLeaders();
     void rowHeight_data();
@@ -215,9 +222,8 @@ void TestRtfReader::text_data()
         << rtf("\\foo12 x\\bar y") << QStringLiteral("xy");
     QTest::newRow("an unknown \\* destination is skipped whole")
         << rtf("A{\\*\\foo secret{\\b more}}B") << QStringLiteral("AB");
-    QTest::newRow("info, stylesheet, headers, footers and annotations are not shown")
-        << rtf("{\\info{\\title T}}{\\stylesheet{\\s1 S;}}{\\header H}{\\footerl F}A{\\*\\annotation N}B")
-        << QStringLiteral("AB");
+    QTest::newRow("info, stylesheet and annotations are not shown")
+        << rtf("{\\info{\\title T}}{\\stylesheet{\\s1 S;}}A{\\*\\annotation N}B") << QStringLiteral("AB");
     QTest::newRow("\\bin data outside a picture is skipped") << rtf("A\\bin3 {}\\B") << QStringLiteral("AB");
     QTest::newRow("hidden text is not shown") << rtf("A{\\v hidden}B") << QStringLiteral("AB");
     QTest::newRow("a field shows its result, not its instruction")
@@ -251,6 +257,13 @@ void TestRtfReader::text_data()
         << QStringLiteral("⊕");
     QTest::newRow("a SYMBOL field of a text font reads that font's code page")
         << rtf("{\\field{\\*\\fldinst SYMBOL 224 \\\\f \"Times New Roman\"}{\\fldrslt}}") << QStringLiteral("а");
+    QTest::newRow("a SYMBOL field whose result is only line breaks of the source shows its character")
+        << rtf("{\\field{\\*\\fldinst SYMBOL 177 \\\\f \"Symbol\" \\\\s 10}{\\fldrslt\r\n}}"
+               "{\\field{\\*\\fldinst SYMBOL 167 \\\\f \"Symbol\"}{\\fldrslt\n}}")
+        << QStringLiteral("±♣");
+    QTest::newRow("Wingdings signs are their Unicode signs, not bullets")
+        << rtf("{\\field{\\*\\fldinst SYMBOL 40 \\\\f \"Wingdings\"}{\\fldrslt }}{\\f3 \\'ab\\'31\\'fe}")
+        << QStringLiteral("☎★\U0001F4C2☑");
     QTest::newRow("a SYMBOL field with a result shows the result")
         << rtf("{\\field{\\*\\fldinst SYMBOL 97 \\\\f \"Symbol\"}{\\fldrslt x}}") << QStringLiteral("x");
     QTest::newRow("a check box form field draws an empty box")
@@ -473,9 +486,48 @@ void TestRtfReader::nestedTable()
     QVERIFY(found[1]->firstPosition() > second.firstPosition());
     QVERIFY(found[1]->lastPosition() < second.lastPosition());
     QVERIFY(doc->toPlainText().indexOf(QStringLiteral("i2")) < doc->toPlainText().indexOf(QStringLiteral("tail")));
+    // its columns come from its own \\cellx, laid out as wide as they say
     const QList<QTextLength> widths = found[1]->format().columnWidthConstraints();
     QCOMPARE(widths.size(), 2);
-    QCOMPARE(widths[0].rawValue(), 1000 / 15.0);
+    doc->setTextWidth(600);
+    const double inner = doc->documentLayout()->frameBoundingRect(found[1]).width();
+    QVERIFY2(qAbs(inner - 2000 / 15.0) < 3, qPrintable(QString::number(inner)));
+}
+
+void TestRtfReader::tablesKeepToThePage_data()
+{
+    // Tables keep to the width between the page margins (9355 twips, 623.7 pixels here), even
+    // when their cells say more or a cell holds a wider table.
+    QTest::addColumn<QByteArray>("body");
+    const QByteArray nested =
+        "\\pard\\intbl\\itap2 Inner A\\nestcell Inner B\\nestcell{\\*\\nesttableprops\\trowd\\trgaph108"
+        "\\trleft-108\\cellx2500\\cellx6000\\nestrow}";
+    const QByteArray words = QByteArray("A paragraph of five lines or so ").repeated(6);
+    QTest::newRow("a merged cell of no width holding a nested table")
+        << QByteArray("\\trowd\\trgaph108\\trleft-108\\clmgf\\cellx4500\\clmrg\\cellx4500\\cellx9400" + nested +
+                      "\\pard\\intbl\\itap1 \\cell \\cell " + words + "\\cell\\row");
+    QTest::newRow("a merged cell holding a nested table")
+        << QByteArray("\\trowd\\trgaph108\\clmgf\\cellx4500\\clmrg\\cellx5000\\cellx9300" + nested +
+                      "\\pard\\intbl\\itap1 \\cell \\cell " + words + "\\cell\\row");
+    QTest::newRow("cells past the right margin")
+        << QByteArray("\\trowd\\cellx6000\\cellx14000\\pard\\intbl A\\cell " + words + "\\cell\\row");
+}
+
+void TestRtfReader::tablesKeepToThePage()
+{
+    QFETCH(QByteArray, body);
+    PageInfo page;
+    const auto doc = readDocument(rtf(body + "\\pard after\\par"), &page);
+    doc->setDocumentMargin(0);
+    doc->setTextWidth(page.textWidth);
+    QTextTable* outer = tables(*doc).value(0);
+    QVERIFY(outer);
+    const QRectF box = doc->documentLayout()->frameBoundingRect(outer);
+    QVERIFY2(box.width() <= page.textWidth + 8, qPrintable(QString::number(box.width())));
+    // the last cell's paragraph wraps inside it: it is several lines, not one long clipped one
+    const QTextTableCell last = outer->cellAt(0, outer->columns() - 1);
+    const QTextBlock block = last.firstCursorPosition().block();
+    QVERIFY2(block.layout()->lineCount() >= 3, qPrintable(QString::number(block.layout()->lineCount())));
 }
 
 void TestRtfReader::cellFormat()
@@ -541,6 +593,9 @@ void TestRtfReader::pictures_data()
         << QByteArray("{\\pict\\wmetafile8\\picw2540\\pich1270 " +
                       hex(test::Wmf().window(0, 0, 100, 50).rectangle(0, 0, 100, 50).bytes()) + "}")
         << 1 << QSizeF(96, 48);
+    QTest::newRow("a QuickDraw picture sized by its frame (72 units an inch)")
+        << QByteArray("{\\pict\\macpict " + hex(test::Pict(2, 0, 0, 36, 72).rect(0x31, 0, 0, 36, 72).bytes()) + "}")
+        << 1 << QSizeF(96, 48);
     QTest::newRow("EMF sized by its own frame")
         << QByteArray("{\\pict\\emfblip " + hex(test::Emf(2540, 1270).bytes()) + "}") << 1 << QSizeF(96, 48);
     QTest::newRow("an equation object shows its WMF result")
@@ -563,8 +618,8 @@ void TestRtfReader::pictures_data()
     QTest::newRow("\\piccrop cuts the picture and its size")
         << QByteArray("{\\pict\\pngblip\\picwgoal600\\pichgoal300\\piccropl300\\piccropt150 " + png + "}") << 1
         << QSizeF(20, 10);
-    QTest::newRow("a picture in a header is not shown")
-        << QByteArray("{\\header{\\pict\\pngblip " + png + "}}") << 0 << QSizeF();
+    QTest::newRow("a picture in an annotation is not shown")
+        << QByteArray("{\\*\\annotation{\\pict\\pngblip " + png + "}}") << 0 << QSizeF();
 }
 
 void TestRtfReader::pictures()
@@ -605,6 +660,27 @@ void TestRtfReader::pictureContent()
     QCOMPARE(drawn.size(), QSize(100, 100));
     QCOMPARE(qAlpha(drawn.pixel(20, 50)), 0);
     QCOMPARE(QColor(drawn.pixel(80, 50)), QColor(255, 0, 0));
+
+    // An equation preview in \macpict is drawn, not left an empty frame.
+    const QByteArray pict = test::Pict(2, 0, 0, 72, 72)
+                                .rgbFore(0, 0, 255)
+                                .rect(0x31, 0, 36, 72, 72)
+                                .fontName(3, "Times New Roman")
+                                .font(3)
+                                .size(24)
+                                .longText(30, 2, "x")
+                                .bytes();
+    PageInfo page;
+    const auto mac = readDocument(rtf("{\\pict\\macpict\\picwgoal1440\\pichgoal1440 " + hex(pict) + "}"), &page);
+    QCOMPARE(page.failedPictures, 0);
+    const QImage preview = imageOf(*mac, images(*mac).value(0));
+    QCOMPARE(preview.size(), QSize(96, 96));
+    QCOMPARE(QColor(preview.pixel(80, 50)), QColor(0, 0, 255));
+    int ink = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 40; ++x)
+            ink += qAlpha(preview.pixel(x, y)) > 128;
+    QVERIFY2(ink > 20, qPrintable(QString::number(ink)));
 }
 
 // The boxes of a document (one-cell tables) as "text:border style of the top" for each.
@@ -657,6 +733,109 @@ void TestRtfReader::boxes()
     const auto doc = read(rtf(body));
     QCOMPARE(doc->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QLatin1Char('\n')), text);
     QCOMPARE(boxesOf(*doc), boxes);
+}
+
+void TestRtfReader::headersAndFooters_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("shown"); // the top-level paragraphs with text, "—" for a rule, joined by "|"
+    QTest::newRow("the header before the body, the footer after it, each apart by a rule")
+        << QByteArray("{\\header\\pard Top\\par}{\\footer\\pard Bottom\\par}\\pard Body\\par")
+        << QStringLiteral("Top|—|Body|—|Bottom");
+    QTest::newRow("\\titlepg: the first page's own header")
+        << QByteArray("\\titlepg{\\header Every\\par}{\\headerf First\\par}Body\\par")
+        << QStringLiteral("First|—|Body");
+    QTest::newRow("without \\titlepg the header of odd pages, not the first page's")
+        << QByteArray("{\\headerf First\\par}{\\headerl Even\\par}{\\headerr Odd\\par}Body\\par")
+        << QStringLiteral("Odd|—|Body");
+    QTest::newRow("the last section's footer, the first section's header")
+        << QByteArray(
+               "{\\header H1\\par}{\\footer F1\\par}One\\sect\\sectd{\\header H2\\par}{\\footer F2\\par}Two\\par")
+        << QStringLiteral("H1|—|One|Two|—|F2");
+    QTest::newRow("page numbers are left out, other fields kept")
+        << QByteArray(
+               "{\\header Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} of {\\field{\\*\\fldinst  NUMPAGES "
+               "\\\\* MERGEFORMAT}{\\fldrslt 9}}, {\\field{\\*\\fldinst DATE}{\\fldrslt 01.09.2026}}\\par}Body\\par")
+        << QStringLiteral("Page  of , 01.09.2026|—|Body");
+    QTest::newRow("an empty header shows nothing, not even its rule")
+        << QByteArray("{\\header\\pard\\par}Body\\par") << QStringLiteral("Body");
+    QTest::newRow("the notes come before the footer")
+        << QByteArray("{\\footer Foot\\par}Body{\\footnote\\pard Note\\par}\\par")
+        << QStringLiteral("Body|—|Note|—|Foot");
+}
+
+void TestRtfReader::headersAndFooters()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, shown);
+    const auto doc = read(rtf(body));
+    QStringList parts;
+    for (auto it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (it.currentFrame())
+            continue;
+        const QTextBlock b = it.currentBlock();
+        if (b.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
+            parts << QStringLiteral("—");
+        else if (!b.text().isEmpty())
+            parts << b.text();
+    }
+    QCOMPARE(parts.join(QLatin1Char('|')), shown);
+}
+
+void TestRtfReader::shapePictureShownOnce()
+{
+    // A shape whose own picture is also the result of the object in its text box: one picture.
+    const QByteArray png = hex(pngBytes(40, 20, Qt::red));
+    const QByteArray other = hex(pngBytes(10, 10, Qt::blue));
+    const auto doc = read(rtf("A{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " + png +
+                              "}}}{\\shptxt\\pard{\\object\\objemb{\\*\\objdata 0105}{\\result{\\pict\\pngblip " + png +
+                              "}}} and {\\pict\\pngblip " + other + "}\\par}}}B\\par"));
+    const QList<QTextImageFormat> found = images(*doc);
+    QCOMPARE(found.size(), 2); // the shape's picture and the other one in its text
+    QCOMPARE(imageOf(*doc, found[0]).size(), QSize(40, 20));
+    QCOMPARE(imageOf(*doc, found[1]).size(), QSize(10, 10));
+    QVERIFY(doc->toPlainText().contains(QStringLiteral("and")));
+    // a text box with nothing but the copy is no empty frame
+    const auto only =
+        read(rtf("A{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " + png +
+                 "}}}{\\shptxt\\pard{\\object\\objemb{\\result{\\pict\\pngblip " + png + "}}}\\par}}}B\\par"));
+    QCOMPARE(images(*only).size(), 1);
+    QVERIFY(tables(*only).isEmpty());
+}
+
+void TestRtfReader::verticalCellText_data()
+{
+    QTest::addColumn<QByteArray>("flow");
+    QTest::addColumn<bool>("upwards"); // the text starts at the bottom
+    QTest::newRow("\\cltxbtlr: bottom to top") << QByteArray("\\cltxbtlr") << true;
+    QTest::newRow("\\cltxtbrl: top to bottom") << QByteArray("\\cltxtbrl") << false;
+}
+
+void TestRtfReader::verticalCellText()
+{
+    // The cell's text is laid out along the row's height (1500 twips, 100 pixels) and turned.
+    QFETCH(QByteArray, flow);
+    QFETCH(bool, upwards);
+    const auto doc =
+        read(rtf("\\trowd\\trrh1500" + flow + "\\cellx1000\\cellx4000\\pard\\intbl Turned\\cell Across\\cell\\row"));
+    QTextTable* t = tables(*doc).value(0);
+    QVERIFY(t);
+    QCOMPARE(describe(t), QString(QChar::ObjectReplacementCharacter) + QStringLiteral(" Across"));
+    const QList<QTextImageFormat> found = images(*doc);
+    QCOMPARE(found.size(), 1);
+    const QImage turned = imageOf(*doc, found[0]);
+    QVERIFY2(turned.height() > 90 && turned.width() < 40,
+             qPrintable(QStringLiteral("%1 x %2").arg(turned.width()).arg(turned.height())));
+    int top = 0, bottom = 0;
+    for (int y = 0; y < turned.height(); ++y)
+        for (int x = 0; x < turned.width(); ++x)
+            if (qAlpha(turned.pixel(x, y)) > 128)
+                (y < turned.height() / 2 ? top : bottom) += 1;
+    QVERIFY2(upwards ? bottom > 3 * top : top > 3 * bottom, qPrintable(QStringLiteral("%1 / %2").arg(top).arg(bottom)));
+    // the row keeps its height: the picture is not padded on top of it
+    doc->setTextWidth(600);
+    const double height = doc->documentLayout()->frameBoundingRect(t).height();
+    QVERIFY2(height < 110, qPrintable(QString::number(height)));
 }
 
 void TestRtfReader::drawingObjects()
@@ -837,6 +1016,9 @@ void TestRtfReader::picturesShareABudget_data()
     QTest::newRow("metafiles of 22 × 22 inches")
         << QByteArray("{\\pict\\wmetafile8\\picwgoal31680\\pichgoal31680 " +
                       hex(test::Wmf().window(0, 0, 10, 10).rectangle(0, 0, 10, 10).bytes()) + "}");
+    QTest::newRow("QuickDraw pictures of 22 × 22 inches")
+        << QByteArray("{\\pict\\macpict\\picwgoal31680\\pichgoal31680 " +
+                      hex(test::Pict(2, 0, 0, 10, 10).rect(0x31, 0, 0, 10, 10).bytes()) + "}");
     QTest::newRow("broken pictures of 22 × 22 inches")
         << QByteArray("{\\pict\\pngblip\\picwgoal31680\\pichgoal31680 00}");
     QTest::newRow("drawing objects of 88 × 88 inches")
@@ -898,8 +1080,12 @@ void TestRtfReader::corpusFiles()
     QFile headers(dir.filePath("hdr_rtfpipe_rtf2xml_headers_footers.rtf"));
     if (headers.open(QIODevice::ReadOnly)) {
         const auto doc = read(headers.readAll());
-        QVERIFY(doc->toPlainText().contains(QStringLiteral("Body Text")));
-        QVERIFY(!doc->toPlainText().contains(QStringLiteral("Header"), Qt::CaseInsensitive));
+        // \\titlepg: the first page's header; three pages: the last one's footer is the odd pages'.
+        const QString text = doc->toPlainText();
+        QVERIFY(text.contains(QStringLiteral("Body Text")));
+        QVERIFY(text.indexOf(QStringLiteral("First Page Header")) < text.indexOf(QStringLiteral("Body Text")));
+        QVERIFY(text.indexOf(QStringLiteral("Odd Page Footer")) > text.indexOf(QStringLiteral("page 3")));
+        QVERIFY(!text.contains(QStringLiteral("Even"), Qt::CaseInsensitive));
     }
     QFile pictures(dir.filePath("pict_rtfjs_wmf-and-emf.rtf"));
     if (pictures.open(QIODevice::ReadOnly)) {
