@@ -4,6 +4,7 @@
 #include "app/session.h"
 #include "app/startup.h"
 #include "ui/screen.h"
+#include "ui/style.h"
 #include "itemstats/gate.h"
 
 #include <QDebug>
@@ -30,6 +31,7 @@ FrmTitM* startProgram(const Config& config)
         qWarning().noquote() << config.displayScaleProblem;
     ui::setScreenScale(config.displayScale);
     ui::prepareFonts();
+    ui::prepareStyle();
     ui::setStoreFailureText([] { return startupFailureMessage(DataStore::settings()); });
     return ui::Forms::show<FrmTitM>();
 }

@@ -8,12 +8,14 @@
 #include "store/statements.h"
 #include "testing/taskarea.h"
 #include "ui/clicklabel.h"
+#include "ui/keyboard.h"
 #include "ui/messagebox.h"
 #include "ui/look.h"
 #include "ui/screen.h"
 #include "ui/services.h"
 #include "ui/surface.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTextEdit>
 
@@ -87,8 +89,7 @@ FrmUp::FrmUp(std::unique_ptr<Recordset> exercises, QVector<Value> numbers, int a
     m_surface->setObjectName(QStringLiteral("frmUp"));
     m_surface->setBackColor(palette().color(QPalette::Window));
     setCentralWidget(m_surface);
-    m_area = new testing::TaskArea(m_surface, calc::exerciseWindowSettings());
-    connect(m_area, &testing::TaskArea::enterPressed, this, &FrmUp::EnterExerciseAnswer);
+    // The squares first: Tab goes from them to the task they show.
     for (int i = 1; i <= kMaxExercises; ++i) {
         auto* l = new ui::ClickLabel(m_surface);
         l->setObjectName(QStringLiteral("lblTR(%1)").arg(i));
@@ -98,10 +99,13 @@ FrmUp::FrmUp(std::unique_ptr<Recordset> exercises, QVector<Value> numbers, int a
         l->setFont(ui::arial(7, true)); // "50" fits inside the border
         l->setAutoFillBackground(true);
         l->setCursor(Qt::PointingHandCursor);
+        l->setKeyboardClickable(true);
         l->hide();
         connect(l, &ui::ClickLabel::clicked, this, [this, i] { ChooseExercise(i); });
         lblTR[i] = l;
     }
+    m_area = new testing::TaskArea(m_surface, calc::exerciseWindowSettings());
+    connect(m_area, &testing::TaskArea::enterPressed, this, &FrmUp::EnterExerciseAnswer);
     m_verdict.fill(-1);
     auto button = [this](const char* name, const QString& text, const QRect& place) {
         auto* b = new QPushButton(text, m_surface);
@@ -121,6 +125,23 @@ FrmUp::FrmUp(std::unique_ptr<Recordset> exercises, QVector<Value> numbers, int a
     connect(cmdHelp, &QPushButton::pressed, this, &FrmUp::onCmdHelpPressed);
     connect(cmdHelp, &QPushButton::released, this, &FrmUp::onCmdHelpReleased);
     connect(cmdExit, &QPushButton::clicked, this, &FrmUp::onCmdExitClicked);
+    ui::enterPresses({cmdOK, cmdExit});
+    ui::escapePresses(this, cmdExit);
+}
+
+// F1 shows the hint of the exercise on screen and hides it again: "Помощь" is held with the
+// mouse, and takes no focus.
+void FrmUp::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && !event->isAutoRepeat() && cmdHelp->isEnabled()) {
+        if (m_hintByKey)
+            onCmdHelpReleased();
+        else
+            onCmdHelpPressed();
+        m_hintByKey = !m_hintByKey;
+        return;
+    }
+    Form::keyPressEvent(event);
 }
 
 void FrmUp::load()
@@ -141,6 +162,8 @@ void FrmUp::load()
         lblTR[i]->setText(SignedNumberText(double(i)));
     }
     m_rightCount = m_wrongCount = 0;
+    if (!m_numbers.isEmpty())
+        lblTR[1]->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmUp::ChooseExercise(int square)
@@ -157,6 +180,10 @@ void FrmUp::ChooseExercise(int square)
 
 void FrmUp::ShowExercise(int square)
 {
+    if (m_hintByKey) {
+        onCmdHelpReleased();
+        m_hintByKey = false;
+    }
     m_onScreen = false;
     if (!m_exercises || square < 1 || square > m_numbers.size())
         return;
@@ -198,6 +225,8 @@ void FrmUp::EnterExerciseAnswer()
     pic->print(QString());
     pic->print(lines[1]);
     m_area->clearCalculator();
+    // Back on the square just answered: Tab or a click on another goes on from there.
+    lblTR[m_chosen]->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmUp::onCmdHelpPressed()

@@ -4,6 +4,7 @@
 #include "itemstats/infomeasures.h"
 #include "store/statements.h"
 #include "ui/clicklabel.h"
+#include "ui/keyboard.h"
 #include "ui/look.h"
 #include "ui/messagebox.h"
 #include "ui/services.h"
@@ -98,6 +99,7 @@ FrmGraphVyb::FrmGraphVyb() : Form(QStringLiteral("frmGraphVyb"))
     connect(cmdStaTZ, &QPushButton::clicked, this, &FrmGraphVyb::onCmdStaTZClicked);
     connect(Command1, &QPushButton::clicked, this, &FrmGraphVyb::onCommand1Clicked);
     connect(cmdExit, &QPushButton::clicked, this, &FrmGraphVyb::onCmdExitClicked);
+    ui::escapePresses(this, cmdExit);
 
     setDesignSize(9180, 6870);
 }

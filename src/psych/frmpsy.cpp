@@ -5,6 +5,7 @@
 #include "store/statements.h"
 #include "ui/clicklabel.h"
 #include "ui/messagebox.h"
+#include "ui/keyboard.h"
 #include "ui/look.h"
 #include "ui/services.h"
 
@@ -58,6 +59,7 @@ FrmPsy::FrmPsy() : Form(QStringLiteral("frmPsy"))
     cmdExit->setFont(arialFont(12, false));
     cmdExit->setGeometry(ui::twipsRect(8880, 5760, 1500, 495));
     connect(cmdExit, &QPushButton::clicked, this, &FrmPsy::onCmdExitClicked);
+    ui::escapePresses(this, cmdExit);
 
     setDesignSize(10500, 6375);
 }

@@ -2,6 +2,7 @@
 
 #include "app/session.h"
 #include "store/statements.h"
+#include "ui/keyboard.h"
 #include "ui/look.h"
 #include "ui/screen.h"
 #include "ui/services.h"
@@ -112,6 +113,7 @@ FrmPsyPp::FrmPsyPp() : Form(QStringLiteral("frmPsyPp"))
     cmdExit->setFont(arialFont(12));
     cmdExit->setMinimumSize(ui::twips(1500), ui::twips(495));
     connect(cmdExit, &QPushButton::clicked, this, &FrmPsyPp::onCmdExitClicked);
+    ui::escapePresses(this, cmdExit);
     grid->addWidget(cmdExit, 6, 2, Qt::AlignRight);
 
     grid->setRowStretch(0, 2);

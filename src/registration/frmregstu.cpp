@@ -4,6 +4,7 @@
 #include "app/session.h"
 #include "registration/registration.h"
 #include "store/statements.h"
+#include "ui/keyboard.h"
 #include "ui/messagebox.h"
 #include "ui/services.h"
 
@@ -38,6 +39,8 @@ FrmRegStu::FrmRegStu()
     lblParole->hide();
     txtParole->hide();
     txtParole->setEnabled(false);
+
+    ui::setTabOrder({List1, txtParole, cmdBack, cmdNext, cmdExit});
 
     connect(cmdNext, &QPushButton::clicked, this, &FrmRegStu::onCmdNextClicked);
     connect(List1, &RegList::enterPressed, this, &FrmRegStu::onCmdNextClicked);

@@ -8,6 +8,7 @@
 #include "testing/extratime.h"
 #include "ui/clicklabel.h"
 #include "ui/messagebox.h"
+#include "ui/keyboard.h"
 #include "ui/look.h"
 #include "ui/screen.h"
 #include "ui/services.h"
@@ -88,6 +89,7 @@ FrmR::FrmR() : Form(QStringLiteral("frmR"))
     connect(mnuLit, &QAction::triggered, this, [this, &s] { showSectionDocument(s.Lit); });
     connect(mnuProbl, &QAction::triggered, this, &FrmR::onMnuProblTriggered);
     connect(mnuExit, &QAction::triggered, this, &FrmR::onMnuExitTriggered);
+    ui::escapeTriggers(this, mnuExit);
     connect(txtTerm, &ui::ClickTextEdit::clicked, this, &FrmR::onTxtTermClicked);
     connect(TmrRazd, &ui::SecondTimer::tick, this, &FrmR::onTmrRazdTick);
 }

@@ -1,6 +1,7 @@
 #include "section/frmshhelp.h"
 
 #include "rtf/rtfviewer.h"
+#include "ui/keyboard.h"
 #include "ui/look.h"
 #include "ui/services.h"
 
@@ -28,6 +29,7 @@ FrmShHelp::FrmShHelp() : Form(QStringLiteral("frmShHelp"))
     cmdExit->setGeometry(ui::twipsRect(9270, 4440, 1215, 375));
     cmdExit->setFont(ui::arial(11.25, true, true));
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    ui::escapePresses(this, cmdExit);
     setDesignSize(10515, 4890);
 }
 

@@ -1,6 +1,7 @@
 #include "section/frmstatrazd.h"
 
 #include "base/numbers.h"
+#include "ui/keyboard.h"
 #include "ui/look.h"
 #include "ui/services.h"
 #include "ui/surface.h"
@@ -46,6 +47,7 @@ FrmStatRazd::FrmStatRazd() : Form(QStringLiteral("frmStatRazd"))
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
     cmdExit->setGeometry(ui::twipsRect(5280, 2640, 1335, 375));
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    ui::escapePresses(this, cmdExit);
     setFixedSize(ui::twips(6660), ui::twips(3120));
 }
 

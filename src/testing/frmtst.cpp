@@ -9,6 +9,7 @@
 #include "testing/extratime.h"
 #include "testing/journal.h"
 #include "testing/taskarea.h"
+#include "ui/keyboard.h"
 #include "ui/messagebox.h"
 #include "ui/look.h"
 #include "ui/screen.h"
@@ -106,6 +107,10 @@ FrmTst::FrmTst() : Form(QStringLiteral("frmTst"))
     connect(tmr1, &ui::SecondTimer::tick, this, &FrmTst::onTmr1Tick);
     connect(cmdOK, &QPushButton::clicked, this, &FrmTst::EnterAnswer);
     connect(cmdExit, &QPushButton::clicked, this, &FrmTst::onCmdExitClicked);
+    // Enter confirms, from a control or from "OK" itself; Esc means "Выход" once it shows, and
+    // nothing while the run goes on.
+    ui::enterPresses({cmdOK, cmdExit});
+    ui::escapePresses(this, cmdExit);
 }
 
 FrmTst::~FrmTst() = default;
@@ -461,6 +466,7 @@ void FrmTst::finishRun()
     cmdOK->hide();
     cmdExit->setEnabled(true);
     cmdExit->show();
+    cmdExit->setFocus(Qt::OtherFocusReason);
     lblTime->hide();
     m_area->hideAll();
     SessionContext& s = app().session;

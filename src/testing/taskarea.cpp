@@ -40,6 +40,7 @@ TaskArea::TaskArea(ui::Surface* surface, const calc::CalcSettings& calc) : QObje
     txtQ->setReadOnly(true);
     txtQ->setFont(ui::arial(14, true));
     txtQ->setGeometry(ui::twipsRect(kQuestionLeft, kQuestionTop, kQuestionWidth, kQuestionHeight));
+    txtQ->setFocusPolicy(Qt::TabFocus); // Shift+Tab from the answers reads the question again
     m_picQ = new ui::Surface(surface);
     m_picQ->setObjectName(QStringLiteral("picQ"));
     m_picQ->setBackColor(Qt::white);
@@ -56,6 +57,7 @@ TaskArea::TaskArea(ui::Surface* surface, const calc::CalcSettings& calc) : QObje
         txtE[i] = new QTextEdit(fraEta);
         txtE[i]->setObjectName(indexed("txtE", i));
         txtE[i]->setReadOnly(true);
+        txtE[i]->setFocusPolicy(Qt::NoFocus); // its button beside it carries its text
         txtE[i]->setFont(ui::arial(11));
         txtE[i]->setGeometry(ui::twipsRect(720, 270 + (i - 1) * 510, 9660, 450));
         imgE[i] = new ui::Surface(fraEta);
@@ -73,6 +75,8 @@ TaskArea::TaskArea(ui::Surface* surface, const calc::CalcSettings& calc) : QObje
         lblR[i]->setAlignment(Qt::AlignCenter);
         lblR[i]->setFrameShape(QFrame::Box);
         lblR[i]->setCursor(Qt::PointingHandCursor);
+        lblR[i]->setKeyboardClickable(true);
+        lblR[i]->installEventFilter(this);
         connect(lblR[i], &ui::ClickLabel::clicked, this, [this, i] { onDigitClicked(i); });
         optR[i]->installEventFilter(this);
         chkR[i]->installEventFilter(this);
@@ -90,7 +94,11 @@ TaskArea::TaskArea(ui::Surface* surface, const calc::CalcSettings& calc) : QObje
     fraRes->setGeometry(ui::twipsRect(kQuestionLeft, kFrameTop, kQuestionWidth, kFrameHeight));
     m_calc = new calc::CalcPanel(calc, fraRes);
     m_calc->move(ui::twips(30), ui::twips(180));
+    if (auto* reg = m_calc->findChild<QLineEdit*>(QStringLiteral("Result")))
+        reg->installEventFilter(this);
     fraRes->hide();
+    // Enter and the number keys wherever in the window no control takes them.
+    surface->installEventFilter(this);
 }
 
 // Text answers stand in a column with their buttons on the left; pictures in a row with their
@@ -144,6 +152,7 @@ void TaskArea::prepareAnswerArea(const TaskRecord& task, const AnswerLayout& lay
         if (c)
             c->setChecked(false);
     const auto kind = answerKindOf(task.typZ, task.source);
+    m_kind = kind;
     if (!kind)
         return; // a type outside the table gets no answer area
     const bool pictures = isPictureType(task.typZ);
@@ -153,6 +162,7 @@ void TaskArea::prepareAnswerArea(const TaskRecord& task, const AnswerLayout& lay
         fraRes->show();
         fraRes->setTitle(answerFrameCaption(AnswerKind::Numeric));
         m_calc->resetForNumericTask();
+        focusFirstAnswer();
         return;
     }
     fraRes->hide();
@@ -177,6 +187,52 @@ void TaskArea::prepareAnswerArea(const TaskRecord& task, const AnswerLayout& lay
     // An ordering task numbers each item by its own position.
     for (int i = 1; i <= 5; ++i)
         lblR[i]->setText(SignedNumberText(double(i)));
+    focusFirstAnswer();
+}
+
+void TaskArea::focusFirstAnswer()
+{
+    if (!m_kind)
+        return;
+    QWidget* first = nullptr;
+    switch (*m_kind) {
+    case AnswerKind::Single: first = optR[1]; break;
+    case AnswerKind::Multiple: first = chkR[1]; break;
+    case AnswerKind::Ordering: first = lblR[1]; break;
+    case AnswerKind::Text: first = txtVvod; break;
+    case AnswerKind::Numeric: m_calc->focusForAnswer(); return;
+    }
+    if (first && first->isVisibleTo(m_surface))
+        first->setFocus(Qt::OtherFocusReason);
+    else
+        txtQ->setFocus(Qt::OtherFocusReason); // a choice without answers: the question at least
+}
+
+QWidget* TaskArea::firstControl() const { return txtQ; }
+
+QWidget* TaskArea::lastControl() const { return m_calc; }
+
+bool TaskArea::choosePosition(int position)
+{
+    if (!m_kind || position < 1 || position > 5 || position > m_referenceCount || !fraEta->isVisible())
+        return false;
+    switch (*m_kind) {
+    case AnswerKind::Single:
+        optR[position]->setChecked(true);
+        optR[position]->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    case AnswerKind::Multiple:
+        chkR[position]->toggle();
+        chkR[position]->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    case AnswerKind::Ordering:
+        onDigitClicked(position);
+        lblR[position]->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    case AnswerKind::Text:
+    case AnswerKind::Numeric: break;
+    }
+    return false;
 }
 
 AnswerState TaskArea::answerState() const
@@ -194,6 +250,7 @@ AnswerState TaskArea::answerState() const
 
 void TaskArea::hideAll()
 {
+    m_kind.reset();
     txtQ->hide();
     fraEta->hide();
     fraRes->hide();
@@ -201,6 +258,7 @@ void TaskArea::hideAll()
 
 void TaskArea::showNotice()
 {
+    m_kind.reset();
     txtQ->hide();
     m_picQ->setGeometry(ui::twipsRect(kQuestionLeft, kQuestionTop, kQuestionWidth, kQuestionHeight));
     m_picQ->setBackPicture(QString());
@@ -210,6 +268,7 @@ void TaskArea::showNotice()
 
 void TaskArea::showCalculatorOnly()
 {
+    m_kind.reset();
     fraEta->hide();
     fraRes->show();
 }
@@ -224,11 +283,18 @@ void TaskArea::onDigitClicked(int position)
 bool TaskArea::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        const auto* press = static_cast<QKeyEvent*>(event);
+        const int key = press->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             emit enterPressed();
             return true;
         }
+        // The number keys choose a position on a choice or ordering task, from its controls or
+        // wherever else in the window no control takes them (the text entry box and the
+        // calculator take them as typed).
+        if (watched != txtVvod && key >= Qt::Key_1 && key <= Qt::Key_5 &&
+            !(press->modifiers() & ~Qt::KeypadModifier) && choosePosition(key - Qt::Key_0))
+            return true;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -12,6 +12,8 @@
 #include "ui/surface.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAbstractScrollArea>
@@ -53,7 +55,7 @@ namespace {
 // How the arguments of a step are laid out.
 enum class Shape {
     None,     // start
-    Text,     // config PATH, menu NAME
+    Text,     // config PATH, menu NAME, keys KEYS
     Word,     // today, seed, click, press, release, answer, show, calc
     WordText, // select NAME TEXT, type NAME TEXT, key NAME KEY
     Tick,     // tick NAME [N]
@@ -73,7 +75,7 @@ const QHash<QString, Shape>& stepShapes()
         {QStringLiteral("tick"), Shape::Tick},       {QStringLiteral("show"), Shape::Word},
         {QStringLiteral("expect"), Shape::Expect},   {QStringLiteral("grab"), Shape::Grab},
         {QStringLiteral("calc"), Shape::Word},       {QStringLiteral("layout"), Shape::Grab},
-        {QStringLiteral("altf4"), Shape::Word},
+        {QStringLiteral("altf4"), Shape::Word},      {QStringLiteral("keys"), Shape::Text},
     };
     return shapes;
 }
@@ -86,9 +88,34 @@ const QHash<QString, Qt::Key>& namedKeys()
         {QStringLiteral("tab"), Qt::Key_Tab},       {QStringLiteral("backspace"), Qt::Key_Backspace},
         {QStringLiteral("delete"), Qt::Key_Delete}, {QStringLiteral("up"), Qt::Key_Up},
         {QStringLiteral("down"), Qt::Key_Down},     {QStringLiteral("left"), Qt::Key_Left},
-        {QStringLiteral("right"), Qt::Key_Right},
+        {QStringLiteral("right"), Qt::Key_Right},   {QStringLiteral("space"), Qt::Key_Space},
+        {QStringLiteral("backtab"), Qt::Key_Backtab}, {QStringLiteral("f1"), Qt::Key_F1},
+        {QStringLiteral("home"), Qt::Key_Home},     {QStringLiteral("end"), Qt::Key_End},
+        {QStringLiteral("alt"), Qt::Key_Alt},
     };
     return keys;
+}
+
+// The control that has the keyboard focus in `window`: the application's focus widget when it
+// lies in that window, otherwise the control the window last gave the focus to.
+QWidget* keyboardFocus(const QWidget* window)
+{
+    if (!window)
+        return nullptr;
+    QWidget* w = QApplication::focusWidget();
+    if (w && w->window() == window)
+        return w;
+    return window->focusWidget();
+}
+
+// The window the keyboard reaches: the front one among those that take the focus (a hint shown
+// beside a window takes none).
+ui::Form* keyWindow()
+{
+    for (ui::Form* f : ui::Forms::open())
+        if (!f->testAttribute(Qt::WA_ShowWithoutActivating) && !f->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+            return f;
+    return nullptr;
 }
 
 bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
@@ -210,8 +237,10 @@ QString readStep(const QString& content, Step* step)
     switch (*shape) {
     case Shape::None: problem = noMore(); break;
     case Shape::Text:
-        problem = needText(
-            step->word == QLatin1String("config") ? QStringLiteral("путь") : QStringLiteral("пункт меню"), true);
+        problem = needText(step->word == QLatin1String("config") ? QStringLiteral("путь")
+                           : step->word == QLatin1String("keys")   ? QStringLiteral("клавиши")
+                                                                   : QStringLiteral("пункт меню"),
+                           true);
         break;
     case Shape::Word:
         problem = needWord(step->word == QLatin1String("show") ? QStringLiteral("цель") : QStringLiteral("значение"));
@@ -548,7 +577,7 @@ int Runner::perform(const Step& step)
         {QStringLiteral("tick"), &Runner::stepTick},     {QStringLiteral("show"), &Runner::stepShow},
         {QStringLiteral("expect"), &Runner::stepExpect}, {QStringLiteral("grab"), &Runner::stepGrab},
         {QStringLiteral("calc"), &Runner::stepCalc},     {QStringLiteral("layout"), &Runner::stepLayout},
-        {QStringLiteral("altf4"), &Runner::stepAltF4},
+        {QStringLiteral("altf4"), &Runner::stepAltF4},   {QStringLiteral("keys"), &Runner::stepKeys},
     };
     // What a step does directly (a menu item, a choice in a list, a tick) runs at the factor of
     // the window in front, as the events it sends do at their receivers'.
@@ -668,7 +697,15 @@ bool Runner::value(const Step& step, const QString& target, QString* out)
             *out = m_lastSound;
             return true;
         }
-        fail(step, QStringLiteral("неизвестная цель %1 (windows, msgbox, sound, session.ПОЛЕ, "
+        if (target == QLatin1String("focus")) {
+            const ui::Form* front = keyWindow();
+            const QWidget* w = keyboardFocus(front);
+            *out = !front ? QString()
+                   : w && w != front ? front->objectName() + QLatin1Char('.') + w->objectName()
+                                     : front->objectName();
+            return true;
+        }
+        fail(step, QStringLiteral("неизвестная цель %1 (windows, msgbox, sound, focus, session.ПОЛЕ, "
                                   "[ОКНО.]ЭЛЕМЕНТ.СВОЙСТВО)")
                        .arg(target));
         return false;
@@ -842,8 +879,16 @@ bool Runner::controlValue(const Step& step, QObject* object, ui::Form* window, c
         *out = joined(surface->printed());
         return true;
     }
+    if (property == QLatin1String("name") || property == QLatin1String("description")) {
+        // What a screen reader says of the control: Qt's accessible name and description.
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(object);
+        if (!a)
+            return noSuch();
+        *out = a->text(property == QLatin1String("name") ? QAccessible::Name : QAccessible::Description);
+        return true;
+    }
     fail(step, QStringLiteral("неизвестное свойство %1 (text, caption, visible, enabled, checked, color, items, "
-                              "selected, printed)")
+                              "selected, printed, name, description)")
                    .arg(property));
     return false;
 }
@@ -1058,6 +1103,42 @@ int Runner::stepKey(const Step& step)
         QTest::keyClick(widget, *named);
     else
         typeCharacter(widget, key[0]);
+    return Passed;
+}
+
+// Keys to whatever has the keyboard focus in the window in front, one after another, as a
+// person presses them: each named key (Enter, Tab, Space, Escape …, Shift+Tab as Backtab) is
+// pressed, any other word is typed letter by letter. What a key opens or moves on is done
+// before the next key goes to the control that has the focus then.
+int Runner::stepKeys(const Step& step)
+{
+    const QStringList words = step.args[0].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& word : words) {
+        settle();
+        if (!frontWindow(step))
+            return Failed;
+        ui::Form* front = keyWindow();
+        if (!front)
+            return fail(step, QStringLiteral("ни одно окно не принимает клавиатуру"));
+        // An open menu takes the keys, as it does from the keyboard itself.
+        QWidget* target = QApplication::activePopupWidget();
+        if (!target)
+            target = keyboardFocus(front);
+        if (!target)
+            target = front;
+        const ui::ScaleScope scope(front->scale());
+        const auto named = namedKeys().constFind(word.toLower());
+        if (named != namedKeys().constEnd()) {
+            QTest::keyClick(target, *named);
+            continue;
+        }
+        QPointer<QWidget> alive(target);
+        for (const QChar c : word) {
+            if (!alive)
+                break;
+            typeCharacter(target, c);
+        }
+    }
     return Passed;
 }
 

@@ -95,6 +95,7 @@ private:
     int stepSelect(const Step& step);
     int stepType(const Step& step);
     int stepKey(const Step& step);
+    int stepKeys(const Step& step);
     int stepAnswer(const Step& step);
     int stepTick(const Step& step);
     int stepShow(const Step& step);

@@ -1,0 +1,106 @@
+#include "ui/style.h"
+
+#include "ui/palette.h"
+#include "ui/screen.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPalette>
+#include <QStyleOption>
+#include <QWidget>
+#include <cmath>
+
+namespace tavix::ui {
+
+namespace {
+double factorOf(const QWidget* widget) { return widget ? scaleOf(widget) : screenScale(); }
+
+void drawFrame(QPainter* painter, const QRect& rect, const QColor& colour, int width)
+{
+    painter->save();
+    QPen pen(colour, width);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    const qreal half = width / 2.0;
+    painter->drawRect(QRectF(rect).adjusted(half, half, -half, -half));
+    painter->restore();
+}
+} // namespace
+
+ScaledStyle::ScaledStyle() = default;
+
+bool ScaledStyle::scaled(PixelMetric metric)
+{
+    switch (metric) {
+    case PM_IndicatorWidth:
+    case PM_IndicatorHeight:
+    case PM_ExclusiveIndicatorWidth:
+    case PM_ExclusiveIndicatorHeight:
+    case PM_CheckBoxLabelSpacing:
+    case PM_RadioButtonLabelSpacing:
+    case PM_ScrollBarExtent:
+    case PM_ScrollBarSliderMin:
+    case PM_SliderThickness:
+    case PM_SliderLength:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int ScaledStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
+{
+    const int base = QProxyStyle::pixelMetric(metric, option, widget);
+    if (!scaled(metric))
+        return base;
+    return int(std::lround(base * factorOf(widget)));
+}
+
+void ScaledStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                const QWidget* widget) const
+{
+    if (element == PE_FrameFocusRect) {
+        // Around a caption or an item: as thick as the window's factor asks.
+        drawFrame(painter, option->rect, focusColour(option->palette), focusFrameWidth(widget));
+        return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    if ((element == PE_IndicatorRadioButton || element == PE_IndicatorCheckBox) &&
+        (option->state & State_HasFocus)) {
+        // An option button or a check box without a caption of its own shows its focus here.
+        const int w = focusFrameWidth(widget);
+        drawFrame(painter, option->rect.adjusted(-w, -w, w, w), focusColour(option->palette), w);
+    }
+}
+
+void ScaledStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                              const QWidget* widget) const
+{
+    QProxyStyle::drawControl(element, option, painter, widget);
+    if (element == CE_PushButton && (option->state & State_HasFocus)) {
+        const int w = focusFrameWidth(widget);
+        drawFrame(painter, option->rect.adjusted(w, w, -w, -w), focusColour(option->palette.color(QPalette::Button)),
+                  w);
+    }
+}
+
+void prepareStyle()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    if (!qobject_cast<ScaledStyle*>(QApplication::style()))
+        QApplication::setStyle(new ScaledStyle);
+}
+
+int focusFrameWidth(const QWidget* widget) { return std::max(2, int(std::lround(2 * factorOf(widget)))); }
+
+QColor focusColour(const QPalette& palette) { return focusColour(palette.color(QPalette::Window)); }
+
+QColor focusColour(const QColor& background)
+{
+    const QColor black(0, 0, 0), yellow(255, 255, 0);
+    return contrastRatio(black, background) >= contrastRatio(yellow, background) ? black : yellow;
+}
+
+} // namespace tavix::ui
