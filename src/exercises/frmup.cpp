@@ -6,6 +6,7 @@
 #include "app/sound.h"
 #include "calculator/calcengine.h"
 #include "store/statements.h"
+#include "testing/spoken.h"
 #include "testing/taskarea.h"
 #include "ui/clicklabel.h"
 #include "ui/keyboard.h"
@@ -160,6 +161,8 @@ void FrmUp::load()
     for (int i = 1; i <= kMaxExercises; ++i) {
         lblTR[i]->setVisible(i <= m_numbers.size());
         lblTR[i]->setText(SignedNumberText(double(i)));
+        lblTR[i]->setAccessibleName(testing::squareName(i, int(m_numbers.size()), true));
+        lblTR[i]->setAccessibleDescription(testing::squareDescription(testing::SquareState::Waiting, true));
     }
     m_rightCount = m_wrongCount = 0;
     if (!m_numbers.isEmpty())
@@ -172,6 +175,7 @@ void FrmUp::ChooseExercise(int square)
         return;
     m_chosen = qRound(ParseNumber(lblTR[square]->text().trimmed()));
     ui::paintBackground(lblTR[square], kYellow);
+    lblTR[square]->setAccessibleDescription(testing::squareDescription(testing::SquareState::Current, true));
     cmdOK->setEnabled(true);
     cmdHelp->setEnabled(true);
     cmdOK->show();
@@ -215,6 +219,8 @@ void FrmUp::EnterExerciseAnswer()
     m_area->hideAll();
     m_verdict[m_chosen] = right ? 1 : 0;
     ui::paintBackground(lblTR[m_chosen], right ? kGreen : kRed);
+    lblTR[m_chosen]->setAccessibleDescription(
+        testing::squareDescription(right ? testing::SquareState::Right : testing::SquareState::Wrong, true));
     bool allRight = true;
     for (int i = 1; i <= m_numbers.size(); ++i)
         allRight = allRight && m_verdict[i] == 1;

@@ -28,6 +28,8 @@ FrmRegStu::FrmRegStu()
 
     txtParole = new QLineEdit(face());
     txtParole->setObjectName(QStringLiteral("txtParole"));
+    txtParole->setAccessibleName(QStringLiteral("Код доступа"));
+    txtParole->setAccessibleDescription(QStringLiteral("Номер зачётной книжки; Enter — вход"));
     txtParole->setGeometry(ui::twipsRect(2040, 5880, 2655, 570));
     txtParole->setEchoMode(QLineEdit::Password);
     txtParole->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // '*'

@@ -68,6 +68,7 @@ RegForm::RegForm(const QString& name, const QString& designCaption, const QRect&
     List1->setGeometry(listTwips);
     List1->setFont(regFont());
     List1->setToolTip(listTip);
+    List1->setAccessibleName(listTip);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
 
     auto button = [this](const char* objName, const QString& caption, QRect place) {

@@ -51,11 +51,15 @@ FrmR::FrmR() : Form(QStringLiteral("frmR"))
 
     RTB1 = new rtf::RtfViewer(face);
     RTB1->setObjectName(QStringLiteral("RTB1"));
+    RTB1->setAccessibleName(QStringLiteral("Документ раздела"));
     RTB1->setGeometry(ui::twipsRect(120, 0, 15105, 9015));
     txtTerm = glossaryBox(face, "txtTerm", QStringLiteral("Termin\n"), Qt::red, ui::twipsRect(180, 9120, 2910, 1560));
     txtTerm->viewport()->setCursor(Qt::PointingHandCursor);
+    txtTerm->setAccessibleName(QStringLiteral("Термин"));
+    txtTerm->setAccessibleDescription(QStringLiteral("Щелчок, пробел или Enter — следующий термин"));
     txtDescr =
         glossaryBox(face, "txtDescr", QStringLiteral("Описание\n"), Qt::blue, ui::twipsRect(3285, 9120, 11910, 1560));
+    txtDescr->setAccessibleName(QStringLiteral("Описание термина"));
     TmrRazd = new ui::SecondTimer(QStringLiteral("TmrRazd"), this);
 
     auto item = [this](QMenu* menu, const char* name, const QString& caption) {

@@ -8,6 +8,7 @@
 #include "store/statements.h"
 #include "testing/extratime.h"
 #include "testing/journal.h"
+#include "testing/spoken.h"
 #include "testing/taskarea.h"
 #include "ui/keyboard.h"
 #include "ui/messagebox.h"
@@ -77,6 +78,14 @@ FrmTst::FrmTst() : Form(QStringLiteral("frmTst"))
     lblTime->setGeometry(ui::twipsRect(11000, 0, 1200, 600));
     lblTime->setFont(ui::arial(24, true));
     lblTime->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
+    // Said when asked for, and told now and then (sayTimeLeft), not every second.
+    lblTime->setAccessibleName(QStringLiteral("Осталось времени"));
+    barScore = new QWidget(m_surface);
+    barScore->setObjectName(QStringLiteral("barScore"));
+    barScore->setGeometry(ui::twipsRect(kBarLeft, kBarTop, kBarRight - kBarLeft, kBarHeight));
+    barScore->setAttribute(Qt::WA_TransparentForMouseEvents);
+    barScore->setAccessibleName(QStringLiteral("Шкала результата"));
+    barScore->setAccessibleDescription(scoreBarText(0, 0, 0));
     cmdOK = new QPushButton(QStringLiteral("OK"), m_surface);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setToolTip(QStringLiteral("Ввод ответа"));
@@ -246,8 +255,25 @@ void FrmTst::prepareSquares()
         const Value w = levelWeight(app().levels, lev);
         m_tally.totalWeight += w.numberOr(0);
     }
-    for (int i = 1; i <= 50; ++i)
+    for (int i = 1; i <= 50; ++i) {
         lblTR[i]->setVisible(i <= m_assembly.kolTZ);
+        lblTR[i]->setAccessibleName(squareName(i, m_assembly.kolTZ, false));
+        lblTR[i]->setAccessibleDescription(squareDescription(SquareState::Waiting, false));
+    }
+}
+
+// A position's square: its colour and what a screen reader says of it.
+void FrmTst::markSquare(int position, SquareState state)
+{
+    if (position < 1 || position > 50)
+        return;
+    switch (state) {
+    case SquareState::Waiting: break;
+    case SquareState::Current: ui::paintBackground(lblTR[position], kYellow); break;
+    case SquareState::Right: ui::paintBackground(lblTR[position], kGreen); break;
+    case SquareState::Wrong: ui::paintBackground(lblTR[position], kRed); break;
+    }
+    lblTR[position]->setAccessibleDescription(squareDescription(state, false));
 }
 
 
@@ -280,7 +306,7 @@ void FrmTst::askToResume()
         s.Probl);
     for (int p = 1; p < next && p <= m_assembly.kolTZ; ++p) {
         const bool right = p <= m_tally.records.size() && m_tally.records[p - 1].Prav == 1;
-        ui::paintBackground(lblTR[p], right ? kGreen : kRed);
+        markSquare(p, right ? SquareState::Right : SquareState::Wrong);
     }
     s.TestSeconds = state.testSeconds;
     drawScoreBar();
@@ -331,7 +357,7 @@ bool FrmTst::seekTask(qint64 numTZ)
 void FrmTst::showPosition()
 {
     while (m_position <= m_assembly.kolTZ && !seekTask(m_assembly.taskOrder[m_position - 1])) {
-        ui::paintBackground(lblTR[m_position], kRed);
+        markSquare(m_position, SquareState::Wrong);
         ++m_position;
     }
     if (m_position > m_assembly.kolTZ) {
@@ -358,7 +384,9 @@ void FrmTst::ShowTask()
         m_remaining = qMin(m_remaining, m_resumeRemaining);
     m_resumeRemaining = -1;
     lblTime->clear();
-    ui::paintBackground(lblTR[m_position], kYellow);
+    m_taskSeconds = m_remaining;
+    lblTime->setAccessibleDescription(m_timed ? timeLeftText(m_remaining) : QStringLiteral("Время не ограничено"));
+    markSquare(m_position, SquareState::Current);
     m_weight = levelWeight(app().levels, m_task.Lev);
     m_area->showQuestion(m_task, s.WrkDir.toText());
     m_layout = layoutFor(m_journalState, m_position, m_task, processRandom());
@@ -379,6 +407,8 @@ void FrmTst::onTmr1Tick()
         EnterAnswer(); // judged on what the controls show now
     else
         lblTime->setText(SignedNumberText(double(m_remaining)));
+    if (m_remaining > 0 && sayTimeLeft(m_remaining, m_taskSeconds))
+        lblTime->setAccessibleDescription(timeLeftText(m_remaining));
 }
 
 void FrmTst::onTmrTstTick()
@@ -402,7 +432,7 @@ void FrmTst::EnterAnswer()
     QString why;
     if (!m_journal.answered(m_position, given, m_tally.lastVerdict, int(s.TestSeconds), &why))
         qWarning("The journal of the run cannot be written: %s", qPrintable(why));
-    ui::paintBackground(lblTR[m_position], m_tally.lastVerdict == 1 ? kGreen : kRed);
+    markSquare(m_position, m_tally.lastVerdict == 1 ? SquareState::Right : SquareState::Wrong);
     drawScoreBar();
     NextPosition();
 }
@@ -432,6 +462,7 @@ void FrmTst::drawScoreBar()
     s->line(kBarRight, kBarBottom, kBarRight, kBarTop, blue);
     s->line(kBarRight, kBarTop, kBarLeft, kBarTop, blue);
     s->line(kBarLeft, kBarTop, kBarLeft, kBarBottom, blue);
+    barScore->setAccessibleDescription(scoreBarText(m_tally.earnedWeight, m_tally.answeredWeight, total));
 
     const AppOptions& o = app().options;
     const double n3 = o.Norm3.numberOr(0), n4 = o.Norm4.numberOr(0), n5 = o.Norm5.numberOr(0);

@@ -4,6 +4,7 @@
 #include "testing/extratime.h"
 #include "testing/grading.h"
 #include "testing/journal.h"
+#include "testing/spoken.h"
 #include "testing/taskarea.h"
 #include "ui/form.h"
 
@@ -47,6 +48,7 @@ private:
     void leaveOnStoreFailure();
     void askToResume();
     void prepareSquares();
+    void markSquare(int position, SquareState state);
     void onTmr1Tick();
     void onTmrTstTick();
     void onCmdExitClicked();
@@ -55,6 +57,7 @@ private:
     TaskArea* m_area = nullptr;
     std::array<QLabel*, 51> lblTR{};
     QLabel* lblTime = nullptr;
+    QWidget* barScore = nullptr; // over the drawn score bar: what a screen reader says of it
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdExit = nullptr;
     QLabel *lbl2 = nullptr, *lbl3 = nullptr, *lbl4 = nullptr, *lbl5 = nullptr;
@@ -69,6 +72,7 @@ private:
     RunTally m_tally;
     int m_position = 0;  // CurrentPosition, 1-based
     int m_remaining = 0; // RemainingSeconds
+    int m_taskSeconds = 0; // the time the task on screen was given
     bool m_timed = false;
     bool m_finished = false;
     ExtraTime m_extra;                    // the student's extra time

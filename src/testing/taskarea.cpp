@@ -2,6 +2,7 @@
 
 #include "base/numbers.h"
 #include "calculator/calcpanel.h"
+#include "testing/spoken.h"
 #include "ui/clicklabel.h"
 #include "ui/look.h"
 #include "ui/services.h"
@@ -41,8 +42,10 @@ TaskArea::TaskArea(ui::Surface* surface, const calc::CalcSettings& calc) : QObje
     txtQ->setFont(ui::arial(14, true));
     txtQ->setGeometry(ui::twipsRect(kQuestionLeft, kQuestionTop, kQuestionWidth, kQuestionHeight));
     txtQ->setFocusPolicy(Qt::TabFocus); // Shift+Tab from the answers reads the question again
+    txtQ->setAccessibleName(QStringLiteral("Текст задания"));
     m_picQ = new ui::Surface(surface);
     m_picQ->setObjectName(QStringLiteral("picQ"));
+    m_picQ->setAccessibleName(QStringLiteral("Рисунок задания"));
     m_picQ->setBackColor(Qt::white);
     m_picQ->setGeometry(ui::twipsRect(kQuestionLeft, kQuestionTop, kQuestionWidth, kQuestionHeight));
     m_picQ->hide();
@@ -62,6 +65,7 @@ TaskArea::TaskArea(ui::Surface* surface, const calc::CalcSettings& calc) : QObje
         txtE[i]->setGeometry(ui::twipsRect(720, 270 + (i - 1) * 510, 9660, 450));
         imgE[i] = new ui::Surface(fraEta);
         imgE[i]->setObjectName(indexed("imgE", i));
+        imgE[i]->setAccessibleName(QStringLiteral("Рисунок варианта %1").arg(i));
         imgE[i]->setGeometry(ui::twipsRect(480 + (i - 1) * 2010, 270, 1800, 2040));
         imgE[i]->hide();
         optR[i] = new QRadioButton(fraEta);
@@ -83,6 +87,8 @@ TaskArea::TaskArea(ui::Surface* surface, const calc::CalcSettings& calc) : QObje
     }
     txtVvod = new QLineEdit(fraEta);
     txtVvod->setObjectName(QStringLiteral("txtVvod"));
+    txtVvod->setAccessibleName(QStringLiteral("Ответ"));
+    txtVvod->setAccessibleDescription(QStringLiteral("Введите ответ и нажмите Enter"));
     txtVvod->setFont(ui::arial(14, true));
     txtVvod->setGeometry(ui::twipsRect(480, 1200, 9600, 540));
     txtVvod->installEventFilter(this);
@@ -94,8 +100,12 @@ TaskArea::TaskArea(ui::Surface* surface, const calc::CalcSettings& calc) : QObje
     fraRes->setGeometry(ui::twipsRect(kQuestionLeft, kFrameTop, kQuestionWidth, kFrameHeight));
     m_calc = new calc::CalcPanel(calc, fraRes);
     m_calc->move(ui::twips(30), ui::twips(180));
-    if (auto* reg = m_calc->findChild<QLineEdit*>(QStringLiteral("Result")))
+    if (auto* reg = m_calc->findChild<QLineEdit*>(QStringLiteral("Result"))) {
         reg->installEventFilter(this);
+        reg->setAccessibleName(QStringLiteral("Регистр калькулятора: ответ"));
+        reg->setAccessibleDescription(
+            QStringLiteral("Цифры и знаки + - * / = набираются на клавиатуре, Enter вводит ответ"));
+    }
     fraRes->hide();
     // Enter and the number keys wherever in the window no control takes them.
     surface->installEventFilter(this);
@@ -177,6 +187,13 @@ void TaskArea::prepareAnswerArea(const TaskRecord& task, const AnswerLayout& lay
         chkR[i]->setVisible(filled && *kind == AnswerKind::Multiple);
         lblR[i]->setVisible(filled && *kind == AnswerKind::Ordering);
         txtE[i]->setPlainText(layout.textAt[i]);
+        // What a screen reader says of each position: the answer's own text, or its picture.
+        const QString spoken = pictures ? QStringLiteral("Рисунок %1").arg(i) : layout.textAt[i].trimmed();
+        for (QWidget* w : {static_cast<QWidget*>(optR[i]), static_cast<QWidget*>(chkR[i]),
+                           static_cast<QWidget*>(lblR[i])})
+            w->setAccessibleName(filled ? spoken : QString());
+        optR[i]->setAccessibleDescription(optionDescription(i, layout.referenceCount));
+        chkR[i]->setAccessibleDescription(optionDescription(i, layout.referenceCount));
         imgE[i]->setBackPicture(pictures && filled && !layout.textAt[i].isEmpty() ? wrkDir + layout.textAt[i]
                                                                                   : QString());
     }
@@ -185,8 +202,10 @@ void TaskArea::prepareAnswerArea(const TaskRecord& task, const AnswerLayout& lay
         txtVvod->clear();
     }
     // An ordering task numbers each item by its own position.
-    for (int i = 1; i <= 5; ++i)
+    for (int i = 1; i <= 5; ++i) {
         lblR[i]->setText(SignedNumberText(double(i)));
+        lblR[i]->setAccessibleDescription(orderDescription(i, lblR[i]->text()));
+    }
     focusFirstAnswer();
 }
 
@@ -278,6 +297,7 @@ void TaskArea::clearCalculator() { m_calc->clearAfterAnswer(); }
 void TaskArea::onDigitClicked(int position)
 {
     lblR[position]->setText(CycleDigit(lblR[position]->text(), m_referenceCount));
+    lblR[position]->setAccessibleDescription(orderDescription(position, lblR[position]->text()));
 }
 
 bool TaskArea::eventFilter(QObject* watched, QEvent* event)

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QStyle>
+#include <QTextEdit>
 #include <QTextDocument>
 
 namespace tavix::script {
@@ -151,6 +152,51 @@ QString captionProblem(const QWidget* w)
     return {};
 }
 
+// The text an option button or check box marks: its own caption, or else the text control
+// beside it on its row (the reference answers stand in text boxes right of their buttons).
+const QWidget* markedText(const QAbstractButton* b, const QList<QWidget*>& siblings, QFont* font)
+{
+    if (!b->text().isEmpty()) {
+        *font = b->font();
+        return b;
+    }
+    const QWidget* best = nullptr;
+    for (const QWidget* w : siblings) {
+        const bool text = qobject_cast<const QTextEdit*>(w) || qobject_cast<const QLabel*>(w) ||
+                          qobject_cast<const QLineEdit*>(w);
+        const QRect g = w->geometry(), own = b->geometry();
+        if (!text || g.left() < own.left() || g.bottom() < own.top() || g.top() > own.bottom())
+            continue;
+        if (!best || g.left() < best->geometry().left())
+            best = w;
+    }
+    if (best)
+        *font = best->font();
+    return best;
+}
+
+// An option button's or a check box's indicator grows with the text it marks: at least three
+// fifths of a line of that text, and inside the control.
+QString indicatorProblem(const QWidget* w, const QList<QWidget*>& siblings)
+{
+    const auto* b = qobject_cast<const QAbstractButton*>(w);
+    const bool radio = qobject_cast<const QRadioButton*>(w);
+    if (!b || !(radio || qobject_cast<const QCheckBox*>(w)))
+        return {};
+    const QStyle* s = b->style();
+    const int size = radio ? s->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, b)
+                           : s->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b);
+    QFont font;
+    if (!markedText(b, siblings, &font))
+        return {};
+    const int line = QFontMetrics(font).height();
+    if (size * 5 < line * 3)
+        return QStringLiteral("индикатор %1 (%2 px) мелок рядом с текстом в строку %3 px").arg(nameOf(w)).arg(size).arg(line);
+    if (size > b->height())
+        return QStringLiteral("индикатор %1 (%2 px) выше элемента (%3 px)").arg(nameOf(w)).arg(size).arg(b->height());
+    return {};
+}
+
 bool crosses(const QLineF& line, const QRectF& box)
 {
     // Lines here run across or along the axes, so a line crosses a box when its own bounding
@@ -210,6 +256,9 @@ void checkChildren(const QWidget* parent, QStringList* problems)
         const QString caption = captionProblem(c);
         if (!caption.isEmpty())
             *problems << caption;
+        const QString indicator = indicatorProblem(c, children);
+        if (!indicator.isEmpty())
+            *problems << indicator;
         if (!composite(c))
             checkChildren(c, problems);
     }

@@ -55,7 +55,7 @@ namespace {
 // How the arguments of a step are laid out.
 enum class Shape {
     None,     // start
-    Text,     // config PATH, menu NAME, keys KEYS
+    Text,     // config PATH, menu NAME, keys KEYS, run PROGRAM ARGS
     Word,     // today, seed, click, press, release, answer, show, calc
     WordText, // select NAME TEXT, type NAME TEXT, key NAME KEY
     Tick,     // tick NAME [N]
@@ -76,6 +76,7 @@ const QHash<QString, Shape>& stepShapes()
         {QStringLiteral("expect"), Shape::Expect},   {QStringLiteral("grab"), Shape::Grab},
         {QStringLiteral("calc"), Shape::Word},       {QStringLiteral("layout"), Shape::Grab},
         {QStringLiteral("altf4"), Shape::Word},      {QStringLiteral("keys"), Shape::Text},
+        {QStringLiteral("run"), Shape::Text},
     };
     return shapes;
 }
@@ -239,6 +240,7 @@ QString readStep(const QString& content, Step* step)
     case Shape::Text:
         problem = needText(step->word == QLatin1String("config") ? QStringLiteral("путь")
                            : step->word == QLatin1String("keys")   ? QStringLiteral("клавиши")
+                           : step->word == QLatin1String("run")    ? QStringLiteral("программа")
                                                                    : QStringLiteral("пункт меню"),
                            true);
         break;
@@ -578,6 +580,7 @@ int Runner::perform(const Step& step)
         {QStringLiteral("expect"), &Runner::stepExpect}, {QStringLiteral("grab"), &Runner::stepGrab},
         {QStringLiteral("calc"), &Runner::stepCalc},     {QStringLiteral("layout"), &Runner::stepLayout},
         {QStringLiteral("altf4"), &Runner::stepAltF4},   {QStringLiteral("keys"), &Runner::stepKeys},
+        {QStringLiteral("run"), &Runner::stepRun},
     };
     // What a step does directly (a menu item, a choice in a list, a tick) runs at the factor of
     // the window in front, as the events it sends do at their receivers'.
@@ -1139,6 +1142,39 @@ int Runner::stepKeys(const Step& step)
             typeCharacter(target, c);
         }
     }
+    return Passed;
+}
+
+// A program run beside the open windows (a screen reader's view of them, say), the windows
+// answering it while it runs; its output goes to the scenario's output and an exit status other
+// than 0 fails the step. A relative program path is taken from the scenario's folder.
+int Runner::stepRun(const Step& step)
+{
+    QStringList words = QProcess::splitCommand(step.args[0]);
+    if (words.isEmpty())
+        return unreadable(step, QStringLiteral("нет программы"));
+    QString program = words.takeFirst();
+    if (program.contains(QLatin1Char('/')) && QFileInfo(program).isRelative())
+        program = QDir(m_baseDir).absoluteFilePath(program);
+    settle();
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(program, words);
+    if (!child.waitForStarted(5000))
+        return fail(step, QStringLiteral("%1 не запустить: %2").arg(program, child.errorString()));
+    QElapsedTimer clock;
+    clock.start();
+    while (child.state() != QProcess::NotRunning && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (child.state() != QProcess::NotRunning) {
+        child.kill();
+        child.waitForFinished();
+        m_out << QString::fromUtf8(child.readAll());
+        return fail(step, QStringLiteral("%1 не закончилась за минуту").arg(program));
+    }
+    m_out << QString::fromUtf8(child.readAll());
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return fail(step, QStringLiteral("%1 закончилась с кодом %2").arg(program).arg(child.exitCode()));
     return Passed;
 }
 

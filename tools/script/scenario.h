@@ -96,6 +96,7 @@ private:
     int stepType(const Step& step);
     int stepKey(const Step& step);
     int stepKeys(const Step& step);
+    int stepRun(const Step& step);
     int stepAnswer(const Step& step);
     int stepTick(const Step& step);
     int stepShow(const Step& step);
