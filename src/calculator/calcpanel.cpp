@@ -3,6 +3,7 @@
 #include "calculator/calcfaces.h"
 #include "ui/messagebox.h"
 #include "ui/look.h"
+#include "ui/palette.h"
 #include "ui/services.h"
 
 #include <QCheckBox>
@@ -158,6 +159,8 @@ void setBackground(QWidget* w, QPalette::ColorRole role, const QColor& colour)
 {
     QPalette p = w->palette();
     p.setColor(role, colour);
+    // The key's caption or the box's digits in black on these light colours, whatever the palette.
+    p.setColor(role == QPalette::Button ? QPalette::ButtonText : QPalette::Text, ui::textOn(colour));
     w->setPalette(p);
 }
 
@@ -182,7 +185,7 @@ void CalcPanel::build()
     m_ukaz->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     {
         QPalette p = m_ukaz->palette();
-        p.setColor(QPalette::WindowText, QColor(0, 0, 0xC0));
+        p.setColor(QPalette::WindowText, ui::fixedText(QColor(0, 0, 0xC0), p.color(QPalette::Window)));
         m_ukaz->setPalette(p);
     }
 

@@ -7,6 +7,7 @@
 #include "ui/messagebox.h"
 #include "ui/keyboard.h"
 #include "ui/look.h"
+#include "ui/palette.h"
 #include "ui/services.h"
 
 #include <QLineEdit>
@@ -41,7 +42,10 @@ FrmPsy::FrmPsy() : Form(QStringLiteral("frmPsy"))
         l->setObjectName(QStringLiteral("lbl%1").arg(i));
         l->setGeometry(ui::twipsRect(480, 1935 + (i - 1) * 465, 9900, 405));
         l->setFont(arialFont(12, false));
-        l->setStyleSheet(QStringLiteral("QLabel { color: rgb(0, 0, 128); } QLabel:hover { color: rgb(192, 0, 0); }"));
+        const QColor back = face->palette().color(QPalette::Window);
+        l->setStyleSheet(QStringLiteral("QLabel { color: %1; } QLabel:hover { color: %2; }")
+                             .arg(ui::fixedText(QColor(0, 0, 128), back).name(),
+                                  ui::fixedText(QColor(192, 0, 0), back).name()));
         l->setCursor(Qt::PointingHandCursor);
         connect(l, &ui::ClickLabel::clicked, this, [this, i] { onLblClicked(i); });
         lbl[i] = l;

@@ -4,6 +4,7 @@
 #include "store/statements.h"
 #include "ui/keyboard.h"
 #include "ui/look.h"
+#include "ui/palette.h"
 #include "ui/screen.h"
 #include "ui/services.h"
 
@@ -88,7 +89,7 @@ FrmPsyPp::FrmPsyPp() : Form(QStringLiteral("frmPsyPp"))
     new QVBoxLayout(FraOP);
     txtSrPr = lineBox(FraOP, "txtSrPr", 11);
     QPalette blue = txtSrPr->palette();
-    blue.setColor(QPalette::Text, Qt::blue);
+    blue.setColor(QPalette::Text, ui::fixedText(Qt::blue, blue.color(QPalette::Base)));
     txtSrPr->setPalette(blue);
     txtSrPr->setFont(arialFont(11, true));
     txtChar = textBox(FraOP, "txtChar", 11);

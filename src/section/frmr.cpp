@@ -10,6 +10,7 @@
 #include "ui/messagebox.h"
 #include "ui/keyboard.h"
 #include "ui/look.h"
+#include "ui/palette.h"
 #include "ui/screen.h"
 #include "ui/services.h"
 
@@ -23,10 +24,11 @@ namespace tavix::section {
 namespace {
 QFont boxFont() { return ui::arial(11.25, true); }
 
-ui::ClickTextEdit* glossaryBox(QWidget* parent, const char* name, const QString& designText, const QColor& colour,
+ui::ClickTextEdit* glossaryBox(QWidget* parent, const char* name, const QString& designText, const QColor& designed,
                                const QRect& place)
 {
     auto* box = new ui::ClickTextEdit(parent);
+    const QColor colour = ui::fixedText(designed, box->palette().color(QPalette::Base));
     box->setObjectName(QString::fromLatin1(name));
     box->setReadOnly(true);
     box->setFrameShape(QFrame::NoFrame);

@@ -3,6 +3,7 @@
 #include "base/numbers.h"
 #include "ui/keyboard.h"
 #include "ui/look.h"
+#include "ui/palette.h"
 #include "ui/services.h"
 #include "ui/surface.h"
 
@@ -41,7 +42,7 @@ FrmStatRazd::FrmStatRazd() : Form(QStringLiteral("frmStatRazd"))
     m_surface->setObjectName(QStringLiteral("frmStatRazd"));
     m_surface->setBackColor(palette().color(QPalette::Window));
     m_surface->setDrawFont(ui::arial(11.25, true, true));
-    m_surface->setForeColor(Qt::blue);
+    m_surface->setForeColor(ui::fixedText(Qt::blue, palette().color(QPalette::Window)));
     setCentralWidget(m_surface);
     auto* cmdExit = new QPushButton(QStringLiteral("Выход"), m_surface);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));

@@ -4,6 +4,7 @@
 #include "store/statements.h"
 #include "ui/look.h"
 #include "ui/messagebox.h"
+#include "ui/palette.h"
 #include "ui/services.h"
 
 #include <QButtonGroup>
@@ -36,7 +37,7 @@ FrmAnk::FrmAnk() : Form(QStringLiteral("frmAnk"))
     lblTit->setWordWrap(true);
     lblTit->setFont(ui::arial(14, true, true));
     QPalette blue = lblTit->palette();
-    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    blue.setColor(QPalette::WindowText, ui::fixedText(QColor(0, 0, 255), blue.color(QPalette::Window)));
     lblTit->setPalette(blue);
 
     // One group: selecting an option clears the others.

@@ -13,6 +13,7 @@
 #include "ui/keyboard.h"
 #include "ui/messagebox.h"
 #include "ui/look.h"
+#include "ui/palette.h"
 #include "ui/screen.h"
 #include "ui/services.h"
 #include "ui/surface.h"
@@ -77,7 +78,8 @@ FrmTst::FrmTst() : Form(QStringLiteral("frmTst"))
     lblTime->setObjectName(QStringLiteral("lblTime"));
     lblTime->setGeometry(ui::twipsRect(11000, 0, 1200, 600));
     lblTime->setFont(ui::arial(24, true));
-    lblTime->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
+    const QColor blue = ui::fixedText(QColor(0, 0, 255), palette().color(QPalette::Window));
+    lblTime->setStyleSheet(QStringLiteral("color: %1;").arg(blue.name()));
     // Said when asked for, and told now and then (sayTimeLeft), not every second.
     lblTime->setAccessibleName(QStringLiteral("Осталось времени"));
     barScore = new QWidget(m_surface);

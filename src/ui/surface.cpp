@@ -1,6 +1,7 @@
 #include "ui/surface.h"
 
 #include "ui/look.h"
+#include "ui/palette.h"
 #include "ui/screen.h"
 #include "ui/services.h"
 
@@ -20,6 +21,9 @@ void Surface::setBackColor(const QColor& color)
 {
     QPalette p = palette();
     p.setColor(QPalette::Window, color);
+    // Controls on the surface (a chart's scale labels) read in black on a light one, in white on a
+    // dark one, whatever the palette.
+    p.setColor(QPalette::WindowText, textOn(color));
     setPalette(p);
 }
 

@@ -1,5 +1,6 @@
 #include "layout.h"
 
+#include "ui/palette.h"
 #include "ui/surface.h"
 
 #include <QAbstractButton>
@@ -197,6 +198,47 @@ QString indicatorProblem(const QWidget* w, const QList<QWidget*>& siblings)
     return {};
 }
 
+// The colour behind a control's text: its own background where it paints one, otherwise that
+// of the nearest parent that does.
+QColor backgroundBehind(const QWidget* w)
+{
+    if (const auto* area = qobject_cast<const QAbstractScrollArea*>(w))
+        return area->viewport()->palette().color(area->viewport()->backgroundRole());
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (p->autoFillBackground() || p->isWindow() || qobject_cast<const QAbstractScrollArea*>(p) ||
+            qobject_cast<const QLineEdit*>(p) || qobject_cast<const QPushButton*>(p))
+            return p->palette().color(p->backgroundRole());
+    return w->palette().color(QPalette::Window);
+}
+
+// Under the high-contrast palette every enabled control's text reads at 4.5:1 on what is
+// behind it.
+QString contrastProblem(const QWidget* w)
+{
+    if (!ui::contrastPaletteInForce() || !w->isEnabled())
+        return {};
+    QString text;
+    if (const auto* l = qobject_cast<const QLabel*>(w))
+        text = l->text();
+    else if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+        text = b->text();
+    else if (const auto* e = qobject_cast<const QLineEdit*>(w))
+        text = e->text();
+    else if (const auto* t = qobject_cast<const QTextEdit*>(w))
+        text = t->toPlainText();
+    else if (const auto* g = qobject_cast<const QGroupBox*>(w))
+        text = g->title();
+    if (text.trimmed().isEmpty())
+        return {};
+    const QColor fore = w->palette().color(w->foregroundRole()), back = backgroundBehind(w);
+    const double ratio = ui::contrastRatio(fore, back);
+    if (ratio >= ui::kTextContrast)
+        return {};
+    return QStringLiteral("текст %1 (%2 на %3) контрастен лишь %4:1")
+        .arg(nameOf(w), fore.name(), back.name())
+        .arg(ratio, 0, 'f', 2);
+}
+
 bool crosses(const QLineF& line, const QRectF& box)
 {
     // Lines here run across or along the axes, so a line crosses a box when its own bounding
@@ -259,6 +301,9 @@ void checkChildren(const QWidget* parent, QStringList* problems)
         const QString indicator = indicatorProblem(c, children);
         if (!indicator.isEmpty())
             *problems << indicator;
+        const QString contrast = contrastProblem(c);
+        if (!contrast.isEmpty())
+            *problems << contrast;
         if (!composite(c))
             checkChildren(c, problems);
     }
