@@ -52,6 +52,7 @@ FrmGraphVyb::FrmGraphVyb() : Form(QStringLiteral("frmGraphVyb"))
         l->setGeometry(ui::twipsRect(left, 5280, 2160, 375));
         l->setFrameShape(QFrame::Box);
         l->setAutoFillBackground(true);
+        l->setKeyboardClickable(true);
         if (centred)
             l->setAlignment(Qt::AlignCenter);
         else

@@ -47,6 +47,7 @@ FrmPsy::FrmPsy() : Form(QStringLiteral("frmPsy"))
                              .arg(ui::fixedText(QColor(0, 0, 128), back).name(),
                                   ui::fixedText(QColor(192, 0, 0), back).name()));
         l->setCursor(Qt::PointingHandCursor);
+        l->setKeyboardClickable(true); // Tab reaches each answer, Space or Enter gives it
         connect(l, &ui::ClickLabel::clicked, this, [this, i] { onLblClicked(i); });
         lbl[i] = l;
     }

@@ -2,6 +2,7 @@
 
 #include "app/flow.h"
 #include "store/statements.h"
+#include "ui/keyboard.h"
 #include "ui/look.h"
 #include "ui/messagebox.h"
 #include "ui/palette.h"
@@ -63,6 +64,7 @@ FrmAnk::FrmAnk() : Form(QStringLiteral("frmAnk"))
     cmdNext->setGeometry(ui::twipsRect(kWidth - 1635, kHeight - 675, 1515, 495));
     cmdNext->setFont(ui::arial(12, true));
     connect(cmdNext, &QPushButton::clicked, this, &FrmAnk::onCmdNextClicked);
+    ui::enterPresses({cmdNext});
     setDesignSize(kWidth, kHeight);
 }
 
@@ -107,6 +109,9 @@ void FrmAnk::showQuestion()
     setWindowTitle(v.caption);
     for (int i = 1; i <= kSlots; ++i) {
         lblA[i]->setText(v.answer[i]);
+        // The answer's text is what a screen reader says of its button.
+        OptA[i]->setAccessibleName(v.answer[i].trimmed());
+        ChkA[i]->setAccessibleName(v.answer[i].trimmed());
         if (!v.shown[i])
             continue;
         lblA[i]->show();
@@ -115,6 +120,12 @@ void FrmAnk::showQuestion()
         else
             OptA[i]->show();
     }
+    // The keyboard starts at the first answer of each question.
+    for (int i = 1; i <= kSlots; ++i)
+        if (v.shown[i]) {
+            (v.checkBoxes ? static_cast<QWidget*>(ChkA[i]) : OptA[i])->setFocus(Qt::OtherFocusReason);
+            break;
+        }
 }
 
 void FrmAnk::onCmdNextClicked()

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTextEdit>
@@ -63,6 +64,9 @@ TaskArea::TaskArea(ui::Surface* surface, const calc::CalcSettings& calc) : QObje
         txtE[i]->setFocusPolicy(Qt::NoFocus); // its button beside it carries its text
         txtE[i]->setFont(ui::arial(11));
         txtE[i]->setGeometry(ui::twipsRect(720, 270 + (i - 1) * 510, 9660, 450));
+        // A click on the answer's text chooses it as a click on its button does: the whole row
+        // is the target, not only the indicator.
+        txtE[i]->viewport()->installEventFilter(this);
         imgE[i] = new ui::Surface(fraEta);
         imgE[i]->setObjectName(indexed("imgE", i));
         imgE[i]->setAccessibleName(QStringLiteral("Рисунок варианта %1").arg(i));
@@ -302,6 +306,14 @@ void TaskArea::onDigitClicked(int position)
 
 bool TaskArea::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        for (int i = 1; i <= 5; ++i)
+            if (watched == txtE[i]->viewport()) {
+                choosePosition(i);
+                break;
+            }
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* press = static_cast<QKeyEvent*>(event);
         const int key = press->key();

@@ -3,7 +3,10 @@
 #include "ui/palette.h"
 #include "ui/screen.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QPainter>
 #include <QPalette>
 #include <QStyleOption>
@@ -61,16 +64,31 @@ void ScaledStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
                                 const QWidget* widget) const
 {
     if (element == PE_FrameFocusRect) {
-        // Around a caption or an item: as thick as the window's factor asks.
+        // Around a caption or an item: as thick as the window's factor asks. An option button or
+        // a check box without a caption shows its focus on its indicator instead.
+        const auto* button = qobject_cast<const QAbstractButton*>(widget);
+        if (button && button->text().isEmpty() && (qobject_cast<const QRadioButton*>(widget) ||
+                                                   qobject_cast<const QCheckBox*>(widget)))
+            return;
         drawFrame(painter, option->rect, focusColour(option->palette), focusFrameWidth(widget));
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
     if ((element == PE_IndicatorRadioButton || element == PE_IndicatorCheckBox) &&
         (option->state & State_HasFocus)) {
-        // An option button or a check box without a caption of its own shows its focus here.
+        // The indicator's own border, drawn bold in the focus colour.
         const int w = focusFrameWidth(widget);
-        drawFrame(painter, option->rect.adjusted(-w, -w, w, w), focusColour(option->palette), w);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(focusColour(option->palette), w));
+        painter->setBrush(Qt::NoBrush);
+        const qreal half = w / 2.0;
+        const QRectF r = QRectF(option->rect).adjusted(half, half, -half, -half);
+        if (element == PE_IndicatorRadioButton)
+            painter->drawEllipse(r);
+        else
+            painter->drawRect(r);
+        painter->restore();
     }
 }
 
