@@ -10,6 +10,7 @@
 #include "testing/journal.h"
 #include "testing/spoken.h"
 #include "testing/taskarea.h"
+#include "ui/access.h"
 #include "ui/keyboard.h"
 #include "ui/messagebox.h"
 #include "ui/look.h"
@@ -20,6 +21,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <cmath>
 
 namespace tavix::testing {
 
@@ -82,12 +84,11 @@ FrmTst::FrmTst() : Form(QStringLiteral("frmTst"))
     lblTime->setStyleSheet(QStringLiteral("color: %1;").arg(blue.name()));
     // Said when asked for, and told now and then (sayTimeLeft), not every second.
     lblTime->setAccessibleName(QStringLiteral("Осталось времени"));
-    barScore = new QWidget(m_surface);
+    barScore = new ui::ValueIndicator(m_surface);
     barScore->setObjectName(QStringLiteral("barScore"));
     barScore->setGeometry(ui::twipsRect(kBarLeft, kBarTop, kBarRight - kBarLeft, kBarHeight));
-    barScore->setAttribute(Qt::WA_TransparentForMouseEvents);
     barScore->setAccessibleName(QStringLiteral("Шкала результата"));
-    barScore->setAccessibleDescription(scoreBarText(0, 0, 0));
+    barScore->setValue(0, scoreBarText(0, 0, 0));
     cmdOK = new QPushButton(QStringLiteral("OK"), m_surface);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setToolTip(QStringLiteral("Ввод ответа"));
@@ -464,7 +465,8 @@ void FrmTst::drawScoreBar()
     s->line(kBarRight, kBarBottom, kBarRight, kBarTop, blue);
     s->line(kBarRight, kBarTop, kBarLeft, kBarTop, blue);
     s->line(kBarLeft, kBarTop, kBarLeft, kBarBottom, blue);
-    barScore->setAccessibleDescription(scoreBarText(m_tally.earnedWeight, m_tally.answeredWeight, total));
+    barScore->setValue(total > 0 ? int(std::lround(100 * m_tally.earnedWeight / total)) : 0,
+                       scoreBarText(m_tally.earnedWeight, m_tally.answeredWeight, total));
 
     const AppOptions& o = app().options;
     const double n3 = o.Norm3.numberOr(0), n4 = o.Norm4.numberOr(0), n5 = o.Norm5.numberOr(0);

@@ -15,6 +15,7 @@ class QPushButton;
 
 namespace tavix::ui {
 class SecondTimer;
+class ValueIndicator;
 class Surface;
 } // namespace tavix::ui
 
@@ -57,7 +58,7 @@ private:
     TaskArea* m_area = nullptr;
     std::array<QLabel*, 51> lblTR{};
     QLabel* lblTime = nullptr;
-    QWidget* barScore = nullptr; // over the drawn score bar: what a screen reader says of it
+    ui::ValueIndicator* barScore = nullptr; // over the drawn score bar: what a screen reader says of it
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdExit = nullptr;
     QLabel *lbl2 = nullptr, *lbl3 = nullptr, *lbl4 = nullptr, *lbl5 = nullptr;

@@ -3,7 +3,8 @@
 
 Walks the accessible tree (AT-SPI) of the frame of process --pid whose name starts with
 --window and checks that every --option is an option button or check box of that name, that
-every --named object is there (its description is printed), that the control named --focused
+every --named object is there (its description is printed), that every --value NAME=N has the
+value N, that the control named --focused
 has the focus, and that every control a person can reach has a name. Exits 1 on any miss.
 """
 import argparse
@@ -54,6 +55,7 @@ def main():
     p.add_argument("--window", required=True)
     p.add_argument("--option", action="append", default=[])
     p.add_argument("--named", action="append", default=[])
+    p.add_argument("--value", action="append", default=[], help="NAME=N: the object's value is N")
     p.add_argument("--focused")
     a = p.parse_args()
 
@@ -75,6 +77,15 @@ def main():
             print(f"atspi: «{name}» ({found[0].getRoleName()}): «{found[0].description}»")
         else:
             problems.append(f"nothing named «{name}»")
+    for pair in a.value:
+        name, _, wanted = pair.partition("=")
+        found = [n for n in showing if n.name == name]
+        try:
+            value = found[0].queryValue().currentValue if found else None
+        except NotImplementedError:
+            value = None
+        if value is None or abs(value - float(wanted)) > 1e-9:
+            problems.append(f"«{name}» has the value {value}, not {wanted}")
     if a.focused is not None:
         focused = [n for n in showing if n.getState().contains(pyatspi.STATE_FOCUSED)]
         if not any(n.name == a.focused for n in focused):
