@@ -10,6 +10,7 @@
 #include "ui/palette.h"
 #include "ui/services.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -150,6 +151,23 @@ void FrmPsy::applyLabels()
         lbl[i]->setText(m_labels[i].caption);
         lbl[i]->setEnabled(m_labels[i].enabled);
     }
+    // Each statement starts the keyboard at its first answer.
+    if (m_labels[1].enabled)
+        lbl[1]->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmPsy::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key >= Qt::Key_1 && key <= Qt::Key_7 && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        const int i = key - Qt::Key_0;
+        if (lbl[i]->isVisible() && m_labels[i].enabled) {
+            lbl[i]->setFocus(Qt::ShortcutFocusReason);
+            onLblClicked(i);
+            return;
+        }
+    }
+    Form::keyPressEvent(event);
 }
 
 void FrmPsy::onLblClicked(int numVar)
@@ -182,6 +200,7 @@ void FrmPsy::finishTest()
         reportStoreError(QStringLiteral("Результаты не сохранены!"), error, QStringLiteral("Ошибка транзакции"));
     cmdExit->setEnabled(true);
     cmdExit->show();
+    cmdExit->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmPsy::onCmdExitClicked()
