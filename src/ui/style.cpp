@@ -4,7 +4,11 @@
 #include "ui/screen.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QFocusFrame>
+#include <QLineEdit>
+#include <QPointer>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QPainter>
@@ -54,6 +58,8 @@ bool ScaledStyle::scaled(PixelMetric metric)
 
 int ScaledStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
 {
+    if (metric == PM_FocusFrameHMargin || metric == PM_FocusFrameVMargin)
+        return focusFrameWidth(widget); // the frame around a text box stands clear of it
     const int base = QProxyStyle::pixelMetric(metric, option, widget);
     if (!scaled(metric))
         return base;
@@ -95,6 +101,10 @@ void ScaledStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
 void ScaledStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                               const QWidget* widget) const
 {
+    if (element == CE_FocusFrame) {
+        drawFrame(painter, option->rect, focusColour(option->palette), focusFrameWidth(widget));
+        return;
+    }
     QProxyStyle::drawControl(element, option, painter, widget);
     if (element == CE_PushButton && (option->state & State_HasFocus)) {
         const int w = focusFrameWidth(widget);
@@ -103,12 +113,39 @@ void ScaledStyle::drawControl(ControlElement element, const QStyleOption* option
     }
 }
 
+namespace {
+// Text boxes, lists and documents show no focus of their own once read-only (no caret): one
+// focus frame follows the focus onto them.
+bool framedOnFocus(const QWidget* w)
+{
+    return qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QLineEdit*>(w);
+}
+
+void followFocus(QWidget* now)
+{
+    static QPointer<QFocusFrame> frame;
+    if (now && framedOnFocus(now) && !now->isWindow()) {
+        if (!frame)
+            frame = new QFocusFrame(now);
+        frame->setObjectName(QStringLiteral("tavixFocusFrame"));
+        frame->setWidget(now);
+    } else if (frame) {
+        frame->setWidget(nullptr);
+    }
+}
+} // namespace
+
 void prepareStyle()
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
     if (!qobject_cast<ScaledStyle*>(QApplication::style()))
         QApplication::setStyle(new ScaledStyle);
+    static const bool following = [] {
+        QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) { followFocus(now); });
+        return true;
+    }();
+    Q_UNUSED(following);
 }
 
 int focusFrameWidth(const QWidget* widget) { return std::max(2, int(std::lround(2 * factorOf(widget)))); }

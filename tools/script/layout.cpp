@@ -8,6 +8,7 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,8 +68,8 @@ QList<QWidget*> visibleChildren(const QWidget* parent)
 {
     QList<QWidget*> out;
     for (QObject* o : parent->children())
-        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && w->isVisible())
-            out << w;
+        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && w->isVisible() && !qobject_cast<QFocusFrame*>(w))
+            out << w; // the focus frame stands around a control on purpose
     return out;
 }
 
