@@ -54,6 +54,7 @@ FrmR::FrmR() : Form(QStringLiteral("frmR"))
     RTB1 = new rtf::RtfViewer(face);
     RTB1->setObjectName(QStringLiteral("RTB1"));
     RTB1->setAccessibleName(QStringLiteral("Документ раздела"));
+    ui::keepPaper(RTB1);
     RTB1->setGeometry(ui::twipsRect(120, 0, 15105, 9015));
     txtTerm = glossaryBox(face, "txtTerm", QStringLiteral("Termin\n"), Qt::red, ui::twipsRect(180, 9120, 2910, 1560));
     txtTerm->viewport()->setCursor(Qt::PointingHandCursor);

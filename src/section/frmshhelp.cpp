@@ -3,6 +3,7 @@
 #include "rtf/rtfviewer.h"
 #include "ui/keyboard.h"
 #include "ui/look.h"
+#include "ui/palette.h"
 #include "ui/services.h"
 
 #include <QPushButton>
@@ -23,6 +24,7 @@ FrmShHelp::FrmShHelp() : Form(QStringLiteral("frmShHelp"))
     setCentralWidget(face);
     RTB1 = new rtf::RtfViewer(face);
     RTB1->setObjectName(QStringLiteral("RTB1"));
+    ui::keepPaper(RTB1);
     RTB1->setGeometry(ui::twipsRect(45, 45, 10455, 4320));
     auto* cmdExit = new QPushButton(QStringLiteral("Выход"), face);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));

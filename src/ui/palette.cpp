@@ -1,6 +1,7 @@
 #include "ui/palette.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -99,6 +100,16 @@ void setContrastPalette(bool contrast)
 }
 
 bool contrastPaletteInForce() { return contrastInForce(); }
+
+void keepPaper(QWidget* viewer)
+{
+    QPalette p = viewer->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(g, QPalette::Base, Qt::white);
+        p.setColor(g, QPalette::Text, Qt::black);
+    }
+    viewer->setPalette(p);
+}
 
 QColor fixedText(const QColor& colour, const QColor& background)
 {

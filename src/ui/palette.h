@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QPalette>
 
+class QWidget;
+
 namespace tavix::ui {
 
 // The relative luminance of a colour, 0 (black) to 1 (white), after WCAG 2.1.
@@ -29,6 +31,10 @@ QPalette contrastPalette();
 // The palette the program runs with: the style's own, or the high-contrast one.
 void setContrastPalette(bool contrast);
 bool contrastPaletteInForce();
+
+// A document viewer keeps white paper and black ink in any palette: a document's own colours and
+// its pictures (formulas drawn in black) are made for them.
+void keepPaper(QWidget* viewer);
 
 // A colour a window fixes for text (the blue time, the red term …), as it shows on
 // `background`: as designed in the usual palette, made readable (readable()) in the

@@ -231,7 +231,9 @@ QString contrastProblem(const QWidget* w)
         text = g->title();
     if (text.trimmed().isEmpty())
         return {};
-    const QColor fore = w->palette().color(w->foregroundRole()), back = backgroundBehind(w);
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(w);
+    const QWidget* ink = area ? area->viewport() : w; // a text box's text is drawn on its viewport
+    const QColor fore = ink->palette().color(ink->foregroundRole()), back = backgroundBehind(w);
     const double ratio = ui::contrastRatio(fore, back);
     if (ratio >= ui::kTextContrast)
         return {};
