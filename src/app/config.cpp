@@ -282,9 +282,9 @@ bool Config::writeBeside(const QString& file, QString* written, QString* error) 
     sodium_memzero(back.data(), size_t(back.size()));
     const Config values = load(temp);
     if (values.storePath != storePath || values.password != password || values.adminCodeHash != adminCodeHash ||
-        values.displayScale != displayScale || values.contrastPalette != contrastPalette || values.engine != engine || values.host != host || values.port != port ||
-        values.dbname != dbname || values.user != user || values.service != service || values.sslmode != sslmode ||
-        values.schema != schema)
+        values.displayScale != displayScale || values.contrastPalette != contrastPalette || values.engine != engine ||
+        values.host != host || values.port != port || values.dbname != dbname || values.user != user ||
+        values.service != service || values.sslmode != sslmode || values.schema != schema)
         return failed(QStringLiteral("Значения не удалось сохранить без искажений в %1").arg(file), 0, temp);
     *written = temp;
     return true;

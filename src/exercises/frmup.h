@@ -53,7 +53,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-
     ui::Surface* m_surface = nullptr;
     testing::TaskArea* m_area = nullptr;
     std::array<ui::ClickLabel*, kMaxExercises + 1> lblTR{};

@@ -44,9 +44,9 @@ FrmPsy::FrmPsy() : Form(QStringLiteral("frmPsy"))
         l->setGeometry(ui::twipsRect(480, 1935 + (i - 1) * 465, 9900, 405));
         l->setFont(arialFont(12, false));
         const QColor back = face->palette().color(QPalette::Window);
-        l->setStyleSheet(QStringLiteral("QLabel { color: %1; } QLabel:hover { color: %2; }")
-                             .arg(ui::fixedText(QColor(0, 0, 128), back).name(),
-                                  ui::fixedText(QColor(192, 0, 0), back).name()));
+        l->setStyleSheet(
+            QStringLiteral("QLabel { color: %1; } QLabel:hover { color: %2; }")
+                .arg(ui::fixedText(QColor(0, 0, 128), back).name(), ui::fixedText(QColor(192, 0, 0), back).name()));
         l->setCursor(Qt::PointingHandCursor);
         l->setKeyboardClickable(true); // Tab reaches each answer, Space or Enter gives it
         connect(l, &ui::ClickLabel::clicked, this, [this, i] { onLblClicked(i); });

@@ -71,8 +71,8 @@ private:
     StorageCursors m_storage;
     Assembly m_assembly;
     RunTally m_tally;
-    int m_position = 0;  // CurrentPosition, 1-based
-    int m_remaining = 0; // RemainingSeconds
+    int m_position = 0;    // CurrentPosition, 1-based
+    int m_remaining = 0;   // RemainingSeconds
     int m_taskSeconds = 0; // the time the task on screen was given
     bool m_timed = false;
     bool m_finished = false;

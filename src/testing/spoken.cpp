@@ -29,14 +29,16 @@ QString optionDescription(int position, int count)
 
 QString orderDescription(int position, const QString& digit)
 {
-    return QStringLiteral("Элемент %1, номер %2; пробел или клавиша %1 меняют номер").arg(position).arg(digit.trimmed());
+    return QStringLiteral("Элемент %1, номер %2; пробел или клавиша %1 меняют номер")
+        .arg(position)
+        .arg(digit.trimmed());
 }
 
 QString secondsText(int seconds)
 {
     const int n = std::abs(seconds) % 100, last = n % 10;
-    const char* noun = (n >= 11 && n <= 14) ? "секунд"
-                       : last == 1          ? "секунда"
+    const char* noun = (n >= 11 && n <= 14)       ? "секунд"
+                       : last == 1                ? "секунда"
                        : (last >= 2 && last <= 4) ? "секунды"
                                                   : "секунд";
     return QStringLiteral("%1 %2").arg(seconds).arg(QString::fromUtf8(noun));

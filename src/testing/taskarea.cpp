@@ -193,8 +193,8 @@ void TaskArea::prepareAnswerArea(const TaskRecord& task, const AnswerLayout& lay
         txtE[i]->setPlainText(layout.textAt[i]);
         // What a screen reader says of each position: the answer's own text, or its picture.
         const QString spoken = pictures ? QStringLiteral("Рисунок %1").arg(i) : layout.textAt[i].trimmed();
-        for (QWidget* w : {static_cast<QWidget*>(optR[i]), static_cast<QWidget*>(chkR[i]),
-                           static_cast<QWidget*>(lblR[i])})
+        for (QWidget* w :
+             {static_cast<QWidget*>(optR[i]), static_cast<QWidget*>(chkR[i]), static_cast<QWidget*>(lblR[i])})
             w->setAccessibleName(filled ? spoken : QString());
         optR[i]->setAccessibleDescription(optionDescription(i, layout.referenceCount));
         chkR[i]->setAccessibleDescription(optionDescription(i, layout.referenceCount));
@@ -306,8 +306,7 @@ void TaskArea::onDigitClicked(int position)
 
 bool TaskArea::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         for (int i = 1; i <= 5; ++i)
             if (watched == txtE[i]->viewport()) {
                 choosePosition(i);
@@ -324,8 +323,8 @@ bool TaskArea::eventFilter(QObject* watched, QEvent* event)
         // The number keys choose a position on a choice or ordering task, from its controls or
         // wherever else in the window no control takes them (the text entry box and the
         // calculator take them as typed).
-        if (watched != txtVvod && key >= Qt::Key_1 && key <= Qt::Key_5 &&
-            !(press->modifiers() & ~Qt::KeypadModifier) && choosePosition(key - Qt::Key_0))
+        if (watched != txtVvod && key >= Qt::Key_1 && key <= Qt::Key_5 && !(press->modifiers() & ~Qt::KeypadModifier) &&
+            choosePosition(key - Qt::Key_0))
             return true;
     }
     return QObject::eventFilter(watched, event);

@@ -59,8 +59,8 @@ QColor textOn(const QColor& background)
 
 QPalette contrastPalette()
 {
-    const QColor black(0, 0, 0), white(255, 255, 255), yellow(255, 255, 0), grey(170, 170, 170),
-        dark(32, 32, 32), cyan(128, 224, 255);
+    const QColor black(0, 0, 0), white(255, 255, 255), yellow(255, 255, 0), grey(170, 170, 170), dark(32, 32, 32),
+        cyan(128, 224, 255);
     QPalette p(white, black);
     for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         const QColor text = g == QPalette::Disabled ? grey : white;

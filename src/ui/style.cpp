@@ -49,10 +49,8 @@ bool ScaledStyle::scaled(PixelMetric metric)
     case PM_ScrollBarExtent:
     case PM_ScrollBarSliderMin:
     case PM_SliderThickness:
-    case PM_SliderLength:
-        return true;
-    default:
-        return false;
+    case PM_SliderLength: return true;
+    default: return false;
     }
 }
 
@@ -73,15 +71,14 @@ void ScaledStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
         // Around a caption or an item: as thick as the window's factor asks. An option button or
         // a check box without a caption shows its focus on its indicator instead.
         const auto* button = qobject_cast<const QAbstractButton*>(widget);
-        if (button && button->text().isEmpty() && (qobject_cast<const QRadioButton*>(widget) ||
-                                                   qobject_cast<const QCheckBox*>(widget)))
+        if (button && button->text().isEmpty() &&
+            (qobject_cast<const QRadioButton*>(widget) || qobject_cast<const QCheckBox*>(widget)))
             return;
         drawFrame(painter, option->rect, focusColour(option->palette), focusFrameWidth(widget));
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
-    if ((element == PE_IndicatorRadioButton || element == PE_IndicatorCheckBox) &&
-        (option->state & State_HasFocus)) {
+    if ((element == PE_IndicatorRadioButton || element == PE_IndicatorCheckBox) && (option->state & State_HasFocus)) {
         // The indicator's own border, drawn bold in the focus colour.
         const int w = focusFrameWidth(widget);
         painter->save();

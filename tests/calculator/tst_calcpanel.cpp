@@ -350,13 +350,20 @@ void TestCalcPanel::typingPressesTheKeys_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("keys"); // the same, clicked
     QTest::addColumn<bool>("backspace");
-    QTest::newRow("digits") << "42" << "N4 N2" << false;
-    QTest::newRow("sum") << "1+1=" << "N1 CPl N1 CEq" << false;
-    QTest::newRow("product and quotient") << "7*3=/2=" << "N7 Cmu N3 CEq CDe N2 CEq" << false;
-    QTest::newRow("difference") << "5-8=" << "N5 CMi N8 CEq" << false;
-    QTest::newRow("point and comma") << "1.5+2,5=" << "N1 Dp N5 CPl N2 Dp N5 CEq" << false;
-    QTest::newRow("backspace is CE") << "42" << "N4 N2 CancelEntry" << true;
-    QTest::newRow("letters press nothing") << "abc" << "" << false;
+    QTest::newRow("digits") << "42"
+                            << "N4 N2" << false;
+    QTest::newRow("sum") << "1+1="
+                         << "N1 CPl N1 CEq" << false;
+    QTest::newRow("product and quotient") << "7*3=/2="
+                                          << "N7 Cmu N3 CEq CDe N2 CEq" << false;
+    QTest::newRow("difference") << "5-8="
+                                << "N5 CMi N8 CEq" << false;
+    QTest::newRow("point and comma") << "1.5+2,5="
+                                     << "N1 Dp N5 CPl N2 Dp N5 CEq" << false;
+    QTest::newRow("backspace is CE") << "42"
+                                     << "N4 N2 CancelEntry" << true;
+    QTest::newRow("letters press nothing") << "abc"
+                                           << "" << false;
 }
 
 // The register is no text box: what is typed there presses the calculator's keys, exactly as

@@ -415,11 +415,10 @@ void TestRunner::run_data()
     *row("a program run beside the windows: its output")
         << true << QStringLiteral("run /bin/sh -c \"echo из программы\"\nshow windows") << ok
         << QStringList{QStringLiteral("из программы"), QStringLiteral("windows = frmProbe | frmOther")} << QString();
-    *row("a program that fails fails the step")
-        << true << QStringLiteral("run /bin/sh -c \"exit 3\"\nshow windows") << failed << QStringList{}
-        << QStringLiteral("windows = ");
-    *row("a program that is not there") << true << QStringLiteral("run /nonexistent/walker") << failed
-                                        << QStringList{} << QString();
+    *row("a program that fails fails the step") << true << QStringLiteral("run /bin/sh -c \"exit 3\"\nshow windows")
+                                                << failed << QStringList{} << QStringLiteral("windows = ");
+    *row("a program that is not there") << true << QStringLiteral("run /nonexistent/walker") << failed << QStringList{}
+                                        << QString();
     *row("ending the program empties the windows")
         << true << QStringLiteral("menu mnuQuit\nexpect windows =\ntype txtName x") << failed << QStringList{}
         << QStringLiteral("программа не запущена");

@@ -109,11 +109,11 @@ void TestLook::contrastPaletteMeetsTheRatio()
 {
     const QPalette p = ui::contrastPalette();
     const QList<std::pair<QPalette::ColorRole, QPalette::ColorRole>> pairs = {
-        {QPalette::WindowText, QPalette::Window},      {QPalette::Text, QPalette::Base},
-        {QPalette::Text, QPalette::AlternateBase},     {QPalette::ButtonText, QPalette::Button},
+        {QPalette::WindowText, QPalette::Window},         {QPalette::Text, QPalette::Base},
+        {QPalette::Text, QPalette::AlternateBase},        {QPalette::ButtonText, QPalette::Button},
         {QPalette::HighlightedText, QPalette::Highlight}, {QPalette::ToolTipText, QPalette::ToolTipBase},
-        {QPalette::PlaceholderText, QPalette::Base},   {QPalette::Link, QPalette::Base},
-        {QPalette::LinkVisited, QPalette::Base},       {QPalette::BrightText, QPalette::Window},
+        {QPalette::PlaceholderText, QPalette::Base},      {QPalette::Link, QPalette::Base},
+        {QPalette::LinkVisited, QPalette::Base},          {QPalette::BrightText, QPalette::Window},
     };
     for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         for (const auto& [text, back] : pairs)
@@ -129,8 +129,8 @@ void TestLook::readableKeepsTheHue()
 {
     const QPalette p = ui::contrastPalette();
     const QList<QColor> backgrounds = {p.color(QPalette::Window), p.color(QPalette::Base), p.color(QPalette::Button),
-                                       QColor(255, 255, 0),       QColor(0, 255, 0),        QColor(255, 0, 0),
-                                       QColor(Qt::white),         QColor(0, 64, 0),         QColor(0, 0, 128),
+                                       QColor(255, 255, 0),       QColor(0, 255, 0),       QColor(255, 0, 0),
+                                       QColor(Qt::white),         QColor(0, 64, 0),        QColor(0, 0, 128),
                                        QColor(128, 128, 128)};
     for (const QColor& back : backgrounds) {
         for (int r = 0; r <= 255; r += 51)
@@ -144,7 +144,8 @@ void TestLook::readableKeepsTheHue()
                     else if (designed.hslSaturationF() > 0.3 && shown != QColor(Qt::white) &&
                              shown != QColor(Qt::black)) {
                         const int turn = std::abs(shown.hslHue() - designed.hslHue());
-                        QVERIFY2(std::min(turn, 360 - turn) <= 6, qPrintable(what + QStringLiteral(" -> ") + shown.name()));
+                        QVERIFY2(std::min(turn, 360 - turn) <= 6,
+                                 qPrintable(what + QStringLiteral(" -> ") + shown.name()));
                     }
                 }
     }

@@ -68,7 +68,8 @@ QList<QWidget*> visibleChildren(const QWidget* parent)
 {
     QList<QWidget*> out;
     for (QObject* o : parent->children())
-        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && w->isVisible() && !qobject_cast<QFocusFrame*>(w))
+        if (auto* w = qobject_cast<QWidget*>(o);
+            w && !w->isWindow() && w->isVisible() && !qobject_cast<QFocusFrame*>(w))
             out << w; // the focus frame stands around a control on purpose
     return out;
 }
@@ -164,8 +165,8 @@ const QWidget* markedText(const QAbstractButton* b, const QList<QWidget*>& sibli
     }
     const QWidget* best = nullptr;
     for (const QWidget* w : siblings) {
-        const bool text = qobject_cast<const QTextEdit*>(w) || qobject_cast<const QLabel*>(w) ||
-                          qobject_cast<const QLineEdit*>(w);
+        const bool text =
+            qobject_cast<const QTextEdit*>(w) || qobject_cast<const QLabel*>(w) || qobject_cast<const QLineEdit*>(w);
         const QRect g = w->geometry(), own = b->geometry();
         if (!text || g.left() < own.left() || g.bottom() < own.top() || g.top() > own.bottom())
             continue;
@@ -193,7 +194,10 @@ QString indicatorProblem(const QWidget* w, const QList<QWidget*>& siblings)
         return {};
     const int line = QFontMetrics(font).height();
     if (size * 5 < line * 3)
-        return QStringLiteral("индикатор %1 (%2 px) мелок рядом с текстом в строку %3 px").arg(nameOf(w)).arg(size).arg(line);
+        return QStringLiteral("индикатор %1 (%2 px) мелок рядом с текстом в строку %3 px")
+            .arg(nameOf(w))
+            .arg(size)
+            .arg(line);
     if (size > b->height())
         return QStringLiteral("индикатор %1 (%2 px) выше элемента (%3 px)").arg(nameOf(w)).arg(size).arg(b->height());
     return {};

@@ -85,13 +85,13 @@ const QHash<QString, Shape>& stepShapes()
 const QHash<QString, Qt::Key>& namedKeys()
 {
     static const QHash<QString, Qt::Key> keys = {
-        {QStringLiteral("enter"), Qt::Key_Return},  {QStringLiteral("escape"), Qt::Key_Escape},
-        {QStringLiteral("tab"), Qt::Key_Tab},       {QStringLiteral("backspace"), Qt::Key_Backspace},
-        {QStringLiteral("delete"), Qt::Key_Delete}, {QStringLiteral("up"), Qt::Key_Up},
-        {QStringLiteral("down"), Qt::Key_Down},     {QStringLiteral("left"), Qt::Key_Left},
-        {QStringLiteral("right"), Qt::Key_Right},   {QStringLiteral("space"), Qt::Key_Space},
+        {QStringLiteral("enter"), Qt::Key_Return},    {QStringLiteral("escape"), Qt::Key_Escape},
+        {QStringLiteral("tab"), Qt::Key_Tab},         {QStringLiteral("backspace"), Qt::Key_Backspace},
+        {QStringLiteral("delete"), Qt::Key_Delete},   {QStringLiteral("up"), Qt::Key_Up},
+        {QStringLiteral("down"), Qt::Key_Down},       {QStringLiteral("left"), Qt::Key_Left},
+        {QStringLiteral("right"), Qt::Key_Right},     {QStringLiteral("space"), Qt::Key_Space},
         {QStringLiteral("backtab"), Qt::Key_Backtab}, {QStringLiteral("f1"), Qt::Key_F1},
-        {QStringLiteral("home"), Qt::Key_Home},     {QStringLiteral("end"), Qt::Key_End},
+        {QStringLiteral("home"), Qt::Key_Home},       {QStringLiteral("end"), Qt::Key_End},
         {QStringLiteral("alt"), Qt::Key_Alt},
     };
     return keys;
@@ -239,9 +239,9 @@ QString readStep(const QString& content, Step* step)
     case Shape::None: problem = noMore(); break;
     case Shape::Text:
         problem = needText(step->word == QLatin1String("config") ? QStringLiteral("путь")
-                           : step->word == QLatin1String("keys")   ? QStringLiteral("клавиши")
-                           : step->word == QLatin1String("run")    ? QStringLiteral("программа")
-                                                                   : QStringLiteral("пункт меню"),
+                           : step->word == QLatin1String("keys") ? QStringLiteral("клавиши")
+                           : step->word == QLatin1String("run")  ? QStringLiteral("программа")
+                                                                 : QStringLiteral("пункт меню"),
                            true);
         break;
     case Shape::Word:
@@ -703,7 +703,7 @@ bool Runner::value(const Step& step, const QString& target, QString* out)
         if (target == QLatin1String("focus")) {
             const ui::Form* front = keyWindow();
             const QWidget* w = keyboardFocus(front);
-            *out = !front ? QString()
+            *out = !front            ? QString()
                    : w && w != front ? front->objectName() + QLatin1Char('.') + w->objectName()
                                      : front->objectName();
             return true;
