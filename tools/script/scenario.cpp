@@ -1123,6 +1123,17 @@ int Runner::stepKeys(const Step& step)
         ui::Form* front = keyWindow();
         if (!front)
             return fail(step, QStringLiteral("ни одно окно не принимает клавиатуру"));
+        // On a real screen the window manager makes a new window active a moment after it is
+        // shown; keys reach it (and Alt its menu bar) only then, and an open menu only once it is
+        // on the screen. Off the screen the keys go straight to the control.
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            if (!QApplication::activePopupWidget() && !front->isActiveWindow() &&
+                !QTest::qWaitForWindowActive(front, 5000))
+                return fail(step, QStringLiteral("окно %1 не стало активным, клавиатура до него не доходит")
+                                      .arg(front->objectName()));
+            if (QWidget* popup = QApplication::activePopupWidget(); popup && !QTest::qWaitForWindowExposed(popup, 5000))
+                return fail(step, QStringLiteral("меню не появилось на экране"));
+        }
         // An open menu takes the keys, as it does from the keyboard itself.
         QWidget* target = QApplication::activePopupWidget();
         if (!target)
