@@ -29,6 +29,7 @@ const QString kEngineServer = QStringLiteral("postgresql");
 // The server keys of [store], each as libpq names it.
 const char* const kServerKeys[] = {"host", "port", "dbname", "user", "service", "sslmode", "schema"};
 const QString kDisplayScale = QStringLiteral("display/scale");
+const QString kDisplayPalette = QStringLiteral("display/palette");
 constexpr double kMinScale = 0.5, kMaxScale = 8;
 
 bool sodiumReady() { return sodium_init() >= 0; }
@@ -83,6 +84,16 @@ Config Config::load(const QString& explicitFile)
                                         .arg(c.file, written)
                                         .arg(kMinScale)
                                         .arg(kMaxScale);
+    }
+    if (ini.contains(kDisplayPalette)) {
+        const QString written = ini.value(kDisplayPalette).toString().trimmed();
+        if (written.compare(QStringLiteral("contrast"), Qt::CaseInsensitive) == 0)
+            c.contrastPalette = true;
+        else if (!written.isEmpty() && written.compare(QStringLiteral("standard"), Qt::CaseInsensitive) != 0)
+            c.displayPaletteProblem =
+                QStringLiteral("%1: [display] palette=%2 — нет такой палитры (contrast или standard); "
+                               "окна в обычной палитре")
+                    .arg(c.file, written);
     }
     const QString engine = ini.value(kEngine).toString().trimmed();
     if (engine.compare(kEngineServer, Qt::CaseInsensitive) == 0)
@@ -171,8 +182,12 @@ QByteArray configText(const Config& c)
         text += QStringLiteral("password=%1\n").arg(c.password);
     text += QStringLiteral("\n[admin]\n");
     text += QStringLiteral("code_hash=\"%1\"\n").arg(c.adminCodeHash);
+    if (c.displayScale > 0 || c.contrastPalette)
+        text += QStringLiteral("\n[display]\n");
     if (c.displayScale > 0)
-        text += QStringLiteral("\n[display]\nscale=%1\n").arg(c.displayScale);
+        text += QStringLiteral("scale=%1\n").arg(c.displayScale);
+    if (c.contrastPalette)
+        text += QStringLiteral("palette=contrast\n");
     return text.toUtf8();
 }
 
@@ -267,9 +282,9 @@ bool Config::writeBeside(const QString& file, QString* written, QString* error) 
     sodium_memzero(back.data(), size_t(back.size()));
     const Config values = load(temp);
     if (values.storePath != storePath || values.password != password || values.adminCodeHash != adminCodeHash ||
-        values.displayScale != displayScale || values.engine != engine || values.host != host || values.port != port ||
-        values.dbname != dbname || values.user != user || values.service != service || values.sslmode != sslmode ||
-        values.schema != schema)
+        values.displayScale != displayScale || values.contrastPalette != contrastPalette || values.engine != engine ||
+        values.host != host || values.port != port || values.dbname != dbname || values.user != user ||
+        values.service != service || values.sslmode != sslmode || values.schema != schema)
         return failed(QStringLiteral("Значения не удалось сохранить без искажений в %1").arg(file), 0, temp);
     *written = temp;
     return true;

@@ -21,6 +21,10 @@ struct Config {
     // largest that fits the screen. A value that is no number from 0.5 to 8 is refused (0).
     double displayScale = 0;
     QString displayScaleProblem; // why a written value was refused; empty when none was
+    // [display] palette=contrast: the high-contrast palette (ui/palette.h); "standard" or absent:
+    // the style's own.
+    bool contrastPalette = false;
+    QString displayPaletteProblem; // a value that names no palette; empty when none was
     // [store] engine=postgresql: the store is on a server; the keys below are passed to libpq
     // (empty ones are left to it: PG* variables, pg_service.conf, ~/.pgpass).
     StoreEngine engine = StoreEngine::SqlCipher;

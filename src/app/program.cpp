@@ -3,7 +3,9 @@
 #include "app/frmtitm.h"
 #include "app/session.h"
 #include "app/startup.h"
+#include "ui/palette.h"
 #include "ui/screen.h"
+#include "ui/style.h"
 #include "itemstats/gate.h"
 #include "section/helpdocument.h"
 
@@ -35,7 +37,11 @@ FrmTitM* startProgram(const Config& config)
     if (!config.displayScaleProblem.isEmpty())
         qWarning().noquote() << config.displayScaleProblem;
     ui::setScreenScale(config.displayScale);
+    ui::setContrastPalette(config.contrastPalette);
+    if (!config.displayPaletteProblem.isEmpty())
+        qWarning().noquote() << config.displayPaletteProblem;
     ui::prepareFonts();
+    ui::prepareStyle();
     ui::setStoreFailureText([] { return startupFailureMessage(DataStore::settings()); });
     return ui::Forms::show<FrmTitM>();
 }

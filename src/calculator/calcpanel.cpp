@@ -3,9 +3,11 @@
 #include "calculator/calcfaces.h"
 #include "ui/messagebox.h"
 #include "ui/look.h"
+#include "ui/palette.h"
 #include "ui/services.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -157,6 +159,8 @@ void setBackground(QWidget* w, QPalette::ColorRole role, const QColor& colour)
 {
     QPalette p = w->palette();
     p.setColor(role, colour);
+    // The key's caption or the box's digits in black on these light colours, whatever the palette.
+    p.setColor(role == QPalette::Button ? QPalette::ButtonText : QPalette::Text, ui::textOn(colour));
     w->setPalette(p);
 }
 
@@ -181,7 +185,7 @@ void CalcPanel::build()
     m_ukaz->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     {
         QPalette p = m_ukaz->palette();
-        p.setColor(QPalette::WindowText, QColor(0, 0, 0xC0));
+        p.setColor(QPalette::WindowText, ui::fixedText(QColor(0, 0, 0xC0), p.color(QPalette::Window)));
         m_ukaz->setPalette(p);
     }
 
@@ -193,6 +197,7 @@ void CalcPanel::build()
     m_result->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_result->setFont(arial(16, true));
     setBackground(m_result, QPalette::Base, Qt::white);
+    m_result->installEventFilter(this); // its Backspace and Delete are the keys CE and C
 
     auto* label1 = new QLabel(QStringLiteral("Ячейка памяти:"), this);
     label1->setObjectName(QStringLiteral("Label1"));
@@ -226,7 +231,7 @@ void CalcPanel::build()
         // "град" beside its button within a key's width.
         b->setFont(ui::arial(7.5, true));
         b->setStyleSheet(QStringLiteral("spacing: 2px;"));
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
         place(b, kFunctionLeft, column++, 1);
         // The engine keeps the unit and the switch; the buttons show what it holds.
         b->setAutoExclusive(false);
@@ -239,7 +244,8 @@ void CalcPanel::build()
         key->setObjectName(QString::fromLatin1(face.name));
         place(key, face.groupLeft, face.column, face.row, face.span);
         key->setFont(arial(10, true));
-        key->setFocusPolicy(Qt::NoFocus);
+        // Reached by Tab and pressed by Space; a click leaves the focus where it was.
+        key->setFocusPolicy(Qt::TabFocus);
         key->setAutoDefault(false);
         setBackground(key, QPalette::Button, face.colour);
         if (face.picture) {
@@ -293,5 +299,59 @@ void CalcPanel::warning(const QString& title, const QString& text)
 }
 
 void CalcPanel::focusRegister() { m_result->setFocus(Qt::OtherFocusReason); }
+
+void CalcPanel::focusForAnswer() { m_result->setFocus(Qt::OtherFocusReason); }
+
+QString CalcPanel::keyForTyped(int key, const QString& text)
+{
+    if (key == Qt::Key_Backspace)
+        return QStringLiteral("CancelEntry");
+    if (key == Qt::Key_Delete)
+        return QStringLiteral("Cancel");
+    if (text.size() != 1)
+        return {};
+    const QChar c = text[0];
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        return QStringLiteral("N") + c;
+    switch (c.unicode()) {
+    case '.':
+    case ',': return QStringLiteral("Dp");
+    case '+': return QStringLiteral("CPl");
+    case '-': return QStringLiteral("CMi");
+    case '*': return QStringLiteral("Cmu");
+    case '/': return QStringLiteral("CDe");
+    case '=': return QStringLiteral("CEq");
+    default: return {};
+    }
+}
+
+// A key typed where no control took it (the register is read-only, the keys take only Space)
+// presses the calculator's key of that character.
+void CalcPanel::keyPressEvent(QKeyEvent* event)
+{
+    if (!pressTyped(event))
+        QFrame::keyPressEvent(event);
+}
+
+bool CalcPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_result && event->type() == QEvent::KeyPress && pressTyped(static_cast<QKeyEvent*>(event)))
+        return true;
+    return QFrame::eventFilter(watched, event);
+}
+
+bool CalcPanel::pressTyped(const QKeyEvent* event)
+{
+    const QString name = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)
+                             ? QString()
+                             : keyForTyped(event->key(), event->text());
+    if (name.isEmpty())
+        return false;
+    if (auto* key = findChild<QPushButton*>(name); key && key->isEnabled())
+        key->click();
+    else
+        onControlClicked(name);
+    return true;
+}
 
 } // namespace tavix::calc

@@ -36,6 +36,15 @@ public:
     void clearAfterAnswer();
     // the answer: the register's text.
     QString registerText() const { return m_engine.registerText(); }
+    // The keyboard's way in: the register gets the focus, and the keys are reached by Tab.
+    void focusForAnswer();
+    // The key a typed character presses (digits, point, + - * / =; Backspace CE, Delete C), or
+    // an empty name.
+    static QString keyForTyped(int key, const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void warning(const QString& title, const QString& text) override;
@@ -45,6 +54,8 @@ private:
     void onControlClicked(const QString& name);
     void onMemoryEdited(const QString& text);
     void showState();
+    // The key of a typed character pressed; false when the character has none.
+    bool pressTyped(const QKeyEvent* event);
 
     CalcEngine m_engine;
     QLineEdit* m_result = nullptr;

@@ -7,14 +7,17 @@
 #include "calculator/calcengine.h"
 #include "store/statements.h"
 #include "testing/runjudge.h"
+#include "testing/spoken.h"
 #include "testing/taskarea.h"
 #include "ui/clicklabel.h"
+#include "ui/keyboard.h"
 #include "ui/messagebox.h"
 #include "ui/look.h"
 #include "ui/screen.h"
 #include "ui/services.h"
 #include "ui/surface.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTextEdit>
 
@@ -98,8 +101,7 @@ FrmUp::FrmUp(std::unique_ptr<Recordset> exercises, QVector<Value> numbers, int a
     m_surface->setObjectName(QStringLiteral("frmUp"));
     m_surface->setBackColor(palette().color(QPalette::Window));
     setCentralWidget(m_surface);
-    m_area = new testing::TaskArea(m_surface, calc::exerciseWindowSettings());
-    connect(m_area, &testing::TaskArea::enterPressed, this, &FrmUp::EnterExerciseAnswer);
+    // The squares first: Tab goes from them to the task they show.
     for (int i = 1; i <= kMaxExercises; ++i) {
         auto* l = new ui::ClickLabel(m_surface);
         l->setObjectName(QStringLiteral("lblTR(%1)").arg(i));
@@ -109,10 +111,13 @@ FrmUp::FrmUp(std::unique_ptr<Recordset> exercises, QVector<Value> numbers, int a
         l->setFont(ui::arial(7, true)); // "50" fits inside the border
         l->setAutoFillBackground(true);
         l->setCursor(Qt::PointingHandCursor);
+        l->setKeyboardClickable(true);
         l->hide();
         connect(l, &ui::ClickLabel::clicked, this, [this, i] { ChooseExercise(i); });
         lblTR[i] = l;
     }
+    m_area = new testing::TaskArea(m_surface, calc::exerciseWindowSettings());
+    connect(m_area, &testing::TaskArea::enterPressed, this, &FrmUp::EnterExerciseAnswer);
     m_verdict.fill(-1);
     auto button = [this](const char* name, const QString& text, const QRect& place) {
         auto* b = new QPushButton(text, m_surface);
@@ -132,6 +137,23 @@ FrmUp::FrmUp(std::unique_ptr<Recordset> exercises, QVector<Value> numbers, int a
     connect(cmdHelp, &QPushButton::pressed, this, &FrmUp::onCmdHelpPressed);
     connect(cmdHelp, &QPushButton::released, this, &FrmUp::onCmdHelpReleased);
     connect(cmdExit, &QPushButton::clicked, this, &FrmUp::onCmdExitClicked);
+    ui::enterPresses({cmdOK, cmdExit});
+    ui::escapePresses(this, cmdExit);
+}
+
+// F1 shows the hint of the exercise on screen and hides it again: "Помощь" is held with the
+// mouse, and takes no focus.
+void FrmUp::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && !event->isAutoRepeat() && cmdHelp->isEnabled()) {
+        if (m_hintByKey)
+            onCmdHelpReleased();
+        else
+            onCmdHelpPressed();
+        m_hintByKey = !m_hintByKey;
+        return;
+    }
+    Form::keyPressEvent(event);
 }
 
 void FrmUp::load()
@@ -150,8 +172,12 @@ void FrmUp::load()
     for (int i = 1; i <= kMaxExercises; ++i) {
         lblTR[i]->setVisible(i <= m_numbers.size());
         lblTR[i]->setText(SignedNumberText(double(i)));
+        lblTR[i]->setAccessibleName(testing::squareName(i, int(m_numbers.size()), true));
+        lblTR[i]->setAccessibleDescription(testing::squareDescription(testing::SquareState::Waiting, true));
     }
     m_rightCount = m_wrongCount = 0;
+    if (!m_numbers.isEmpty())
+        lblTR[1]->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmUp::ChooseExercise(int square)
@@ -160,6 +186,7 @@ void FrmUp::ChooseExercise(int square)
         return;
     m_chosen = qRound(ParseNumber(lblTR[square]->text().trimmed()));
     ui::paintBackground(lblTR[square], kYellow);
+    lblTR[square]->setAccessibleDescription(testing::squareDescription(testing::SquareState::Current, true));
     cmdOK->setEnabled(true);
     cmdHelp->setEnabled(true);
     cmdOK->show();
@@ -168,6 +195,10 @@ void FrmUp::ChooseExercise(int square)
 
 void FrmUp::ShowExercise(int square)
 {
+    if (m_hintByKey) {
+        onCmdHelpReleased();
+        m_hintByKey = false;
+    }
     m_onScreen = false;
     if (!m_exercises || square < 1 || square > m_numbers.size())
         return;
@@ -206,6 +237,8 @@ void FrmUp::EnterExerciseAnswer()
     m_area->hideAll();
     m_verdict[m_chosen] = right ? 1 : 0;
     ui::paintBackground(lblTR[m_chosen], right ? kGreen : kRed);
+    lblTR[m_chosen]->setAccessibleDescription(
+        testing::squareDescription(right ? testing::SquareState::Right : testing::SquareState::Wrong, true));
     bool allRight = true;
     for (int i = 1; i <= m_numbers.size(); ++i)
         allRight = allRight && m_verdict[i] == 1;
@@ -216,6 +249,8 @@ void FrmUp::EnterExerciseAnswer()
     pic->print(QString());
     pic->print(lines[1]);
     m_area->clearCalculator();
+    // Back on the square just answered: Tab or a click on another goes on from there.
+    lblTR[m_chosen]->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmUp::onCmdHelpPressed()

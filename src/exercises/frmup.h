@@ -49,6 +49,10 @@ private:
     void onCmdHelpReleased();
     void onCmdExitClicked();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
     ui::Surface* m_surface = nullptr;
     testing::TaskArea* m_area = nullptr;
     std::array<ui::ClickLabel*, kMaxExercises + 1> lblTR{};
@@ -63,6 +67,7 @@ private:
     int m_chosen = 0;         // ChosenExercise
     int m_rightCount = 0, m_wrongCount = 0;
     bool m_onScreen = false;
+    bool m_hintByKey = false; // the hint shown by F1
     testing::TaskRecord m_task;
     testing::AnswerLayout m_layout;
 };

@@ -5,6 +5,7 @@
 #include "itemstats/infomeasures.h"
 #include "store/statements.h"
 #include "ui/clicklabel.h"
+#include "ui/keyboard.h"
 #include "ui/look.h"
 #include "ui/messagebox.h"
 #include "ui/services.h"
@@ -52,6 +53,7 @@ FrmGraphVyb::FrmGraphVyb() : Form(QStringLiteral("frmGraphVyb"))
         l->setGeometry(ui::twipsRect(left, 5280, 2160, 375));
         l->setFrameShape(QFrame::Box);
         l->setAutoFillBackground(true);
+        l->setKeyboardClickable(true);
         if (centred)
             l->setAlignment(Qt::AlignCenter);
         else
@@ -99,6 +101,7 @@ FrmGraphVyb::FrmGraphVyb() : Form(QStringLiteral("frmGraphVyb"))
     connect(cmdStaTZ, &QPushButton::clicked, this, &FrmGraphVyb::onCmdStaTZClicked);
     connect(Command1, &QPushButton::clicked, this, &FrmGraphVyb::onCommand1Clicked);
     connect(cmdExit, &QPushButton::clicked, this, &FrmGraphVyb::onCmdExitClicked);
+    ui::escapePresses(this, cmdExit);
 
     setDesignSize(9180, 6870);
 }

@@ -5,9 +5,12 @@
 #include "store/statements.h"
 #include "ui/clicklabel.h"
 #include "ui/messagebox.h"
+#include "ui/keyboard.h"
 #include "ui/look.h"
+#include "ui/palette.h"
 #include "ui/services.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -40,8 +43,12 @@ FrmPsy::FrmPsy() : Form(QStringLiteral("frmPsy"))
         l->setObjectName(QStringLiteral("lbl%1").arg(i));
         l->setGeometry(ui::twipsRect(480, 1935 + (i - 1) * 465, 9900, 405));
         l->setFont(arialFont(12, false));
-        l->setStyleSheet(QStringLiteral("QLabel { color: rgb(0, 0, 128); } QLabel:hover { color: rgb(192, 0, 0); }"));
+        const QColor back = face->palette().color(QPalette::Window);
+        l->setStyleSheet(
+            QStringLiteral("QLabel { color: %1; } QLabel:hover { color: %2; }")
+                .arg(ui::fixedText(QColor(0, 0, 128), back).name(), ui::fixedText(QColor(192, 0, 0), back).name()));
         l->setCursor(Qt::PointingHandCursor);
+        l->setKeyboardClickable(true); // Tab reaches each answer, Space or Enter gives it
         connect(l, &ui::ClickLabel::clicked, this, [this, i] { onLblClicked(i); });
         lbl[i] = l;
     }
@@ -58,6 +65,7 @@ FrmPsy::FrmPsy() : Form(QStringLiteral("frmPsy"))
     cmdExit->setFont(arialFont(12, false));
     cmdExit->setGeometry(ui::twipsRect(8880, 5760, 1500, 495));
     connect(cmdExit, &QPushButton::clicked, this, &FrmPsy::onCmdExitClicked);
+    ui::escapePresses(this, cmdExit);
 
     setDesignSize(10500, 6375);
 }
@@ -143,6 +151,23 @@ void FrmPsy::applyLabels()
         lbl[i]->setText(m_labels[i].caption);
         lbl[i]->setEnabled(m_labels[i].enabled);
     }
+    // Each statement starts the keyboard at its first answer.
+    if (m_labels[1].enabled)
+        lbl[1]->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmPsy::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key >= Qt::Key_1 && key <= Qt::Key_7 && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        const int i = key - Qt::Key_0;
+        if (lbl[i]->isVisible() && m_labels[i].enabled) {
+            lbl[i]->setFocus(Qt::ShortcutFocusReason);
+            onLblClicked(i);
+            return;
+        }
+    }
+    Form::keyPressEvent(event);
 }
 
 void FrmPsy::onLblClicked(int numVar)
@@ -175,6 +200,7 @@ void FrmPsy::finishTest()
         reportStoreError(QStringLiteral("Результаты не сохранены!"), error, QStringLiteral("Ошибка транзакции"));
     cmdExit->setEnabled(true);
     cmdExit->show();
+    cmdExit->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmPsy::onCmdExitClicked()

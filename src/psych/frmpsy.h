@@ -29,6 +29,10 @@ public:
     // question declined, no form for the sex letter, no statements, no store).
     static FrmPsy* StartTest(QWidget* caller, int numRezh);
 
+protected:
+    // The number keys 1 to 7 give that answer, as a click on it does.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void onLblClicked(int numVar);
     void onCmdExitClicked();

@@ -2,7 +2,9 @@
 
 #include "app/session.h"
 #include "store/statements.h"
+#include "ui/keyboard.h"
 #include "ui/look.h"
+#include "ui/palette.h"
 #include "ui/screen.h"
 #include "ui/services.h"
 
@@ -87,7 +89,7 @@ FrmPsyPp::FrmPsyPp() : Form(QStringLiteral("frmPsyPp"))
     new QVBoxLayout(FraOP);
     txtSrPr = lineBox(FraOP, "txtSrPr", 11);
     QPalette blue = txtSrPr->palette();
-    blue.setColor(QPalette::Text, Qt::blue);
+    blue.setColor(QPalette::Text, ui::fixedText(Qt::blue, blue.color(QPalette::Base)));
     txtSrPr->setPalette(blue);
     txtSrPr->setFont(arialFont(11, true));
     txtChar = textBox(FraOP, "txtChar", 11);
@@ -112,6 +114,7 @@ FrmPsyPp::FrmPsyPp() : Form(QStringLiteral("frmPsyPp"))
     cmdExit->setFont(arialFont(12));
     cmdExit->setMinimumSize(ui::twips(1500), ui::twips(495));
     connect(cmdExit, &QPushButton::clicked, this, &FrmPsyPp::onCmdExitClicked);
+    ui::escapePresses(this, cmdExit);
     grid->addWidget(cmdExit, 6, 2, Qt::AlignRight);
 
     grid->setRowStretch(0, 2);

@@ -6,6 +6,7 @@
 #include "store/statements.h"
 #include "store/walk.h"
 #include "ui/clicklabel.h"
+#include "ui/keyboard.h"
 #include "ui/messagebox.h"
 #include "ui/services.h"
 
@@ -48,8 +49,11 @@ FrmRegDis::FrmRegDis()
     lblAiz = label("lblAiz", QStringLiteral("Тест Айзенка"), ui::twipsRect(5220, 5000, 2100, 330), cyan);
     lblSpi = label("lblSpi", QStringLiteral("Тест Спилбергера"), ui::twipsRect(7500, 5000, 2700, 330), cyan);
     lblPsyPp = label("lblPsyPp", QStringLiteral("Психологический портрет"), ui::twipsRect(360, 5520, 4200, 330), pink);
-    for (ui::ClickLabel* l : {lblKei, lblMeh, lblAiz, lblSpi, lblPsyPp})
+    for (ui::ClickLabel* l : {lblKei, lblMeh, lblAiz, lblSpi, lblPsyPp}) {
         l->setCursor(Qt::PointingHandCursor);
+        l->setKeyboardClickable(true); // Tab reaches it, Space or Enter opens it
+    }
+    ui::setTabOrder({List1, lblKei, lblMeh, lblAiz, lblSpi, lblPsyPp, cmdBack, cmdNext, cmdExit});
 
     connect(cmdNext, &QPushButton::clicked, this, &FrmRegDis::onCmdNextClicked);
     connect(List1, &RegList::enterPressed, this, &FrmRegDis::onCmdNextClicked);

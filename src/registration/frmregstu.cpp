@@ -5,6 +5,7 @@
 #include "registration/registration.h"
 #include "store/statements.h"
 #include "store/walk.h"
+#include "ui/keyboard.h"
 #include "ui/messagebox.h"
 #include "ui/services.h"
 
@@ -28,6 +29,8 @@ FrmRegStu::FrmRegStu()
 
     txtParole = new QLineEdit(face());
     txtParole->setObjectName(QStringLiteral("txtParole"));
+    txtParole->setAccessibleName(QStringLiteral("Код доступа"));
+    txtParole->setAccessibleDescription(QStringLiteral("Номер зачётной книжки; Enter — вход"));
     txtParole->setGeometry(ui::twipsRect(2040, 5880, 2655, 570));
     txtParole->setEchoMode(QLineEdit::Password);
     txtParole->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // '*'
@@ -39,6 +42,8 @@ FrmRegStu::FrmRegStu()
     lblParole->hide();
     txtParole->hide();
     txtParole->setEnabled(false);
+
+    ui::setTabOrder({List1, txtParole, cmdBack, cmdNext, cmdExit});
 
     connect(cmdNext, &QPushButton::clicked, this, &FrmRegStu::onCmdNextClicked);
     connect(List1, &RegList::enterPressed, this, &FrmRegStu::onCmdNextClicked);

@@ -1,6 +1,7 @@
 #include "registration/regface.h"
 
 #include "base/russian.h"
+#include "ui/keyboard.h"
 #include "ui/messagebox.h"
 #include "ui/look.h"
 #include "ui/services.h"
@@ -67,6 +68,7 @@ RegForm::RegForm(const QString& name, const QString& designCaption, const QRect&
     List1->setGeometry(listTwips);
     List1->setFont(regFont());
     List1->setToolTip(listTip);
+    List1->setAccessibleName(listTip);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
 
     auto button = [this](const char* objName, const QString& caption, QRect place) {
@@ -80,6 +82,11 @@ RegForm::RegForm(const QString& name, const QString& designCaption, const QRect&
     cmdNext = button("cmdNext", QStringLiteral("Дальше"), ui::twipsRect(8880, 6000, 1455, 495));
     cmdExit = button("cmdExit", QStringLiteral("Выход"), ui::twipsRect(10440, 6000, 1110, 480));
     connect(cmdExit, &QPushButton::clicked, this, &RegForm::exitProgram);
+    // The list has the focus when the window appears; Enter in it moves on, Enter on a button
+    // presses it, Esc goes one step back.
+    List1->setFocus(Qt::OtherFocusReason);
+    ui::enterPresses({cmdBack, cmdNext, cmdExit});
+    ui::escapePresses(this, cmdBack);
     setDesignSize(11685, 6510);
 }
 

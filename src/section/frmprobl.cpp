@@ -1,6 +1,7 @@
 #include "section/frmprobl.h"
 
 #include "app/session.h"
+#include "ui/keyboard.h"
 #include "ui/look.h"
 #include "ui/services.h"
 
@@ -27,6 +28,7 @@ FrmProbl::FrmProbl() : Form(QStringLiteral("frmProbl"))
     close->setGeometry(ui::twipsRect(9960, 6240, 1815, 375));
     close->setFont(ui::arial(12, true));
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    ui::escapePresses(this, close);
     setDesignSize(11805, 6615);
 }
 

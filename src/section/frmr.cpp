@@ -8,7 +8,9 @@
 #include "testing/extratime.h"
 #include "ui/clicklabel.h"
 #include "ui/messagebox.h"
+#include "ui/keyboard.h"
 #include "ui/look.h"
+#include "ui/palette.h"
 #include "ui/screen.h"
 #include "ui/services.h"
 
@@ -22,10 +24,11 @@ namespace tavix::section {
 namespace {
 QFont boxFont() { return ui::arial(11.25, true); }
 
-ui::ClickTextEdit* glossaryBox(QWidget* parent, const char* name, const QString& designText, const QColor& colour,
+ui::ClickTextEdit* glossaryBox(QWidget* parent, const char* name, const QString& designText, const QColor& designed,
                                const QRect& place)
 {
     auto* box = new ui::ClickTextEdit(parent);
+    const QColor colour = ui::fixedText(designed, box->palette().color(QPalette::Base));
     box->setObjectName(QString::fromLatin1(name));
     box->setReadOnly(true);
     box->setFrameShape(QFrame::NoFrame);
@@ -50,13 +53,18 @@ FrmR::FrmR() : Form(QStringLiteral("frmR"))
 
     RTB1 = new rtf::RtfViewer(face, scale());
     RTB1->setObjectName(QStringLiteral("RTB1"));
+    RTB1->setAccessibleName(QStringLiteral("Документ раздела"));
+    ui::keepPaper(RTB1);
     RTB1->setGeometry(ui::twipsRect(120, 0, 15105, 9015));
     RTB1->setZoom(app().session.documentZoom);
     connect(RTB1, &rtf::RtfViewer::zoomChanged, this, [](double zoom) { app().session.documentZoom = zoom; });
     txtTerm = glossaryBox(face, "txtTerm", QStringLiteral("Termin\n"), Qt::red, ui::twipsRect(180, 9120, 2910, 1560));
     txtTerm->viewport()->setCursor(Qt::PointingHandCursor);
+    txtTerm->setAccessibleName(QStringLiteral("Термин"));
+    txtTerm->setAccessibleDescription(QStringLiteral("Щелчок, пробел или Enter — следующий термин"));
     txtDescr =
         glossaryBox(face, "txtDescr", QStringLiteral("Описание\n"), Qt::blue, ui::twipsRect(3285, 9120, 11910, 1560));
+    txtDescr->setAccessibleName(QStringLiteral("Описание термина"));
     TmrRazd = new ui::SecondTimer(QStringLiteral("TmrRazd"), this);
 
     auto item = [this](QMenu* menu, const char* name, const QString& caption) {
@@ -90,6 +98,7 @@ FrmR::FrmR() : Form(QStringLiteral("frmR"))
     connect(mnuLit, &QAction::triggered, this, [this, &s] { showSectionDocument(s.Lit); });
     connect(mnuProbl, &QAction::triggered, this, &FrmR::onMnuProblTriggered);
     connect(mnuExit, &QAction::triggered, this, &FrmR::onMnuExitTriggered);
+    ui::escapeTriggers(this, mnuExit);
     connect(txtTerm, &ui::ClickTextEdit::clicked, this, &FrmR::onTxtTermClicked);
     connect(TmrRazd, &ui::SecondTimer::tick, this, &FrmR::onTmrRazdTick);
 }

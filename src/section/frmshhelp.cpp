@@ -3,7 +3,9 @@
 #include "section/helpdocument.h"
 
 #include "rtf/rtfviewer.h"
+#include "ui/keyboard.h"
 #include "ui/look.h"
+#include "ui/palette.h"
 #include "ui/services.h"
 
 #include <QPushButton>
@@ -24,12 +26,14 @@ FrmShHelp::FrmShHelp() : Form(QStringLiteral("frmShHelp"))
     setCentralWidget(face);
     RTB1 = new rtf::RtfViewer(face, scale());
     RTB1->setObjectName(QStringLiteral("RTB1"));
+    ui::keepPaper(RTB1);
     RTB1->setGeometry(ui::twipsRect(45, 45, 10455, 4320));
     auto* cmdExit = new QPushButton(QStringLiteral("Выход"), face);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
     cmdExit->setGeometry(ui::twipsRect(9270, 4440, 1215, 375));
     cmdExit->setFont(ui::arial(11.25, true, true));
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    ui::escapePresses(this, cmdExit);
     setDesignSize(10515, 4890);
 }
 

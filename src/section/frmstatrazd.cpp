@@ -1,7 +1,9 @@
 #include "section/frmstatrazd.h"
 
 #include "base/numbers.h"
+#include "ui/keyboard.h"
 #include "ui/look.h"
+#include "ui/palette.h"
 #include "ui/services.h"
 #include "ui/surface.h"
 
@@ -40,12 +42,13 @@ FrmStatRazd::FrmStatRazd() : Form(QStringLiteral("frmStatRazd"))
     m_surface->setObjectName(QStringLiteral("frmStatRazd"));
     m_surface->setBackColor(palette().color(QPalette::Window));
     m_surface->setDrawFont(ui::arial(11.25, true, true));
-    m_surface->setForeColor(Qt::blue);
+    m_surface->setForeColor(ui::fixedText(Qt::blue, palette().color(QPalette::Window)));
     setCentralWidget(m_surface);
     auto* cmdExit = new QPushButton(QStringLiteral("Выход"), m_surface);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
     cmdExit->setGeometry(ui::twipsRect(5280, 2640, 1335, 375));
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    ui::escapePresses(this, cmdExit);
     setFixedSize(ui::twips(6660), ui::twips(3120));
 }
 

@@ -2,8 +2,10 @@
 
 #include "app/flow.h"
 #include "store/statements.h"
+#include "ui/keyboard.h"
 #include "ui/look.h"
 #include "ui/messagebox.h"
+#include "ui/palette.h"
 #include "ui/services.h"
 
 #include <QButtonGroup>
@@ -36,7 +38,7 @@ FrmAnk::FrmAnk() : Form(QStringLiteral("frmAnk"))
     lblTit->setWordWrap(true);
     lblTit->setFont(ui::arial(14, true, true));
     QPalette blue = lblTit->palette();
-    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    blue.setColor(QPalette::WindowText, ui::fixedText(QColor(0, 0, 255), blue.color(QPalette::Window)));
     lblTit->setPalette(blue);
 
     // One group: selecting an option clears the others.
@@ -62,6 +64,7 @@ FrmAnk::FrmAnk() : Form(QStringLiteral("frmAnk"))
     cmdNext->setGeometry(ui::twipsRect(kWidth - 1635, kHeight - 675, 1515, 495));
     cmdNext->setFont(ui::arial(12, true));
     connect(cmdNext, &QPushButton::clicked, this, &FrmAnk::onCmdNextClicked);
+    ui::enterPresses({cmdNext});
     setDesignSize(kWidth, kHeight);
 }
 
@@ -112,6 +115,9 @@ void FrmAnk::showQuestion()
     setWindowTitle(v.caption);
     for (int i = 1; i <= kSlots; ++i) {
         lblA[i]->setText(v.answer[i]);
+        // The answer's text is what a screen reader says of its button.
+        OptA[i]->setAccessibleName(v.answer[i].trimmed());
+        ChkA[i]->setAccessibleName(v.answer[i].trimmed());
         if (!v.shown[i])
             continue;
         lblA[i]->show();
@@ -120,6 +126,12 @@ void FrmAnk::showQuestion()
         else
             OptA[i]->show();
     }
+    // The keyboard starts at the first answer of each question.
+    for (int i = 1; i <= kSlots; ++i)
+        if (v.shown[i]) {
+            (v.checkBoxes ? static_cast<QWidget*>(ChkA[i]) : OptA[i])->setFocus(Qt::OtherFocusReason);
+            break;
+        }
 }
 
 void FrmAnk::onCmdNextClicked()

@@ -8,15 +8,20 @@
 #include "store/statements.h"
 #include "testing/extratime.h"
 #include "testing/journal.h"
+#include "testing/spoken.h"
 #include "testing/taskarea.h"
+#include "ui/access.h"
+#include "ui/keyboard.h"
 #include "ui/messagebox.h"
 #include "ui/look.h"
+#include "ui/palette.h"
 #include "ui/screen.h"
 #include "ui/services.h"
 #include "ui/surface.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <cmath>
 
 namespace tavix::testing {
 
@@ -75,7 +80,15 @@ FrmTst::FrmTst() : Form(QStringLiteral("frmTst")), m_journal(thisSeat(), &ui::Cl
     lblTime->setObjectName(QStringLiteral("lblTime"));
     lblTime->setGeometry(ui::twipsRect(11000, 0, 1200, 600));
     lblTime->setFont(ui::arial(24, true));
-    lblTime->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
+    const QColor blue = ui::fixedText(QColor(0, 0, 255), palette().color(QPalette::Window));
+    lblTime->setStyleSheet(QStringLiteral("color: %1;").arg(blue.name()));
+    // Said when asked for, and told now and then (sayTimeLeft), not every second.
+    lblTime->setAccessibleName(QStringLiteral("Осталось времени"));
+    barScore = new ui::ValueIndicator(m_surface);
+    barScore->setObjectName(QStringLiteral("barScore"));
+    barScore->setGeometry(ui::twipsRect(kBarLeft, kBarTop, kBarRight - kBarLeft, kBarHeight));
+    barScore->setAccessibleName(QStringLiteral("Шкала результата"));
+    barScore->setValue(0, scoreBarText(0, 0, 0));
     cmdOK = new QPushButton(QStringLiteral("OK"), m_surface);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setToolTip(QStringLiteral("Ввод ответа"));
@@ -106,6 +119,10 @@ FrmTst::FrmTst() : Form(QStringLiteral("frmTst")), m_journal(thisSeat(), &ui::Cl
     connect(tmr1, &ui::SecondTimer::tick, this, &FrmTst::onTmr1Tick);
     connect(cmdOK, &QPushButton::clicked, this, &FrmTst::EnterAnswer);
     connect(cmdExit, &QPushButton::clicked, this, &FrmTst::onCmdExitClicked);
+    // Enter confirms, from a control or from "OK" itself; Esc means "Выход" once it shows, and
+    // nothing while the run goes on.
+    ui::enterPresses({cmdOK, cmdExit});
+    ui::escapePresses(this, cmdExit);
 }
 
 FrmTst::~FrmTst() = default;
@@ -260,9 +277,26 @@ void FrmTst::prepareSquares()
         const Value w = levelWeight(app().levels, lev);
         m_tally.totalWeight += w.numberOr(0);
     }
-    for (int i = 1; i <= 50; ++i)
+    for (int i = 1; i <= 50; ++i) {
         lblTR[i]->setVisible(i <= m_assembly.kolTZ);
+        lblTR[i]->setAccessibleName(squareName(i, m_assembly.kolTZ, false));
+        lblTR[i]->setAccessibleDescription(squareDescription(SquareState::Waiting, false));
+    }
     leftOnReadFailure();
+}
+
+// A position's square: its colour and what a screen reader says of it.
+void FrmTst::markSquare(int position, SquareState state)
+{
+    if (position < 1 || position > 50)
+        return;
+    switch (state) {
+    case SquareState::Waiting: break;
+    case SquareState::Current: ui::paintBackground(lblTR[position], kYellow); break;
+    case SquareState::Right: ui::paintBackground(lblTR[position], kGreen); break;
+    case SquareState::Wrong: ui::paintBackground(lblTR[position], kRed); break;
+    }
+    lblTR[position]->setAccessibleDescription(squareDescription(state, false));
 }
 
 
@@ -309,7 +343,7 @@ void FrmTst::askToResume()
         return;
     for (int p = 1; p < next && p <= m_assembly.kolTZ; ++p) {
         const bool right = p <= m_tally.records.size() && m_tally.records[p - 1].Prav == 1;
-        ui::paintBackground(lblTR[p], right ? kGreen : kRed);
+        markSquare(p, right ? SquareState::Right : SquareState::Wrong);
     }
     s.TestSeconds = state.testSeconds;
     drawScoreBar();
@@ -430,7 +464,7 @@ void FrmTst::showPosition()
     while (m_position <= m_assembly.kolTZ && !seekTask(m_assembly.taskOrder[m_position - 1])) {
         if (leftOnReadFailure())
             return;
-        ui::paintBackground(lblTR[m_position], kRed);
+        markSquare(m_position, SquareState::Wrong);
         ++m_position;
     }
     if (m_position > m_assembly.kolTZ) {
@@ -460,7 +494,9 @@ void FrmTst::ShowTask()
         m_remaining = qMin(m_remaining, m_resumeRemaining);
     m_resumeRemaining = -1;
     lblTime->clear();
-    ui::paintBackground(lblTR[m_position], kYellow);
+    m_taskSeconds = m_remaining;
+    lblTime->setAccessibleDescription(m_timed ? timeLeftText(m_remaining) : QStringLiteral("Время не ограничено"));
+    markSquare(m_position, SquareState::Current);
     m_weight = levelWeight(app().levels, m_task.Lev);
     m_area->showQuestion(m_task, s.WrkDir.toText());
     m_layout = layoutFor(m_journalState, m_position, m_task, processRandom());
@@ -483,6 +519,8 @@ void FrmTst::onTmr1Tick()
         EnterAnswer(); // judged on what the controls show now
     else
         lblTime->setText(SignedNumberText(double(m_remaining)));
+    if (m_remaining > 0 && sayTimeLeft(m_remaining, m_taskSeconds))
+        lblTime->setAccessibleDescription(timeLeftText(m_remaining));
 }
 
 void FrmTst::onTmrTstTick()
@@ -510,7 +548,7 @@ void FrmTst::EnterAnswer()
         stopOnJournalFailure(why);
         return;
     }
-    ui::paintBackground(lblTR[m_position], m_tally.lastVerdict == 1 ? kGreen : kRed);
+    markSquare(m_position, m_tally.lastVerdict == 1 ? SquareState::Right : SquareState::Wrong);
     drawScoreBar();
     NextPosition();
 }
@@ -540,6 +578,8 @@ void FrmTst::drawScoreBar()
     s->line(kBarRight, kBarBottom, kBarRight, kBarTop, blue);
     s->line(kBarRight, kBarTop, kBarLeft, kBarTop, blue);
     s->line(kBarLeft, kBarTop, kBarLeft, kBarBottom, blue);
+    barScore->setValue(total > 0 ? int(std::lround(100 * m_tally.earnedWeight / total)) : 0,
+                       scoreBarText(m_tally.earnedWeight, m_tally.answeredWeight, total));
 
     const AppOptions& o = app().options;
     const double n3 = o.Norm3.numberOr(0), n4 = o.Norm4.numberOr(0), n5 = o.Norm5.numberOr(0);
@@ -574,6 +614,7 @@ void FrmTst::finishRun()
     cmdOK->hide();
     cmdExit->setEnabled(true);
     cmdExit->show();
+    cmdExit->setFocus(Qt::OtherFocusReason);
     lblTime->hide();
     m_area->hideAll();
     SessionContext& s = app().session;

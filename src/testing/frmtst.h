@@ -5,6 +5,7 @@
 #include "testing/grading.h"
 #include "testing/journal.h"
 #include "testing/runjudge.h"
+#include "testing/spoken.h"
 #include "testing/taskarea.h"
 #include "ui/form.h"
 
@@ -15,6 +16,7 @@ class QPushButton;
 
 namespace tavix::ui {
 class SecondTimer;
+class ValueIndicator;
 class Surface;
 } // namespace tavix::ui
 
@@ -54,6 +56,7 @@ private:
     void leaveOnJournalFailure();
     void askToResume();
     void prepareSquares();
+    void markSquare(int position, SquareState state);
     void onTmr1Tick();
     void onTmrTstTick();
     void onCmdExitClicked();
@@ -62,6 +65,7 @@ private:
     TaskArea* m_area = nullptr;
     std::array<QLabel*, 51> lblTR{};
     QLabel* lblTime = nullptr;
+    ui::ValueIndicator* barScore = nullptr; // over the drawn score bar: what a screen reader says of it
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdExit = nullptr;
     QLabel *lbl2 = nullptr, *lbl3 = nullptr, *lbl4 = nullptr, *lbl5 = nullptr;
@@ -74,8 +78,9 @@ private:
     StorageCursors m_storage;
     Assembly m_assembly;
     RunTally m_tally;
-    int m_position = 0;  // CurrentPosition, 1-based
-    int m_remaining = 0; // RemainingSeconds
+    int m_position = 0;    // CurrentPosition, 1-based
+    int m_remaining = 0;   // RemainingSeconds
+    int m_taskSeconds = 0; // the time the task on screen was given
     bool m_timed = false;
     bool m_finished = false;
     ExtraTime m_extra;                    // the student's extra time

@@ -2,6 +2,7 @@
 
 #include "base/numbers.h"
 #include "calculator/calcpanel.h"
+#include "testing/spoken.h"
 #include "ui/clicklabel.h"
 #include "ui/look.h"
 #include "ui/services.h"
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTextEdit>
@@ -40,8 +42,11 @@ TaskArea::TaskArea(ui::Surface* surface, const calc::CalcSettings& calc) : QObje
     txtQ->setReadOnly(true);
     txtQ->setFont(ui::arial(14, true));
     txtQ->setGeometry(ui::twipsRect(kQuestionLeft, kQuestionTop, kQuestionWidth, kQuestionHeight));
+    txtQ->setFocusPolicy(Qt::TabFocus); // Shift+Tab from the answers reads the question again
+    txtQ->setAccessibleName(QStringLiteral("Текст задания"));
     m_picQ = new ui::Surface(surface);
     m_picQ->setObjectName(QStringLiteral("picQ"));
+    m_picQ->setAccessibleName(QStringLiteral("Рисунок задания"));
     m_picQ->setBackColor(Qt::white);
     m_picQ->setGeometry(ui::twipsRect(kQuestionLeft, kQuestionTop, kQuestionWidth, kQuestionHeight));
     m_picQ->hide();
@@ -56,10 +61,15 @@ TaskArea::TaskArea(ui::Surface* surface, const calc::CalcSettings& calc) : QObje
         txtE[i] = new QTextEdit(fraEta);
         txtE[i]->setObjectName(indexed("txtE", i));
         txtE[i]->setReadOnly(true);
+        txtE[i]->setFocusPolicy(Qt::NoFocus); // its button beside it carries its text
         txtE[i]->setFont(ui::arial(11));
         txtE[i]->setGeometry(ui::twipsRect(720, 270 + (i - 1) * 510, 9660, 450));
+        // A click on the answer's text chooses it as a click on its button does: the whole row
+        // is the target, not only the indicator.
+        txtE[i]->viewport()->installEventFilter(this);
         imgE[i] = new ui::Surface(fraEta);
         imgE[i]->setObjectName(indexed("imgE", i));
+        imgE[i]->setAccessibleName(QStringLiteral("Рисунок варианта %1").arg(i));
         imgE[i]->setGeometry(ui::twipsRect(480 + (i - 1) * 2010, 270, 1800, 2040));
         imgE[i]->hide();
         optR[i] = new QRadioButton(fraEta);
@@ -73,12 +83,16 @@ TaskArea::TaskArea(ui::Surface* surface, const calc::CalcSettings& calc) : QObje
         lblR[i]->setAlignment(Qt::AlignCenter);
         lblR[i]->setFrameShape(QFrame::Box);
         lblR[i]->setCursor(Qt::PointingHandCursor);
+        lblR[i]->setKeyboardClickable(true);
+        lblR[i]->installEventFilter(this);
         connect(lblR[i], &ui::ClickLabel::clicked, this, [this, i] { onDigitClicked(i); });
         optR[i]->installEventFilter(this);
         chkR[i]->installEventFilter(this);
     }
     txtVvod = new QLineEdit(fraEta);
     txtVvod->setObjectName(QStringLiteral("txtVvod"));
+    txtVvod->setAccessibleName(QStringLiteral("Ответ"));
+    txtVvod->setAccessibleDescription(QStringLiteral("Введите ответ и нажмите Enter"));
     txtVvod->setFont(ui::arial(14, true));
     txtVvod->setGeometry(ui::twipsRect(480, 1200, 9600, 540));
     txtVvod->installEventFilter(this);
@@ -90,7 +104,15 @@ TaskArea::TaskArea(ui::Surface* surface, const calc::CalcSettings& calc) : QObje
     fraRes->setGeometry(ui::twipsRect(kQuestionLeft, kFrameTop, kQuestionWidth, kFrameHeight));
     m_calc = new calc::CalcPanel(calc, fraRes);
     m_calc->move(ui::twips(30), ui::twips(180));
+    if (auto* reg = m_calc->findChild<QLineEdit*>(QStringLiteral("Result"))) {
+        reg->installEventFilter(this);
+        reg->setAccessibleName(QStringLiteral("Регистр калькулятора: ответ"));
+        reg->setAccessibleDescription(
+            QStringLiteral("Цифры и знаки + - * / = набираются на клавиатуре, Enter вводит ответ"));
+    }
     fraRes->hide();
+    // Enter and the number keys wherever in the window no control takes them.
+    surface->installEventFilter(this);
 }
 
 // Text answers stand in a column with their buttons on the left; pictures in a row with their
@@ -144,6 +166,7 @@ void TaskArea::prepareAnswerArea(const TaskRecord& task, const AnswerLayout& lay
         if (c)
             c->setChecked(false);
     const auto kind = answerKindOf(task.typZ, task.source);
+    m_kind = kind;
     if (!kind)
         return; // a type outside the table gets no answer area
     const bool pictures = isPictureType(task.typZ);
@@ -153,6 +176,7 @@ void TaskArea::prepareAnswerArea(const TaskRecord& task, const AnswerLayout& lay
         fraRes->show();
         fraRes->setTitle(answerFrameCaption(AnswerKind::Numeric));
         m_calc->resetForNumericTask();
+        focusFirstAnswer();
         return;
     }
     fraRes->hide();
@@ -167,6 +191,13 @@ void TaskArea::prepareAnswerArea(const TaskRecord& task, const AnswerLayout& lay
         chkR[i]->setVisible(filled && *kind == AnswerKind::Multiple);
         lblR[i]->setVisible(filled && *kind == AnswerKind::Ordering);
         txtE[i]->setPlainText(layout.textAt[i]);
+        // What a screen reader says of each position: the answer's own text, or its picture.
+        const QString spoken = pictures ? QStringLiteral("Рисунок %1").arg(i) : layout.textAt[i].trimmed();
+        for (QWidget* w :
+             {static_cast<QWidget*>(optR[i]), static_cast<QWidget*>(chkR[i]), static_cast<QWidget*>(lblR[i])})
+            w->setAccessibleName(filled ? spoken : QString());
+        optR[i]->setAccessibleDescription(optionDescription(i, layout.referenceCount));
+        chkR[i]->setAccessibleDescription(optionDescription(i, layout.referenceCount));
         imgE[i]->setBackPicture(pictures && filled && !layout.textAt[i].isEmpty() ? wrkDir + layout.textAt[i]
                                                                                   : QString());
     }
@@ -175,8 +206,56 @@ void TaskArea::prepareAnswerArea(const TaskRecord& task, const AnswerLayout& lay
         txtVvod->clear();
     }
     // An ordering task numbers each item by its own position.
-    for (int i = 1; i <= 5; ++i)
+    for (int i = 1; i <= 5; ++i) {
         lblR[i]->setText(SignedNumberText(double(i)));
+        lblR[i]->setAccessibleDescription(orderDescription(i, lblR[i]->text()));
+    }
+    focusFirstAnswer();
+}
+
+void TaskArea::focusFirstAnswer()
+{
+    if (!m_kind)
+        return;
+    QWidget* first = nullptr;
+    switch (*m_kind) {
+    case AnswerKind::Single: first = optR[1]; break;
+    case AnswerKind::Multiple: first = chkR[1]; break;
+    case AnswerKind::Ordering: first = lblR[1]; break;
+    case AnswerKind::Text: first = txtVvod; break;
+    case AnswerKind::Numeric: m_calc->focusForAnswer(); return;
+    }
+    if (first && first->isVisibleTo(m_surface))
+        first->setFocus(Qt::OtherFocusReason);
+    else
+        txtQ->setFocus(Qt::OtherFocusReason); // a choice without answers: the question at least
+}
+
+QWidget* TaskArea::firstControl() const { return txtQ; }
+
+QWidget* TaskArea::lastControl() const { return m_calc; }
+
+bool TaskArea::choosePosition(int position)
+{
+    if (!m_kind || position < 1 || position > 5 || position > m_referenceCount || !fraEta->isVisible())
+        return false;
+    switch (*m_kind) {
+    case AnswerKind::Single:
+        optR[position]->setChecked(true);
+        optR[position]->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    case AnswerKind::Multiple:
+        chkR[position]->toggle();
+        chkR[position]->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    case AnswerKind::Ordering:
+        onDigitClicked(position);
+        lblR[position]->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    case AnswerKind::Text:
+    case AnswerKind::Numeric: break;
+    }
+    return false;
 }
 
 AnswerState TaskArea::answerState() const
@@ -194,6 +273,7 @@ AnswerState TaskArea::answerState() const
 
 void TaskArea::hideAll()
 {
+    m_kind.reset();
     txtQ->hide();
     fraEta->hide();
     fraRes->hide();
@@ -201,6 +281,7 @@ void TaskArea::hideAll()
 
 void TaskArea::showNotice()
 {
+    m_kind.reset();
     txtQ->hide();
     m_picQ->setGeometry(ui::twipsRect(kQuestionLeft, kQuestionTop, kQuestionWidth, kQuestionHeight));
     m_picQ->setBackPicture(QString());
@@ -210,6 +291,7 @@ void TaskArea::showNotice()
 
 void TaskArea::showCalculatorOnly()
 {
+    m_kind.reset();
     fraEta->hide();
     fraRes->show();
 }
@@ -219,16 +301,31 @@ void TaskArea::clearCalculator() { m_calc->clearAfterAnswer(); }
 void TaskArea::onDigitClicked(int position)
 {
     lblR[position]->setText(CycleDigit(lblR[position]->text(), m_referenceCount));
+    lblR[position]->setAccessibleDescription(orderDescription(position, lblR[position]->text()));
 }
 
 bool TaskArea::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        for (int i = 1; i <= 5; ++i)
+            if (watched == txtE[i]->viewport()) {
+                choosePosition(i);
+                break;
+            }
+    }
     if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        const auto* press = static_cast<QKeyEvent*>(event);
+        const int key = press->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             emit enterPressed();
             return true;
         }
+        // The number keys choose a position on a choice or ordering task, from its controls or
+        // wherever else in the window no control takes them (the text entry box and the
+        // calculator take them as typed).
+        if (watched != txtVvod && key >= Qt::Key_1 && key <= Qt::Key_5 && !(press->modifiers() & ~Qt::KeypadModifier) &&
+            choosePosition(key - Qt::Key_0))
+            return true;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -50,6 +50,12 @@ public:
     calc::CalcPanel* calculator() const { return m_calc; }
     // Empties the answer boxes after a judged exercise.
     void clearCalculator();
+    // The first answer control of the task on screen takes the keyboard focus.
+    void focusFirstAnswer();
+    // The controls a window puts after the answer area in its tab order: the first and the
+    // last of the area's own.
+    QWidget* firstControl() const;
+    QWidget* lastControl() const;
 
 signals:
     // Enter in an option button, a check box or the text entry box.
@@ -61,6 +67,9 @@ protected:
 private:
     void onDigitClicked(int position);
     void placeChoiceControls(bool pictures);
+    // The number key `position` (1 to 5) on a choice or ordering task: what a click on that
+    // position's control does; false when the task has no such position.
+    bool choosePosition(int position);
 
     ui::Surface* m_surface;
     QTextEdit* txtQ = nullptr;
@@ -76,6 +85,7 @@ private:
     QLineEdit* txtVvod = nullptr;
     calc::CalcPanel* m_calc = nullptr;
     int m_referenceCount = 0;
+    std::optional<AnswerKind> m_kind; // of the task on screen; none without one
 };
 
 // The question area, in twips: framed in red on the window.

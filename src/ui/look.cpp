@@ -1,5 +1,6 @@
 #include "ui/look.h"
 
+#include "ui/palette.h"
 #include "ui/screen.h"
 
 #include <QWidget>
@@ -29,6 +30,7 @@ void paintBackground(QWidget* widget, const QColor& colour)
 {
     QPalette p = widget->palette();
     p.setColor(QPalette::Window, colour);
+    p.setColor(QPalette::WindowText, textOn(colour)); // the square's number stays readable
     widget->setPalette(p);
 }
 

@@ -14,7 +14,8 @@ QFont arial(double points, bool bold = false, bool italic = false);
 // Widens each control whose text needs more room than it has, keeping its left edge, and gives
 // them all the width of the widest.
 void widenToText(std::initializer_list<QWidget*> controls);
-// Fills the widget's background with `colour` (progress squares, marks).
+// Fills the widget's background with `colour` (progress squares, marks); its text turns black
+// or white, whichever reads better there.
 void paintBackground(QWidget* widget, const QColor& colour);
 
 } // namespace tavix::ui

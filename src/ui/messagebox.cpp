@@ -58,6 +58,9 @@ Answer MessageBox::showDetailed(QWidget* parent, const QString& text, const QStr
         QMessageBox box(parent);
         box.setWindowTitle(caption);
         box.setText(text);
+        // Read as a dialog: its title, then its text.
+        box.setAccessibleName(caption);
+        box.setAccessibleDescription(text);
         if (!detail.isEmpty())
             box.setDetailedText(detail);
         switch (icon) {

@@ -1,6 +1,7 @@
 #include "ui/surface.h"
 
 #include "ui/look.h"
+#include "ui/palette.h"
 #include "ui/screen.h"
 #include "ui/services.h"
 
@@ -20,6 +21,9 @@ void Surface::setBackColor(const QColor& color)
 {
     QPalette p = palette();
     p.setColor(QPalette::Window, color);
+    // Controls on the surface (a chart's scale labels) read in black on a light one, in white on a
+    // dark one, whatever the palette.
+    p.setColor(QPalette::WindowText, textOn(color));
     setPalette(p);
 }
 
@@ -40,7 +44,21 @@ void Surface::printAt(double x, double y, const QString& text)
 {
     m_items.push_back(Text{x, y, text, m_font, m_fore});
     m_printed << text;
+    updateSpokenText();
     update();
+}
+
+// What is printed is what a screen reader reads of the surface: its lines, each once (a text
+// printed again over its shadow is said once).
+void Surface::updateSpokenText()
+{
+    QStringList lines;
+    for (const QString& p : m_printed) {
+        const QString line = p.simplified();
+        if (!line.isEmpty() && (lines.isEmpty() || lines.last() != line))
+            lines << line;
+    }
+    setAccessibleDescription(lines.join(QLatin1Char('\n')));
 }
 
 void Surface::line(double x1, double y1, double x2, double y2, const QColor& color)
@@ -59,6 +77,7 @@ void Surface::clear()
 {
     m_items.clear();
     m_printed.clear();
+    updateSpokenText();
     m_x = m_y = 0;
     update();
 }

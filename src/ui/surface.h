@@ -55,6 +55,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void updateSpokenText();
+
     struct Text {
         double x, y;
         QString text;

@@ -76,7 +76,8 @@ private slots:
     void clickReachesItsKey();
     void switchesShowTheEngine();
     void memoryTakesTyping();
-    void registerTakesNoTyping();
+    void typingPressesTheKeys_data();
+    void typingPressesTheKeys();
     void warningsGoThroughMessageBoxes();
     void tableDialogueFocusesTheRegister();
     void windowOperations();
@@ -182,8 +183,8 @@ void TestCalcPanel::keys()
     QCOMPARE(key->icon().isNull(), !caption.isEmpty());
     QCOMPARE(colourOf(key), colour);
     QCOMPARE(key->toolTip(), tooltip);
-    // No keyboard: a key never takes the focus, so no key can be pressed from the keyboard.
-    QCOMPARE(key->focusPolicy(), Qt::NoFocus);
+    // Tab reaches every key (Space presses it); a click leaves the focus where it was.
+    QCOMPARE(key->focusPolicy(), Qt::TabFocus);
     QVERIFY(key->isVisible() && key->isEnabled());
 }
 
@@ -344,14 +345,47 @@ void TestCalcPanel::memoryTakesTyping()
     QVERIFY(memory->hasFocus());
 }
 
-void TestCalcPanel::registerTakesNoTyping()
+void TestCalcPanel::typingPressesTheKeys_data()
 {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("keys"); // the same, clicked
+    QTest::addColumn<bool>("backspace");
+    QTest::newRow("digits") << "42"
+                            << "N4 N2" << false;
+    QTest::newRow("sum") << "1+1="
+                         << "N1 CPl N1 CEq" << false;
+    QTest::newRow("product and quotient") << "7*3=/2="
+                                          << "N7 Cmu N3 CEq CDe N2 CEq" << false;
+    QTest::newRow("difference") << "5-8="
+                                << "N5 CMi N8 CEq" << false;
+    QTest::newRow("point and comma") << "1.5+2,5="
+                                     << "N1 Dp N5 CPl N2 Dp N5 CEq" << false;
+    QTest::newRow("backspace is CE") << "42"
+                                     << "N4 N2 CancelEntry" << true;
+    QTest::newRow("letters press nothing") << "abc"
+                                           << "" << false;
+}
+
+// The register is no text box: what is typed there presses the calculator's keys, exactly as
+// clicks on them would.
+void TestCalcPanel::typingPressesTheKeys()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, keys);
+    QFETCH(bool, backspace);
     auto* result = child<QLineEdit>(m_panel.get(), QStringLiteral("Result"));
     result->setFocus();
-    QTest::keyClicks(result, QStringLiteral("42"));
-    QTest::keyClick(result, Qt::Key_Backspace);
-    QCOMPARE(result->text(), QStringLiteral(" "));
-    QCOMPARE(m_panel->registerText(), QStringLiteral(" "));
+    QTest::keyClicks(result, typed);
+    if (backspace)
+        QTest::keyClick(result, Qt::Key_Backspace);
+    CalcPanel clicked(testingWindowSettings());
+    clicked.show();
+    clickAll(&clicked, keys);
+    QCOMPARE(m_panel->registerText(), clicked.registerText());
+    QCOMPARE(result->text(), m_panel->registerText());
+    if (keys.isEmpty())
+        QCOMPARE(m_panel->registerText(), QStringLiteral(" "));
+    QVERIFY(m_boxes.isEmpty());
 }
 
 void TestCalcPanel::warningsGoThroughMessageBoxes()

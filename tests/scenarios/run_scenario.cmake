@@ -4,6 +4,10 @@
 # the same store after the first run ended (as after a crash or a closed program).
 file(REMOVE_RECURSE "${DIR}")
 file(COPY "${TEMPLATE}/" DESTINATION "${DIR}")
+# -DPALETTE=contrast: the copy's tavix.ini asks for that palette.
+if(DEFINED PALETTE)
+  file(APPEND "${DIR}/tavix.ini" "\n[display]\npalette=${PALETTE}\n")
+endif()
 string(REGEX REPLACE "\\.tvs$" ".after.tvs" after "${SCENARIO}")
 set(parts "${SCENARIO}")
 if(EXISTS "${after}")

@@ -280,6 +280,8 @@ void TestRunner::unreadable_data()
     QTest::newRow("target with a blank") << QStringLiteral("expect frm TitM.caption = Tavix") << 1;
     QTest::newRow("two words to show") << QStringLiteral("show windows msgbox") << 1;
     QTest::newRow("grab without a file") << QStringLiteral("grab") << 1;
+    QTest::newRow("keys without a key") << QStringLiteral("start\nkeys  # ?") << 2;
+    QTest::newRow("run without a program") << QStringLiteral("run") << 1;
     QTest::newRow("missing configuration file") << QStringLiteral("today 2024-01-30\nconfig nowhere.ini\nstart") << 2;
 }
 
@@ -426,6 +428,22 @@ void TestRunner::run_data()
         << true << QStringLiteral("menu Открыть\nexpect lblEcho.text = открыто") << ok << QStringList{} << QString();
     *row("disabled menu item") << true << QStringLiteral("menu Закрытый") << failed << QStringList{}
                                << QStringLiteral("закрытый сработал");
+    *row("keys go to the control with the focus, which moves on with Tab")
+        << true
+        << QStringLiteral("key txtName Backspace\nexpect focus = frmProbe.txtName\nkeys Ёж enter\n"
+                          "expect lblEcho.text = ввод: Ёж\nkeys tab\nexpect focus = frmProbe.lstFac\n"
+                          "keys backtab space\nexpect txtName.text = \" \"") // Tab into a box selects its text
+        << ok << QStringList{} << QString();
+    *row("what a screen reader says of a control")
+        << true << QStringLiteral("expect cmdOff.name = Нельзя\nshow chkFlag.description") << ok
+        << QStringList{QStringLiteral("chkFlag.description = ")} << QString();
+    *row("a program run beside the windows: its output")
+        << true << QStringLiteral("run /bin/sh -c \"echo из программы\"\nshow windows") << ok
+        << QStringList{QStringLiteral("из программы"), QStringLiteral("windows = frmProbe | frmOther")} << QString();
+    *row("a program that fails fails the step") << true << QStringLiteral("run /bin/sh -c \"exit 3\"\nshow windows")
+                                                << failed << QStringList{} << QStringLiteral("windows = ");
+    *row("a program that is not there") << true << QStringLiteral("run /nonexistent/walker") << failed << QStringList{}
+                                        << QString();
     *row("ending the program empties the windows")
         << true << QStringLiteral("menu mnuQuit\nexpect windows =\ntype txtName x") << failed << QStringList{}
         << QStringLiteral("программа не запущена");

@@ -1,5 +1,6 @@
 #include "layout.h"
 
+#include "ui/palette.h"
 #include "ui/surface.h"
 
 #include <QAbstractButton>
@@ -7,6 +8,7 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +20,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QStyle>
+#include <QTextEdit>
 #include <QTextDocument>
 
 namespace tavix::script {
@@ -65,8 +68,9 @@ QList<QWidget*> visibleChildren(const QWidget* parent)
 {
     QList<QWidget*> out;
     for (QObject* o : parent->children())
-        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && w->isVisible())
-            out << w;
+        if (auto* w = qobject_cast<QWidget*>(o);
+            w && !w->isWindow() && w->isVisible() && !qobject_cast<QFocusFrame*>(w))
+            out << w; // the focus frame stands around a control on purpose
     return out;
 }
 
@@ -151,6 +155,97 @@ QString captionProblem(const QWidget* w)
     return {};
 }
 
+// The text an option button or check box marks: its own caption, or else the text control
+// beside it on its row (the reference answers stand in text boxes right of their buttons).
+const QWidget* markedText(const QAbstractButton* b, const QList<QWidget*>& siblings, QFont* font)
+{
+    if (!b->text().isEmpty()) {
+        *font = b->font();
+        return b;
+    }
+    const QWidget* best = nullptr;
+    for (const QWidget* w : siblings) {
+        const bool text =
+            qobject_cast<const QTextEdit*>(w) || qobject_cast<const QLabel*>(w) || qobject_cast<const QLineEdit*>(w);
+        const QRect g = w->geometry(), own = b->geometry();
+        if (!text || g.left() < own.left() || g.bottom() < own.top() || g.top() > own.bottom())
+            continue;
+        if (!best || g.left() < best->geometry().left())
+            best = w;
+    }
+    if (best)
+        *font = best->font();
+    return best;
+}
+
+// An option button's or a check box's indicator grows with the text it marks: at least three
+// fifths of a line of that text, and inside the control.
+QString indicatorProblem(const QWidget* w, const QList<QWidget*>& siblings)
+{
+    const auto* b = qobject_cast<const QAbstractButton*>(w);
+    const bool radio = qobject_cast<const QRadioButton*>(w);
+    if (!b || !(radio || qobject_cast<const QCheckBox*>(w)))
+        return {};
+    const QStyle* s = b->style();
+    const int size = radio ? s->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, b)
+                           : s->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b);
+    QFont font;
+    if (!markedText(b, siblings, &font))
+        return {};
+    const int line = QFontMetrics(font).height();
+    if (size * 5 < line * 3)
+        return QStringLiteral("индикатор %1 (%2 px) мелок рядом с текстом в строку %3 px")
+            .arg(nameOf(w))
+            .arg(size)
+            .arg(line);
+    if (size > b->height())
+        return QStringLiteral("индикатор %1 (%2 px) выше элемента (%3 px)").arg(nameOf(w)).arg(size).arg(b->height());
+    return {};
+}
+
+// The colour behind a control's text: its own background where it paints one, otherwise that
+// of the nearest parent that does.
+QColor backgroundBehind(const QWidget* w)
+{
+    if (const auto* area = qobject_cast<const QAbstractScrollArea*>(w))
+        return area->viewport()->palette().color(area->viewport()->backgroundRole());
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (p->autoFillBackground() || p->isWindow() || qobject_cast<const QAbstractScrollArea*>(p) ||
+            qobject_cast<const QLineEdit*>(p) || qobject_cast<const QPushButton*>(p))
+            return p->palette().color(p->backgroundRole());
+    return w->palette().color(QPalette::Window);
+}
+
+// Under the high-contrast palette every enabled control's text reads at 4.5:1 on what is
+// behind it.
+QString contrastProblem(const QWidget* w)
+{
+    if (!ui::contrastPaletteInForce() || !w->isEnabled())
+        return {};
+    QString text;
+    if (const auto* l = qobject_cast<const QLabel*>(w))
+        text = l->text();
+    else if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+        text = b->text();
+    else if (const auto* e = qobject_cast<const QLineEdit*>(w))
+        text = e->text();
+    else if (const auto* t = qobject_cast<const QTextEdit*>(w))
+        text = t->toPlainText();
+    else if (const auto* g = qobject_cast<const QGroupBox*>(w))
+        text = g->title();
+    if (text.trimmed().isEmpty())
+        return {};
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(w);
+    const QWidget* ink = area ? area->viewport() : w; // a text box's text is drawn on its viewport
+    const QColor fore = ink->palette().color(ink->foregroundRole()), back = backgroundBehind(w);
+    const double ratio = ui::contrastRatio(fore, back);
+    if (ratio >= ui::kTextContrast)
+        return {};
+    return QStringLiteral("текст %1 (%2 на %3) контрастен лишь %4:1")
+        .arg(nameOf(w), fore.name(), back.name())
+        .arg(ratio, 0, 'f', 2);
+}
+
 bool crosses(const QLineF& line, const QRectF& box)
 {
     // Lines here run across or along the axes, so a line crosses a box when its own bounding
@@ -210,6 +305,12 @@ void checkChildren(const QWidget* parent, QStringList* problems)
         const QString caption = captionProblem(c);
         if (!caption.isEmpty())
             *problems << caption;
+        const QString indicator = indicatorProblem(c, children);
+        if (!indicator.isEmpty())
+            *problems << indicator;
+        const QString contrast = contrastProblem(c);
+        if (!contrast.isEmpty())
+            *problems << contrast;
         if (!composite(c))
             checkChildren(c, problems);
     }

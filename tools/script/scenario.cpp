@@ -13,6 +13,8 @@
 #include "ui/surface.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAbstractScrollArea>
@@ -54,7 +56,7 @@ namespace {
 // How the arguments of a step are laid out.
 enum class Shape {
     None,     // start
-    Text,     // config PATH, menu NAME
+    Text,     // config PATH, menu NAME, keys KEYS, run PROGRAM ARGS
     Word,     // today, seed, click, press, release, answer, show, calc
     WordText, // select NAME TEXT, type NAME TEXT, key NAME KEY
     Tick,     // tick NAME [N]
@@ -77,6 +79,7 @@ const QHash<QString, Shape>& stepShapes()
         {QStringLiteral("layout"), Shape::Grab},   {QStringLiteral("altf4"), Shape::Word},
         {QStringLiteral("wm"), Shape::WordText}, {QStringLiteral("fault"), Shape::Text},
         {QStringLiteral("readonly"), Shape::None},
+        {QStringLiteral("keys"), Shape::Text}, {QStringLiteral("run"), Shape::Text},
     };
     return shapes;
 }
@@ -85,13 +88,38 @@ const QHash<QString, Shape>& stepShapes()
 const QHash<QString, Qt::Key>& namedKeys()
 {
     static const QHash<QString, Qt::Key> keys = {
-        {QStringLiteral("enter"), Qt::Key_Return},  {QStringLiteral("escape"), Qt::Key_Escape},
-        {QStringLiteral("tab"), Qt::Key_Tab},       {QStringLiteral("backspace"), Qt::Key_Backspace},
-        {QStringLiteral("delete"), Qt::Key_Delete}, {QStringLiteral("up"), Qt::Key_Up},
-        {QStringLiteral("down"), Qt::Key_Down},     {QStringLiteral("left"), Qt::Key_Left},
-        {QStringLiteral("right"), Qt::Key_Right},
+        {QStringLiteral("enter"), Qt::Key_Return},    {QStringLiteral("escape"), Qt::Key_Escape},
+        {QStringLiteral("tab"), Qt::Key_Tab},         {QStringLiteral("backspace"), Qt::Key_Backspace},
+        {QStringLiteral("delete"), Qt::Key_Delete},   {QStringLiteral("up"), Qt::Key_Up},
+        {QStringLiteral("down"), Qt::Key_Down},       {QStringLiteral("left"), Qt::Key_Left},
+        {QStringLiteral("right"), Qt::Key_Right},     {QStringLiteral("space"), Qt::Key_Space},
+        {QStringLiteral("backtab"), Qt::Key_Backtab}, {QStringLiteral("f1"), Qt::Key_F1},
+        {QStringLiteral("home"), Qt::Key_Home},       {QStringLiteral("end"), Qt::Key_End},
+        {QStringLiteral("alt"), Qt::Key_Alt},
     };
     return keys;
+}
+
+// The control that has the keyboard focus in `window`: the application's focus widget when it
+// lies in that window, otherwise the control the window last gave the focus to.
+QWidget* keyboardFocus(const QWidget* window)
+{
+    if (!window)
+        return nullptr;
+    QWidget* w = QApplication::focusWidget();
+    if (w && w->window() == window)
+        return w;
+    return window->focusWidget();
+}
+
+// The window the keyboard reaches: the front one among those that take the focus (a hint shown
+// beside a window takes none).
+ui::Form* keyWindow()
+{
+    for (ui::Form* f : ui::Forms::open())
+        if (!f->testAttribute(Qt::WA_ShowWithoutActivating) && !f->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+            return f;
+    return nullptr;
 }
 
 bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
@@ -215,8 +243,11 @@ QString readStep(const QString& content, Step* step)
     switch (*shape) {
     case Shape::None: problem = noMore(); break;
     case Shape::Text:
-        problem = needText(
-            step->word == QLatin1String("config") ? QStringLiteral("путь") : QStringLiteral("пункт меню"), true);
+        problem = needText(step->word == QLatin1String("config") ? QStringLiteral("путь")
+                           : step->word == QLatin1String("keys") ? QStringLiteral("клавиши")
+                           : step->word == QLatin1String("run")  ? QStringLiteral("программа")
+                                                                 : QStringLiteral("пункт меню"),
+                           true);
         break;
     case Shape::Word:
         problem = needWord(step->word == QLatin1String("show") ? QStringLiteral("цель") : QStringLiteral("значение"));
@@ -560,6 +591,7 @@ int Runner::perform(const Step& step)
         {QStringLiteral("layout"), &Runner::stepLayout}, {QStringLiteral("altf4"), &Runner::stepAltF4},
         {QStringLiteral("wm"), &Runner::stepWm}, {QStringLiteral("fault"), &Runner::stepFault},
         {QStringLiteral("readonly"), &Runner::stepReadOnly},
+        {QStringLiteral("keys"), &Runner::stepKeys}, {QStringLiteral("run"), &Runner::stepRun},
     };
     // What a step does directly (a menu item, a choice in a list, a tick) runs at the factor of
     // the window in front, as the events it sends do at their receivers'.
@@ -707,7 +739,15 @@ bool Runner::value(const Step& step, const QString& target, QString* out)
             *out = m_lastSound;
             return true;
         }
-        fail(step, QStringLiteral("неизвестная цель %1 (windows, msgbox, msgboxes, sound, session.ПОЛЕ, "
+        if (target == QLatin1String("focus")) {
+            const ui::Form* front = keyWindow();
+            const QWidget* w = keyboardFocus(front);
+            *out = !front            ? QString()
+                   : w && w != front ? front->objectName() + QLatin1Char('.') + w->objectName()
+                                     : front->objectName();
+            return true;
+        }
+        fail(step, QStringLiteral("неизвестная цель %1 (windows, msgbox, msgboxes, sound, focus, session.ПОЛЕ, "
                                   "[ОКНО.]ЭЛЕМЕНТ.СВОЙСТВО)")
                        .arg(target));
         return false;
@@ -882,8 +922,16 @@ bool Runner::controlValue(const Step& step, QObject* object, ui::Form* window, c
         *out = joined(surface->printed());
         return true;
     }
+    if (property == QLatin1String("name") || property == QLatin1String("description")) {
+        // What a screen reader says of the control: Qt's accessible name and description.
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(object);
+        if (!a)
+            return noSuch();
+        *out = a->text(property == QLatin1String("name") ? QAccessible::Name : QAccessible::Description);
+        return true;
+    }
     fail(step, QStringLiteral("неизвестное свойство %1 (text, caption, visible, enabled, checked, color, items, "
-                              "selected, printed)")
+                              "selected, printed, name, description)")
                    .arg(property));
     return false;
 }
@@ -1119,6 +1167,86 @@ int Runner::stepKey(const Step& step)
         QTest::keyClick(widget, *named);
     else
         typeCharacter(widget, key[0]);
+    return Passed;
+}
+
+// Keys to whatever has the keyboard focus in the window in front, one after another, as a
+// person presses them: each named key (Enter, Tab, Space, Escape …, Shift+Tab as Backtab) is
+// pressed, any other word is typed letter by letter. What a key opens or moves on is done
+// before the next key goes to the control that has the focus then.
+int Runner::stepKeys(const Step& step)
+{
+    const QStringList words = step.args[0].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& word : words) {
+        settle();
+        if (!frontWindow(step))
+            return Failed;
+        ui::Form* front = keyWindow();
+        if (!front)
+            return fail(step, QStringLiteral("ни одно окно не принимает клавиатуру"));
+        // On a real screen the window manager makes a new window active a moment after it is
+        // shown; keys reach it (and Alt its menu bar) only then, and an open menu only once it is
+        // on the screen. Off the screen the keys go straight to the control.
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            if (!QApplication::activePopupWidget() && !front->isActiveWindow() &&
+                !QTest::qWaitForWindowActive(front, 5000))
+                return fail(step, QStringLiteral("окно %1 не стало активным, клавиатура до него не доходит")
+                                      .arg(front->objectName()));
+            if (QWidget* popup = QApplication::activePopupWidget(); popup && !QTest::qWaitForWindowExposed(popup, 5000))
+                return fail(step, QStringLiteral("меню не появилось на экране"));
+        }
+        // An open menu takes the keys, as it does from the keyboard itself.
+        QWidget* target = QApplication::activePopupWidget();
+        if (!target)
+            target = keyboardFocus(front);
+        if (!target)
+            target = front;
+        const ui::ScaleScope scope(front->scale());
+        const auto named = namedKeys().constFind(word.toLower());
+        if (named != namedKeys().constEnd()) {
+            QTest::keyClick(target, *named);
+            continue;
+        }
+        QPointer<QWidget> alive(target);
+        for (const QChar c : word) {
+            if (!alive)
+                break;
+            typeCharacter(target, c);
+        }
+    }
+    return Passed;
+}
+
+// A program run beside the open windows (a screen reader's view of them, say), the windows
+// answering it while it runs; its output goes to the scenario's output and an exit status other
+// than 0 fails the step. A relative program path is taken from the scenario's folder.
+int Runner::stepRun(const Step& step)
+{
+    QStringList words = QProcess::splitCommand(step.args[0]);
+    if (words.isEmpty())
+        return unreadable(step, QStringLiteral("нет программы"));
+    QString program = words.takeFirst();
+    if (program.contains(QLatin1Char('/')) && QFileInfo(program).isRelative())
+        program = QDir(m_baseDir).absoluteFilePath(program);
+    settle();
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(program, words);
+    if (!child.waitForStarted(5000))
+        return fail(step, QStringLiteral("%1 не запустить: %2").arg(program, child.errorString()));
+    QElapsedTimer clock;
+    clock.start();
+    while (child.state() != QProcess::NotRunning && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (child.state() != QProcess::NotRunning) {
+        child.kill();
+        child.waitForFinished();
+        m_out << QString::fromUtf8(child.readAll());
+        return fail(step, QStringLiteral("%1 не закончилась за минуту").arg(program));
+    }
+    m_out << QString::fromUtf8(child.readAll());
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return fail(step, QStringLiteral("%1 закончилась с кодом %2").arg(program).arg(child.exitCode()));
     return Passed;
 }
 

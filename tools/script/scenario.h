@@ -106,6 +106,8 @@ private:
     int stepSelect(const Step& step);
     int stepType(const Step& step);
     int stepKey(const Step& step);
+    int stepKeys(const Step& step);
+    int stepRun(const Step& step);
     int stepAnswer(const Step& step);
     int stepTick(const Step& step);
     int stepShow(const Step& step);
