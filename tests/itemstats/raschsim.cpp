@@ -87,14 +87,20 @@ ErmResult runErm(const QVector<QVector<double>>& table, const QString& folder, i
     ErmResult out;
     const QString in = folder + QStringLiteral("/answers.csv"), res = folder + QStringLiteral("/erm.csv"),
                   times = folder + QStringLiteral("/erm-times.txt");
+    // eRm refuses a task no attempt presented: such columns are left out and come back as NaN.
+    const int width = table.isEmpty() ? 0 : int(table.first().size());
+    QVector<int> kept;
+    for (int i = 0; i < width; ++i)
+        if (std::any_of(table.begin(), table.end(), [i](const QVector<double>& row) { return !std::isnan(row[i]); }))
+            kept << i;
     {
         QByteArray csv;
         for (const QVector<double>& row : table) {
-            for (int i = 0; i < row.size(); ++i) {
-                if (i)
+            for (int q = 0; q < kept.size(); ++q) {
+                if (q)
                     csv += ',';
-                if (!std::isnan(row[i]))
-                    csv += row[i] == 1 ? '1' : '0';
+                if (!std::isnan(row[kept[q]]))
+                    csv += row[kept[q]] == 1 ? '1' : '0';
             }
             csv += '\n';
         }
@@ -127,12 +133,18 @@ ErmResult runErm(const QVector<QVector<double>>& table, const QString& folder, i
         return out;
     }
     const QString text = QString::fromUtf8(r.readAll());
-    out.difficulty = column(text, 0);
-    out.se = column(text, 1);
-    out.infit = column(text, 2);
-    out.outfit = column(text, 3);
-    out.infitT = column(text, 4);
-    out.outfitT = column(text, 5);
+    auto spread = [&](const QVector<double>& values) {
+        QVector<double> all(width, std::nan(""));
+        for (int q = 0; q < kept.size() && q < values.size(); ++q)
+            all[kept[q]] = values[q];
+        return all;
+    };
+    out.difficulty = spread(column(text, 0));
+    out.se = spread(column(text, 1));
+    out.infit = spread(column(text, 2));
+    out.outfit = spread(column(text, 3));
+    out.infitT = spread(column(text, 4));
+    out.outfitT = spread(column(text, 5));
     const QStringList secs = QString::fromUtf8(t.readAll()).split(u' ', Qt::SkipEmptyParts);
     out.estimateSeconds = secs.value(0).toDouble();
     out.fitSeconds = secs.value(1).toDouble();
