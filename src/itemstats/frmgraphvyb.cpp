@@ -72,6 +72,9 @@ FrmGraphVyb::FrmGraphVyb() : Form(QStringLiteral("frmGraphVyb"))
     cmdStaTZ = button("cmdStaTZ", QStringLiteral("Учесть статистику тестовых заданий"), 135, 3855);
     Command1 = button("Command1", QStringLiteral("ЦДО"), 5040, 1815);
     cmdExit = button("cmdExit", QStringLiteral("Выход"), 7080, 1815);
+    // The Rasch calibration opens in a window of its own.
+    cmdRasch = button("cmdRasch", QStringLiteral("Раш"), 4065, 900);
+    cmdRasch->setToolTip(QStringLiteral("Калибровка по модели Раша: карта Райта и характеристические кривые заданий"));
 
     PrBar1 = new QProgressBar(m_surface);
     PrBar1->setObjectName(QStringLiteral("PrBar1"));
@@ -98,6 +101,7 @@ FrmGraphVyb::FrmGraphVyb() : Form(QStringLiteral("frmGraphVyb"))
     connect(cmdStaTZ, &QPushButton::clicked, this, &FrmGraphVyb::onCmdStaTZClicked);
     connect(Command1, &QPushButton::clicked, this, &FrmGraphVyb::onCommand1Clicked);
     connect(cmdExit, &QPushButton::clicked, this, &FrmGraphVyb::onCmdExitClicked);
+    connect(cmdRasch, &QPushButton::clicked, this, &FrmGraphVyb::onCmdRaschClicked);
 
     setDesignSize(9180, 6870);
 }
@@ -210,6 +214,8 @@ void FrmGraphVyb::onCommand1Clicked()
         ui::MessageBox::show(this, QStringLiteral("Информационные меры заданий не записаны!"),
                              QStringLiteral("Ошибка транзакции"), ui::Icon::Critical, ui::Buttons::Ok);
 }
+
+void FrmGraphVyb::onCmdRaschClicked() { flow::openRaschCharts(); }
 
 void FrmGraphVyb::onCmdExitClicked()
 {

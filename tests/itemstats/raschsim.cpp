@@ -70,6 +70,41 @@ QVector<QVector<double>> simulateRasch(const RaschDesign& d)
     return table;
 }
 
+QString raschResultsSql(int discipline, int section, int firstTask, const QVector<QVector<double>>& table,
+                        int firstBook)
+{
+    QString sql;
+    const int width = table.isEmpty() ? 0 : int(table.first().size());
+    for (int t = 0; t < width; ++t)
+        sql += QStringLiteral("INSERT INTO Tasks (NumTZ, NumDis, NumRazd, Met, TypZ, Lev, Ques) VALUES "
+                              "(%1, %2, %3, 1, 1, 2, 'Задание %1');\n")
+                   .arg(firstTask + t)
+                   .arg(discipline)
+                   .arg(section);
+    int book = firstBook;
+    for (const QVector<double>& row : table) {
+        sql += QStringLiteral("INSERT INTO StaTst (NumFacult, NumNaprav, NumZach, NumDis, NumRazd, NumPpRazd, Mark, "
+                              "Datt, Met) VALUES (1, 1, %1, %2, %3, 1, '4', '2025-10-01', 0);\n")
+                   .arg(book)
+                   .arg(discipline)
+                   .arg(section);
+        int position = 0;
+        for (int t = 0; t < row.size(); ++t)
+            if (!std::isnan(row[t]))
+                sql += QStringLiteral("INSERT INTO ResTst (NumFacult, NumNaprav, NumZach, NumDis, NumRazd, NumPpRazd, "
+                                      "NumPor, NRezh, NumTZ, lvl, Prav, TypZ) VALUES (1, 1, %1, %2, %3, 1, %4, 2, %5, "
+                                      "2, %6, 1);\n")
+                           .arg(book)
+                           .arg(discipline)
+                           .arg(section)
+                           .arg(++position)
+                           .arg(firstTask + t)
+                           .arg(int(row[t]));
+        ++book;
+    }
+    return sql;
+}
+
 QString ermMissing()
 {
     const QString r = QStandardPaths::findExecutable(QStringLiteral("Rscript"));

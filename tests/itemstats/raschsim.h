@@ -25,6 +25,12 @@ struct RaschDesign {
 // Rows as ctt::analyse takes them (NaN where not presented); the same on every platform.
 QVector<QVector<double>> simulateRasch(const RaschDesign& design);
 
+// INSERT statements for a section's tasks (numbered from `firstTask`, one a column of the
+// table), one stored attempt a row (record-book numbers from `firstBook`, mark "4") and its
+// answers.
+QString raschResultsSql(int discipline, int section, int firstTask, const QVector<QVector<double>>& table,
+                        int firstBook);
+
 struct ErmResult {
     bool ok = false;
     QString error;

@@ -87,39 +87,8 @@ Fixture makeFixture()
 
     f.sql = QStringLiteral("INSERT INTO Disc (NumDis, NamDis, WrkDir) VALUES (3, 'Статистика', 'w/');\n"
                            "INSERT INTO Razd (NumDis, NumRazd, NamRazd) VALUES (3, 1, 'Выборки');\n"
-                           "INSERT INTO Razd (NumDis, NumRazd, NamRazd) VALUES (3, 2, 'Оценки');\n");
-    auto tasks = [&](int section, int first, int count) {
-        for (int t = 0; t < count; ++t)
-            f.sql += QStringLiteral("INSERT INTO Tasks (NumTZ, NumDis, NumRazd, Met, TypZ, Lev, Ques) VALUES "
-                                    "(%1, 3, %2, 1, 1, 2, 'Задание %1');\n")
-                         .arg(first + t)
-                         .arg(section);
-    };
-    tasks(1, 101, 11);
-    tasks(2, 201, 4);
-    int book = 7000;
-    auto attempts = [&](int section, int first, const QVector<QVector<double>>& table) {
-        for (const QVector<double>& row : table) {
-            ++book;
-            f.sql += QStringLiteral("INSERT INTO StaTst (NumFacult, NumNaprav, NumZach, NumDis, NumRazd, NumPpRazd, "
-                                    "Mark, Datt, Met) VALUES (1, 1, %1, 3, %2, 1, '4', '2025-10-01', 0);\n")
-                         .arg(book)
-                         .arg(section);
-            int position = 0;
-            for (int t = 0; t < row.size(); ++t)
-                if (!std::isnan(row[t]))
-                    f.sql += QStringLiteral("INSERT INTO ResTst (NumFacult, NumNaprav, NumZach, NumDis, NumRazd, "
-                                            "NumPpRazd, NumPor, NRezh, NumTZ, lvl, Prav, TypZ) VALUES (1, 1, %1, 3, "
-                                            "%2, 1, %3, 2, %4, 2, %5, 1);\n")
-                                 .arg(book)
-                                 .arg(section)
-                                 .arg(++position)
-                                 .arg(first + t)
-                                 .arg(int(row[t]));
-        }
-    };
-    attempts(1, 101, f.drawn);
-    attempts(2, 201, f.complete);
+                           "INSERT INTO Razd (NumDis, NumRazd, NamRazd) VALUES (3, 2, 'Оценки');\n") +
+            test::raschResultsSql(3, 1, 101, f.drawn, 7001) + test::raschResultsSql(3, 2, 201, f.complete, 7091);
     return f;
 }
 
