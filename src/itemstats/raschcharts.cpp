@@ -90,9 +90,10 @@ void WrightMap::redraw()
     printAt(axis + 120, 0, QStringLiteral("Задания"));
     printAt(axis - textWidth(QStringLiteral("логит")) / 2, row, QStringLiteral("логит"));
 
-    // The scale: whole logits as grid lines with their numbers.
+    // The scale: whole logits as grid lines with their numbers (on the attempts' side: the task
+    // numbers stand free).
     for (double t = m_low; t <= m_high + 1e-9; t += 1) {
-        line(scaleLeft, y(t), w - 60, y(t), kGrid);
+        line(scaleLeft, y(t), axis, y(t), kGrid);
         printAt(60, y(t) - row / 2, logitText(t));
     }
     line(axis, top, axis, bottom, kInk);
@@ -116,23 +117,26 @@ void WrightMap::redraw()
         fillRect(axis - length, y1 + 5, length, std::max(10.0, y2 - y1 - 10), kBars);
     }
 
-    // The tasks: at their difficulty, side by side where they fall in the same quarter logit.
-    QVector<int> taken(classes + 1, 0);
+    // The tasks, hardest first: each at its difficulty, or beside the one before when their
+    // numbers would overlap; a tick on the axis marks the difficulty itself.
     QVector<MapTask> order = m_tasks;
     std::stable_sort(order.begin(), order.end(),
                      [](const MapTask& a, const MapTask& b) { return a.difficulty > b.difficulty; });
+    double rowTop = -1e9, x = 0;
     for (const MapTask& t : std::as_const(order)) {
-        const int k = std::clamp(int(std::floor((std::clamp(t.difficulty, m_low, m_high) - m_low) / width)), 0, classes);
         const double ty = y(t.difficulty);
         const double tw = textWidth(t.label);
-        double x = axis + 180;
-        for (int q = 0; q < taken[k]; ++q)
-            x += tw + 120;
-        ++taken[k];
+        if (ty - row / 2 < rowTop + row) {
+            x += 120;
+        } else {
+            rowTop = ty - row / 2;
+            x = axis + 180;
+        }
         line(axis, ty, axis + 120, ty, kInk);
         setForeColor(t.column == m_selected ? kSelected : kInk);
-        printAt(x, ty - row / 2, t.label);
-        m_boxes << std::pair{QRectF(x, ty - row / 2, tw, row), t.column};
+        printAt(x, rowTop, t.label);
+        m_boxes << std::pair{QRectF(x, rowTop, tw, row), t.column};
+        x += tw;
     }
     setForeColor(kInk);
     update();
