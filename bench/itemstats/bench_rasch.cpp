@@ -6,13 +6,19 @@
 //                     [--threads N] [--erm-timeout SECONDS] [--no-erm]
 //
 // Defaults: 200 tasks, 20,000 attempts, 25 tasks drawn per attempt, each attempt its own draw
-// (--forms N: the draws come from N fixed forms), 3 repeats, eRm given 1,800 s.
+// (--forms N: the draws come from N fixed forms), 3 repeats, eRm given 1,800 s. With --store the
+// answers are also written into a store (one section of a discipline) and tavix-admin calibrate's
+// work (writeCalibration: the answers read, calibrated and written as a workbook) is timed on it.
 
 #include "raschsim.h"
 
+#include "calibration.h"
+
 #include "itemstats/rasch.h"
+#include "store/schema.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -42,7 +48,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     int tasks = 200, attempts = 20000, drawn = 25, forms = 0, repeat = 3, threads = 0, ermTimeout = 1800;
-    bool erm = true;
+    bool erm = true, store = false;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         auto value = [&] {
@@ -68,9 +75,11 @@ int main(int argc, char** argv)
             ermTimeout = value();
         else if (args[i] == u"--no-erm")
             erm = false;
+        else if (args[i] == u"--store")
+            store = true;
         else {
             std::fprintf(stderr, "usage: tavix-bench-rasch [--tasks N] [--attempts N] [--drawn N] [--forms N] "
-                                 "[--repeat N] [--threads N] [--erm-timeout S] [--no-erm]\n");
+                                 "[--repeat N] [--threads N] [--erm-timeout S] [--no-erm] [--store]\n");
             return 2;
         }
     }
@@ -106,6 +115,48 @@ int main(int argc, char** argv)
                 c.converged ? "converged" : "NOT converged", c.estimated, c.patterns);
     std::printf("target: under 2000 ms: %s\n", median(ms) < 2000 ? "holds" : "MISSED");
 
+    if (store) {
+        QTemporaryDir dir;
+        QFile schema(QStringLiteral(TAVIX_SOURCE_DIR "/src/store/schema.sql"));
+        if (!schema.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "tavix-bench-rasch: no schema.sql\n");
+            return 1;
+        }
+        ConnectionSettings settings;
+        settings.path = dir.filePath(QStringLiteral("bench.db"));
+        settings.password = QStringLiteral("01101001110010");
+        QString error;
+        auto t0 = Clock::now();
+        ConnectionPtr c = createStore(
+            settings,
+            {QString::fromUtf8(schema.readAll()),
+             QStringLiteral("INSERT INTO Disc (NumDis, NamDis, WrkDir) VALUES (1, 'Статистика', 'w/');\n"
+                            "INSERT INTO Razd (NumDis, NumRazd, NamRazd) VALUES (1, 1, 'Выборки');\n") +
+                 test::raschResultsSql(1, 1, 1, table, 100000)},
+            &error);
+        if (!c) {
+            std::fprintf(stderr, "tavix-bench-rasch: %s\n", qPrintable(error));
+            return 1;
+        }
+        std::printf("store of %d attempts written in %.1f s\n", attempts, msSince(t0) / 1000);
+        std::vector<double> storeMs;
+        admin::CalibrationSummary summary;
+        for (int r = 0; r < repeat; ++r) {
+            summary = admin::CalibrationSummary();
+            t0 = Clock::now();
+            if (!admin::writeCalibration(c,
+                                         admin::CalibrationReport{1, 1, admin::SheetFormat::Xlsx, false,
+                                                                  dir.filePath(QStringLiteral("rasch.xlsx"))},
+                                         {}, &summary, &error)) {
+                std::fprintf(stderr, "tavix-bench-rasch: %s\n", qPrintable(error));
+                return 1;
+            }
+            storeMs.push_back(msSince(t0));
+        }
+        std::printf("ours: tavix-admin calibrate's work on the store (read, calibrate, write the workbook of %d "
+                    "attempts): median %.0f ms of %d\n",
+                    summary.attempts, median(storeMs), repeat);
+    }
     if (!erm)
         return 0;
     if (const QString why = test::ermMissing(); !why.isEmpty()) {

@@ -68,8 +68,9 @@ bool open(const ConnectionPtr& c, const QString& sql, const QString& table, std:
     return true;
 }
 
+// `answersOnly`: of each answer only its task and whether it was right (the calibration's needs).
 bool loadResults(const ConnectionPtr& c, int discipline, std::optional<QDate> from, std::optional<QDate> to,
-                 const ExchangeProgress& progress, Results* out, QString* error)
+                 const ExchangeProgress& progress, Results* out, QString* error, bool answersOnly = false)
 {
     std::unique_ptr<Recordset> rs;
     if (!open(c, QStringLiteral("Select * from StaTst Where NumDis = %1").arg(discipline), QStringLiteral("StaTst"),
@@ -129,8 +130,13 @@ bool loadResults(const ConnectionPtr& c, int discipline, std::optional<QDate> fr
             }
             AnswerRow a;
             a.attempt = it->second;
-            a.position = int(integerOf(rs->field(QStringLiteral("NumPor")), 0));
             a.task = integerOf(rs->field(QStringLiteral("NumTZ")));
+            if (answersOnly) {
+                a.prav = rs->field(QStringLiteral("Prav"));
+                answers << a;
+                return true;
+            }
+            a.position = int(integerOf(rs->field(QStringLiteral("NumPor")), 0));
             a.kind = rs->field(QStringLiteral("TypZ"));
             a.level = rs->field(QStringLiteral("lvl"));
             a.prav = rs->field(QStringLiteral("Prav"));
@@ -649,7 +655,7 @@ bool writeCalibration(ConnectionPtr connection, const CalibrationReport& what, c
         return failWith(
             error, QStringLiteral("В дисциплине %1 нет раздела с номером %2").arg(what.discipline).arg(*what.section));
     Results results;
-    if (!loadResults(connection, what.discipline, std::nullopt, std::nullopt, {}, &results, error))
+    if (!loadResults(connection, what.discipline, std::nullopt, std::nullopt, {}, &results, error, true))
         return false;
     if (results.orphans > 0)
         summary->skipped
