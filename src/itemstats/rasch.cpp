@@ -512,8 +512,8 @@ Calibration calibrate(const Answers& data, const Options& options)
     double work = 0;
     for (const Group& g : groups)
         work += double(g.items.size()) * double(g.items.size()) * double(g.items.size());
-    if (work < 2e6)
-        threads = 1;
+    if (options.threads == 0 && work < 2e6)
+        threads = 1; // not worth starting threads
     threads = std::max(1, std::min(threads, int(groups.size())));
     std::vector<Scratch> scratch(static_cast<size_t>(threads));
 
