@@ -127,13 +127,13 @@ int main(int argc, char** argv)
         settings.password = QStringLiteral("01101001110010");
         QString error;
         auto t0 = Clock::now();
-        ConnectionPtr c = createStore(
-            settings,
-            {QString::fromUtf8(schema.readAll()),
-             QStringLiteral("INSERT INTO Disc (NumDis, NamDis, WrkDir) VALUES (1, 'Статистика', 'w/');\n"
-                            "INSERT INTO Razd (NumDis, NumRazd, NamRazd) VALUES (1, 1, 'Выборки');\n") +
-                 test::raschResultsSql(1, 1, 1, table, 100000)},
-            &error);
+        ConnectionPtr c =
+            createStore(settings,
+                        {QString::fromUtf8(schema.readAll()),
+                         QStringLiteral("INSERT INTO Disc (NumDis, NamDis, WrkDir) VALUES (1, 'Статистика', 'w/');\n"
+                                        "INSERT INTO Razd (NumDis, NumRazd, NamRazd) VALUES (1, 1, 'Выборки');\n") +
+                             test::raschResultsSql(1, 1, 1, table, 100000)},
+                        &error);
         if (!c) {
             std::fprintf(stderr, "tavix-bench-rasch: %s\n", qPrintable(error));
             return 1;

@@ -23,7 +23,8 @@ QString statusWords(rasch::TaskStatus s)
     switch (s) {
     case rasch::TaskStatus::AllRight: return QStringLiteral("все ответы верны");
     case rasch::TaskStatus::AllWrong: return QStringLiteral("все ответы неверны");
-    case rasch::TaskStatus::NoInformation: return QStringLiteral("ответы только в попытках «всё верно» или «всё неверно»");
+    case rasch::TaskStatus::NoInformation:
+        return QStringLiteral("ответы только в попытках «всё верно» или «всё неверно»");
     default: return {};
     }
 }

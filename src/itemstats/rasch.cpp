@@ -393,10 +393,10 @@ Calibration calibrate(const Answers& data, const Options& options)
     std::vector<char> active(static_cast<size_t>(tasks), 0);
     for (int t = 0; t < tasks; ++t) {
         TaskEstimate& e = out.tasks[t];
-        e.status = e.attempts == 0           ? TaskStatus::NotPresented
-                   : e.right == 0            ? TaskStatus::AllWrong
-                   : e.right == e.attempts   ? TaskStatus::AllRight
-                                             : TaskStatus::Estimated;
+        e.status = e.attempts == 0         ? TaskStatus::NotPresented
+                   : e.right == 0          ? TaskStatus::AllWrong
+                   : e.right == e.attempts ? TaskStatus::AllRight
+                                           : TaskStatus::Estimated;
         active[size_t(t)] = e.status == TaskStatus::Estimated;
     }
     // Leaving out tasks changes which attempts are all right or all wrong, which can leave other
@@ -508,7 +508,8 @@ Calibration calibrate(const Answers& data, const Options& options)
     }
 
     // Threads over the groups, each with its own sums.
-    int threads = options.threads > 0 ? options.threads : int(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+    int threads =
+        options.threads > 0 ? options.threads : int(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
     double work = 0;
     for (const Group& g : groups)
         work += double(g.items.size()) * double(g.items.size()) * double(g.items.size());
@@ -720,9 +721,7 @@ Calibration calibrate(const Answers& data, const Options& options)
         e.infit = f.sq / f.var;
         e.outfitT = standardised(e.outfit, std::sqrt(std::max(0.0, f.kurtOverVar2 / (double(f.n) * f.n) - 1.0 / f.n)));
         e.infitT = standardised(e.infit, std::sqrt(std::max(0.0, f.kurtMinusVar2 / (f.var * f.var))));
-        auto off = [](double msq, double t) {
-            return (msq < kFitLow || msq > kFitHigh) && !(std::abs(t) < kMisfitT);
-        };
+        auto off = [](double msq, double t) { return (msq < kFitLow || msq > kFitHigh) && !(std::abs(t) < kMisfitT); };
         e.misfit = off(e.infit, e.infitT) || off(e.outfit, e.outfitT);
     }
     out.ok = true;

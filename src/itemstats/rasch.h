@@ -67,8 +67,8 @@ inline constexpr double kMisfitT = 2.0;
 
 struct TaskEstimate {
     TaskStatus status = TaskStatus::NotPresented;
-    int attempts = 0; // attempts that presented the task
-    int right = 0;    // of them answered right
+    int attempts = 0;               // attempts that presented the task
+    int right = 0;                  // of them answered right
     double difficulty = kUndefined; // logits, Σ over the estimated tasks = 0
     double se = kUndefined;
     double infit = kUndefined;  // information-weighted mean square
@@ -80,26 +80,26 @@ struct TaskEstimate {
 };
 
 struct AttemptEstimate {
-    int answered = 0; // estimated tasks presented
-    int right = 0;    // of them right
+    int answered = 0;            // estimated tasks presented
+    int right = 0;               // of them right
     double ability = kUndefined; // WLE, logits
     double se = kUndefined;
     bool extreme = false; // all right or all wrong: left out of the estimation
 };
 
 struct Calibration {
-    bool ok = false;   // false: `failure` says why; no estimates
+    bool ok = false; // false: `failure` says why; no estimates
     QString failure;
     bool converged = false;
     int iterations = 0;
-    double maxChange = kUndefined;     // the largest change of a difficulty in the last iteration
-    double logLikelihood = kUndefined; // conditional log-likelihood at the estimates
-    int attempts = 0;     // attempts with at least one answer
-    int attemptsUsed = 0; // attempts in the conditional likelihood
-    int patterns = 0;     // different sets of estimated tasks among them
-    int estimated = 0;    // tasks estimated
-    double meanLength = 0; // estimated tasks per attempt, on average over the attempts used
-    QVector<TaskEstimate> tasks;       // in the columns' order
+    double maxChange = kUndefined;             // the largest change of a difficulty in the last iteration
+    double logLikelihood = kUndefined;         // conditional log-likelihood at the estimates
+    int attempts = 0;                          // attempts with at least one answer
+    int attemptsUsed = 0;                      // attempts in the conditional likelihood
+    int patterns = 0;                          // different sets of estimated tasks among them
+    int estimated = 0;                         // tasks estimated
+    double meanLength = 0;                     // estimated tasks per attempt, on average over the attempts used
+    QVector<TaskEstimate> tasks;               // in the columns' order
     QVector<AttemptEstimate> attemptEstimates; // in the attempts' order
 };
 

@@ -11,8 +11,8 @@
 namespace tavix::itemstats {
 
 struct SectionCalibration {
-    QVector<qint64> tasks;   // NumTZ of each column, ascending
-    rasch::Answers answers;  // one attempt a run (NumZach, NumPpRazd), in the order met
+    QVector<qint64> tasks;  // NumTZ of each column, ascending
+    rasch::Answers answers; // one attempt a run (NumZach, NumPpRazd), in the order met
     rasch::Calibration calibration;
 };
 

@@ -111,7 +111,8 @@ QString ermMissing()
     if (r.isEmpty())
         return QStringLiteral("Rscript is not installed");
     QProcess p;
-    p.start(r, {QStringLiteral("-e"), QStringLiteral("quit(status = if (requireNamespace('eRm', quietly = TRUE)) 0 else 3)")});
+    p.start(r, {QStringLiteral("-e"),
+                QStringLiteral("quit(status = if (requireNamespace('eRm', quietly = TRUE)) 0 else 3)")});
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
         return QStringLiteral("Rscript does not run");
     return p.exitCode() == 0 ? QString() : QStringLiteral("R's eRm is not installed");

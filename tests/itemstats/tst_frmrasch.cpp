@@ -128,7 +128,8 @@ void TestFrmRasch::opensFromTheStatisticsWindowAndDraws()
     auto* tasks = w->findChild<QComboBox*>(QStringLiteral("cboTask"));
     const auto* curve = w->findChild<itemstats::CharacteristicCurve*>(QStringLiteral("taskCurve"));
     QCOMPARE(tasks->count(), 8);
-    QVERIFY2(curve->printed().first().startsWith(QStringLiteral("Задание 101: b = ")), qPrintable(curve->printed().first()));
+    QVERIFY2(curve->printed().first().startsWith(QStringLiteral("Задание 101: b = ")),
+             qPrintable(curve->printed().first()));
     QVERIFY(curve->lineSegments().size() > 80);
     tasks->setCurrentIndex(3);
     QVERIFY(curve->printed().first().startsWith(QStringLiteral("Задание 104: b = ")));

@@ -197,8 +197,10 @@ void TestRasch::agreesWithTheEnumeratedLikelihood()
     for (int i = 0; i < 6; ++i) {
         const TaskEstimate& e = c.tasks[i];
         QCOMPARE(e.status, TaskStatus::Estimated);
-        QVERIFY2(std::abs(e.difficulty - b[i]) < 1e-5, qPrintable(QStringLiteral("b%1 %2 vs %3").arg(i).arg(e.difficulty).arg(b[i])));
-        QVERIFY2(std::abs(e.se - se[i]) < 1e-4, qPrintable(QStringLiteral("se%1 %2 vs %3").arg(i).arg(e.se).arg(se[i])));
+        QVERIFY2(std::abs(e.difficulty - b[i]) < 1e-5,
+                 qPrintable(QStringLiteral("b%1 %2 vs %3").arg(i).arg(e.difficulty).arg(b[i])));
+        QVERIFY2(std::abs(e.se - se[i]) < 1e-4,
+                 qPrintable(QStringLiteral("se%1 %2 vs %3").arg(i).arg(e.se).arg(se[i])));
         sum += e.difficulty;
     }
     QVERIFY(std::abs(sum) < 1e-9);
@@ -213,9 +215,8 @@ void TestRasch::leavesOutWhatHasNoEstimate()
     // Task 0 is right in every attempt, task 1 wrong in every attempt, task 2 never presented, task
     // 3 right only in the attempt that got everything right; tasks 4 to 6 are estimated.
     const QVector<QVector<double>> table = {
-        {1, 0, N, 1, 1, 1, 1}, {1, 0, N, 0, 1, 0, 0}, {1, N, N, 0, 0, 1, 0},
-        {1, 0, N, 0, 0, 0, 1}, {1, 0, N, N, 1, 1, 0}, {1, 0, N, 0, 1, 0, 1},
-        {1, 0, N, 0, 0, 0, 0},
+        {1, 0, N, 1, 1, 1, 1}, {1, 0, N, 0, 1, 0, 0}, {1, N, N, 0, 0, 1, 0}, {1, 0, N, 0, 0, 0, 1},
+        {1, 0, N, N, 1, 1, 0}, {1, 0, N, 0, 1, 0, 1}, {1, 0, N, 0, 0, 0, 0},
     };
     const Calibration c = calibrate(Answers::fromTable(table));
     QVERIFY2(c.ok, qPrintable(c.failure));
@@ -286,8 +287,8 @@ void TestRasch::abilities_data()
     QTest::newRow("one task, right") << QVector<double>{0} << 1 << std::log(3.0) << 1 / std::sqrt(3.0 / 16) << inf;
     QTest::newRow("one task, wrong") << QVector<double>{0} << 0 << -std::log(3.0) << 1 / std::sqrt(3.0 / 16) << -inf;
     // Two tasks at 1, both right: P = 5/6.
-    QTest::newRow("two tasks, both right") << QVector<double>{1, 1} << 2 << 1 + std::log(5.0) << 6 / std::sqrt(10.0)
-                                           << inf;
+    QTest::newRow("two tasks, both right")
+        << QVector<double>{1, 1} << 2 << 1 + std::log(5.0) << 6 / std::sqrt(10.0) << inf;
     // Tasks placed symmetrically about 0.5, half right: both estimates at 0.5.
     QTest::newRow("symmetric, half right") << QVector<double>{-1.5, 0, 1, 2.5} << 2 << 0.5 << N << 0.5;
     QTest::newRow("no tasks") << QVector<double>{} << 0 << N << N << N;
@@ -375,7 +376,7 @@ void TestRasch::agreesWithErm()
     for (int i = 0; i < c.tasks.size(); ++i) {
         const TaskEstimate& e = c.tasks[i];
         QCOMPARE(e.status, TaskStatus::Estimated);
-        const double d[6] = {e.difficulty - erm.difficulty[i], e.se - erm.se[i],      e.infit - erm.infit[i],
+        const double d[6] = {e.difficulty - erm.difficulty[i], e.se - erm.se[i],         e.infit - erm.infit[i],
                              e.outfit - erm.outfit[i],         e.infitT - erm.infitT[i], e.outfitT - erm.outfitT[i]};
         for (int q = 0; q < 6; ++q)
             worst[q] = std::max(worst[q], std::abs(d[q]));

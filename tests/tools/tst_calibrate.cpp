@@ -196,8 +196,8 @@ void TestCalibrate::sheetsAreTheCalibrationOfTheStoredAnswers()
         QCOMPARE(row[9], QString::number(e.right));
         QCOMPARE(row[10], fixed(e.ability, 3));
         QCOMPARE(row[11], fixed(e.se, 3));
-        QCOMPARE(row[12], e.extreme ? (e.right == 0 ? QStringLiteral("всё неверно") : QStringLiteral("всё верно"))
-                                    : QString());
+        QCOMPARE(row[12],
+                 e.extreme ? (e.right == 0 ? QStringLiteral("всё неверно") : QStringLiteral("всё верно")) : QString());
     }
 
     // The information of each section's draw, of as many estimated tasks as an attempt had on
@@ -218,12 +218,12 @@ void TestCalibrate::sheetsAreTheCalibrationOfTheStoredAnswers()
 
     // A section that is not there; a section alone.
     CalibrationSummary one;
-    QVERIFY(!writeCalibration(store.connect(), CalibrationReport{3, 7, SheetFormat::Text, false, base}, {}, &one,
-                              &error));
+    QVERIFY(
+        !writeCalibration(store.connect(), CalibrationReport{3, 7, SheetFormat::Text, false, base}, {}, &one, &error));
     QCOMPARE(error, QStringLiteral("В дисциплине 3 нет раздела с номером 7"));
-    QVERIFY2(writeCalibration(store.connect(), CalibrationReport{3, 2, SheetFormat::Text, false, base}, {}, &one,
-                              &error),
-             qPrintable(error));
+    QVERIFY2(
+        writeCalibration(store.connect(), CalibrationReport{3, 2, SheetFormat::Text, false, base}, {}, &one, &error),
+        qPrintable(error));
     QCOMPARE(one.sections, 1);
     QCOMPARE(one.tasks, 4);
     QCOMPARE(one.files, QStringList{base});
@@ -239,9 +239,9 @@ void TestCalibrate::reportWorkbookHoldsTheRaschSheets()
     const QString out = store.dir() + QStringLiteral("/report.xlsx");
     StatisticsSummary summary;
     QString error;
-    QVERIFY2(
-        writeStatisticsReport(store.connect(), StatisticsReport{3, 2, SheetFormat::Xlsx, false, out}, {}, &summary, &error),
-        qPrintable(error));
+    QVERIFY2(writeStatisticsReport(store.connect(), StatisticsReport{3, 2, SheetFormat::Xlsx, false, out}, {}, &summary,
+                                   &error),
+             qPrintable(error));
     QProcess p;
     p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), out, QStringLiteral("xl/workbook.xml")});
     QVERIFY(p.waitForFinished(30000));
@@ -268,26 +268,29 @@ void TestCalibrate::commandLines_data()
                              "--format csv|xlsx|txt [--locale ru] ВЫХОД"
                           << QStringList{};
     QTest::newRow("an unknown format") << QStringList{QStringLiteral("calibrate"), QStringLiteral("--discipline"),
-                                                      QStringLiteral("1"), QStringLiteral("--format"),
-                                                      QStringLiteral("ods"), QStringLiteral("x")}
+                                                      QStringLiteral("1"),         QStringLiteral("--format"),
+                                                      QStringLiteral("ods"),       QStringLiteral("x")}
                                        << 2 << "Формат должен быть csv, xlsx или txt: ods" << QStringList{};
     QTest::newRow("no output") << QStringList{QStringLiteral("calibrate"), QStringLiteral("--discipline"),
                                               QStringLiteral("1"), QStringLiteral("--format"), QStringLiteral("csv")}
                                << 2 << "Команде calibrate не хватает аргументов" << QStringList{};
     // The demo: a section whose answers cannot be calibrated is said to be so, the rest is written.
     QTest::newRow("demo, csv") << QStringList{QStringLiteral("calibrate"), QStringLiteral("--discipline"),
-                                              QStringLiteral("1"), QStringLiteral("--format"), QStringLiteral("csv"),
-                                              QStringLiteral("out/rasch")}
-                               << 0 << "Калибровка по модели Раша записана: out/rasch-summary.csv, out/rasch-tasks.csv, "
-                                       "out/rasch-attempts.csv, out/rasch-information.csv (разделов 6, оценено заданий 44, "
-                                       "попыток 38)"
-                               << QStringList{QStringLiteral("out/rasch-summary.csv"), QStringLiteral("out/rasch-tasks.csv"),
+                                              QStringLiteral("1"),         QStringLiteral("--format"),
+                                              QStringLiteral("csv"),       QStringLiteral("out/rasch")}
+                               << 0
+                               << "Калибровка по модели Раша записана: out/rasch-summary.csv, out/rasch-tasks.csv, "
+                                  "out/rasch-attempts.csv, out/rasch-information.csv (разделов 6, оценено заданий 44, "
+                                  "попыток 38)"
+                               << QStringList{QStringLiteral("out/rasch-summary.csv"),
+                                              QStringLiteral("out/rasch-tasks.csv"),
                                               QStringLiteral("out/rasch-attempts.csv"),
                                               QStringLiteral("out/rasch-information.csv")};
     QTest::newRow("demo, a missing section")
-        << QStringList{QStringLiteral("calibrate"), QStringLiteral("--discipline"), QStringLiteral("1"),
-                       QStringLiteral("--section"), QStringLiteral("99"), QStringLiteral("--format"),
-                       QStringLiteral("xlsx"), QStringLiteral("out/rasch.xlsx")}
+        << QStringList{QStringLiteral("calibrate"), QStringLiteral("--discipline"),
+                       QStringLiteral("1"),         QStringLiteral("--section"),
+                       QStringLiteral("99"),        QStringLiteral("--format"),
+                       QStringLiteral("xlsx"),      QStringLiteral("out/rasch.xlsx")}
         << 1 << "В дисциплине 1 нет раздела с номером 99" << QStringList{};
 }
 
@@ -299,7 +302,8 @@ void TestCalibrate::commandLines()
     QFETCH(QStringList, files);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("out")));
-    const bool withStore = args.contains(QStringLiteral("out/rasch")) || args.contains(QStringLiteral("out/rasch.xlsx"));
+    const bool withStore =
+        args.contains(QStringLiteral("out/rasch")) || args.contains(QStringLiteral("out/rasch.xlsx"));
     if (withStore) {
         const Run init = runAdmin({QStringLiteral("init-demo"), QStringLiteral("demo")}, dir.path());
         QVERIFY2(init.exitCode == 0, qPrintable(init.err));
@@ -310,7 +314,8 @@ void TestCalibrate::commandLines()
     QCOMPARE(r.exitCode, exitCode);
     QCOMPARE((exitCode == 0 ? r.out : r.err).section(u'\n', 0, 0), output);
     if (exitCode == 0 && withStore)
-        QVERIFY2(r.out.contains(QStringLiteral("раздел 4: калибровка не выполнена: нечего оценивать")), qPrintable(r.out));
+        QVERIFY2(r.out.contains(QStringLiteral("раздел 4: калибровка не выполнена: нечего оценивать")),
+                 qPrintable(r.out));
     for (const QString& file : files)
         QVERIFY2(QFileInfo(dir.filePath(file)).size() > 100, qPrintable(file));
     QCOMPARE(QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::Files).size(), files.size());

@@ -167,7 +167,8 @@ CalibrationSheets calibrationSheets(const CalibrationInput& input, const QString
         if (!c.ok)
             skipped->append(QStringLiteral("раздел %1: калибровка не выполнена: %2").arg(section).arg(c.failure));
         else if (!c.converged)
-            skipped->append(QStringLiteral("раздел %1: итерации не сошлись за %2 шагов").arg(section).arg(c.iterations));
+            skipped->append(
+                QStringLiteral("раздел %1: итерации не сошлись за %2 шагов").arg(section).arg(c.iterations));
         summary.rows << QList<Cell>{
             Cell::of(double(section)),
             Cell::of(sectionName),
@@ -181,7 +182,9 @@ CalibrationSheets calibrationSheets(const CalibrationInput& input, const QString
             Cell::of(double(c.ok ? c.estimated : 0)),
             Cell::of(c.ok ? c.meanLength : rasch::kUndefined),
             Cell::of(double(c.iterations)),
-            Cell::of(!c.ok ? QString() : c.converged ? QStringLiteral("да") : QStringLiteral("нет")),
+            Cell::of(!c.ok         ? QString()
+                     : c.converged ? QStringLiteral("да")
+                                   : QStringLiteral("нет")),
             Cell::of(std::isnan(c.maxChange) ? QString() : QString::number(c.maxChange, 'g', 2)),
             Cell::of(c.ok ? c.logLikelihood : rasch::kUndefined),
             Cell::of(separationReliability(b, bSe)),
@@ -193,28 +196,29 @@ CalibrationSheets calibrationSheets(const CalibrationInput& input, const QString
             const rasch::TaskEstimate& e = c.tasks[i];
             const auto row = input.tasks.find(numbers[i]);
             if (row == input.tasks.end())
-                skipped->append(
-                    QStringLiteral("раздел %1: задания %2 нет в Tasks; его тип и уровень не показаны").arg(section).arg(numbers[i]));
+                skipped->append(QStringLiteral("раздел %1: задания %2 нет в Tasks; его тип и уровень не показаны")
+                                    .arg(section)
+                                    .arg(numbers[i]));
             const CalibrationInput::Task t = row != input.tasks.end() ? *row : CalibrationInput::Task{};
-            tasks.rows << QList<Cell>{Cell::of(double(section)),
-                                      Cell::of(double(numbers[i])),
-                                      Cell::of(t.type),
-                                      Cell::of(t.level),
-                                      Cell::of(double(e.attempts)),
-                                      Cell::of(double(e.right)),
-                                      Cell::of(e.attempts ? 100.0 * e.right / e.attempts : rasch::kUndefined),
-                                      Cell::of(e.difficulty),
-                                      Cell::of(e.se),
-                                      Cell::of(e.infit),
-                                      Cell::of(e.infitT),
-                                      Cell::of(e.outfit),
-                                      Cell::of(e.outfitT),
-                                      Cell::of(e.status == rasch::TaskStatus::Estimated ? double(e.fitAttempts)
-                                                                                         : rasch::kUndefined),
-                                      Cell::of(c.ok || e.status != rasch::TaskStatus::Estimated
-                                                   ? statusText(e)
-                                                   : QStringLiteral("не оценено: калибровка не выполнена")),
-                                      Cell::of(t.question.left(80))};
+            tasks.rows << QList<Cell>{
+                Cell::of(double(section)),
+                Cell::of(double(numbers[i])),
+                Cell::of(t.type),
+                Cell::of(t.level),
+                Cell::of(double(e.attempts)),
+                Cell::of(double(e.right)),
+                Cell::of(e.attempts ? 100.0 * e.right / e.attempts : rasch::kUndefined),
+                Cell::of(e.difficulty),
+                Cell::of(e.se),
+                Cell::of(e.infit),
+                Cell::of(e.infitT),
+                Cell::of(e.outfit),
+                Cell::of(e.outfitT),
+                Cell::of(e.status == rasch::TaskStatus::Estimated ? double(e.fitAttempts) : rasch::kUndefined),
+                Cell::of(c.ok || e.status != rasch::TaskStatus::Estimated
+                             ? statusText(e)
+                             : QStringLiteral("не оценено: калибровка не выполнена")),
+                Cell::of(t.question.left(80))};
         }
         out.estimated += c.ok ? c.estimated : 0;
 

@@ -382,8 +382,8 @@ CalibrationInput calibrationInput(const Names& names, const Results& results, st
         const auto who =
             names.student.value(Key{a.zach, int(a.faculty), int(a.direction)}, names.studentByBook.value(a.zach));
         slot.insert(i, int(in.attempts.size()));
-        in.attempts << CalibrationInput::Attempt{a.id, a.zach, who.first, who.second, a.section, a.attempt,
-                                                 a.date, a.mark, {}};
+        in.attempts << CalibrationInput::Attempt{a.id,      a.zach, who.first, who.second, a.section,
+                                                 a.attempt, a.date, a.mark,    {}};
     }
     for (const AnswerRow& x : results.answers) {
         const auto it = slot.find(x.attempt);
@@ -639,8 +639,8 @@ bool writeStatisticsReport(ConnectionPtr connection, const StatisticsReport& wha
                                                           QStringLiteral("Раш — "), {}, &summary->skipped);
         sheets << rasch.summary << rasch.tasks << rasch.attempts << rasch.information;
     }
-    return writeSheets(sheets, {QStringLiteral("tests"), QStringLiteral("tasks")}, what.format, what.russian,
-                       what.out, &summary->files, &summary->text, error);
+    return writeSheets(sheets, {QStringLiteral("tests"), QStringLiteral("tasks")}, what.format, what.russian, what.out,
+                       &summary->files, &summary->text, error);
 }
 
 // ---------------------------------------------------------------- calibration
@@ -669,10 +669,10 @@ bool writeCalibration(ConnectionPtr connection, const CalibrationReport& what, c
     summary->tasks = sheets.estimated;
     summary->attempts = sheets.calibrated;
     QString text;
-    return writeSheets({sheets.summary, sheets.tasks, sheets.attempts, sheets.information},
-                       {QStringLiteral("summary"), QStringLiteral("tasks"), QStringLiteral("attempts"),
-                        QStringLiteral("information")},
-                       what.format, what.russian, what.out, &summary->files, &text, error);
+    return writeSheets(
+        {sheets.summary, sheets.tasks, sheets.attempts, sheets.information},
+        {QStringLiteral("summary"), QStringLiteral("tasks"), QStringLiteral("attempts"), QStringLiteral("information")},
+        what.format, what.russian, what.out, &summary->files, &text, error);
 }
 
 } // namespace tavix::admin
