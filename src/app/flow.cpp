@@ -5,6 +5,7 @@
 #include "exercises/frmup.h"
 #include "itemstats/frmdostup.h"
 #include "itemstats/frmgraphvyb.h"
+#include "itemstats/frmrasch.h"
 #include "psych/frmpsy.h"
 #include "psych/frmpsypp.h"
 #include "registration/frmregdis.h"
@@ -77,6 +78,7 @@ void openSurvey() { fresh<survey::FrmAnk>(); }
 void openHelp() { fresh<section::FrmShHelp>(); }
 void openItemStatistics() { fresh<itemstats::FrmDostup>(); }
 void openItemCharts() { fresh<itemstats::FrmGraphVyb>(); }
+void openRaschCharts() { fresh<itemstats::FrmRasch>(); }
 
 void openFaculties() { fresh<reg::FrmRegFac>(); }
 void openDirections() { fresh<reg::FrmRegNapr>(); }

@@ -24,6 +24,7 @@ void openSurvey();
 void openHelp();
 void openItemStatistics(); // the administrator's gate
 void openItemCharts();     // the statistics window behind the gate
+void openRaschCharts();    // the Rasch calibration, from the statistics window
 
 // The registration chain.
 void openFaculties();

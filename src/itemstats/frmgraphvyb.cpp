@@ -75,6 +75,9 @@ FrmGraphVyb::FrmGraphVyb() : Form(QStringLiteral("frmGraphVyb"))
     cmdStaTZ = button("cmdStaTZ", QStringLiteral("Учесть статистику тестовых заданий"), 135, 3855);
     Command1 = button("Command1", QStringLiteral("ЦДО"), 5040, 1815);
     cmdExit = button("cmdExit", QStringLiteral("Выход"), 7080, 1815);
+    // The Rasch calibration opens in a window of its own.
+    cmdRasch = button("cmdRasch", QStringLiteral("Раш"), 4065, 900);
+    cmdRasch->setToolTip(QStringLiteral("Калибровка по модели Раша: карта Райта и характеристические кривые заданий"));
 
     PrBar1 = new QProgressBar(m_surface);
     PrBar1->setObjectName(QStringLiteral("PrBar1"));
@@ -102,6 +105,7 @@ FrmGraphVyb::FrmGraphVyb() : Form(QStringLiteral("frmGraphVyb"))
     connect(Command1, &QPushButton::clicked, this, &FrmGraphVyb::onCommand1Clicked);
     connect(cmdExit, &QPushButton::clicked, this, &FrmGraphVyb::onCmdExitClicked);
     ui::escapePresses(this, cmdExit);
+    connect(cmdRasch, &QPushButton::clicked, this, &FrmGraphVyb::onCmdRaschClicked);
 
     setDesignSize(9180, 6870);
 }
@@ -224,6 +228,8 @@ void FrmGraphVyb::onCommand1Clicked()
         reportStoreError(QStringLiteral("Информационные меры заданий не записаны!"), error,
                          QStringLiteral("Ошибка транзакции"));
 }
+
+void FrmGraphVyb::onCmdRaschClicked() { flow::openRaschCharts(); }
 
 void FrmGraphVyb::onCmdExitClicked()
 {

@@ -36,6 +36,7 @@ private:
     void onLblKdsClicked();
     void onCmdStaTZClicked();
     void onCommand1Clicked();
+    void onCmdRaschClicked();
     void onCmdExitClicked();
 
     // Reads Tasks afresh and shows the solvability histogram.
@@ -54,6 +55,7 @@ private:
     ui::ClickLabel* lblKds = nullptr;
     QPushButton* cmdStaTZ = nullptr;
     QPushButton* Command1 = nullptr;
+    QPushButton* cmdRasch = nullptr;
     QPushButton* cmdExit = nullptr;
     QProgressBar* PrBar1 = nullptr;
 

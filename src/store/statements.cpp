@@ -84,6 +84,11 @@ QString entryTestTasks(const Value& numDis)
            QStringLiteral(" and NumRazd = 0 and Met = 1");
 }
 
+QString sectionAnswers(const Value& numDis, const Value& numRazd)
+{
+    return QStringLiteral("Select * from ResTst Where NumDis = ") + n(numDis) + QStringLiteral(" and NumRazd = ") +
+           n(numRazd);
+}
 QString sectionTasks(const Value& numDis, const Value& numRazd)
 {
     return QStringLiteral("Select * from Tasks Where NumDis = ") + n(numDis) + QStringLiteral(" and NumRazd = ") +

@@ -31,6 +31,8 @@ QString sectionResultOnExit(const Value& numDis, const Value& numRazd, const Val
 QString exercises(const Value& numDis, const Value& numRazd);
 QString entryTestTasks(const Value& numDis);
 QString sectionTasks(const Value& numDis, const Value& numRazd);
+// Every stored answer of a section's tests (the Rasch calibration).
+QString sectionAnswers(const Value& numDis, const Value& numRazd);
 QString scenarios();
 // k from 1 to 4.
 QString block(int k);

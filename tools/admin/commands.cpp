@@ -32,6 +32,7 @@ const QList<CommandSummary>& commandList()
         {QStringLiteral("export-questions"), QStringLiteral("записывает задания в файл Moodle XML или GIFT")},
         {QStringLiteral("export-results"), QStringLiteral("выгружает попытки и ответы в CSV или XLSX")},
         {QStringLiteral("report"), QStringLiteral("статистика тестов по сохранённым ответам")},
+        {QStringLiteral("calibrate"), QStringLiteral("калибровка банка заданий по модели Раша")},
     };
     return list;
 }

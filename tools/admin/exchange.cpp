@@ -5,6 +5,7 @@
 #include "reportformat.h"
 
 #include "admin.h"
+#include "calibration.h"
 #include "commands.h"
 
 #include <QFileInfo>
@@ -129,7 +130,26 @@ const QList<CommandForm>& commandForms()
          "    отрицательным индексом; рядом — показатели заданий из базы (Kre, Ktr, Kin, Kds, KolV),\n"
          "    которые не меняются. Для теста каждого раздела — среднее, медиана, стандартное\n"
          "    отклонение, асимметрия, эксцесс, α Кронбаха, доля ошибки, стандартная ошибка и α без\n"
-         "    каждого задания. Без ВЫХОДА текст и CSV печатаются; XLSX требует ВЫХОД."},
+         "    каждого задания. Без ВЫХОДА текст и CSV печатаются; XLSX требует ВЫХОД. В XLSX рядом\n"
+         "    листы калибровки по модели Раша (как у calibrate)."},
+        {u"calibrate",
+         {QStringLiteral("--discipline"), QStringLiteral("--section"), QStringLiteral("--format"),
+          QStringLiteral("--locale")},
+         {},
+         {QStringLiteral("--discipline"), QStringLiteral("--format")},
+         1,
+         1,
+         "calibrate [--config ФАЙЛ] --discipline N [--section N] --format csv|xlsx|txt [--locale ru] ВЫХОД\n"
+         "    Калибровка банка заданий по модели Раша (1PL, верно/неверно) по сохранённым ответам:\n"
+         "    трудности заданий в логитах оцениваются условным методом максимального правдоподобия\n"
+         "    (CML) отдельно для каждого раздела, с учётом того, что каждая попытка получила свою\n"
+         "    выборку заданий; сумма трудностей раздела равна 0. Для каждого задания — трудность, её\n"
+         "    стандартная ошибка (SE), infit и outfit (MNSQ и ZSTD) и отметка несогласия с моделью\n"
+         "    (MNSQ вне 0,7–1,3 при |ZSTD| ≥ 2); задания, решённые всеми или никем, показываются без\n"
+         "    оценки. Для каждой попытки — способность WLE (Уорм) и её SE. Для раздела — модель,\n"
+         "    выборка, итерации, сходимость, надёжность и информационная функция теста. XLSX — один\n"
+         "    файл с листами; CSV — файлы ВЫХОД-summary.csv, ВЫХОД-tasks.csv, ВЫХОД-attempts.csv и\n"
+         "    ВЫХОД-information.csv; txt — один текстовый файл."},
     };
     return list;
 }
@@ -499,6 +519,42 @@ int runReport(const Parsed& p, const QString& configFile)
     return Success;
 }
 
+int runCalibrate(const Parsed& p, const QString& configFile)
+{
+    const CommandForm& form = *formOf(QStringLiteral("calibrate"));
+    CalibrationReport what;
+    QString error;
+    std::optional<int> discipline;
+    if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) ||
+        !integer(p, QStringLiteral("--section"), &what.section, &error) || !locale(p, &what.russian, &error))
+        return usageError(form, error);
+    if (!sheetFormat(p.values.value(QStringLiteral("--format")), true, &what.format))
+        return usageError(
+            form,
+            QStringLiteral("Формат должен быть csv, xlsx или txt: %1").arg(p.values.value(QStringLiteral("--format"))));
+    what.discipline = *discipline;
+    what.out = p.operands.first();
+    ConnectionPtr connection;
+    QString store;
+    if (!openConfiguredStore(configFile, &connection, &store, &error))
+        return fail(error);
+    CalibrationSummary summary;
+    bool ok;
+    {
+        ProgressBar bar(QStringLiteral("Разделы"));
+        ok = writeCalibration(connection, what, bar.progress(), &summary, &error);
+    }
+    if (!ok)
+        return fail(error);
+    printOut(QStringLiteral("Калибровка по модели Раша записана: %1 (разделов %2, оценено заданий %3, попыток %4)\n")
+                 .arg(summary.files.join(QStringLiteral(", ")))
+                 .arg(summary.sections)
+                 .arg(summary.tasks)
+                 .arg(summary.attempts));
+    printList(QStringLiteral("Замечания"), summary.skipped);
+    return Success;
+}
+
 } // namespace
 
 QString exchangeUsage()
@@ -540,6 +596,8 @@ std::optional<int> runExchangeCommand(const QString& command, const QStringList&
         return runQuestionExport(p, p.config);
     if (command == u"export-results")
         return runResults(p, p.config);
+    if (command == u"calibrate")
+        return runCalibrate(p, p.config);
     return runReport(p, p.config);
 }
 

@@ -1,6 +1,7 @@
 // export-results and report: the stored attempts (StaTst) and answers (ResTst) of a discipline
 // as sheets, and the classical test statistics computed from them.
 
+#include "calibration.h"
 #include "exchange.h"
 #include "sheet.h"
 
@@ -67,8 +68,9 @@ bool open(const ConnectionPtr& c, const QString& sql, const QString& table, std:
     return true;
 }
 
+// `answersOnly`: of each answer only its task and whether it was right (the calibration's needs).
 bool loadResults(const ConnectionPtr& c, int discipline, std::optional<QDate> from, std::optional<QDate> to,
-                 const ExchangeProgress& progress, Results* out, QString* error)
+                 const ExchangeProgress& progress, Results* out, QString* error, bool answersOnly = false)
 {
     std::unique_ptr<Recordset> rs;
     if (!open(c, QStringLiteral("Select * from StaTst Where NumDis = %1").arg(discipline), QStringLiteral("StaTst"),
@@ -128,8 +130,13 @@ bool loadResults(const ConnectionPtr& c, int discipline, std::optional<QDate> fr
             }
             AnswerRow a;
             a.attempt = it->second;
-            a.position = int(integerOf(rs->field(QStringLiteral("NumPor")), 0));
             a.task = integerOf(rs->field(QStringLiteral("NumTZ")));
+            if (answersOnly) {
+                a.prav = rs->field(QStringLiteral("Prav"));
+                answers << a;
+                return true;
+            }
+            a.position = int(integerOf(rs->field(QStringLiteral("NumPor")), 0));
             a.kind = rs->field(QStringLiteral("TypZ"));
             a.level = rs->field(QStringLiteral("lvl"));
             a.prav = rs->field(QStringLiteral("Prav"));
@@ -352,6 +359,39 @@ bool writeSheets(const QList<Sheet>& sheets, const QStringList& parts, SheetForm
         *files << path;
     }
     return true;
+}
+
+// The attempts of the section (all sections without one) with their right and wrong answers, for
+// the Rasch calibration.
+CalibrationInput calibrationInput(const Names& names, const Results& results, std::optional<int> section)
+{
+    CalibrationInput in;
+    in.sections = names.section;
+    for (auto it = names.task.begin(); it != names.task.end(); ++it) {
+        CalibrationInput::Task t;
+        t.type = it->typZ.numberOr(std::nan(""));
+        t.level = it->lev.numberOr(std::nan(""));
+        t.question = it->question;
+        in.tasks.insert(it.key(), t);
+    }
+    QHash<int, int> slot; // attempt index → place in in.attempts
+    for (int i = 0; i < results.attempts.size(); ++i) {
+        const Attempt& a = results.attempts[i];
+        if (section && a.section != *section)
+            continue;
+        const auto who =
+            names.student.value(Key{a.zach, int(a.faculty), int(a.direction)}, names.studentByBook.value(a.zach));
+        slot.insert(i, int(in.attempts.size()));
+        in.attempts << CalibrationInput::Attempt{a.id,      a.zach, who.first, who.second, a.section,
+                                                 a.attempt, a.date, a.mark,    {}};
+    }
+    for (const AnswerRow& x : results.answers) {
+        const auto it = slot.find(x.attempt);
+        const qint64 prav = integerOf(x.prav);
+        if (it != slot.end() && x.task >= 0 && (prav == 0 || prav == 1))
+            in.attempts[*it].answers << CalibrationInput::Answer{x.task, prav == 1};
+    }
+    return in;
 }
 
 } // namespace
@@ -582,8 +622,47 @@ bool writeStatisticsReport(ConnectionPtr connection, const StatisticsReport& wha
     if (attemptsBySection.empty())
         summary->skipped << QStringLiteral("нет сохранённых попыток%1")
                                 .arg(what.section ? QStringLiteral(" в разделе %1").arg(*what.section) : QString());
-    return writeSheets({tests, items}, {QStringLiteral("tests"), QStringLiteral("tasks")}, what.format, what.russian,
-                       what.out, &summary->files, &summary->text, error);
+    QList<Sheet> sheets{tests, items};
+    if (what.format == SheetFormat::Xlsx) {
+        // The Rasch calibration beside the classical figures, on sheets of its own.
+        const CalibrationSheets rasch = calibrationSheets(calibrationInput(names, results, what.section),
+                                                          QStringLiteral("Раш — "), {}, &summary->skipped);
+        sheets << rasch.summary << rasch.tasks << rasch.attempts << rasch.information;
+    }
+    return writeSheets(sheets, {QStringLiteral("tests"), QStringLiteral("tasks")}, what.format, what.russian, what.out,
+                       &summary->files, &summary->text, error);
+}
+
+// ---------------------------------------------------------------- calibration
+
+bool writeCalibration(ConnectionPtr connection, const CalibrationReport& what, const ExchangeProgress& progress,
+                      CalibrationSummary* summary, QString* error)
+{
+    Names names;
+    if (!loadNames(connection, what.discipline, &names, error))
+        return false;
+    if (what.section && !names.section.count(*what.section))
+        return failWith(
+            error, QStringLiteral("В дисциплине %1 нет раздела с номером %2").arg(what.discipline).arg(*what.section));
+    Results results;
+    if (!loadResults(connection, what.discipline, std::nullopt, std::nullopt, {}, &results, error, true))
+        return false;
+    if (results.orphans > 0)
+        summary->skipped
+            << QStringLiteral("ответов без сохранённой попытки (нет строки StaTst): %1").arg(results.orphans);
+    const CalibrationInput input = calibrationInput(names, results, what.section);
+    if (input.attempts.isEmpty())
+        summary->skipped << QStringLiteral("нет сохранённых попыток%1")
+                                .arg(what.section ? QStringLiteral(" в разделе %1").arg(*what.section) : QString());
+    const CalibrationSheets sheets = calibrationSheets(input, QString(), progress, &summary->skipped);
+    summary->sections = sheets.sections;
+    summary->tasks = sheets.estimated;
+    summary->attempts = sheets.calibrated;
+    QString text;
+    return writeSheets(
+        {sheets.summary, sheets.tasks, sheets.attempts, sheets.information},
+        {QStringLiteral("summary"), QStringLiteral("tasks"), QStringLiteral("attempts"), QStringLiteral("information")},
+        what.format, what.russian, what.out, &summary->files, &text, error);
 }
 
 } // namespace tavix::admin
