@@ -24,9 +24,21 @@ QFont regFont(double points) { return ui::arial(points); }
 void RegList::addEntry(const QString& text)
 {
     auto* item = new TextItem(text);
-    addItem(item);
-    if (m_sorted)
-        sortItems();
+    if (!m_sorted) {
+        addItem(item);
+        return;
+    }
+    // Into its place among the entries already there (after its equals, so that the order of
+    // arrival stays among them): a list of n entries costs n log n comparisons, not a sort per entry.
+    int lo = 0, hi = count();
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (*item < *this->item(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    insertItem(lo, item);
 }
 
 void RegList::selectFirst()
