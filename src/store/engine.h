@@ -75,6 +75,17 @@ public:
     // Runs statements that return no rows; for the admin tool and test fixtures only.
     [[nodiscard]] virtual bool execute(const QString& sql, QString* error) = 0;
     virtual QString path() const = 0;
+    // The engine's own connection behind any wrapper put over it (a wrapper gives its inner one),
+    // for the calls only one engine has.
+    virtual Connection& engineConnection() { return *this; }
+    // Asked before a call of a server function goes to the engine (a wrapper may refuse it, with
+    // the reason in `error`); the calls are the seat's writes on a guarded server store.
+    [[nodiscard]] virtual bool allowsCall(const QString& sql, QString* error)
+    {
+        (void)sql;
+        (void)error;
+        return true;
+    }
 };
 
 } // namespace tavix

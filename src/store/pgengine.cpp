@@ -888,7 +888,7 @@ QString postgresPlainTextNote(const QString& host, bool encrypted)
 
 QString postgresPlainTextNote(Connection& connection)
 {
-    auto* pg = dynamic_cast<PgConnection*>(&connection);
+    auto* pg = dynamic_cast<PgConnection*>(&connection.engineConnection());
     if (!pg)
         return {};
     PGconn* conn = pg->session().conn;
@@ -941,7 +941,7 @@ ConnectionPtr openPostgres(const ConnectionSettings& s, QString* error)
 
 bool postgresTables(Connection& connection, QStringList* tables, QString* error)
 {
-    auto* pg = dynamic_cast<PgConnection*>(&connection);
+    auto* pg = dynamic_cast<PgConnection*>(&connection.engineConnection());
     if (!pg)
         return failWith(error, QStringLiteral("Соединение открыто не с сервером PostgreSQL"));
     Result r = pg->session().run(
@@ -984,7 +984,7 @@ void postgresSetSessionValue(const QByteArray& name, const QString& value)
 
 bool postgresRunScript(Connection& connection, const QString& sql, QString* error)
 {
-    auto* pg = dynamic_cast<PgConnection*>(&connection);
+    auto* pg = dynamic_cast<PgConnection*>(&connection.engineConnection());
     if (!pg)
         return failWith(error, QStringLiteral("Соединение открыто не с сервером PostgreSQL"));
     const bool ok = pg->session().runScript(sql, error) != nullptr;
@@ -996,7 +996,9 @@ bool postgresRunScript(Connection& connection, const QString& sql, QString* erro
 bool postgresCall(Connection& connection, const QString& sql, const QVector<QByteArray>& params,
                   QVector<QVector<Value>>* rows, QString* error)
 {
-    auto* pg = dynamic_cast<PgConnection*>(&connection);
+    if (!connection.allowsCall(sql, error))
+        return false;
+    auto* pg = dynamic_cast<PgConnection*>(&connection.engineConnection());
     if (!pg)
         return failWith(error, QStringLiteral("Соединение открыто не с сервером PostgreSQL"));
     Result r = pg->session().run(sql, params, error);
@@ -1027,7 +1029,7 @@ QString postgresLectureSchemaFor(const QString& tablesSchema)
 
 QString postgresGuardSchema(Connection& connection)
 {
-    auto* pg = dynamic_cast<PgConnection*>(&connection);
+    auto* pg = dynamic_cast<PgConnection*>(&connection.engineConnection());
     if (!pg)
         return {};
     Session& s = pg->session();
@@ -1083,7 +1085,7 @@ void appendCopyField(QByteArray& line, const Value& v)
 bool postgresCopyIn(Connection& connection, const QString& table, const QStringList& columns,
                     const QVector<QVector<Value>>& rows, QString* error)
 {
-    auto* pg = dynamic_cast<PgConnection*>(&connection);
+    auto* pg = dynamic_cast<PgConnection*>(&connection.engineConnection());
     if (!pg)
         return failWith(error, QStringLiteral("Соединение открыто не с сервером PostgreSQL"));
     PGconn* conn = pg->session().conn;

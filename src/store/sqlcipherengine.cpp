@@ -623,7 +623,7 @@ QString quoted(const QString& text)
 
 sqlite3* handleOf(Connection& c)
 {
-    auto* s = dynamic_cast<SqlCipherConnection*>(&c);
+    auto* s = dynamic_cast<SqlCipherConnection*>(&c.engineConnection());
     return s ? s->handle() : nullptr;
 }
 

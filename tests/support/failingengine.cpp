@@ -106,6 +106,7 @@ public:
         : m_inner(std::move(inner)), m_plan(std::move(plan))
     {
     }
+    Connection& engineConnection() override { return m_inner->engineConnection(); }
     std::unique_ptr<Query> prepare(const QString& sql, QString* error) override
     {
         if (m_plan->strikes(FaultAt::Prepare, sql)) {
@@ -138,6 +139,13 @@ public:
         return m_inner->execute(sql, error);
     }
     QString path() const override { return m_inner->path(); }
+    // A server function's call is a write of the seat's.
+    bool allowsCall(const QString& sql, QString* error) override
+    {
+        if (m_plan->strikes(FaultAt::Write, sql))
+            return failed(*m_plan, error);
+        return m_inner->allowsCall(sql, error);
+    }
 
 private:
     ConnectionPtr m_inner;
