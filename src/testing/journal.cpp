@@ -13,6 +13,9 @@
 #include <QRandomGenerator>
 #include <QSysInfo>
 
+#include <cerrno>
+#include <signal.h>
+
 namespace tavix::testing {
 
 namespace {
@@ -117,9 +120,19 @@ QString thisSeat()
 
 QString seatComputer(const QString& seat) { return seat.section(QLatin1Char('/'), 0, 0); }
 
+bool ownerGone(const QString& owner)
+{
+    if (seatComputer(owner) != seatComputer(thisSeat()))
+        return false; // another computer's programs are known by their heartbeat only
+    bool numeric = false;
+    const qint64 pid = owner.section(QLatin1Char('/'), 1, 1).toLongLong(&numeric);
+    return numeric && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
 bool liveElsewhere(const JournalState& state, const QString& seat, qint64 now)
 {
-    return !state.owner.isEmpty() && state.owner != seat && now - state.beat < kRunStaleSeconds;
+    return !state.owner.isEmpty() && state.owner != seat && now - state.beat < kRunStaleSeconds &&
+           !ownerGone(state.owner);
 }
 
 int remainingOnResume(const JournalState& state, qint64 now)

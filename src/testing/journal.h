@@ -15,7 +15,8 @@
 // journal write, renewed at least every few seconds while the run is on screen. Every write
 // checks the owner and renews the beat in one transaction with it. A run whose owner is another
 // program with a beat younger than kRunStaleSeconds is live elsewhere: it is not resumed, stored
-// or deleted here. Once its heartbeat has stopped, any program may take it over and resume it.
+// or deleted here. Once its heartbeat has stopped, any program may take it over and resume it; on
+// the computer it ran on, as soon as its program has ended.
 
 #include "app/session.h"
 #include "store/datastore.h"
@@ -65,8 +66,12 @@ constexpr int kRunStaleSeconds = 30;
 QString thisSeat();
 // The computer's name in an owner text.
 QString seatComputer(const QString& seat);
+// True when `owner` is a program of this computer that is no longer running.
+bool ownerGone(const QString& owner);
 // True when the run is another program's and that program's heartbeat is younger than
-// kRunStaleSeconds at `now` (a beat ahead of `now`, from a clock that runs ahead, counts as young).
+// kRunStaleSeconds at `now` (a beat ahead of `now`, from a clock that runs ahead, counts as young),
+// unless that program is one of this computer's that has ended (a restart after a crash goes on
+// at once).
 bool liveElsewhere(const JournalState& state, const QString& seat, qint64 now);
 // The seconds the task on screen has left when the run is resumed at `now`: the wall-clock time
 // since the last journal write counts against it (0: its time is up). -1 when no task was on

@@ -435,6 +435,14 @@ void TestJournal::aRunBelongsToTheProgramThatRunsIt()
     QCOMPARE(found->owner, seatA);
     QVERIFY(liveElsewhere(*found, seatB, now));
     QVERIFY(!liveElsewhere(*found, seatA, now));
+    // A program of this computer is known to be gone as soon as it has ended.
+    const QString here = seatComputer(thisSeat());
+    JournalState local;
+    local.beat = now;
+    local.owner = here + QStringLiteral("/%1/other").arg(QCoreApplication::applicationPid());
+    QVERIFY(liveElsewhere(local, seatB, now));
+    local.owner = here + QStringLiteral("/999999999/ended");
+    QVERIFY(!liveElsewhere(local, seatB, now));
     QVERIFY(!b.start(c, key, run.assembly, &error));
     QVERIFY(b.lostRun());
     QCOMPARE(b.otherSeat(), seatA);
@@ -530,7 +538,7 @@ void TestJournal::aFailedJournalWriteKeepsWhatWasConfirmed()
 
 
 // Two programs of one student at once: the second is refused while the first runs the test, and
-// stores nothing; after a kill the run is refused until its heartbeat has stopped, then resumed.
+// stores nothing; a killed run is resumed by the next program of the same computer at once.
 void TestJournal::oneStudentOnTwoSeats()
 {
     if (test::onServer())
@@ -571,10 +579,12 @@ void TestJournal::oneStudentOnTwoSeats()
                  store + QStringList{QStringLiteral("run"), QStringLiteral("-1"), QStringLiteral("4")});
     QVERIFY(killed.waitForStarted());
     QCOMPARE(nextLine(killed), QStringLiteral("answered 1"));
+    // While it runs, its heartbeat keeps it; once it is killed, this computer sees it gone and goes
+    // on at once (another computer waits for the heartbeat to stop: aRunBelongsToTheProgramThatRunsIt).
+    QCOMPARE(run({QStringLiteral("resume"), QStringLiteral("0"), QStringLiteral("4")}), QStringList{"refused"});
     killed.kill();
     QVERIFY(killed.waitForFinished(5000));
-    QCOMPARE(run({QStringLiteral("resume"), QStringLiteral("0"), QStringLiteral("4")}), QStringList{"refused"});
-    QCOMPARE(run({QStringLiteral("resume"), QStringLiteral("0"), QStringLiteral("4"), kAhead}),
+    QCOMPARE(run({QStringLiteral("resume"), QStringLiteral("0"), QStringLiteral("4")}),
              (QStringList{"resumed 2", "answered 2", "answered 3", "answered 4", "stored"}));
     c = f.connect();
     QCOMPARE(test::countRows(c, sql::testRuns()), 2);
