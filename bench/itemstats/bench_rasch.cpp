@@ -175,7 +175,10 @@ int main(int argc, char** argv)
     std::printf("ours / eRm: %.4f (target: at most 2): %s\n", median(ms) / ermMs,
                 median(ms) <= 2 * ermMs ? "holds" : "MISSED");
     double worst[6] = {};
+    int compared = 0;
     for (int i = 0; i < c.tasks.size() && i < e.difficulty.size(); ++i) {
+        if (!std::isnan(c.tasks[i].difficulty) && !std::isnan(e.difficulty[i]))
+            ++compared;
         const rasch::TaskEstimate& t = c.tasks[i];
         const double d[6] = {t.difficulty - e.difficulty[i], t.se - e.se[i],         t.infit - e.infit[i],
                              t.outfit - e.outfit[i],         t.infitT - e.infitT[i], t.outfitT - e.outfitT[i]};
@@ -185,6 +188,6 @@ int main(int argc, char** argv)
     }
     std::printf("largest differences from eRm over %d tasks: difficulty %.2g, SE %.2g, infit %.2g, outfit %.2g, "
                 "infit t %.2g, outfit t %.2g logits or units\n",
-                int(c.tasks.size()), worst[0], worst[1], worst[2], worst[3], worst[4], worst[5]);
+                compared, worst[0], worst[1], worst[2], worst[3], worst[4], worst[5]);
     return 0;
 }

@@ -106,7 +106,7 @@ struct Calibration {
 struct Options {
     int maxIterations = 100;
     double tolerance = 1e-8; // converged when no difficulty changes by more than this
-    int threads = 0;         // 0: as many as the machine has, at most 8
+    int threads = 0;         // 0: as many as the machine has, at most 8, and one for small answers
 };
 
 Calibration calibrate(const Answers& answers, const Options& options = {});
