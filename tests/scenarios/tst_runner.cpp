@@ -483,8 +483,9 @@ void TestRunner::everyStepIsInTheHelpAndTheManual()
     QFile manual(QStringLiteral(TAVIX_SOURCE_DIR "/docs/scenarios.md"));
     QVERIFY(manual.open(QIODevice::ReadOnly));
     const QString doc = QString::fromUtf8(manual.readAll());
-    const QStringList words = script::stepWords();
+    QStringList words = script::stepWords();
     QVERIFY(words.contains(QStringLiteral("expect")));
+    QCOMPARE(words.removeDuplicates(), 0); // a second row of a word would never be reached
     for (const QString& w : words) {
         QVERIFY2(help.contains(QStringLiteral("\n  ") + w + u' ') || help.contains(QStringLiteral(", ") + w + u' '),
                  qPrintable(w));
