@@ -105,140 +105,200 @@ bool Runner::value(const Step& step, const QString& target, QString* out)
     return false;
 }
 
+namespace {
+
+// The control a property is read of, as each kind of control it may be (null: not that kind).
+struct Subject {
+    QObject* object;
+    ui::Form* window; // the window it lies in
+    bool isWindow;    // the window itself
+    QWidget* widget;
+    QAction* action;
+    QAbstractItemView* view;
+    QComboBox* combo;
+};
+
+// A property's reader: true with the value in `out`; false when the control has no such
+// property, or (with `failure` set) when the value cannot be read for the reason it gives.
+using Reader = bool (*)(const Subject& s, QString* out, QString* failure);
+
+bool readText(const Subject& s, QString* out, QString*)
+{
+    if (s.isWindow)
+        *out = s.window->windowTitle();
+    else if (auto* e = qobject_cast<QLineEdit*>(s.object))
+        *out = e->text();
+    else if (auto* rich = qobject_cast<QTextEdit*>(s.object))
+        *out = rich->toPlainText();
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(s.object))
+        *out = plain->toPlainText();
+    else if (auto* l = qobject_cast<QLabel*>(s.object))
+        *out = l->text();
+    else if (auto* b = qobject_cast<QAbstractButton*>(s.object))
+        *out = b->text();
+    else if (auto* g = qobject_cast<QGroupBox*>(s.object))
+        *out = g->title();
+    else if (s.combo)
+        *out = s.combo->currentText();
+    else if (s.view)
+        *out = s.view->currentIndex().isValid() ? s.view->currentIndex().data(Qt::DisplayRole).toString() : QString();
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(s.object))
+        *out = spin->text();
+    else if (s.action)
+        *out = s.action->text();
+    else
+        return false;
+    return true;
+}
+
+bool readVisible(const Subject& s, QString* out, QString*)
+{
+    if (s.isWindow)
+        *out = boolText(s.window->isVisible());
+    else if (s.widget)
+        *out = boolText(s.widget->isVisibleTo(s.widget->window()));
+    else if (s.action)
+        *out = boolText(s.action->isVisible());
+    else
+        return false;
+    return true;
+}
+
+bool readEnabled(const Subject& s, QString* out, QString*)
+{
+    if (s.widget)
+        *out = boolText(s.widget->isEnabled());
+    else if (s.action)
+        *out = boolText(s.action->isEnabled());
+    else
+        return false;
+    return true;
+}
+
+bool readChecked(const Subject& s, QString* out, QString*)
+{
+    if (auto* b = qobject_cast<QAbstractButton*>(s.object))
+        *out = boolText(b->isChecked());
+    else if (auto* g = qobject_cast<QGroupBox*>(s.object); g && g->isCheckable())
+        *out = boolText(g->isChecked());
+    else if (s.action)
+        *out = boolText(s.action->isChecked());
+    else
+        return false;
+    return true;
+}
+
+bool readColor(const Subject& s, QString* out, QString*)
+{
+    QWidget* w = s.isWindow && s.window->centralWidget() ? s.window->centralWidget() : s.widget;
+    if (!w)
+        return false;
+    *out = w->palette().color(w->backgroundRole()).name(QColor::HexRgb).toUpper();
+    return true;
+}
+
+bool readItems(const Subject& s, QString* out, QString*)
+{
+    if (s.combo) {
+        QStringList entries;
+        for (int i = 0; i < s.combo->count(); ++i)
+            entries << s.combo->itemText(i);
+        *out = joined(entries);
+    } else if (s.view) {
+        *out = joined(viewEntries(s.view));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool readSelected(const Subject& s, QString* out, QString*)
+{
+    if (s.combo) {
+        *out = s.combo->currentIndex() >= 0 ? s.combo->currentText() : QString();
+    } else if (s.view) {
+        QList<QModelIndex> indexes;
+        const QStringList entries = viewEntries(s.view, &indexes);
+        QStringList chosen;
+        const QItemSelectionModel* selection = s.view->selectionModel();
+        for (int i = 0; i < indexes.size(); ++i)
+            if (selection && selection->isSelected(indexes[i]))
+                chosen << entries[i];
+        *out = joined(chosen);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool readPrinted(const Subject& s, QString* out, QString* failure)
+{
+    ui::Surface* surface = qobject_cast<ui::Surface*>(s.object);
+    if (s.isWindow)
+        surface = s.window->findChild<ui::Surface*>(s.window->objectName());
+    if (!surface) {
+        if (s.isWindow)
+            *failure = QStringLiteral("у окна %1 нет поверхности рисования").arg(s.window->objectName());
+        return false;
+    }
+    *out = joined(surface->printed());
+    return true;
+}
+
+// What a screen reader says of the control: Qt's accessible name and description.
+bool readAccessible(const Subject& s, QAccessible::Text which, QString* out)
+{
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(s.object);
+    if (!a)
+        return false;
+    *out = a->text(which);
+    return true;
+}
+bool readName(const Subject& s, QString* out, QString*) { return readAccessible(s, QAccessible::Name, out); }
+bool readDescription(const Subject& s, QString* out, QString*)
+{
+    return readAccessible(s, QAccessible::Description, out);
+}
+
+struct Property {
+    const char* name;
+    Reader read;
+};
+
+// Every property a target may name, in the order the message about an unknown one lists them.
+constexpr Property kProperties[] = {
+    {"text", readText},       {"caption", readText},   {"visible", readVisible},   {"enabled", readEnabled},
+    {"checked", readChecked}, {"color", readColor},    {"items", readItems},       {"selected", readSelected},
+    {"printed", readPrinted}, {"name", readName},      {"description", readDescription},
+};
+
+} // namespace
+
 bool Runner::controlValue(const Step& step, QObject* object, ui::Form* window, const QString& property,
                           const QString& target, QString* out)
 {
-    const bool isWindow = object == window;
-    auto* widget = qobject_cast<QWidget*>(object);
-    auto* action = qobject_cast<QAction*>(object);
-    auto* view = qobject_cast<QAbstractItemView*>(object);
-    auto* combo = qobject_cast<QComboBox*>(object);
-    auto noSuch = [&] {
-        fail(step, QStringLiteral("у %1 (%2) нет свойства %3")
-                       .arg(target.left(target.size() - property.size() - 1), className(object), property));
+    const Subject subject{object,
+                          window,
+                          object == window,
+                          qobject_cast<QWidget*>(object),
+                          qobject_cast<QAction*>(object),
+                          qobject_cast<QAbstractItemView*>(object),
+                          qobject_cast<QComboBox*>(object)};
+    QStringList names;
+    for (const Property& p : kProperties) {
+        names << QString::fromLatin1(p.name);
+        if (property != QLatin1String(p.name))
+            continue;
+        QString failure;
+        if (p.read(subject, out, &failure))
+            return true;
+        fail(step, !failure.isEmpty() ? failure
+                                      : QStringLiteral("у %1 (%2) нет свойства %3")
+                                            .arg(target.left(target.size() - property.size() - 1),
+                                                 className(object), property));
         return false;
-    };
-
-    if (property == QLatin1String("text") || property == QLatin1String("caption")) {
-        if (isWindow)
-            *out = window->windowTitle();
-        else if (auto* e = qobject_cast<QLineEdit*>(object))
-            *out = e->text();
-        else if (auto* rich = qobject_cast<QTextEdit*>(object))
-            *out = rich->toPlainText();
-        else if (auto* plain = qobject_cast<QPlainTextEdit*>(object))
-            *out = plain->toPlainText();
-        else if (auto* l = qobject_cast<QLabel*>(object))
-            *out = l->text();
-        else if (auto* b = qobject_cast<QAbstractButton*>(object))
-            *out = b->text();
-        else if (auto* g = qobject_cast<QGroupBox*>(object))
-            *out = g->title();
-        else if (combo)
-            *out = combo->currentText();
-        else if (view)
-            *out = view->currentIndex().isValid() ? view->currentIndex().data(Qt::DisplayRole).toString() : QString();
-        else if (auto* s = qobject_cast<QAbstractSpinBox*>(object))
-            *out = s->text();
-        else if (action)
-            *out = action->text();
-        else
-            return noSuch();
-        return true;
     }
-    if (property == QLatin1String("visible")) {
-        if (isWindow)
-            *out = boolText(window->isVisible());
-        else if (widget)
-            *out = boolText(widget->isVisibleTo(widget->window()));
-        else if (action)
-            *out = boolText(action->isVisible());
-        else
-            return noSuch();
-        return true;
-    }
-    if (property == QLatin1String("enabled")) {
-        if (widget)
-            *out = boolText(widget->isEnabled());
-        else if (action)
-            *out = boolText(action->isEnabled());
-        else
-            return noSuch();
-        return true;
-    }
-    if (property == QLatin1String("checked")) {
-        if (auto* b = qobject_cast<QAbstractButton*>(object))
-            *out = boolText(b->isChecked());
-        else if (auto* g = qobject_cast<QGroupBox*>(object); g && g->isCheckable())
-            *out = boolText(g->isChecked());
-        else if (action)
-            *out = boolText(action->isChecked());
-        else
-            return noSuch();
-        return true;
-    }
-    if (property == QLatin1String("color")) {
-        QWidget* w = isWindow && window->centralWidget() ? window->centralWidget() : widget;
-        if (!w)
-            return noSuch();
-        *out = w->palette().color(w->backgroundRole()).name(QColor::HexRgb).toUpper();
-        return true;
-    }
-    if (property == QLatin1String("items")) {
-        if (combo) {
-            QStringList entries;
-            for (int i = 0; i < combo->count(); ++i)
-                entries << combo->itemText(i);
-            *out = joined(entries);
-        } else if (view) {
-            *out = joined(viewEntries(view));
-        } else {
-            return noSuch();
-        }
-        return true;
-    }
-    if (property == QLatin1String("selected")) {
-        if (combo) {
-            *out = combo->currentIndex() >= 0 ? combo->currentText() : QString();
-        } else if (view) {
-            QList<QModelIndex> indexes;
-            const QStringList entries = viewEntries(view, &indexes);
-            QStringList chosen;
-            const QItemSelectionModel* selection = view->selectionModel();
-            for (int i = 0; i < indexes.size(); ++i)
-                if (selection && selection->isSelected(indexes[i]))
-                    chosen << entries[i];
-            *out = joined(chosen);
-        } else {
-            return noSuch();
-        }
-        return true;
-    }
-    if (property == QLatin1String("printed")) {
-        ui::Surface* surface = qobject_cast<ui::Surface*>(object);
-        if (isWindow)
-            surface = window->findChild<ui::Surface*>(window->objectName());
-        if (!surface) {
-            if (isWindow) {
-                fail(step, QStringLiteral("у окна %1 нет поверхности рисования").arg(window->objectName()));
-                return false;
-            }
-            return noSuch();
-        }
-        *out = joined(surface->printed());
-        return true;
-    }
-    if (property == QLatin1String("name") || property == QLatin1String("description")) {
-        // What a screen reader says of the control: Qt's accessible name and description.
-        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(object);
-        if (!a)
-            return noSuch();
-        *out = a->text(property == QLatin1String("name") ? QAccessible::Name : QAccessible::Description);
-        return true;
-    }
-    fail(step, QStringLiteral("неизвестное свойство %1 (text, caption, visible, enabled, checked, color, items, "
-                              "selected, printed, name, description)")
-                   .arg(property));
+    fail(step, QStringLiteral("неизвестное свойство %1 (%2)").arg(property, names.join(QStringLiteral(", "))));
     return false;
 }
 
