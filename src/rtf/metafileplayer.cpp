@@ -544,8 +544,8 @@ QString Player::mapWide(QString s) const
     for (QChar& c : s) {
         const char16_t u = c.unicode();
         if (u < 0x100 || (u >= 0xF020 && u <= 0xF0FF)) {
-            const char32_t m = symbolChar(sym == SymbolFont::None ? SymbolFont::Symbol : sym,
-                                          static_cast<unsigned char>(u & 0xFF));
+            const char32_t m =
+                symbolChar(sym == SymbolFont::None ? SymbolFont::Symbol : sym, static_cast<unsigned char>(u & 0xFF));
             c = QChar(m > 0xFFFF ? char16_t(0x2022) : char16_t(m)); // one unit a character here
         }
     }

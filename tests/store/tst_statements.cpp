@@ -63,8 +63,7 @@ void TestStatements::numbersAreJoinedAsTheEngineReadsThem_data()
 {
     QTest::addColumn<QString>("built");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("a number gets a leading blank")
-        << sql::sections(Value(7)) << "Select * from Razd WHERE NumDis =  7";
+    QTest::newRow("a number gets a leading blank") << sql::sections(Value(7)) << "Select * from Razd WHERE NumDis =  7";
     QTest::newRow("a negative number gets its minus sign")
         << sql::sections(Value(-3)) << "Select * from Razd WHERE NumDis = -3";
     QTest::newRow("no value matches nothing") << sql::sections(Value()) << "Select * from Razd WHERE NumDis =  Null";
@@ -88,9 +87,8 @@ void TestStatements::rowsGiven_data()
     QTest::newRow("every faculty") << sql::faculties() << QStringList{"NumFacult"} << QStringList{"1", "2"} << false;
     QTest::newRow("the students of a direction")
         << sql::students(Value(1), Value(2)) << QStringList{"NumZach"} << QStringList{"201101", "201102"} << false;
-    QTest::newRow("one student by record book")
-        << sql::student(Value(1), Value(2), Value(201102)) << QStringList{"Famil"} << QStringList{"Петрова А.С."}
-        << false;
+    QTest::newRow("one student by record book") << sql::student(Value(1), Value(2), Value(201102))
+                                                << QStringList{"Famil"} << QStringList{"Петрова А.С."} << false;
     QTest::newRow("no student of another direction")
         << sql::student(Value(1), Value(2), Value(201103)) << QStringList{"Famil"} << QStringList{} << false;
     QTest::newRow("curriculum in semester order")

@@ -267,9 +267,17 @@ struct Property {
 
 // Every property a target may name, in the order the message about an unknown one lists them.
 constexpr Property kProperties[] = {
-    {"text", readText},       {"caption", readText},   {"visible", readVisible},   {"enabled", readEnabled},
-    {"checked", readChecked}, {"color", readColor},    {"items", readItems},       {"selected", readSelected},
-    {"printed", readPrinted}, {"name", readName},      {"description", readDescription},
+    {"text", readText},
+    {"caption", readText},
+    {"visible", readVisible},
+    {"enabled", readEnabled},
+    {"checked", readChecked},
+    {"color", readColor},
+    {"items", readItems},
+    {"selected", readSelected},
+    {"printed", readPrinted},
+    {"name", readName},
+    {"description", readDescription},
 };
 
 } // namespace
@@ -292,10 +300,10 @@ bool Runner::controlValue(const Step& step, QObject* object, ui::Form* window, c
         QString failure;
         if (p.read(subject, out, &failure))
             return true;
-        fail(step, !failure.isEmpty() ? failure
-                                      : QStringLiteral("у %1 (%2) нет свойства %3")
-                                            .arg(target.left(target.size() - property.size() - 1),
-                                                 className(object), property));
+        fail(step, !failure.isEmpty()
+                       ? failure
+                       : QStringLiteral("у %1 (%2) нет свойства %3")
+                             .arg(target.left(target.size() - property.size() - 1), className(object), property));
         return false;
     }
     fail(step, QStringLiteral("неизвестное свойство %1 (%2)").arg(property, names.join(QStringLiteral(", "))));
