@@ -3,7 +3,8 @@
 // what equation editors and word processors put into documents: window and viewport origins and
 // extents, pens, brushes and fonts, lines, polylines, polygons, rectangles, ellipses, arcs, paths,
 // text (Symbol-font text mapped to Unicode) and device-independent bitmaps. Records it does not
-// know are passed over; a record that runs past the data ends the playback.
+// know are passed over; a record that runs past the data ends the playback. The player is in
+// metafileplayer.h, the records of each format are read in wmf.cpp and emf.cpp.
 
 #include <QByteArrayView>
 #include <QImage>

@@ -409,11 +409,19 @@ void TestRunner::run_data()
                                     << ok << QStringList{QStringLiteral("lblTwo.text = первая\\nвторая")} << QString();
     *row("background of a window") << true << QStringLiteral("show frmProbe.color") << ok
                                    << QStringList{QStringLiteral("frmProbe.color = #C0D0E0")} << QString();
-    *row("property unknown") << true << QStringLiteral("show lblEcho.colour") << failed << QStringList{} << QString();
+    *row("property unknown") << true << QStringLiteral("show lblEcho.colour") << failed
+                             << QStringList{QStringLiteral(
+                                    "строка 1: show lblEcho.colour: неизвестное свойство colour (text, caption, "
+                                    "visible, enabled, checked, color, items, selected, printed, name, description)")}
+                             << QString();
     *row("property of another kind of control")
-        << true << QStringLiteral("show lblEcho.checked") << failed << QStringList{} << QString();
+        << true << QStringLiteral("show lblEcho.checked") << failed
+        << QStringList{QStringLiteral("строка 1: show lblEcho.checked: у lblEcho (QLabel) нет свойства checked")}
+        << QString();
     *row("printed of a window without a surface")
-        << true << QStringLiteral("show frmProbe.printed") << failed << QStringList{} << QString();
+        << true << QStringLiteral("show frmProbe.printed") << failed
+        << QStringList{QStringLiteral("строка 1: show frmProbe.printed: у окна frmProbe нет поверхности рисования")}
+        << QString();
     *row("session field unknown") << true << QStringLiteral("show session.Nope") << failed << QStringList{}
                                   << QString();
     *row("one tick by default, N when asked")
@@ -483,8 +491,9 @@ void TestRunner::everyStepIsInTheHelpAndTheManual()
     QFile manual(QStringLiteral(TAVIX_SOURCE_DIR "/docs/scenarios.md"));
     QVERIFY(manual.open(QIODevice::ReadOnly));
     const QString doc = QString::fromUtf8(manual.readAll());
-    const QStringList words = script::stepWords();
+    QStringList words = script::stepWords();
     QVERIFY(words.contains(QStringLiteral("expect")));
+    QCOMPARE(words.removeDuplicates(), 0); // a second row of a word would never be reached
     for (const QString& w : words) {
         QVERIFY2(help.contains(QStringLiteral("\n  ") + w + u' ') || help.contains(QStringLiteral(", ") + w + u' '),
                  qPrintable(w));

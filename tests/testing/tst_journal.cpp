@@ -1,15 +1,13 @@
 // The test journal: its text forms, what a journal gives back, that only the storing of the run
-// removes it, and runs killed at random moments that are resumed and stored whole.
+// removes it, and runs killed after each of their answers that are resumed and stored whole.
 
 #include "storerun.h"
 #include "fixture.h"
 #include "testing/journal.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -350,21 +348,45 @@ void TestJournal::killedRunsAreResumedAndStoredOnce()
     QCOMPARE(referenceAnswers.size(), kTasks);
     c.reset();
 
-    QRandomGenerator random(20261231);
-    QElapsedTimer clock;
-    clock.start();
-    int trials = 0, resumed = 0, stored = 1;
-    while (trials < 60 && clock.elapsed() < 40000) {
-        ++trials;
+    // Each kill comes on the child's N-th confirmed answer. A child that waits for a line before
+    // each next answer is killed while it waits: its run is resumed at N + 1, every time. A child
+    // that answers on without waiting is killed wherever it has got to by then (within a later
+    // answer, within the storing, after it): its run is resumed after N, or it was stored whole,
+    // or its draw never reached the store.
+    struct Kill {
+        int after; // answers confirmed before the kill
+        bool waits;
+    };
+    QList<Kill> kills;
+    for (int n = 1; n < kTasks; ++n)
+        kills.append({n, true});
+    for (int n = 0; n <= kTasks; ++n)
+        kills.append({n, false});
+    int resumed = 0, stored = 1;
+    for (const Kill& kill : kills) {
+        const QString trial = QStringLiteral("killed after %1 answers%2")
+                                  .arg(kill.after)
+                                  .arg(kill.waits ? QStringLiteral(", waiting") : QString());
         QProcess child;
         child.start(QStringLiteral(TAVIX_JOURNAL_CHILD),
-                    store + QStringList{QStringLiteral("run"), QStringLiteral("3"), QString::number(kTasks)});
+                    store + QStringList{QStringLiteral("run"), kill.waits ? QStringLiteral("-1") : QStringLiteral("0"),
+                                        QString::number(kTasks)});
         QVERIFY(child.waitForStarted());
-        // From before the store is open to after the last answer.
-        QTest::qSleep(20 + int(random.bounded(130)));
-        child.kill();
-        QVERIFY(child.waitForFinished(5000));
-        const QStringList before = lines(child);
+        QStringList before;
+        int answered = 0;
+        while (answered < kill.after) {
+            const QString l = nextLine(child);
+            QVERIFY2(!l.isEmpty(), qPrintable(trial + QStringLiteral(": the child fell silent after ") +
+                                              before.join(QStringLiteral(", "))));
+            before << l;
+            if (l.startsWith(QStringLiteral("answered ")) && ++answered < kill.after && kill.waits)
+                child.write("\n"); // the next answer
+        }
+        if (child.state() != QProcess::NotRunning) { // one that answers on may have stored and ended
+            child.kill();
+            QVERIFY(child.waitForFinished(5000));
+        }
+        before += lines(child);
         int lastAnswered = 0;
         bool storedBefore = false;
         for (const QString& l : before) {
@@ -374,11 +396,13 @@ void TestJournal::killedRunsAreResumedAndStoredOnce()
         }
 
         QVERIFY(runChild({QStringLiteral("resume"), QStringLiteral("0"), QString::number(kTasks), kAhead}, &out));
-        QVERIFY(!out.isEmpty());
+        QVERIFY2(!out.isEmpty(), qPrintable(trial));
+        if (kill.waits)
+            QCOMPARE(out.first(), QStringLiteral("resumed %1").arg(kill.after + 1));
         if (out.first().startsWith(QStringLiteral("resumed "))) {
             ++resumed;
             // Every answer the killed run had confirmed is still there.
-            QVERIFY2(out.first().mid(8).toInt() > lastAnswered, qPrintable(out.first()));
+            QVERIFY2(out.first().mid(8).toInt() > lastAnswered, qPrintable(trial + u' ' + out.first()));
             QCOMPARE(out.constLast(), QStringLiteral("stored"));
             ++stored;
         } else {
@@ -394,7 +418,7 @@ void TestJournal::killedRunsAreResumedAndStoredOnce()
         // A run killed between its last answer and its storage shows as stored by the resume;
         // one killed after its commit, before it said so, is in the store without a word.
         QVERIFY2(inStore == stored || inStore == stored + 1,
-                 qPrintable(QStringLiteral("%1 runs, %2 counted").arg(inStore).arg(stored)));
+                 qPrintable(QStringLiteral("%1: %2 runs, %3 counted").arg(trial).arg(inStore).arg(stored)));
         stored = inStore;
         QCOMPARE(runs.constLast(), referenceRun.first());
         QCOMPARE(answers.size(), kTasks * inStore);
@@ -406,9 +430,7 @@ void TestJournal::killedRunsAreResumedAndStoredOnce()
         QCOMPARE(test::rowTexts(c, sql::sectionResults(), {"NumPpRazd"}).first(), QString::number(2 + inStore));
         c.reset();
     }
-    qInfo("%d kills, %d runs resumed, %d runs stored", trials, resumed, stored);
-    QVERIFY(trials >= 50);
-    QVERIFY(resumed >= 10);
+    qInfo("%d kills, %d runs resumed, %d runs stored", int(kills.size()), resumed, stored);
 }
 
 // Two programs (seats A and B, each with a clock the test sets) and one student's run.

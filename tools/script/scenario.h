@@ -31,8 +31,10 @@ enum Status : int {
 
 // The text of tavix-script --help: its use, every step, the targets, the exit statuses.
 const char* helpText();
-// Every step word the runner reads.
+// Every step word the runner reads, sorted.
 QStringList stepWords();
+
+struct StepKind; // steps.h
 
 struct Step {
     int line = 0;     // 1-based line number in the scenario text
@@ -60,6 +62,9 @@ QString oneLine(const QString& value);
 // A text in double quotes with \", \\ and \n escaped, as message box lines show it.
 QString quoted(const QString& text);
 
+// The runner's parts live in files of their own: runner.cpp (the run, failure lines, windows and
+// controls by name), targets.cpp (values), steps.cpp, inputsteps.cpp, wmstep.cpp, faultstep.cpp and
+// layout.cpp (the steps); steptable.cpp lists the steps.
 class Runner {
 public:
     // Everything the run prints goes to `out`: shown values, message boxes, failures.
@@ -75,7 +80,7 @@ public:
     int runText(const QString& text, const QString& baseDir = QString());
 
 private:
-    struct Target;
+    friend const QList<StepKind>& stepKinds(); // the table names the steps below
 
     int run(const ParseResult& parsed, const QString& baseDir);
     int perform(const Step& step);
@@ -114,7 +119,7 @@ private:
     int stepExpect(const Step& step);
     int stepGrab(const Step& step);
     int stepCalc(const Step& step);
-    int stepAltF4(const Step& step);
+    int stepAltF4(const Step& step); // wmstep.cpp
     int stepWm(const Step& step);    // wmstep.cpp
     int stepFault(const Step& step); // faultstep.cpp
     static bool wantsFaults(const ParseResult& parsed);

@@ -1,4 +1,6 @@
 // ---------------------------------------------------------------------------------------------
+// The steps of the window manager of X11, wm and altf4.
+//
 // wm WINDOW REQUEST: asks the window manager of X11 for what its title bar, its window menu or
 // a taskbar would do to the window: "maximise" (the maximise/restore button: restores a maximised
 // window, maximises another), "minimise" or "resize" (to 200 × 100). Then waits until the window manager has dealt
@@ -8,7 +10,10 @@
 #include "scenario.h"
 #include "ui/form.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QtGui/qguiapplication_platform.h>
 #include <QtTest/QTest>
 #include <cstdlib>
@@ -127,6 +132,39 @@ int Runner::stepWm(const Step& step)
 #else
     return fail(step, QStringLiteral("программа собрана без X11"));
 #endif
+}
+
+// Alt+F4 to the window as a person would press it: the window manager gets the key and asks the
+// window to close. Needs a real X server with a window manager (tests/x11/with-x11) and xdotool.
+int Runner::stepAltF4(const Step& step)
+{
+    ui::Form* window = windowNamed(step, step.args[0]);
+    if (!window)
+        return Failed;
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return fail(step, QStringLiteral("Alt+F4 нажимается только на X-сервере (QT_QPA_PLATFORM=xcb)"));
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId()),
+                   QStringLiteral("key"), QStringLiteral("alt+F4")});
+    if (!xdotool.waitForStarted(5000))
+        return fail(step, QStringLiteral("xdotool не запустить: %1").arg(xdotool.errorString()));
+    // Events go on while xdotool waits for the window to become active.
+    QElapsedTimer clock;
+    clock.start();
+    while (xdotool.state() != QProcess::NotRunning && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (xdotool.state() != QProcess::NotRunning) {
+        xdotool.kill();
+        xdotool.waitForFinished();
+        return fail(step, QStringLiteral("xdotool не дождался окна %1").arg(step.args[0]));
+    }
+    // The window manager's close request comes back as an event of its own.
+    clock.restart();
+    while (clock.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    settle();
+    return Passed;
 }
 
 } // namespace tavix::script
