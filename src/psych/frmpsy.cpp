@@ -130,9 +130,16 @@ void FrmPsy::refuse(const QString& message)
 
 bool FrmPsy::showStatement()
 {
-    const int n = nextStatement(*m_psy, NumPsy, NumPsyEnd);
-    if (n == 0 || !seekStatement(*m_psy, n))
-        return false;
+    QString why;
+    const int n = nextStatement(*m_psy, NumPsy, NumPsyEnd, &why);
+    if (n <= 0 || !seekStatement(*m_psy, n, &why)) {
+        if (why.isEmpty())
+            return false;
+        // Never a shorter test scored as a whole one: said, and the window goes without a result.
+        reportStoreError(ui::storeReadFailure(QStringLiteral("вопросы психологического теста")), why, testingTitle());
+        refuse(QString());
+        return true;
+    }
     NumPsy = n;
     txtSent->setPlainText(text(*m_psy, QStringLiteral("Sent")));
     QStringList variants;

@@ -57,11 +57,13 @@ QString noStatementsMessage(int numRezh);
 // ---------------------------------------------------------------- statements
 
 // The Num of the first row of Psy whose Num lies in [from, last] (the smallest such Num), or 0 when
-// there is none; a missing statement is thus skipped. Reads the table from its first row.
-int nextStatement(Recordset& psy, int from, int last);
+// there is none; a missing statement is thus skipped. Reads the table from its first row. -1, with
+// the store's reason in `error`, when the table cannot be read.
+int nextStatement(Recordset& psy, int from, int last, QString* error);
 // Moves to the first row of Psy and reads forward to the first row whose Num is n; there it stays.
-// False (and at the end) when no row has that number.
-bool seekStatement(Recordset& psy, int n);
+// False (and at the end) when no row has that number; false with the store's reason in `error`
+// when the table cannot be read (`error` is left as it was otherwise).
+bool seekStatement(Recordset& psy, int n, QString* error);
 
 // One answer label of the runner.
 struct AnswerLabel {

@@ -99,9 +99,10 @@ public:
     {
     }
 
-    // True when the store has the journal's table (a store made before it was added has not:
-    // `tavix-admin upgrade-store` adds it).
-    static bool available(ConnectionPtr connection);
+    // True when the store has the journal's table. False with `error` left as it was when it has
+    // not (a store made before it was added: `tavix-admin upgrade-store` adds it); false with the
+    // store's reason in `error` when the store refuses to read it, which is a store failure.
+    [[nodiscard]] static bool available(ConnectionPtr connection, QString* error = nullptr);
     // The unfinished run of `key`, if any. A journal that cannot be read is a failure (false),
     // never "no journal".
     static bool find(ConnectionPtr connection, const RunKey& key, std::optional<JournalState>* state, QString* error);
