@@ -67,6 +67,19 @@ inline std::unique_ptr<Recordset> openRecordset(const ConnectionPtr& c, const QS
     return rs;
 }
 
+// Moves a walked cursor on; a move the store refuses ends the benchmark, whose figures would
+// otherwise be for fewer rows.
+inline void nextRow(Recordset& rs)
+{
+    if (!rs.moveNext())
+        die(QStringLiteral("moveNext: ") + rs.lastError());
+}
+inline void firstRow(Recordset& rs)
+{
+    if (!rs.moveFirst())
+        die(QStringLiteral("moveFirst: ") + rs.lastError());
+}
+
 // The tavix.ini named by `arg`: a folder holding it, the file itself, or the store beside it;
 // without `arg`, $TAVIX_BENCH_STORE, then the current folder.
 inline QString locateIni(QString arg)

@@ -108,7 +108,7 @@ void scanPair(const std::string& name, const ConnectionPtr& c, sqlite3* db, cons
             const QStringList& names = fields;
             double sum = 0;
             rows = 0;
-            for (; !rs->eof(); rs->moveNext()) {
+            for (; !rs->eof(); nextRow(*rs)) {
                 ++rows;
                 for (const QString& f : names) {
                     const Value v = rs->field(f);

@@ -72,7 +72,7 @@ QStringList tasksDump(const ConnectionPtr& c)
     if (!rs)
         die(error);
     QStringList rows;
-    for (; !rs->eof(); rs->moveNext()) {
+    for (; !rs->eof(); rs->moveNext() ? void() : die(rs->lastError())) {
         QStringList f;
         for (const QString& name : rs->fieldNames())
             f << rs->field(name).debugText();

@@ -123,7 +123,7 @@ int main(int argc, char* argv[])
     QVector<testing::TaskRecord> tasks;
     QVector<int> draw;
     auto rs = openRecordset(owner, QStringLiteral("Select * from Tasks Where NumDis = 1 and NumRazd = 1 and Met = 1"));
-    for (; !rs->eof(); rs->moveNext()) {
+    for (; !rs->eof(); nextRow(*rs)) {
         tasks << testing::readTask(*rs, testing::Source::Test);
         draw << int(tasks.last().id.numberOr(0));
     }

@@ -35,7 +35,7 @@ namespace {
 
 bool seekTask(Recordset& tasks, qint64 numTZ)
 {
-    for (tasks.moveFirst(); !tasks.eof(); tasks.moveNext())
+    for (firstRow(tasks); !tasks.eof(); nextRow(tasks))
         if (sameValue(tasks.field(QStringLiteral("NumTZ")), Value(numTZ)))
             return true;
     return false;
@@ -68,7 +68,7 @@ Started startTest(const ConnectionSettings& settings, const SessionContext& s, c
         die(error);
     *connectMs = msSince(t0);
     r.tasks = openRecordset(r.connection, candidateSql(s));
-    for (r.tasks->moveFirst(); !r.tasks->eof(); r.tasks->moveNext())
+    for (firstRow(*r.tasks); !r.tasks->eof(); nextRow(*r.tasks))
         ++r.candidates;
     auto scena = openRecordset(r.connection, sql::scenarios());
     r.assembly = TestAssembly(*r.tasks, *scena, storeBlocks(r.connection), rnd);
@@ -86,7 +86,7 @@ LevelWeight readLevels(const ConnectionPtr& c)
 {
     LevelWeight w;
     auto taxon = openRecordset(c, sql::taxon());
-    for (; !taxon->eof(); taxon->moveNext()) {
+    for (; !taxon->eof(); nextRow(*taxon)) {
         const int level = int(taxon->field(QStringLiteral("Num")).numberOr(0));
         if (level >= 1 && level <= 5)
             w.weight[level] = taxon->field(QStringLiteral("Kol"));
@@ -120,7 +120,7 @@ int main(int argc, char** argv)
     SessionContext s;
     {
         auto raz = openRecordset(setup, sql::sectionResults());
-        for (; !raz->eof(); raz->moveNext())
+        for (; !raz->eof(); nextRow(*raz))
             if (raz->field(QStringLiteral("NumRazd")).numberOr(0) >= 1) {
                 s.NumFacult = raz->field(QStringLiteral("NumFacult"));
                 s.NumNaprav = raz->field(QStringLiteral("NumNaprav"));
@@ -130,7 +130,7 @@ int main(int argc, char** argv)
                 s.NumPpRazd = raz->field(QStringLiteral("NumPpRazd"));
             }
         auto dis = openRecordset(setup, sql::disciplineResults());
-        for (; !dis->eof(); dis->moveNext())
+        for (; !dis->eof(); nextRow(*dis))
             if (sameValue(dis->field(QStringLiteral("NumZach")), s.NumZach) &&
                 sameValue(dis->field(QStringLiteral("NumDis")), s.NumDis))
                 s.KolPpDis = dis->field(QStringLiteral("KolPpDis"));
@@ -173,7 +173,7 @@ int main(int argc, char** argv)
         RunTally tally;
         Value probl{QString()};
         const Uniform rnd = generator(7);
-        for (; !all->eof() && assembly.kolTZ < 25; all->moveNext()) {
+        for (; !all->eof() && assembly.kolTZ < 25; nextRow(*all)) {
             const TaskRecord t = readTask(*all, Source::Test);
             const AnswerLayout layout = arrangeAnswers(t, rnd);
             AnswerState answer;

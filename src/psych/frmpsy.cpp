@@ -115,7 +115,7 @@ void FrmPsy::load()
     resetTally(m_tally, NumTest);
 
     if (!showStatement())
-        refuse(noStatementsMessage(int(s.NumRezh.numberOr(0))));
+        refuse(m_psy ? noStatementsMessage(int(s.NumRezh.numberOr(0))) : QString());
 }
 
 void FrmPsy::refuse(const QString& message)
@@ -130,9 +130,18 @@ void FrmPsy::refuse(const QString& message)
 
 bool FrmPsy::showStatement()
 {
-    const int n = nextStatement(*m_psy, NumPsy, NumPsyEnd);
-    if (n == 0 || !seekStatement(*m_psy, n))
+    QString why;
+    const int n = nextStatement(*m_psy, NumPsy, NumPsyEnd, &why);
+    if (n <= 0 || !seekStatement(*m_psy, n, &why)) {
+        if (!why.isEmpty()) {
+            // Never a shorter test scored as a whole one: said, and the statements are dropped, so
+            // that the window goes without a result.
+            reportStoreError(ui::storeReadFailure(QStringLiteral("вопросы психологического теста")), why,
+                             testingTitle());
+            m_psy.reset();
+        }
         return false;
+    }
     NumPsy = n;
     txtSent->setPlainText(text(*m_psy, QStringLiteral("Sent")));
     QStringList variants;
@@ -178,7 +187,11 @@ void FrmPsy::onLblClicked(int numVar)
     const double points = m_psy->field(QStringLiteral("Bal%1").arg(NumVar)).numberOr(0);
     accumulate(m_tally, NumPsy, NumVar, points);
     ++NumPsy;
-    if (NumPsy > NumPsyEnd || !showStatement())
+    if (NumPsy <= NumPsyEnd && showStatement())
+        return;
+    if (!m_psy)
+        onCmdExitClicked(); // the store failed: said, and nothing is scored
+    else
         finishTest();
 }
 

@@ -36,7 +36,8 @@ protected:
 private:
     void onLblClicked(int numVar);
     void onCmdExitClicked();
-    // Shows the first present statement from NumPsy on; false when none is left in the range.
+    // Shows the first present statement from NumPsy on; false when none is left in the range, or
+    // when the store failed (that is said, and the statements' cursor is dropped).
     bool showStatement();
     void finishTest();
     void applyLabels();

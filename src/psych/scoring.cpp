@@ -2,6 +2,7 @@
 
 #include "base/numbers.h"
 #include "store/seatcalls.h"
+#include "store/walk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,26 +131,34 @@ QString noStatementsMessage(int numRezh)
 
 // ---------------------------------------------------------------- statements
 
-int nextStatement(Recordset& psy, int from, int last)
+int nextStatement(Recordset& psy, int from, int last, QString* error)
 {
     int best = 0;
-    for (psy.moveFirst(); !psy.eof(); psy.moveNext()) {
-        const auto num = psy.field(QStringLiteral("Num")).toNumber();
-        if (!num || *num != std::floor(*num))
-            continue;
-        const int n = int(*num);
-        if (inRange(n, from, last) && (best == 0 || n < best))
-            best = n;
+    QString why;
+    if (!walkRows(psy, QStringLiteral("Psy"), &why, [&] {
+            const auto num = psy.field(QStringLiteral("Num")).toNumber();
+            if (!num || *num != std::floor(*num))
+                return true;
+            const int n = int(*num);
+            if (inRange(n, from, last) && (best == 0 || n < best))
+                best = n;
+            return true;
+        })) {
+        failWith(error, why);
+        return -1;
     }
     return best;
 }
 
-bool seekStatement(Recordset& psy, int n)
+bool seekStatement(Recordset& psy, int n, QString* error)
 {
-    for (psy.moveFirst(); !psy.eof(); psy.moveNext())
-        if (sameValue(psy.field(QStringLiteral("Num")), Value(n)))
-            return true;
-    return false;
+    bool found = false;
+    QString why;
+    if (!walkRows(psy, QStringLiteral("Psy"), &why,
+                  [&] { return !(found = sameValue(psy.field(QStringLiteral("Num")), Value(n))); }) &&
+        !found)
+        return failWith(error, why);
+    return found;
 }
 
 void showVariants(AnswerLabels& labels, int kolVar, const QStringList& variants)

@@ -57,11 +57,13 @@ QString noStatementsMessage(int numRezh);
 // ---------------------------------------------------------------- statements
 
 // The Num of the first row of Psy whose Num lies in [from, last] (the smallest such Num), or 0 when
-// there is none; a missing statement is thus skipped. Reads the table from its first row.
-int nextStatement(Recordset& psy, int from, int last);
+// there is none; a missing statement is thus skipped. Reads the table from its first row. -1, with
+// the store's reason in `error`, when the table cannot be read.
+[[nodiscard]] int nextStatement(Recordset& psy, int from, int last, QString* error);
 // Moves to the first row of Psy and reads forward to the first row whose Num is n; there it stays.
-// False (and at the end) when no row has that number.
-bool seekStatement(Recordset& psy, int n);
+// False (and at the end) when no row has that number; false with the store's reason in `error`
+// when the table cannot be read (`error` is left as it was otherwise).
+[[nodiscard]] bool seekStatement(Recordset& psy, int n, QString* error);
 
 // One answer label of the runner.
 struct AnswerLabel {
@@ -102,7 +104,7 @@ struct Outcome {
 };
 Outcome finish(const Tally& t, int numTest);
 // Assigns the outcome's fields on the student's current row and writes them in one update.
-bool storeOutcome(Recordset& student, const Outcome& outcome, QString* error);
+[[nodiscard]] bool storeOutcome(Recordset& student, const Outcome& outcome, QString* error);
 
 // x rounded to two decimals in single precision: the half is decided on x as a single-precision
 // value is written (7 significant digits), halves going to the even digit.

@@ -47,7 +47,11 @@ void FrmRegFac::onCmdNextClicked()
 {
     if (!m_fac || !List1->hasEntries())
         return;
-    chooseFaculty(*m_fac, List1->selectedText(), app().session);
+    QString why;
+    if (!chooseFaculty(*m_fac, List1->selectedText(), app().session, &why) && !why.isEmpty()) {
+        reportReadError(QStringLiteral("список факультетов"), why);
+        return;
+    }
     moveTo(&flow::openDirections);
 }
 

@@ -48,7 +48,11 @@ void FrmRegNapr::onCmdNextClicked()
 {
     if (!m_naprav || !List1->hasEntries())
         return;
-    chooseDirection(*m_naprav, List1->selectedText(), app().session);
+    QString why;
+    if (!chooseDirection(*m_naprav, List1->selectedText(), app().session, &why) && !why.isEmpty()) {
+        reportReadError(QStringLiteral("список направлений подготовки"), why);
+        return;
+    }
     moveTo(&flow::openStudents);
 }
 

@@ -49,8 +49,12 @@ void FrmRegRazd::onCmdNextClicked()
     if (!m_razd || !m_staRaz || !List1->hasEntries())
         return;
     SessionContext& s = app().session;
-    if (!chooseSection(*m_razd, List1->selectedText(), s))
-        return; // an entry without a name of its own: nothing to open
+    QString why;
+    if (!chooseSection(*m_razd, List1->selectedText(), s, &why)) {
+        if (!why.isEmpty())
+            reportReadError(QStringLiteral("список разделов"), why);
+        return; // otherwise an entry without a name of its own: nothing to open
+    }
     switch (sectionKind(s.NamRazd.toText())) {
     case SectionKind::EntryTest: startTest(QStringLiteral("Входной тест"), Value(0)); break;
     case SectionKind::ExitTest: startTest(QStringLiteral("Выходной тест"), s.NumRazd); break;

@@ -94,8 +94,15 @@ void FrmRegStu::onCmdNextClicked()
 
 void FrmRegStu::onTxtParoleEnter()
 {
-    if (m_students && logIn(*m_students, List1->selectedText(), txtParole->text(), app().session) == Login::Accepted) {
+    QString why;
+    const Login login =
+        m_students ? logIn(*m_students, List1->selectedText(), txtParole->text(), app().session, &why) : Login::Refused;
+    if (login == Login::Accepted) {
         moveTo(&flow::openDisciplines);
+        return;
+    }
+    if (login == Login::StoreError) {
+        reportReadError(QStringLiteral("список студентов"), why);
         return;
     }
     ui::MessageBox::show(this, QStringLiteral("Неверный код доступа! Пробуем ещё раз."),

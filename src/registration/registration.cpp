@@ -3,6 +3,7 @@
 #include "base/numbers.h"
 #include "store/seatcalls.h"
 #include "store/statements.h"
+#include "store/walk.h"
 
 namespace tavix::reg {
 
@@ -44,45 +45,58 @@ QString sectionEntry(const Value& namRazd)
     return QString(test ? 6 : 3, QLatin1Char(' ')) + name;
 }
 
-bool chooseFaculty(Recordset& fac, const QString& entry, SessionContext& s)
+bool chooseFaculty(Recordset& fac, const QString& entry, SessionContext& s, QString* error)
 {
     const QString wanted = entry.trimmed();
     bool found = false;
-    for (fac.moveFirst(); !fac.eof(); fac.moveNext()) {
-        if (sameText(field(fac, "NamFacult"), wanted)) {
-            s.NumFacult = field(fac, "NumFacult");
-            found = true;
-        }
-    }
+    QString why;
+    if (!walkRows(fac, QStringLiteral("Fac"), &why, [&] {
+            if (sameText(field(fac, "NamFacult"), wanted)) {
+                s.NumFacult = field(fac, "NumFacult");
+                found = true;
+            }
+            return true;
+        }))
+        return failWith(error, why);
     return found;
 }
 
-bool chooseDirection(Recordset& naprav, const QString& entry, SessionContext& s)
+bool chooseDirection(Recordset& naprav, const QString& entry, SessionContext& s, QString* error)
 {
     const QString wanted = entry.trimmed();
     bool found = false;
-    for (naprav.moveFirst(); !naprav.eof(); naprav.moveNext()) {
-        const Value num = field(naprav, "NumNaprav");
-        const Value name = field(naprav, "NamNaprav");
-        if (num.isNull() || name.isNull())
-            continue;
-        if (numberText(num).trimmed() + kTwo + trimmedText(name) == wanted) {
-            s.NumNaprav = num;
-            found = true;
-        }
-    }
+    QString why;
+    if (!walkRows(naprav, QStringLiteral("Naprav"), &why, [&] {
+            const Value num = field(naprav, "NumNaprav");
+            const Value name = field(naprav, "NamNaprav");
+            if (!num.isNull() && !name.isNull() && numberText(num).trimmed() + kTwo + trimmedText(name) == wanted) {
+                s.NumNaprav = num;
+                found = true;
+            }
+            return true;
+        }))
+        return failWith(error, why);
     return found;
 }
 
-Login logIn(Recordset& students, const QString& entry, const QString& typedCode, SessionContext& s)
+Login logIn(Recordset& students, const QString& entry, const QString& typedCode, SessionContext& s, QString* error)
 {
     const QString wanted = entry.trimmed();
     const double code = ParseNumber(typedCode);
-    for (students.moveFirst(); !students.eof(); students.moveNext()) {
+    const auto storeError = [&] {
+        failWith(error, QStringLiteral("Student: ") + students.lastError());
+        return Login::StoreError;
+    };
+    if (!students.moveFirst())
+        return storeError();
+    while (!students.eof()) {
         const Value grup = field(students, "Grup");
         const Value famil = field(students, "Famil");
-        if (grup.isNull() || famil.isNull() || trimmedText(grup) + kTwo + trimmedText(famil) != wanted)
+        if (grup.isNull() || famil.isNull() || trimmedText(grup) + kTwo + trimmedText(famil) != wanted) {
+            if (!students.moveNext())
+                return storeError();
             continue;
+        }
         // A guarded server store shows no student's code: the server checks it and signs the
         // student in, and the row shows the student's own fields from then on.
         const bool onServer = seat::guarded(students.connection());
@@ -100,10 +114,10 @@ Login logIn(Recordset& students, const QString& entry, const QString& typedCode,
                 return !g.isNull() && !f.isNull() && trimmedText(g) + kTwo + trimmedText(f) == wanted;
             };
             if (!students.moveFirst())
-                return Login::Refused;
+                return storeError();
             while (!students.eof() && !isWanted())
                 if (!students.moveNext())
-                    return Login::Refused;
+                    return storeError();
             if (students.eof())
                 return Login::Refused;
         } else if (!sameValue(field(students, "NumZach"), Value(code))) {
@@ -137,13 +151,18 @@ Choice chooseDiscipline(Recordset& disc, Recordset& staDis, const QString& entry
     const QString wanted = entry.trimmed();
     bool named = false;
     Value numDis, namDis, wrkDir;
-    for (disc.moveFirst(); !disc.eof(); disc.moveNext()) {
-        if (sameText(field(disc, "NamDis"), wanted)) {
-            namDis = field(disc, "NamDis");
-            numDis = field(disc, "NumDis");
-            wrkDir = field(disc, "WrkDir");
-            named = true;
-        }
+    QString why;
+    if (!walkRows(disc, QStringLiteral("Disc"), &why, [&] {
+            if (sameText(field(disc, "NamDis"), wanted)) {
+                namDis = field(disc, "NamDis");
+                numDis = field(disc, "NumDis");
+                wrkDir = field(disc, "WrkDir");
+                named = true;
+            }
+            return true;
+        })) {
+        failWith(error, why);
+        return Choice::StoreError;
     }
     if (!named)
         return Choice::NoContent;
@@ -165,8 +184,11 @@ Choice chooseDiscipline(Recordset& disc, Recordset& staDis, const QString& entry
         return sameValue(field(*mine, "NumZach"), s.NumZach) && sameValue(field(*mine, "NumDis"), s.NumDis);
     };
     bool found = false;
-    for (; !mine->eof() && !found; mine->moveNext())
-        found = matches();
+    while (!mine->eof() && !(found = matches()))
+        if (!mine->moveNext()) {
+            failWith(error, QStringLiteral("StaDis: ") + mine->lastError());
+            return Choice::StoreError;
+        }
     if (!found && seat::guarded(staDis.connection())) {
         // The server makes the row (a seat's role cannot write the table).
         Value kolPpDis;
@@ -206,15 +228,15 @@ Choice chooseDiscipline(Recordset& disc, Recordset& staDis, const QString& entry
         s.Mark = Value(QStringLiteral("0"));
         return Choice::Done;
     }
-    for (mine->moveFirst(); !mine->eof(); mine->moveNext()) {
-        if (matches()) {
-            s.KolPpDis = field(*mine, "KolPpDis");
-            break;
-        }
-    }
-    if (!mine->lastError().isEmpty()) {
-        if (error)
-            *error = mine->lastError();
+    if (!walkRows(*mine, QStringLiteral("StaDis"), &why,
+                  [&] {
+                      if (!matches())
+                          return true;
+                      s.KolPpDis = field(*mine, "KolPpDis");
+                      return false;
+                  }) &&
+        !why.isEmpty()) {
+        failWith(error, why);
         return Choice::StoreError;
     }
     mine.reset();
@@ -232,13 +254,14 @@ SectionKind sectionKind(const QString& trimmedName)
     return SectionKind::Study;
 }
 
-bool chooseSection(Recordset& razd, const QString& entry, SessionContext& s)
+bool chooseSection(Recordset& razd, const QString& entry, SessionContext& s, QString* error)
 {
     const QString wanted = entry.trimmed();
     bool found = false;
-    for (razd.moveFirst(); !razd.eof(); razd.moveNext()) {
+    QString why;
+    const bool read = walkRows(razd, QStringLiteral("Razd"), &why, [&] {
         if (!sameText(field(razd, "NamRazd"), wanted))
-            continue;
+            return true;
         found = true;
         s.NamRazd = Value(wanted);
         s.NumRazd = field(razd, "NumRazd");
@@ -248,7 +271,10 @@ bool chooseSection(Recordset& razd, const QString& entry, SessionContext& s)
         s.MU = field(razd, "MU");
         s.Lit = field(razd, "Lit");
         s.Diagn = field(razd, "Diagn");
-    }
+        return true;
+    });
+    if (!read)
+        return failWith(error, why);
     return found;
 }
 
@@ -266,12 +292,15 @@ bool ensureSectionResult(Recordset& staRaz, const Value& numRazd, bool studySect
     if (!mine)
         return false;
     bool found = false;
-    for (; !mine->eof(); mine->moveNext()) {
-        if (matchesStudent(*mine, s.NumDis, numRazd, s)) {
-            found = true;
-            s.NumPpRazd = field(*mine, "NumPpRazd");
-        }
-    }
+    QString why;
+    if (!walkRows(*mine, QStringLiteral("StaRaz"), &why, [&] {
+            if (matchesStudent(*mine, s.NumDis, numRazd, s)) {
+                found = true;
+                s.NumPpRazd = field(*mine, "NumPpRazd");
+            }
+            return true;
+        }))
+        return failWith(error, why);
     if (!found && seat::guarded(staRaz.connection())) {
         Value kolUpRazd;
         if (!seat::registerSection(staRaz.connection(), s.NumFacult, s.NumNaprav, s.NumZach, s.NumDis, numRazd,
@@ -313,8 +342,7 @@ bool ensureSectionResult(Recordset& staRaz, const Value& numRazd, bool studySect
         s.Res = Value(0);
         return true;
     }
-    if (studySection) {
-        for (mine->moveFirst(); !mine->eof(); mine->moveNext()) {
+    if (studySection && !walkRows(*mine, QStringLiteral("StaRaz"), &why, [&] {
             if (matchesStudent(*mine, s.NumDis, numRazd, s)) {
                 s.NumPpRazd = field(*mine, "NumPpRazd");
                 const Value res = field(*mine, "Res");
@@ -322,8 +350,9 @@ bool ensureSectionResult(Recordset& staRaz, const Value& numRazd, bool studySect
                 s.KolUpRazd = field(*mine, "KolUpRazd");
                 s.TiminRazd = field(*mine, "TiminRazd");
             }
-        }
-    }
+            return true;
+        }))
+        return failWith(error, why);
     if (!mine->lastError().isEmpty()) {
         if (error)
             *error = mine->lastError();

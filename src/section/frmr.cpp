@@ -164,12 +164,18 @@ void FrmR::onTxtTermClicked()
 {
     if (!m_glossary || m_glossaryCount == 0)
         return;
+    bool moved = false;
     if (m_glossaryPosition >= m_glossaryCount) {
         m_glossaryPosition = 1;
-        m_glossary->moveFirst();
+        moved = m_glossary->moveFirst();
     } else {
-        m_glossary->moveNext();
+        moved = m_glossary->moveNext();
         ++m_glossaryPosition;
+    }
+    if (!moved) { // said, then shown empty, as when it is first read
+        reportStoreError(ui::storeReadFailure(QStringLiteral("глоссарий раздела")), m_glossary->lastError());
+        m_glossary.reset();
+        m_glossaryCount = 0;
     }
     showGlossaryEntry();
 }

@@ -4,6 +4,7 @@
 #include "base/numbers.h"
 #include "store/seatcalls.h"
 #include "store/statements.h"
+#include "store/walk.h"
 
 namespace tavix::section {
 
@@ -57,33 +58,37 @@ bool addVisit(Recordset& staRaz, Recordset& staDis, const SessionContext& s, QSt
         rs.cancelUpdate();
         return false;
     };
-    for (staRaz.moveFirst(); !staRaz.eof(); staRaz.moveNext()) {
-        if (!sameValue(staRaz.field(QStringLiteral("NumZach")), s.NumZach) ||
-            !sameValue(staRaz.field(QStringLiteral("NumDis")), s.NumDis) ||
-            !sameValue(staRaz.field(QStringLiteral("NumRazd")), s.NumRazd))
-            continue;
-        if (!staRaz.setField(QStringLiteral("TiminRazd"), staRaz.field(QStringLiteral("TiminRazd")) + minutes) ||
-            !staRaz.setField(QStringLiteral("KolUpRazd"), staRaz.field(QStringLiteral("KolUpRazd")) + exercises) ||
-            !staRaz.update())
-            return fail(staRaz);
-    }
+    bool written = true;
+    QString why;
+    if (!walkRows(staRaz, QStringLiteral("StaRaz"), &why, [&] {
+            if (!sameValue(staRaz.field(QStringLiteral("NumZach")), s.NumZach) ||
+                !sameValue(staRaz.field(QStringLiteral("NumDis")), s.NumDis) ||
+                !sameValue(staRaz.field(QStringLiteral("NumRazd")), s.NumRazd))
+                return true;
+            return written = staRaz.setField(QStringLiteral("TiminRazd"),
+                                             staRaz.field(QStringLiteral("TiminRazd")) + minutes) &&
+                             staRaz.setField(QStringLiteral("KolUpRazd"),
+                                             staRaz.field(QStringLiteral("KolUpRazd")) + exercises) &&
+                             staRaz.update();
+        }))
+        return written ? failWith(error, why) : fail(staRaz);
     // The student's discipline rows through the index, in the order a walk of all of StaDis
     // meets them.
     auto mine = Recordset::open(staDis.connection(), sql::studentDisciplineResults(),
                                 {sql::keyParameter(s.NumZach), sql::keyParameter(s.NumDis)}, error);
     if (!mine)
         return false;
-    for (; !mine->eof(); mine->moveNext()) {
-        if (!sameValue(mine->field(QStringLiteral("NumZach")), s.NumZach) ||
-            !sameValue(mine->field(QStringLiteral("NumDis")), s.NumDis))
-            continue;
-        if (!mine->setField(QStringLiteral("TiminDis"), mine->field(QStringLiteral("TiminDis")) + minutes) ||
-            !mine->setField(QStringLiteral("KolUpDis"), mine->field(QStringLiteral("KolUpDis")) + exercises) ||
-            !mine->update())
-            return fail(*mine);
-    }
-    if (!mine->lastError().isEmpty())
-        return fail(*mine);
+    if (!walkRows(*mine, QStringLiteral("StaDis"), &why, [&] {
+            if (!sameValue(mine->field(QStringLiteral("NumZach")), s.NumZach) ||
+                !sameValue(mine->field(QStringLiteral("NumDis")), s.NumDis))
+                return true;
+            return written =
+                       mine->setField(QStringLiteral("TiminDis"), mine->field(QStringLiteral("TiminDis")) + minutes) &&
+                       mine->setField(QStringLiteral("KolUpDis"),
+                                      mine->field(QStringLiteral("KolUpDis")) + exercises) &&
+                       mine->update();
+        }))
+        return written ? failWith(error, why) : fail(*mine);
     return true;
 }
 

@@ -28,10 +28,10 @@ QString documentPath(const Value& wrkDir, const Value& fileName);
 // session's student, discipline and section in `staRaz`, and to every StaDis row of the student and
 // discipline in `staDis` (found through the index on its connection, in the walk's order). False
 // with a message when a write fails.
-bool addVisit(Recordset& staRaz, Recordset& staDis, const SessionContext& s, QString* error);
+[[nodiscard]] bool addVisit(Recordset& staRaz, Recordset& staDis, const SessionContext& s, QString* error);
 // The visit written as the section window's exit writes it: both rows or neither, in one
 // transaction on `connection` whose rows are read after the store's write lock is taken, so that
 // programs of one student leaving at once each add to what the others wrote.
-bool storeVisit(const ConnectionPtr& connection, const SessionContext& s, QString* error);
+[[nodiscard]] bool storeVisit(const ConnectionPtr& connection, const SessionContext& s, QString* error);
 
 } // namespace tavix::section

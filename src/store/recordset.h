@@ -26,8 +26,8 @@ public:
     // moveFirst: pending changes are written first).
     [[nodiscard]] bool requery(const QVector<Value>& parameters);
 
-    bool moveFirst();
-    bool moveNext();
+    [[nodiscard]] bool moveFirst();
+    [[nodiscard]] bool moveNext();
     // True once the cursor has passed the last row, and at once for an empty result.
     bool eof() const;
 

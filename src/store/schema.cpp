@@ -1,6 +1,7 @@
 #include "store/schema.h"
 
 #include "store/recordset.h"
+#include "store/walk.h"
 
 #include <QFile>
 #include <memory>
@@ -48,12 +49,10 @@ bool indexNames(const std::shared_ptr<Connection>& c, QStringList* names, QStrin
         c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'StaTst'"), error);
     if (!rs)
         return false;
-    for (; !rs->eof(); rs->moveNext())
+    return walkRows(*rs, QStringLiteral("sqlite_master"), error, [&] {
         *names << rs->field(QStringLiteral("name")).toText();
-    if (rs->lastError().isEmpty())
         return true;
-    *error = rs->lastError();
-    return false;
+    });
 }
 } // namespace
 
@@ -85,15 +84,15 @@ bool addRunIndexes(Connection& connection, RunIndexes* result, QString* error)
                             &why);
         if (!dup)
             return abandon(why);
-        for (; !dup->eof(); dup->moveNext()) {
-            QStringList key;
-            for (const char* f : {"NumZach", "NumDis", "NumRazd", "NumPpRazd"})
-                key << dup->field(QString::fromLatin1(f)).toText();
-            result->duplicates << QStringLiteral("%1 (%2)").arg(key.join(u' '),
-                                                                dup->field(QStringLiteral("Runs")).toText());
-        }
-        if (!dup->lastError().isEmpty())
-            return abandon(dup->lastError());
+        if (!walkRows(*dup, QStringLiteral("StaTst"), &why, [&] {
+                QStringList key;
+                for (const char* f : {"NumZach", "NumDis", "NumRazd", "NumPpRazd"})
+                    key << dup->field(QString::fromLatin1(f)).toText();
+                result->duplicates << QStringLiteral("%1 (%2)").arg(key.join(u' '),
+                                                                    dup->field(QStringLiteral("Runs")).toText());
+                return true;
+            }))
+            return abandon(why);
         if (result->duplicates.isEmpty()) {
             if (!connection.execute(
                     QStringLiteral("CREATE UNIQUE INDEX StaTst_RunKey ON StaTst (NumZach, NumDis, NumRazd, NumPpRazd);"

@@ -9,12 +9,12 @@
 namespace tavix {
 
 // Runs every statement of `script` on `connection` inside one transaction: all or nothing.
-bool runScript(Connection& connection, const QString& script, QString* error);
+[[nodiscard]] bool runScript(Connection& connection, const QString& script, QString* error);
 
 // Creates a new store (an encrypted file at settings.path, or the tables in an empty database
 // on a server) and runs the scripts in order, all in one transaction. On failure no file and no
 // table is left behind.
-ConnectionPtr createStore(const ConnectionSettings& settings, const QStringList& scripts, QString* error);
+[[nodiscard]] ConnectionPtr createStore(const ConnectionSettings& settings, const QStringList& scripts, QString* error);
 
 // What addRunIndexes found and did.
 struct RunIndexes {
@@ -27,6 +27,6 @@ struct RunIndexes {
 // index on Met that the item analysis finds the runs to count by. The unique key is made only when
 // no two rows share a key; the keys that do are listed and the plain index is kept. In one
 // transaction; false with a message when the store cannot be read or written.
-bool addRunIndexes(Connection& connection, RunIndexes* result, QString* error);
+[[nodiscard]] bool addRunIndexes(Connection& connection, RunIndexes* result, QString* error);
 
 } // namespace tavix

@@ -16,7 +16,7 @@ inline bool failWith(QString* error, const QString& message)
 
 // Calls `onRow` on every row from the first; false with the table's message when a move fails,
 // or when `onRow` does (its message is then in `*why`).
-template <class OnRow> bool walkRows(Recordset& rs, const QString& table, QString* why, OnRow onRow)
+template <class OnRow> [[nodiscard]] bool walkRows(Recordset& rs, const QString& table, QString* why, OnRow onRow)
 {
     if (!rs.moveFirst()) {
         *why = table + QStringLiteral(": ") + rs.lastError();
@@ -34,7 +34,7 @@ template <class OnRow> bool walkRows(Recordset& rs, const QString& table, QStrin
 }
 
 // The number of rows, by a walk that reads no field.
-inline bool countRows(Recordset& rs, qint64* count, QString* why)
+[[nodiscard]] inline bool countRows(Recordset& rs, qint64* count, QString* why)
 {
     *count = 0;
     if (!rs.moveFirst()) {

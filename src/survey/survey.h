@@ -39,7 +39,7 @@ int questionCount(int rows);
 // Counts the rows of `ank` by reading it to the end, then reads it again from the first row into
 // `copy`. False with a message when a read fails. A copy whose KolAnk is 0 has no question to ask:
 // the window then says that Ank has no records.
-bool readSurvey(Recordset& ank, SurveyCopy& copy, QString* error);
+[[nodiscard]] bool readSurvey(Recordset& ank, SurveyCopy& copy, QString* error);
 
 // What question ib shows.
 struct QuestionView {
@@ -78,6 +78,6 @@ NextStep answerQuestion(SurveyRun& run, const Marks& marks);
 // the load keep theirs. Rows beyond the copy are left as they are; a row that is no longer the
 // one read at its position (another Num) refuses the save. On any failure nothing is written,
 // and false comes back with a message.
-bool saveSurvey(Recordset& ank, const SurveyCopy& copy, QString* error);
+[[nodiscard]] bool saveSurvey(Recordset& ank, const SurveyCopy& copy, QString* error);
 
 } // namespace tavix::survey

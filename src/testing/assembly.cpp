@@ -2,6 +2,7 @@
 
 #include "base/numbers.h"
 #include "store/statements.h"
+#include "store/walk.h"
 
 #include <QSet>
 #include <cmath>
@@ -41,8 +42,15 @@ BlockReader storeBlocks(ConnectionPtr connection, QString* error)
         if (!rs && error && error->isEmpty())
             *error = failure;
         const QString column = QStringLiteral("B%1").arg(k);
-        for (; rs && !rs->eof(); rs->moveNext())
+        for (; rs && !rs->eof();) {
             values.push_back(rs->field(column));
+            if (!rs->moveNext()) {
+                // Never a shorter list taken for the whole one.
+                if (error && error->isEmpty())
+                    *error = rs->lastError();
+                return QVector<Value>();
+            }
+        }
         return values;
     };
 }
@@ -90,29 +98,40 @@ void sortWithinLevels(QVector<qint64>& order, const QVector<int>& levels)
                 std::swap(order[j], order[j + 1]);
 }
 
-Assembly TestAssembly(Recordset& candidates, Recordset& scena, const BlockReader& blocks, const Uniform& rnd)
+Assembly TestAssembly(Recordset& candidates, Recordset& scena, const BlockReader& blocks, const Uniform& rnd,
+                      QString* error)
 {
     Assembly a;
     QVector<Candidate> rows;
-    for (candidates.moveFirst(); !candidates.eof(); candidates.moveNext()) {
+    QString why;
+    const bool candidatesRead = walkRows(candidates, QStringLiteral("Tasks"), &why, [&] {
         Candidate c;
         c.numTZ = taskNumber(candidates.field(QStringLiteral("NumTZ")));
         c.level = int(std::lround(candidates.field(QStringLiteral("Lev")).numberOr(0)));
         for (int k = 1; k <= 4; ++k)
             c.n[k] = candidates.field(QStringLiteral("N%1").arg(k));
         rows.push_back(c);
-    }
+        return true;
+    });
     const int m = int(rows.size());
 
     int kolTZ = 0;
     int index = 0;
-    for (scena.moveFirst(); !scena.eof(); scena.moveNext(), ++index) {
-        if (sameValue(scena.field(QStringLiteral("yn")), Value(1))) {
-            a.scenarioIndex = index;
-            kolTZ = int(std::lround(scena.field(QStringLiteral("KolTZ")).numberOr(0)));
-        }
-    }
+    const bool scenaRead = candidatesRead && walkRows(scena, QStringLiteral("Scena"), &why, [&] {
+                               if (sameValue(scena.field(QStringLiteral("yn")), Value(1))) {
+                                   a.scenarioIndex = index;
+                                   kolTZ = int(std::lround(scena.field(QStringLiteral("KolTZ")).numberOr(0)));
+                               }
+                               ++index;
+                               return true;
+                           });
     scena.close();
+    if (!scenaRead) {
+        // Nothing is asked from a part of the bank: the caller says the store failed.
+        if (error && error->isEmpty())
+            *error = why;
+        return Assembly();
+    }
     kolTZ = qMin(kolTZ, m);
     kolTZ = qMin(kolTZ, kMaxTasks);
     // No scenario in force, no task count or no candidate: nothing can be asked (the window

@@ -31,7 +31,9 @@ BlockReader storeBlocks(ConnectionPtr connection, QString* error = nullptr);
 
 // The whole assembly over the candidate cursor and the Scena cursor (closed when read). A Blocks
 // value that is Null or names no candidate keeps the random draw at its position. No Scena row
-// in force, a KolTZ of 0 or no candidate give kolTZ 0 and no tasks.
-Assembly TestAssembly(Recordset& candidates, Recordset& scena, const BlockReader& blocks, const Uniform& rnd);
+// in force, a KolTZ of 0 or no candidate give kolTZ 0 and no tasks. Cursors that cannot be read
+// give no tasks either, and the store's reason goes to `error` (when given and still empty).
+Assembly TestAssembly(Recordset& candidates, Recordset& scena, const BlockReader& blocks, const Uniform& rnd,
+                      QString* error = nullptr);
 
 } // namespace tavix::testing

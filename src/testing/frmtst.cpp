@@ -185,7 +185,7 @@ void FrmTst::load()
     if (m_storage.staTst)
         m_storage.resTst = Recordset::open(m_connection, sql::testAnswers(), &error);
     if (m_storage.resTst)
-        m_assembly = TestAssembly(*m_tasks, *scena, storeBlocks(m_connection, &error), processRandom());
+        m_assembly = TestAssembly(*m_tasks, *scena, storeBlocks(m_connection, &error), processRandom(), &error);
     if (!error.isEmpty()) {
         m_loadFailure = error;
         QMetaObject::invokeMethod(this, &FrmTst::leaveOnStoreFailure, Qt::QueuedConnection);
@@ -224,7 +224,12 @@ void FrmTst::load()
         return;
     }
     if (storesRun(s) && m_connection) {
-        if (!RunJournal::available(m_connection)) {
+        if (!RunJournal::available(m_connection, &why)) {
+            if (!why.isEmpty()) { // the store failed: never a run that cannot be resumed in its place
+                m_loadFailure = why;
+                QMetaObject::invokeMethod(this, &FrmTst::leaveOnStoreFailure, Qt::QueuedConnection);
+                return;
+            }
             qWarning("The store has no TstJournal table (tavix-admin upgrade-store adds it): this run cannot be "
                      "resumed after a crash");
         } else {

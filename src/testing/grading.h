@@ -44,8 +44,9 @@ struct StorageCursors {
 // message; KolPpDis and NumPpRazd keep the values already raised. Closing the cursors and the
 // connection afterwards is the caller's. `alsoInTransaction` (the removal of the run's journal)
 // runs last inside the same transaction; its failure undoes the whole run.
-bool StoreResults(ConnectionPtr connection, StorageCursors& cursors, SessionContext& s, const Assembly& assembly,
-                  const RunTally& tally, const Grade& grade, bool diagnosisOn, const QDate& today, QString* error,
-                  const std::function<bool(QString*)>& alsoInTransaction = {});
+[[nodiscard]] bool StoreResults(ConnectionPtr connection, StorageCursors& cursors, SessionContext& s,
+                                const Assembly& assembly, const RunTally& tally, const Grade& grade, bool diagnosisOn,
+                                const QDate& today, QString* error,
+                                const std::function<bool(QString*)>& alsoInTransaction = {});
 
 } // namespace tavix::testing

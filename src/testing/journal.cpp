@@ -3,6 +3,7 @@
 #include "store/recordset.h"
 #include "store/statements.h"
 #include "store/walk.h"
+#include "testing/extratime.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -286,12 +287,31 @@ bool decodeAnswer(const QString& text, AnswerState* out)
 
 // ---------------------------------------------------------------- the store
 
-bool RunJournal::available(ConnectionPtr connection)
+namespace {
+// A store whose journal table is older than the run's owner: SQLite's "no such column: X",
+// PostgreSQL's column "x" does not exist (SQLSTATE 42703), in English or in Russian.
+bool isMissingColumn(const QString& reason)
 {
-    QString ignored;
-    return connection &&
-           Recordset::open(connection, QStringLiteral("Select Owner, Beat from TstJournal Where NumZach = 0"),
-                           &ignored);
+    return reason.contains(QLatin1String("no such column"), Qt::CaseInsensitive) ||
+           reason.contains(QLatin1String("42703")) ||
+           (reason.contains(QLatin1String("column"), Qt::CaseInsensitive) &&
+            reason.contains(QLatin1String("does not exist"), Qt::CaseInsensitive)) ||
+           (reason.contains(QStringLiteral("столбец")) && reason.contains(QStringLiteral("не существует")));
+}
+} // namespace
+
+bool RunJournal::available(ConnectionPtr connection, QString* error)
+{
+    if (!connection)
+        return false;
+    QString why;
+    if (Recordset::open(connection, QStringLiteral("Select Owner, Beat from TstJournal Where NumZach = 0"), &why))
+        return true;
+    // An older store is told by what the engine says; any other refusal is a store that fails,
+    // never a store without the journal.
+    if (!isMissingTable(why) && !isMissingColumn(why))
+        failWith(error, kJournal + QStringLiteral(": ") + why);
+    return false;
 }
 
 bool RunJournal::find(ConnectionPtr connection, const RunKey& key, std::optional<JournalState>* state, QString* error)

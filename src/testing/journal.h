@@ -99,23 +99,25 @@ public:
     {
     }
 
-    // True when the store has the journal's table (a store made before it was added has not:
-    // `tavix-admin upgrade-store` adds it).
-    static bool available(ConnectionPtr connection);
+    // True when the store has the journal's table. False with `error` left as it was when it has
+    // not (a store made before it was added: `tavix-admin upgrade-store` adds it); false with the
+    // store's reason in `error` when the store refuses to read it, which is a store failure.
+    [[nodiscard]] static bool available(ConnectionPtr connection, QString* error = nullptr);
     // The unfinished run of `key`, if any. A journal that cannot be read is a failure (false),
     // never "no journal".
-    static bool find(ConnectionPtr connection, const RunKey& key, std::optional<JournalState>* state, QString* error);
+    [[nodiscard]] static bool find(ConnectionPtr connection, const RunKey& key, std::optional<JournalState>* state,
+                                   QString* error);
     // Removes the journal of `seat`'s run on `connection`, inside the caller's transaction when
     // one is open (the storing of the run). False when the run is not that program's any more
     // (another program took it over, or stored it): its result must not be stored twice.
-    static bool remove(ConnectionPtr connection, const RunKey& key, const QString& seat, QString* error);
+    [[nodiscard]] static bool remove(ConnectionPtr connection, const RunKey& key, const QString& seat, QString* error);
 
     // Starts the journal of a new run: any old journal of the key goes, the draw is written. False,
     // with otherSeat() set, when the key's run is live elsewhere.
-    bool start(ConnectionPtr connection, const RunKey& key, const Assembly& assembly, QString* error);
+    [[nodiscard]] bool start(ConnectionPtr connection, const RunKey& key, const Assembly& assembly, QString* error);
     // Takes over the journal of the interrupted run `found` (as find gave it) and goes on with it.
     // False, with otherSeat() set, when it has become live elsewhere since.
-    bool resume(ConnectionPtr connection, const RunKey& key, const JournalState& found, QString* error);
+    [[nodiscard]] bool resume(ConnectionPtr connection, const RunKey& key, const JournalState& found, QString* error);
     bool active() const { return m_connection != nullptr; }
     const RunKey& key() const { return m_key; }
     const QString& seat() const { return m_seat; }
@@ -124,10 +126,11 @@ public:
     bool lostRun() const { return m_lost; }
     const QString& otherSeat() const { return m_otherSeat; }
 
-    bool shown(int position, const Five<int>& displayPosition, int remainingSeconds, int testSeconds, QString* error);
+    [[nodiscard]] bool shown(int position, const Five<int>& displayPosition, int remainingSeconds, int testSeconds,
+                             QString* error);
     // The time left of the position on screen, and the run's seconds.
-    bool progress(int position, int remainingSeconds, int testSeconds, QString* error);
-    bool answered(int position, const AnswerState& state, int verdict, int testSeconds, QString* error);
+    [[nodiscard]] bool progress(int position, int remainingSeconds, int testSeconds, QString* error);
+    [[nodiscard]] bool answered(int position, const AnswerState& state, int verdict, int testSeconds, QString* error);
     // Stops journaling (the run was stored, or the window goes).
     void stop() { m_connection.reset(); }
 

@@ -25,18 +25,18 @@ bool LiteralItemAnalysis(ConnectionPtr connection, QString* error)
     auto resTst = Recordset::open(connection, sql::testAnswers(), error);
     if (!tasks || !staTst || !resTst)
         return false;
-    for (staTst->moveFirst(); !staTst->eof(); staTst->moveNext()) {
+    for (bool runs = staTst->moveFirst(); runs && !staTst->eof(); runs = staTst->moveNext()) {
         if (sameValue(staTst->field("Met"), Value(0))) {
             const Value zach = staTst->field("NumZach"), dis = staTst->field("NumDis"), razd = staTst->field("NumRazd"),
                         pp = staTst->field("NumPpRazd");
             const QString mark = staTst->field("Mark").toText().trimmed();
             const bool passed = !(mark == "2" || mark == "-" || mark == "=");
-            for (resTst->moveFirst(); !resTst->eof(); resTst->moveNext()) {
+            for (bool answers = resTst->moveFirst(); answers && !resTst->eof(); answers = resTst->moveNext()) {
                 if (!(sameValue(resTst->field("NumZach"), zach) && sameValue(resTst->field("NumPpRazd"), pp) &&
                       sameValue(resTst->field("NumDis"), dis) && sameValue(resTst->field("NumRazd"), razd)))
                     continue;
                 const Value tz = resTst->field("NumTZ"), prav = resTst->field("Prav"), typ = resTst->field("TypZ");
-                for (tasks->moveFirst(); !tasks->eof(); tasks->moveNext()) {
+                for (bool rows = tasks->moveFirst(); rows && !tasks->eof(); rows = tasks->moveNext()) {
                     if (!(sameValue(tasks->field("NumDis"), dis) && sameValue(tasks->field("NumTZ"), tz)))
                         continue;
                     bool set = true;
@@ -67,11 +67,18 @@ bool LiteralItemAnalysis(ConnectionPtr connection, QString* error)
                     if (!set || !tasks->update())
                         return fail(*tasks, error);
                 }
+                // A refused move is the store's failure, never a shorter walk.
+                if (!tasks->lastError().isEmpty())
+                    return fail(*tasks, error);
             }
+            if (!resTst->lastError().isEmpty())
+                return fail(*resTst, error);
         }
         if (!staTst->setField("Met", Value(1)) || !staTst->update())
             return fail(*staTst, error);
     }
+    if (!staTst->lastError().isEmpty())
+        return fail(*staTst, error);
     return true;
 }
 

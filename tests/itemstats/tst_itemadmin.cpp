@@ -50,7 +50,7 @@ QStringList rows(const StoreFixture& f, const QString& sql)
     QString error;
     auto rs = Recordset::open(f.connect(), sql, &error);
     QStringList out;
-    for (; rs && !rs->eof(); rs->moveNext()) {
+    for (; rs && !rs->eof(); tavix::test::nextRow(*rs)) {
         QStringList fields;
         for (const QString& name : rs->fieldNames())
             fields << rs->field(name).debugText();

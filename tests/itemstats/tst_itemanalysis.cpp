@@ -28,7 +28,7 @@ QStringList dump(const ConnectionPtr& c, const QString& sql)
     if (!rs)
         return {QStringLiteral("cannot read: ") + error};
     QStringList rows;
-    for (; !rs->eof(); rs->moveNext()) {
+    for (; !rs->eof(); tavix::test::nextRow(*rs)) {
         QStringList fields;
         for (const QString& name : rs->fieldNames())
             fields << name + u'=' + rs->field(name).debugText();
@@ -48,7 +48,7 @@ QStringList counters(const ConnectionPtr& c, const QString& where = QString())
     QString error;
     auto rs = Recordset::open(c, QStringLiteral("Select * from Tasks") + where, &error);
     QStringList rows;
-    for (; rs && !rs->eof(); rs->moveNext()) {
+    for (; rs && !rs->eof(); tavix::test::nextRow(*rs)) {
         QStringList n, s;
         for (const char* f : {"KolV", "N1", "N2", "N3", "N4"})
             n << rs->field(QString::fromLatin1(f)).debugText();

@@ -307,7 +307,7 @@ void TestItemCharts::measuresAreWrittenForEveryTask()
     QCOMPARE(rows, 3);
     auto rs = Recordset::open(f.connect(), QStringLiteral("Select Cod1, Cod2 from Tasks"), &error);
     QStringList cods;
-    for (; rs && !rs->eof(); rs->moveNext())
+    for (; rs && !rs->eof(); tavix::test::nextRow(*rs))
         cods << rs->field("Cod1").debugText() + u' ' + rs->field("Cod2").debugText();
     // A counter with no value counts as 0.
     QCOMPARE(cods, (QStringList{".531 .531", "0 0", "0 0"}));

@@ -420,12 +420,14 @@ void TestPsychScoring::missingStatementsAreSkipped()
             "INSERT INTO Psy (Num, Sent) VALUES (4, 'четвёртый'), (2, 'второй'), (1, 'первый'), (9, 'девятый');"));
     QVERIFY2(f.ok(), qPrintable(f.error()));
     auto psy = open(f.connect(), sql::psychStatements());
-    QCOMPARE(nextStatement(*psy, 1, 5), 1);
-    QCOMPARE(nextStatement(*psy, 3, 5), 4);
-    QCOMPARE(nextStatement(*psy, 5, 8), 0);
-    QVERIFY(seekStatement(*psy, 2));
+    QString error;
+    QCOMPARE(nextStatement(*psy, 1, 5, &error), 1);
+    QCOMPARE(nextStatement(*psy, 3, 5, &error), 4);
+    QCOMPARE(nextStatement(*psy, 5, 8, &error), 0);
+    QVERIFY(seekStatement(*psy, 2, &error));
     QCOMPARE(psy->field(QStringLiteral("Sent")).toText(), QStringLiteral("второй"));
-    QVERIFY(!seekStatement(*psy, 3));
+    QVERIFY(!seekStatement(*psy, 3, &error));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
 void TestPsychScoring::finishWritesOnlyItsTestsFields()
@@ -445,7 +447,7 @@ void TestPsychScoring::finishWritesOnlyItsTestsFields()
 
     auto all = open(f.connect(), QStringLiteral("Select * from Student"));
     QStringList rows;
-    for (; !all->eof(); all->moveNext()) {
+    for (; !all->eof(); tavix::test::nextRow(*all)) {
         QStringList values;
         for (const char* name : {"NumZach", "KeE", "KeJ", "meh", "AzE", "AzN", "sps", "SpL"})
             values << all->field(QString::fromLatin1(name)).debugText();

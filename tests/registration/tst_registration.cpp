@@ -82,7 +82,9 @@ void TestRegistration::login()
     QVERIFY2(f.ok(), qPrintable(f.error()));
     auto rs = tavix::test::openRows(f.connect(), sql::students(Value(1), Value(1)));
     SessionContext s;
-    QCOMPARE(reg::logIn(*rs, entry, code, s) == reg::Login::Accepted, accepted);
+    QString error;
+    QCOMPARE(reg::logIn(*rs, entry, code, s, &error) == reg::Login::Accepted, accepted);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(s.NumZach.debugText(), numZach);
     if (accepted && numZach == QStringLiteral("201101"))
         QCOMPARE(s.SpL, Value(double(0.1f))); // held in single precision
@@ -186,7 +188,7 @@ void TestRegistration::sectionRowsPerSectionAndTest()
     }
     auto back = tavix::test::openRows(f.connect(), QStringLiteral("Select * from StaRaz Order by NumRazd"));
     QStringList made;
-    for (; !back->eof(); back->moveNext()) {
+    for (; !back->eof(); tavix::test::nextRow(*back)) {
         QStringList v;
         for (const char* name : {"NumRazd", "NumPpRazd", "KolUpRazd", "TiminRazd", "Res", "Probl", "Met"})
             v << back->field(QString::fromLatin1(name)).debugText();

@@ -42,7 +42,7 @@ void TestSectionList::declinedTestWritesNothing()
             f.connect(), QStringLiteral("Select * from StaRaz where NumZach = 201101 and NumDis = 1 and NumRazd = 0"),
             &error);
         int n = 0;
-        for (; rs && !rs->eof(); rs->moveNext())
+        for (; rs && !rs->eof(); tavix::test::nextRow(*rs))
             ++n;
         return n;
     };

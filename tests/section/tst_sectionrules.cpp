@@ -114,7 +114,7 @@ void TestSectionRules::visitAddsMinutesAndExercises()
     auto text = [&](const QString& sql, const char* a, const char* b) {
         auto rs = Recordset::open(f.connect(), sql, &error);
         QStringList out;
-        for (; !rs->eof(); rs->moveNext())
+        for (; !rs->eof(); tavix::test::nextRow(*rs))
             out << rs->field(QString::fromLatin1(a)).debugText() + ' ' + rs->field(QString::fromLatin1(b)).debugText();
         return out;
     };

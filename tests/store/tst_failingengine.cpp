@@ -1,11 +1,15 @@
-// The engine that fails on demand (tests/support/failingengine.h), and the one rule of the program
+// The engine that fails on demand (tests/support/failingengine.h), and the rules of the program
 // that must tell a failing store from an older one: a StudentTime table that is missing gives the
-// usual time, one that the store refuses is a failure.
+// usual time, a missing TstJournal a run that cannot be resumed; a table the store refuses is a
+// failure.
 
 #include "failingengine.h"
 #include "fixture.h"
 #include "store/recordset.h"
 #include "testing/extratime.h"
+#include "psych/scoring.h"
+#include "registration/registration.h"
+#include "testing/journal.h"
 
 #include <QtTest>
 
@@ -25,6 +29,10 @@ private slots:
     void onlyConnectionsOpenedWhileItLives();
     void extraTimeTellsARefusedTableFromAMissingOne_data();
     void extraTimeTellsARefusedTableFromAMissingOne();
+    void journalTellsARefusedTableFromAMissingOne_data();
+    void journalTellsARefusedTableFromAMissingOne();
+    void walksSayARefusedMove_data();
+    void walksSayARefusedMove();
 };
 
 void TestFailingEngine::initTestCase()
@@ -151,6 +159,89 @@ void TestFailingEngine::extraTimeTellsARefusedTableFromAMissingOne()
     QCOMPARE(t.factor, factor);
     if (!read)
         QVERIFY2(error.contains(failing.plan().reason), qPrintable(error));
+}
+
+void TestFailingEngine::journalTellsARefusedTableFromAMissingOne_data()
+{
+    QTest::addColumn<QString>("extraSql");
+    QTest::addColumn<FaultAt>("at");
+    QTest::addColumn<bool>("available");
+    QTest::addColumn<bool>("said");
+    QTest::newRow("a store with the journal") << "" << FaultAt::Begin << true << false;
+    QTest::newRow("a store made before the table") << "DROP TABLE TstJournal;" << FaultAt::Begin << false << false;
+    QTest::newRow("a store made before the run's owner")
+        << "DROP TABLE TstJournal; CREATE TABLE TstJournal (NumZach INTEGER, Kind INTEGER);" << FaultAt::Begin << false
+        << false;
+    QTest::newRow("the table refused") << "" << FaultAt::Prepare << false << true;
+    QTest::newRow("its rows not read") << "" << FaultAt::Read << false << true;
+}
+
+// Whether a run can be resumed after a crash: an older store says quietly that it cannot, a store
+// that refuses says why.
+void TestFailingEngine::journalTellsARefusedTableFromAMissingOne()
+{
+    QFETCH(QString, extraSql);
+    QFETCH(FaultAt, at);
+    QFETCH(bool, available);
+    QFETCH(bool, said);
+    StoreFixture f(false, extraSql);
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    FailingStore failing;
+    failing.plan().fail(at, QStringLiteral("TstJournal"));
+    QString error;
+    ConnectionPtr c = DataStore::open(f.settings(), &error);
+    QVERIFY2(c, qPrintable(error));
+    QCOMPARE(testing::RunJournal::available(c, &error), available);
+    if (said)
+        QVERIFY2(error.contains(QStringLiteral("TstJournal: ")) && error.contains(failing.plan().reason),
+                 qPrintable(error));
+    else
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+void TestFailingEngine::walksSayARefusedMove_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::newRow("a faculty chosen") << "Fac";
+    QTest::newRow("a section chosen") << "Razd";
+    QTest::newRow("a student signing in") << "Student";
+    QTest::newRow("the next statement of a questionnaire") << "Psy";
+}
+
+// A walk over rows that the store breaks off after the first row is a failure with the store's
+// reason, never a list without the rows it did not read (each entry looked for is the second row).
+void TestFailingEngine::walksSayARefusedMove()
+{
+    QFETCH(QString, table);
+    StoreFixture f(
+        false, QStringLiteral("INSERT INTO Fac (NumFacult, NamFacult) VALUES (1, 'Первый'), (2, 'Второй');"
+                              "INSERT INTO Razd (NumDis, NumRazd, NamRazd) VALUES (1, 1, 'Первый'), (1, 2, 'Второй');"
+                              "INSERT INTO Student (NumFacult, NumNaprav, NumZach, Grup, Famil) "
+                              "VALUES (1, 1, 101, 'И-1', 'Первый'), (1, 1, 102, 'И-1', 'Второй');"
+                              "INSERT INTO Psy (Num, Sent) VALUES (1, 'первый'), (2, 'второй');"));
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    FailingStore failing;
+    // The cursor's opening and the walk's first row are read; the move to the second row fails.
+    failing.plan().fail(FaultAt::Read, QStringLiteral("from ") + table, 2);
+    QString error;
+    ConnectionPtr c = DataStore::open(f.settings(), &error);
+    QVERIFY2(c, qPrintable(error));
+    auto rs = Recordset::open(c, QStringLiteral("Select * from ") + table, &error);
+    QVERIFY2(rs, qPrintable(error));
+    SessionContext s;
+    bool failed = false;
+    if (table == QStringLiteral("Fac"))
+        failed = !reg::chooseFaculty(*rs, QStringLiteral("Второй"), s, &error);
+    else if (table == QStringLiteral("Razd"))
+        failed = !reg::chooseSection(*rs, QStringLiteral("Второй"), s, &error);
+    else if (table == QStringLiteral("Student"))
+        failed =
+            reg::logIn(*rs, QStringLiteral("И-1  Второй"), QStringLiteral("102"), s, &error) == reg::Login::StoreError;
+    else
+        failed = psych::nextStatement(*rs, 2, 2, &error) == -1;
+    QVERIFY(failed);
+    QVERIFY2(error.contains(table) && error.contains(failing.plan().reason), qPrintable(error));
+    QCOMPARE(failing.plan().failures(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestFailingEngine)

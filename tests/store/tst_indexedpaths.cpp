@@ -57,7 +57,7 @@ const QList<Value> kProbes = {Value(1), Value(2), Value(3), Value(1.5), Value(-1
 QStringList serials(Recordset& rs, const QString& serial, const std::function<bool(const Recordset&)>& keep = {})
 {
     QStringList out;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+    for (tavix::test::firstRow(rs); !rs.eof(); tavix::test::nextRow(rs))
         if (!keep || keep(rs))
             out << rs.field(serial).toText();
     return out;

@@ -24,7 +24,7 @@ const QString kRows = QStringLiteral("INSERT INTO StaDis (NumZach, NumDis, KolPp
 int countMatches(Recordset& rs, const Value& zach, const Value& dis)
 {
     int found = 0;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+    for (tavix::test::firstRow(rs); !rs.eof(); tavix::test::nextRow(rs))
         if (sameValue(rs.field(QStringLiteral("NumZach")), zach) && sameValue(rs.field(QStringLiteral("NumDis")), dis))
             ++found;
     return found;
@@ -122,7 +122,7 @@ void TestStore::fieldNamesIgnoreCase()
     QCOMPARE(rs->field(QStringLiteral("numnaprav")), Value(2));
     QVERIFY(rs->setField(QStringLiteral("fAmIl"), Value("Петров")));
     QVERIFY2(rs->update(), qPrintable(rs->lastError()));
-    rs->moveFirst();
+    QVERIFY(rs->moveFirst());
     QCOMPARE(rs->field(QStringLiteral("Famil")).toText(), QStringLiteral("Петров"));
     QVERIFY(!rs->setField(QStringLiteral("NoSuchField"), Value(1)));
     QVERIFY(rs->field(QStringLiteral("NoSuchField")).isNull());
@@ -221,7 +221,7 @@ void TestStore::newRowIsWrittenAndSeen()
     // The new row is current, and the unassigned field has the column default.
     QCOMPARE(rs->field(QStringLiteral("NumZach")), Value(512));
     QCOMPARE(rs->field(QStringLiteral("TiminDis")), Value(0));
-    rs->moveNext();
+    QVERIFY(rs->moveNext());
     QVERIFY(rs->eof());
     auto other = tavix::test::openRows(f.connect(), QStringLiteral("Select * from StaDis"));
     QVERIFY(other && !other->eof());
@@ -272,7 +272,7 @@ void TestStore::transactionObjectRollsBackUnlessCommitted()
     auto back = tavix::test::openRows(f.connect(), QStringLiteral("Select * from ResTst"));
     QVERIFY(!back->eof());
     QCOMPARE(back->field(QStringLiteral("NumPor")), Value(2));
-    back->moveNext();
+    QVERIFY(back->moveNext());
     QVERIFY(back->eof());
     QVERIFY(!c->inTransaction());
 }
@@ -290,11 +290,11 @@ void TestStore::secondConnectionSeesChangesAfterMoveFirst()
     writer->addNew();
     QVERIFY(writer->setField(QStringLiteral("NumZach"), Value(600)));
     QVERIFY(writer->update());
-    reader->moveFirst();
+    QVERIFY(reader->moveFirst());
     QCOMPARE(reader->field(QStringLiteral("Mark")).toText(), QStringLiteral("5"));
     QCOMPARE(countMatches(*reader, Value(600), Value()), 0);
     int seen = 0;
-    for (reader->moveFirst(); !reader->eof(); reader->moveNext())
+    for (tavix::test::firstRow(*reader); !reader->eof(); tavix::test::nextRow(*reader))
         seen += sameValue(reader->field(QStringLiteral("NumZach")), Value(600));
     QCOMPARE(seen, 1);
 }
@@ -307,7 +307,7 @@ void TestStore::writesSucceedWhileAnotherCursorIsOpen()
     QVERIFY2(f.ok(), qPrintable(f.error()));
     auto a = tavix::test::openRows(f.connect(), QStringLiteral("Select * from StaDis"));
     auto b = tavix::test::openRows(f.connect(), QStringLiteral("Select * from StaDis"));
-    a->moveNext();
+    QVERIFY(a->moveNext());
     QVERIFY(b->setField(QStringLiteral("KolPpDis"), Value(10)));
     QVERIFY2(b->update(), qPrintable(b->lastError()));
     QVERIFY(a->setField(QStringLiteral("KolPpDis"), Value(20)));
@@ -328,7 +328,7 @@ void TestStore::longScanCrossesPieces()
     auto rs = tavix::test::openRows(f.connect(), QStringLiteral("Select * from ResTst"));
     int expected = 1;
     bool inOrder = true;
-    for (; !rs->eof(); rs->moveNext())
+    for (; !rs->eof(); tavix::test::nextRow(*rs))
         inOrder &= sameValue(rs->field(QStringLiteral("NumPor")), Value(expected++));
     QVERIFY(inOrder);
     QCOMPARE(expected, 5001);
@@ -355,7 +355,7 @@ void TestStore::scanThatWritesVisitsEachRowOnce()
     auto rs = tavix::test::openRows(c, QStringLiteral("Select * from ResTst"));
     auto other = tavix::test::openRows(f.connect(), QStringLiteral("Select * from StaTst"));
     int visited = 0;
-    for (; !rs->eof(); rs->moveNext()) {
+    for (; !rs->eof(); tavix::test::nextRow(*rs)) {
         ++visited;
         QVERIFY(rs->setField(QStringLiteral("Prav"), Value(1)));
         QVERIFY2(rs->update(), qPrintable(rs->lastError()));
@@ -392,7 +392,7 @@ void TestStore::placeholdersServeManyLookups()
     QCOMPARE(rs->field(QStringLiteral("KolPpDis")), Value(3));
     QVERIFY(rs->requery({Value(512), Value(7)}));
     QCOMPARE(rs->field(QStringLiteral("Mark")), Value("3"));
-    rs->moveNext();
+    QVERIFY(rs->moveNext());
     QVERIFY(rs->eof());
     // A null matches nothing, as it would written into the text.
     QVERIFY(rs->requery({Value(), Value(7)}));
@@ -423,7 +423,7 @@ void TestStore::fieldsFirstReadLateAreTheStoredOnes()
     QVERIFY(other->setField(QStringLiteral("Q1"), Value("changed")));
     QVERIFY2(other->update(), qPrintable(other->lastError()));
     QStringList seen;
-    for (int row = 1; !rs->eof(); ++row, rs->moveNext()) {
+    for (int row = 1; !rs->eof(); ++row, tavix::test::nextRow(*rs)) {
         QString line = rs->field(QStringLiteral("NumPor")).toText();
         if (row >= 10)
             line += QLatin1Char(' ') + rs->field(QStringLiteral("Q1")).toText();

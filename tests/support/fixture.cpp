@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QTest>
 
 namespace tavix::test {
 
@@ -39,11 +40,27 @@ std::unique_ptr<Recordset> openRows(ConnectionPtr connection, const QString& sql
     return rs;
 }
 
+void nextRow(Recordset& rs)
+{
+    if (rs.moveNext())
+        return;
+    QTest::qFail(qPrintable(QStringLiteral("the next row was not read: ") + rs.lastError()), __FILE__, __LINE__);
+    rs.close();
+}
+
+void firstRow(Recordset& rs)
+{
+    if (rs.moveFirst())
+        return;
+    QTest::qFail(qPrintable(QStringLiteral("the first row was not read: ") + rs.lastError()), __FILE__, __LINE__);
+    rs.close();
+}
+
 QStringList rowTexts(ConnectionPtr connection, const QString& sql, const QStringList& fields)
 {
     QStringList out;
     auto rs = openRows(std::move(connection), sql);
-    for (; rs && !rs->eof(); rs->moveNext()) {
+    for (; rs && !rs->eof(); nextRow(*rs)) {
         QStringList v;
         for (const QString& f : fields)
             v << rs->field(f).debugText();
@@ -56,7 +73,7 @@ int countRows(ConnectionPtr connection, const QString& sql)
 {
     auto rs = openRows(std::move(connection), sql);
     int n = 0;
-    for (; rs && !rs->eof(); rs->moveNext())
+    for (; rs && !rs->eof(); nextRow(*rs))
         ++n;
     return n;
 }

@@ -14,6 +14,12 @@ QString demoSql(const QString& workDir);
 
 // A recordset on `sql`, or null with a warning that names the statement.
 std::unique_ptr<Recordset> openRows(ConnectionPtr connection, const QString& sql);
+// Moves a cursor a test walks to its next row. A move the store refuses fails the running test
+// and closes the cursor, so that the walk ends there and a shorter list is never taken for the
+// whole.
+void nextRow(Recordset& rs);
+// The same for the move to the first row.
+void firstRow(Recordset& rs);
 // The rows of `sql`, each as the listed fields' values joined by commas.
 QStringList rowTexts(ConnectionPtr connection, const QString& sql, const QStringList& fields);
 int countRows(ConnectionPtr connection, const QString& sql);

@@ -2,6 +2,7 @@
 // Ank tables for the survey tests: blocks of a question and its answers, the rows as SQL, and
 // the rows as stored.
 
+#include "fixture.h"
 #include "store/recordset.h"
 #include "store/statements.h"
 
@@ -51,7 +52,7 @@ inline QStringList storedAnk(ConnectionPtr c)
     QString error;
     auto rs = Recordset::open(std::move(c), sql::survey(), &error);
     QStringList out;
-    for (; rs && !rs->eof(); rs->moveNext())
+    for (; rs && !rs->eof(); tavix::test::nextRow(*rs))
         out << rs->field(QStringLiteral("Num")).debugText() + QLatin1Char('|') +
                    rs->field(QStringLiteral("Resp")).toText() + QLatin1Char('|') +
                    rs->field(QStringLiteral("KolR")).debugText();

@@ -5,6 +5,7 @@
 // of 3. The same run serves the storage test and the helper process it kills.
 
 #include "store/statements.h"
+#include "store/walk.h"
 #include "testing/grading.h"
 
 #include <memory>
@@ -113,13 +114,18 @@ inline bool readCounters(ConnectionPtr c, SessionContext& s, QString* error)
     testing::StorageCursors rows;
     if (!openStorage(c, rows, error))
         return false;
-    for (; !rows.staDis->eof(); rows.staDis->moveNext())
+    bool moved = true;
+    for (; moved && !rows.staDis->eof(); moved = rows.staDis->moveNext())
         if (sameValue(rows.staDis->field("NumZach"), s.NumZach) && sameValue(rows.staDis->field("NumDis"), s.NumDis))
             s.KolPpDis = rows.staDis->field("KolPpDis");
-    for (; !rows.staRaz->eof(); rows.staRaz->moveNext())
+    if (!moved)
+        return failWith(error, QStringLiteral("StaDis: ") + rows.staDis->lastError());
+    for (; moved && !rows.staRaz->eof(); moved = rows.staRaz->moveNext())
         if (sameValue(rows.staRaz->field("NumZach"), s.NumZach) && sameValue(rows.staRaz->field("NumDis"), s.NumDis) &&
             sameValue(rows.staRaz->field("NumRazd"), s.NumRazd))
             s.NumPpRazd = rows.staRaz->field("NumPpRazd");
+    if (!moved)
+        return failWith(error, QStringLiteral("StaRaz: ") + rows.staRaz->lastError());
     return true;
 }
 

@@ -88,7 +88,7 @@ Run assemble(const StoreFixture& f, const Uniform& rnd)
         qWarning("%s", qPrintable(error));
         return run;
     }
-    for (; !tasks->eof(); tasks->moveNext()) {
+    for (; !tasks->eof(); tavix::test::nextRow(*tasks)) {
         const qint64 n = qint64(tasks->field(QStringLiteral("NumTZ")).numberOr(0));
         run.candidates << n;
         run.levels[n] = int(tasks->field(QStringLiteral("Lev")).numberOr(0));

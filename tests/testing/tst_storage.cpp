@@ -147,7 +147,7 @@ void TestStorage::storesTheRunFieldByField()
             tst->field(name) == value,
             qPrintable(
                 QStringLiteral("StaTst.%1 is %2, not %3").arg(name, tst->field(name).debugText(), value.debugText())));
-    tst->moveNext();
+    QVERIFY(tst->moveNext());
     QVERIFY(tst->eof());
 
     // Twelve task rows of the run, in position order.

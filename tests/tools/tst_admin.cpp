@@ -291,7 +291,7 @@ void TestAdmin::demoWorkingFoldersExistAndHoldTheDemoFiles()
     auto rs = Recordset::open(DataStore::open(settings, &error), QStringLiteral("Select * from Disc"), &error);
     QVERIFY2(rs, qPrintable(error));
     QVERIFY(!rs->eof());
-    for (; !rs->eof(); rs->moveNext()) {
+    for (; !rs->eof(); tavix::test::nextRow(*rs)) {
         const QString wrkDir = rs->field(QStringLiteral("WrkDir")).toText();
         QVERIFY2(wrkDir.startsWith(work) && wrkDir.endsWith(u'/') && wrkDir.size() > work.size(), qPrintable(wrkDir));
         QVERIFY2(QFileInfo(wrkDir).isDir(), qPrintable(wrkDir));
@@ -326,7 +326,7 @@ void TestAdmin::demoPrintsTheAccessCodes()
     auto rs = Recordset::open(DataStore::open(settings, &error), QStringLiteral("Select * from Student"), &error);
     QVERIFY2(rs, qPrintable(error));
     QVERIFY(!rs->eof());
-    for (; !rs->eof(); rs->moveNext()) {
+    for (; !rs->eof(); tavix::test::nextRow(*rs)) {
         const QString line = QStringLiteral("^\\s*%1\\s+%2\\s+%3\\s*$")
                                  .arg(QRegularExpression::escape(rs->field(QStringLiteral("Famil")).toText()),
                                       QRegularExpression::escape(rs->field(QStringLiteral("Grup")).toText()),

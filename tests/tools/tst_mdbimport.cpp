@@ -694,7 +694,7 @@ private slots:
                               QStringLiteral("Null,Null,Null,Null,Null,Null,Null")}));
         auto razd = test::openRows(c, QStringLiteral("Select * from Razd"));
         for (int i = 0; i < 3; ++i)
-            razd->moveNext();
+            QVERIFY(razd->moveNext());
         for (const QString& f : razd->fieldNames())
             QVERIFY2(razd->field(f).isNull(), qPrintable(f));
         // Fields converted by the store's rules: a numeric text, a single narrowed.

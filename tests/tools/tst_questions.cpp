@@ -105,7 +105,7 @@ QStringList exchanged(const ConnectionPtr& c, const QString& sql, bool exercises
     auto rs = Recordset::open(c, sql, &error);
     if (!rs)
         return {error};
-    for (; !rs->eof(); rs->moveNext()) {
+    for (; !rs->eof(); tavix::test::nextRow(*rs)) {
         const int typZ = int(rs->field(QStringLiteral("TypZ")).numberOr(0));
         const bool pictures = QList<int>{6, 7, 9, 16, 17, 19}.contains(typZ);
         auto file = [&](const QString& name) {

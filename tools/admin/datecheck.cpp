@@ -18,7 +18,8 @@ int warnUnreadableEndDates(ConnectionPtr connection)
         return 0;
     }
     int unreadable = 0;
-    for (; !razd->eof(); razd->moveNext()) {
+    bool moved = true;
+    for (; moved && !razd->eof(); moved = razd->moveNext()) {
         const Value end = razd->field(QStringLiteral("EndDate"));
         bool blank = false;
         if (section::endDateOf(end, &blank) || blank)
@@ -30,6 +31,8 @@ int warnUnreadableEndDates(ConnectionPtr connection)
                           razd->field(QStringLiteral("NumDis")).debugText(),
                           razd->field(QStringLiteral("NamRazd")).toText().trimmed(), end.debugText()));
     }
+    if (!moved)
+        printErr(QStringLiteral("Предупреждение: сроки разделов проверены не все: %1\n").arg(razd->lastError()));
     return unreadable;
 }
 

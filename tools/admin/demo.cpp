@@ -124,7 +124,8 @@ bool shiftDeadlines(const ConnectionPtr& connection, const QDate& startDay, QStr
     auto razd = Recordset::open(connection, QStringLiteral("Select * from Razd"), error);
     if (!razd)
         return false;
-    for (; !razd->eof(); razd->moveNext()) {
+    bool moved = true;
+    for (; moved && !razd->eof(); moved = razd->moveNext()) {
         const auto end = section::endDateOf(razd->field(QStringLiteral("EndDate")));
         if (!end)
             continue;
@@ -132,6 +133,10 @@ bool shiftDeadlines(const ConnectionPtr& connection, const QDate& startDay, QStr
             *error = razd->lastError();
             return false;
         }
+    }
+    if (!moved) {
+        *error = razd->lastError();
+        return false;
     }
     razd.reset();
     return t.commit(error);
@@ -271,21 +276,26 @@ int initDemo(const QString& dirArgument, const QString& serverSettings, const QD
     auto disciplines = Recordset::open(connection, QStringLiteral("Select * from Disc"), &error);
     if (!disciplines)
         return fail(error);
-    for (; !disciplines->eof(); disciplines->moveNext()) {
+    bool moved = true;
+    for (; moved && !disciplines->eof(); moved = disciplines->moveNext()) {
         const QString wrkDir = disciplines->field(QStringLiteral("WrkDir")).toText().trimmed();
         if (!wrkDir.isEmpty() && !undo.mkpath(wrkDir))
             return fail(QStringLiteral("Не удалось создать рабочую папку %1").arg(wrkDir));
     }
+    if (!moved)
+        return fail(disciplines->lastError());
     disciplines.reset();
 
     QVector<StudentCode> students;
     auto rs = Recordset::open(connection, QStringLiteral("Select * from Student"), &error);
     if (!rs)
         return fail(error);
-    for (; !rs->eof(); rs->moveNext())
+    for (; moved && !rs->eof(); moved = rs->moveNext())
         students.push_back({rs->field(QStringLiteral("Famil")).toText().trimmed(),
                             rs->field(QStringLiteral("Grup")).toText().trimmed(),
                             rs->field(QStringLiteral("NumZach")).toText()});
+    if (!moved)
+        return fail(rs->lastError());
     rs.reset();
     connection.reset();
 

@@ -100,7 +100,8 @@ int listTimes(ConnectionPtr connection, OutputFormat format)
                            QStringLiteral("Множитель").leftJustified(10), QStringLiteral("Доп. дни"));
     QList<QVariantList> table;
     int n = 0;
-    for (; !rows->eof(); rows->moveNext(), ++n) {
+    bool moved = true;
+    for (; moved && !rows->eof(); moved = rows->moveNext(), ++n) {
         const Value zach = rows->field(QStringLiteral("NumZach"));
         QString name;
         auto student = Recordset::open(
@@ -114,6 +115,8 @@ int listTimes(ConnectionPtr connection, OutputFormat format)
                         QString::number(days));
         table.push_back({zach.toText(), name, factor, days});
     }
+    if (!moved)
+        return fail(QStringLiteral("Не удалось прочитать StudentTime: %1").arg(rows->lastError()));
     if (format != OutputFormat::Text) {
         printOut(tableText(format,
                            {QStringLiteral("record_book"), QStringLiteral("student"), QStringLiteral("factor"),

@@ -71,7 +71,7 @@ bool readDuplicates(const ConnectionPtr& c, const ResultTable& t, TableRows* out
         keyAt << rs->fieldIndex(k);
     QMap<QString, int> at; // key text -> group
     QVector<Group> groups;
-    for (; !rs->eof(); rs->moveNext()) {
+    for (bool moved = true; moved && !rs->eof(); moved = rs->moveNext()) {
         Group probe;
         QStringList text;
         for (int i : keyAt) {
@@ -105,7 +105,7 @@ bool highestRuns(const ConnectionPtr& c, QMap<QString, double>* out, QString* er
     auto rs = Recordset::open(c, QStringLiteral("Select NumZach, NumDis, NumRazd, NumPpRazd from StaTst"), error);
     if (!rs)
         return false;
-    for (; !rs->eof(); rs->moveNext()) {
+    for (bool moved = true; moved && !rs->eof(); moved = rs->moveNext()) {
         const QString id = rs->field(0).debugText() + QLatin1Char('\x1f') + rs->field(1).debugText() +
                            QLatin1Char('\x1f') + rs->field(2).debugText();
         const double n = rs->field(3).numberOr(0);
