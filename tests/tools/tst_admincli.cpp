@@ -75,6 +75,8 @@ private slots:
     void eachCommandHasItsOwnHelp();
     void aWrongCallSaysWhatWasMeant_data();
     void aWrongCallSaysWhatWasMeant();
+    void everyCommandReadsItsOptionsAlike_data();
+    void everyCommandReadsItsOptionsAlike();
     void scriptsReadCheckAndTheTimeList_data();
     void scriptsReadCheckAndTheTimeList();
     void configNamingAStoreOrAFolderIsSaid_data();
@@ -230,6 +232,65 @@ void TestAdminCli::aWrongCallSaysWhatWasMeant()
     else
         QVERIFY2(lines.last().startsWith(QStringLiteral("Возможно, ")) && lines.last().contains(meant),
                  qPrintable(r.err));
+}
+
+void TestAdminCli::everyCommandReadsItsOptionsAlike_data()
+{
+    // INI stands for the demo's settings, DIR for a new empty folder.
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said"); // on standard output or standard error
+    const auto row = [](const char* name, const QStringList& args, int status, const QString& said) {
+        QTest::newRow(name) << args << status << said;
+    };
+    const QString ini = QStringLiteral("INI");
+    row("--config before the command", {QStringLiteral("--config"), ini, QStringLiteral("student-time")}, 0,
+        QStringLiteral("Дополнительное время не назначено"));
+    row("--config= before the command", {QStringLiteral("--config=INI"), QStringLiteral("check")}, 0,
+        QStringLiteral("открывается"));
+    row("--config before a command that names it too",
+        {QStringLiteral("--config"), ini, QStringLiteral("check"), QStringLiteral("--config"), ini}, 2,
+        QStringLiteral("Параметр --config указан дважды"));
+    row("--config twice after student-time",
+        {QStringLiteral("student-time"), QStringLiteral("--config"), ini, QStringLiteral("--config"), ini}, 2,
+        QStringLiteral("Параметр --config указан дважды"));
+    row("--config twice after import-mdb",
+        {QStringLiteral("import-mdb"), QStringLiteral("a.mdb"), QStringLiteral("--config=a"),
+         QStringLiteral("--config=b")},
+        2, QStringLiteral("Параметр --config указан дважды"));
+    row("--format= of check", {QStringLiteral("check"), QStringLiteral("--config=INI"), QStringLiteral("--format=tsv")},
+        0, QStringLiteral("store\tsettings\tengine"));
+    row("--to= of copy-store",
+        {QStringLiteral("copy-store"), QStringLiteral("--config=INI"), QStringLiteral("--to=DIR/copy.ini")}, 0,
+        QStringLiteral("DIR/copy.ini"));
+    row("--store= of init-demo, the old name", {QStringLiteral("init-demo"), QStringLiteral("DIR/demo"),
+                                                QStringLiteral("--store=DIR/none.ini")},
+        1, QStringLiteral("теперь называется --config"));
+    row("an empty --config=", {QStringLiteral("student-time"), QStringLiteral("--config=")}, 2,
+        QStringLiteral("После --config нужно имя файла настроек"));
+    row("a value missing at the end", {QStringLiteral("export-results"), QStringLiteral("--discipline")}, 2,
+        QStringLiteral("После --discipline нужно значение"));
+    row("a flag given a value", {QStringLiteral("rekey"), QStringLiteral("--ask=yes")}, 2,
+        QStringLiteral("Неизвестный параметр: --ask=yes"));
+    row("an option of another command", {QStringLiteral("check"), QStringLiteral("--ask")}, 2,
+        QStringLiteral("Неизвестный параметр: --ask"));
+    row("after -- an operand may begin with a dash",
+        {QStringLiteral("export-plain"), QStringLiteral("--config=INI"), QStringLiteral("--"), QStringLiteral("-x")},
+        0, QStringLiteral("-x"));
+}
+
+void TestAdminCli::everyCommandReadsItsOptionsAlike()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (QString& a : args)
+        a.replace(QStringLiteral("INI"), m_ini).replace(QStringLiteral("DIR"), dir.path());
+    said.replace(QStringLiteral("DIR"), dir.path());
+    const auto r = admin(args, dir.path());
+    QTEST(r.exitCode, "status");
+    QVERIFY2((r.out + r.err).contains(said), qPrintable(r.out + r.err));
 }
 
 void TestAdminCli::scriptsReadCheckAndTheTimeList_data()

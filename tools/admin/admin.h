@@ -93,9 +93,7 @@ int upgradeResultRows(const ConnectionPtr& connection, const QString& storePath)
 // left out; programs of other users and other computers are not seen.
 QStringList programsHolding(const QString& storePath);
 
-// student-time (options of its own) and upgrade-store, and their lines of the help.
-QString studentTimeUsage();
-int studentTime(const QStringList& args);
+// upgrade-store: the tables and indexes a store made by an older version lacks.
 int upgradeStore(const QString& configFile);
 
 // A connection on the store that `config` names, opened with `password`, once it has shown that
@@ -113,7 +111,6 @@ bool openConfiguredStore(const QString& configFile, ConnectionPtr* connection, Q
                          StoreCheck check = StoreCheck::Complete, Config* config = nullptr);
 
 // backup: a consistent encrypted copy of the file store to a new file, while programs work.
-QString backupUsage();
 int backupStore(const QString& configFile, const QString& outPath);
 
 } // namespace tavix::admin

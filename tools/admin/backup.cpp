@@ -1,23 +1,14 @@
 // backup: a consistent encrypted copy of the file store while programs work.
 
 #include "admin.h"
-#include "terminalbar.h"
+#include "command.h"
+#include "progressbar.h"
 
 #include "store/sqlcipherengine.h"
 
 #include <QFileInfo>
 
 namespace tavix::admin {
-
-QString backupUsage()
-{
-    return QStringLiteral("  backup [--config ФАЙЛ] ВЫХОД\n"
-                          "      Записывает в новый файл ВЫХОД согласованную копию базы данных, зашифрованную тем же\n"
-                          "      паролем, пока программы на рабочих местах продолжают работать: копия — база в\n"
-                          "      тот момент, когда копирование началось, вместе с её журналом (-wal). Копировать\n"
-                          "      BDR5.db обычным копированием можно, только когда базу не открыла ни одна\n"
-                          "      программа. Хранилище на сервере PostgreSQL копируют pg_dump.\n");
-}
 
 int backupStore(const QString& configFile, const QString& outPath)
 {
@@ -35,7 +26,7 @@ int backupStore(const QString& configFile, const QString& outPath)
                                    "-Fc -f tavix.dump ИМЯ_БАЗЫ), а не tavix-admin backup.")
                         .arg(storePath));
     {
-        TerminalBar bar(QStringLiteral("Страницы"));
+        ProgressBar bar(QStringLiteral("Страницы"));
         if (!backupSqlCipher(*connection, config.password, out.absoluteFilePath(), bar.progress(), &error))
             return fail(QStringLiteral("Копия базы данных не сделана: %1").arg(error));
     }
@@ -44,5 +35,32 @@ int backupStore(const QString& configFile, const QString& outPath)
                  .arg(storePath, out.absoluteFilePath()));
     return Success;
 }
+
+// ---------------------------------------------------------------- the commands
+
+namespace {
+
+class BackupCommand final : public Command {
+public:
+    BackupCommand()
+    {
+        name = QStringLiteral("backup");
+        summary = QStringLiteral("согласованная зашифрованная копия базы, пока программы работают");
+        help =
+            QStringLiteral("backup [--config ФАЙЛ] ВЫХОД\n"
+                           "    Записывает в новый файл ВЫХОД согласованную копию базы данных, зашифрованную тем же\n"
+                           "    паролем, пока программы на рабочих местах продолжают работать: копия — база в\n"
+                           "    тот момент, когда копирование началось, вместе с её журналом (-wal). Копировать\n"
+                           "    BDR5.db обычным копированием можно, только когда базу не открыла ни одна\n"
+                           "    программа. Хранилище на сервере PostgreSQL копируют pg_dump.");
+        minOperands = 1;
+        maxOperands = 1;
+    }
+    int run(const Call& call) const override { return backupStore(call.config, call.operands.first()); }
+};
+
+} // namespace
+
+CommandPtr backupCommand() { return std::make_unique<BackupCommand>(); }
 
 } // namespace tavix::admin

@@ -6,7 +6,9 @@
 
 #include "admin.h"
 #include "calibration.h"
+#include "command.h"
 #include "commands.h"
+#include "progressbar.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -15,38 +17,6 @@
 #include <unistd.h>
 
 namespace tavix::admin {
-
-ProgressBar::ProgressBar(const QString& title) : m_title(title), m_shown(isatty(STDERR_FILENO)) {}
-
-ProgressBar::~ProgressBar() { finish(); }
-
-ExchangeProgress ProgressBar::progress()
-{
-    return [this](qint64 value, qint64 maximum) { draw(value, maximum); };
-}
-
-void ProgressBar::finish()
-{
-    if (m_drawn)
-        printErr(QStringLiteral("\n"));
-    m_drawn = false;
-}
-
-void ProgressBar::draw(qint64 value, qint64 maximum)
-{
-    if (!m_shown || maximum <= 0)
-        return;
-    const int percent = int(value * 100 / maximum);
-    if (m_drawn && percent == m_percent)
-        return;
-    m_percent = percent;
-    constexpr int width = 40;
-    const int filled = percent * width / 100;
-    printErr(QStringLiteral("\r%1 [%2%3] %4 %")
-                 .arg(m_title, QString(filled, u'#'), QString(width - filled, u'-'))
-                 .arg(percent, 3));
-    m_drawn = true;
-}
 
 namespace {
 
@@ -154,86 +124,7 @@ const QList<CommandForm>& commandForms()
     return list;
 }
 
-const CommandForm* formOf(const QString& command)
-{
-    for (const CommandForm& s : commandForms())
-        if (command == QStringView(s.name))
-            return &s;
-    return nullptr;
-}
-
-struct Parsed {
-    QString config;
-    QMap<QString, QString> values;
-    QSet<QString> flags;
-    QStringList operands;
-    bool help = false;
-};
-
-int usageError(const CommandForm& form, const QString& message)
-{
-    return badCall(QString::fromUtf16(form.name), message);
-}
-
-bool parse(const CommandForm& form, const QStringList& args, Parsed* p, QString* error)
-{
-    bool ended = false;
-    for (int i = 0; i < args.size(); ++i) {
-        QString a = args[i];
-        if (!ended && a == u"--") {
-            ended = true;
-            continue;
-        }
-        if (ended || !a.startsWith(u"--")) {
-            if (!ended && a.startsWith(u'-') && a.size() > 1 && a != u"-h") {
-                *error = QStringLiteral("Неизвестный параметр: %1").arg(a);
-                return false;
-            }
-            if (a == u"-h") {
-                p->help = true;
-                continue;
-            }
-            p->operands << a;
-            continue;
-        }
-        QString value;
-        const qsizetype eq = a.indexOf(u'=');
-        const bool inlineValue = eq > 0;
-        if (inlineValue) {
-            value = a.mid(eq + 1);
-            a = a.left(eq);
-        }
-        if (a == u"--help") {
-            p->help = true;
-        } else if (a == u"--config" || form.valued.contains(a)) {
-            if (!inlineValue) {
-                if (++i >= args.size()) {
-                    *error = QStringLiteral("После %1 нужно значение").arg(a);
-                    return false;
-                }
-                value = args[i];
-            }
-            if (value.isEmpty()) {
-                *error = QStringLiteral("Пустое значение параметра %1").arg(a);
-                return false;
-            }
-            if (a == u"--config" ? !p->config.isEmpty() : p->values.contains(a)) {
-                *error = QStringLiteral("Параметр %1 указан дважды").arg(a);
-                return false;
-            }
-            if (a == u"--config")
-                p->config = value;
-            else
-                p->values.insert(a, value);
-        } else if (form.flags.contains(a) && !inlineValue) {
-            p->flags.insert(a);
-        } else {
-            *error = QStringLiteral("Неизвестный параметр: %1").arg(a);
-            return false;
-        }
-    }
-    return true;
-}
+using Parsed = Call;
 
 bool integer(const Parsed& p, const QString& option, std::optional<int>* out, QString* error, int low = 0,
              int high = 1 << 30)
@@ -279,15 +170,16 @@ void printList(const QString& title, const QStringList& lines)
         printOut(QStringLiteral("  %1\n").arg(l));
 }
 
-int runQuestionImport(const Parsed& p, const QString& configFile)
+int runQuestionImport(const Command& form, const Parsed& p)
 {
+    const QString& configFile = p.config;
     QuestionImport what;
     QString error;
     std::optional<int> discipline, section, level;
     if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) ||
         !integer(p, QStringLiteral("--section"), &section, &error) ||
         !integer(p, QStringLiteral("--level"), &level, &error, 1, 5))
-        return usageError(*formOf(QStringLiteral("import-questions")), error);
+        return form.usage(error);
     what.file = p.operands.first();
     what.encoding = p.values.value(QStringLiteral("--encoding"));
     what.discipline = *discipline;
@@ -296,8 +188,7 @@ int runQuestionImport(const Parsed& p, const QString& configFile)
     what.options.level = level;
     ReportFormat format;
     if (!reportFormatOf(p.values.value(QStringLiteral("--format")), &format))
-        return usageError(*formOf(QStringLiteral("import-questions")),
-                          QStringLiteral("Формат отчёта должен быть text, tsv или json: %1")
+        return form.usage(QStringLiteral("Формат отчёта должен быть text, tsv или json: %1")
                               .arg(p.values.value(QStringLiteral("--format"))));
     if (!QFileInfo(what.file).isFile())
         return fail(QStringLiteral("Файл не найден: %1").arg(what.file));
@@ -368,18 +259,18 @@ int runQuestionImport(const Parsed& p, const QString& configFile)
     return Success;
 }
 
-int runQuestionExport(const Parsed& p, const QString& configFile)
+int runQuestionExport(const Command& form, const Parsed& p)
 {
-    const CommandForm& form = *formOf(QStringLiteral("export-questions"));
+    const QString& configFile = p.config;
     QuestionExport what;
     QString error;
     std::optional<int> discipline;
     if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) ||
         !integer(p, QStringLiteral("--section"), &what.section, &error))
-        return usageError(form, error);
+        return form.usage(error);
     const QString format = p.values.value(QStringLiteral("--format")).toLower();
     if (format != u"xml" && format != u"gift")
-        return usageError(form, QStringLiteral("Формат должен быть xml или gift: %1").arg(format));
+        return form.usage(QStringLiteral("Формат должен быть xml или gift: %1").arg(format));
     what.discipline = *discipline;
     what.exercises = p.flags.contains(QStringLiteral("--exercises"));
     what.format = format == u"xml" ? questions::Format::MoodleXml : questions::Format::Gift;
@@ -435,22 +326,21 @@ bool locale(const Parsed& p, bool* russian, QString* error)
     return true;
 }
 
-int runResults(const Parsed& p, const QString& configFile)
+int runResults(const Command& form, const Parsed& p)
 {
-    const CommandForm& form = *formOf(QStringLiteral("export-results"));
+    const QString& configFile = p.config;
     ResultsExport what;
     QString error;
     std::optional<int> discipline;
     if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) ||
         !date(p, QStringLiteral("--from"), &what.from, &error) || !date(p, QStringLiteral("--to"), &what.to, &error) ||
         !locale(p, &what.russian, &error))
-        return usageError(form, error);
+        return form.usage(error);
     if (!sheetFormat(p.values.value(QStringLiteral("--format")), false, &what.format))
-        return usageError(
-            form,
+        return form.usage(
             QStringLiteral("Формат должен быть csv или xlsx: %1").arg(p.values.value(QStringLiteral("--format"))));
     if (what.from && what.to && *what.from > *what.to)
-        return usageError(form, QStringLiteral("Дата --from позже даты --to"));
+        return form.usage(QStringLiteral("Дата --from позже даты --to"));
     what.discipline = *discipline;
     what.out = p.operands.first();
     ConnectionPtr connection;
@@ -473,23 +363,22 @@ int runResults(const Parsed& p, const QString& configFile)
     return Success;
 }
 
-int runReport(const Parsed& p, const QString& configFile)
+int runReport(const Command& form, const Parsed& p)
 {
-    const CommandForm& form = *formOf(QStringLiteral("report"));
+    const QString& configFile = p.config;
     StatisticsReport what;
     QString error;
     std::optional<int> discipline;
     if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) ||
         !integer(p, QStringLiteral("--section"), &what.section, &error) || !locale(p, &what.russian, &error))
-        return usageError(form, error);
+        return form.usage(error);
     if (!sheetFormat(p.values.value(QStringLiteral("--format")), true, &what.format))
-        return usageError(
-            form,
+        return form.usage(
             QStringLiteral("Формат должен быть xlsx, csv или txt: %1").arg(p.values.value(QStringLiteral("--format"))));
     what.discipline = *discipline;
     what.out = p.operands.value(0);
     if (what.format == SheetFormat::Xlsx && what.out.isEmpty())
-        return usageError(form, QStringLiteral("Для формата xlsx нужно имя файла ВЫХОД"));
+        return form.usage(QStringLiteral("Для формата xlsx нужно имя файла ВЫХОД"));
     ConnectionPtr connection;
     QString store;
     if (!openConfiguredStore(configFile, &connection, &store, &error))
@@ -519,18 +408,17 @@ int runReport(const Parsed& p, const QString& configFile)
     return Success;
 }
 
-int runCalibrate(const Parsed& p, const QString& configFile)
+int runCalibrate(const Command& form, const Parsed& p)
 {
-    const CommandForm& form = *formOf(QStringLiteral("calibrate"));
+    const QString& configFile = p.config;
     CalibrationReport what;
     QString error;
     std::optional<int> discipline;
     if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) ||
         !integer(p, QStringLiteral("--section"), &what.section, &error) || !locale(p, &what.russian, &error))
-        return usageError(form, error);
+        return form.usage(error);
     if (!sheetFormat(p.values.value(QStringLiteral("--format")), true, &what.format))
-        return usageError(
-            form,
+        return form.usage(
             QStringLiteral("Формат должен быть csv, xlsx или txt: %1").arg(p.values.value(QStringLiteral("--format"))));
     what.discipline = *discipline;
     what.out = p.operands.first();
@@ -555,50 +443,61 @@ int runCalibrate(const Parsed& p, const QString& configFile)
     return Success;
 }
 
+// One class a command, its options and help from its form above.
+class ExchangeCommand : public Command {
+public:
+    using Runner = int (*)(const Command&, const Call&);
+    ExchangeCommand(const QString& commandName, const QString& line, Runner runner) : m_runner(runner)
+    {
+        for (const CommandForm& f : commandForms()) {
+            if (commandName != QStringView(f.name))
+                continue;
+            name = commandName;
+            summary = line;
+            help = QString::fromUtf8(f.help);
+            for (const QString& o : f.valued)
+                options.push_back({{o.mid(2)}, QStringLiteral("ЗНАЧЕНИЕ")});
+            for (const QString& o : f.flags)
+                options.push_back({{o.mid(2)}, QString()});
+            required = f.required;
+            minOperands = f.minOperands;
+            maxOperands = f.maxOperands;
+        }
+    }
+    int run(const Call& call) const override { return m_runner(*this, call); }
+
+private:
+    Runner m_runner;
+};
+
 } // namespace
 
-QString exchangeUsage()
+CommandPtr importQuestionsCommand()
 {
-    QString out;
-    for (const CommandForm& s : commandForms())
-        out += QStringLiteral("  ") +
-               QString::fromUtf8(s.help).replace(QStringLiteral("\n    "), QStringLiteral("\n      ")) + u'\n';
-    return out;
+    return std::make_unique<ExchangeCommand>(QStringLiteral("import-questions"),
+                                             QStringLiteral("добавляет вопросы Moodle XML или GIFT в банк заданий"),
+                                             runQuestionImport);
 }
-
-std::optional<int> runExchangeCommand(const QString& command, const QStringList& args)
+CommandPtr exportQuestionsCommand()
 {
-    const CommandForm* form = formOf(command);
-    if (!form)
-        return std::nullopt;
-    Parsed p;
-    QString error;
-    if (!parse(*form, args, &p, &error))
-        return usageError(*form, error);
-    if (p.help) {
-        printOut(QStringLiteral("Использование: tavix-admin ") + QString::fromUtf8(form->help) + u'\n');
-        return Success;
-    }
-    for (const QString& r : form->required)
-        if (!p.values.contains(r))
-            return usageError(*form, QStringLiteral("Не указан параметр %1").arg(r));
-    if (p.operands.size() < form->minOperands)
-        return usageError(*form, QStringLiteral("Команде %1 не хватает аргументов").arg(command));
-    if (p.operands.size() > form->maxOperands)
-        return usageError(*form, QStringLiteral("Лишние аргументы команды %1: %2")
-                                     .arg(command, p.operands.mid(form->maxOperands).join(u' ')));
-    for (const QString& o : std::as_const(p.operands))
-        if (o.isEmpty())
-            return usageError(*form, QStringLiteral("Команде %1 передано пустое имя").arg(command));
-    if (command == u"import-questions")
-        return runQuestionImport(p, p.config);
-    if (command == u"export-questions")
-        return runQuestionExport(p, p.config);
-    if (command == u"export-results")
-        return runResults(p, p.config);
-    if (command == u"calibrate")
-        return runCalibrate(p, p.config);
-    return runReport(p, p.config);
+    return std::make_unique<ExchangeCommand>(QStringLiteral("export-questions"),
+                                             QStringLiteral("записывает задания в файл Moodle XML или GIFT"),
+                                             runQuestionExport);
+}
+CommandPtr exportResultsCommand()
+{
+    return std::make_unique<ExchangeCommand>(QStringLiteral("export-results"),
+                                             QStringLiteral("выгружает попытки и ответы в CSV или XLSX"), runResults);
+}
+CommandPtr reportCommand()
+{
+    return std::make_unique<ExchangeCommand>(QStringLiteral("report"),
+                                             QStringLiteral("статистика тестов по сохранённым ответам"), runReport);
+}
+CommandPtr calibrateCommand()
+{
+    return std::make_unique<ExchangeCommand>(QStringLiteral("calibrate"),
+                                             QStringLiteral("калибровка банка заданий по модели Раша"), runCalibrate);
 }
 
 } // namespace tavix::admin

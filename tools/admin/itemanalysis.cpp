@@ -1,7 +1,8 @@
 // item-analysis: the item statistics of the stored results without the statistics window.
 
 #include "admin.h"
-#include "terminalbar.h"
+#include "command.h"
+#include "progressbar.h"
 
 #include "itemstats/infomeasures.h"
 #include "itemstats/itemanalysis.h"
@@ -17,7 +18,7 @@ int itemAnalysis(const QString& configFile)
 
     itemstats::AnalysisResult result;
     {
-        TerminalBar bar(QStringLiteral("Попытки"));
+        ProgressBar bar(QStringLiteral("Попытки"));
         if (!itemstats::RunItemAnalysis(connection, bar.progress(), &result, &error)) {
             bar.finish();
             return fail(
@@ -35,7 +36,7 @@ int itemAnalysis(const QString& configFile)
 
     qint64 rows = 0;
     {
-        TerminalBar bar(QStringLiteral("Задания"));
+        ProgressBar bar(QStringLiteral("Задания"));
         if (!itemstats::RunInformationMeasures(connection, bar.progress(), &rows, &error)) {
             bar.finish();
             return fail(
@@ -46,5 +47,29 @@ int itemAnalysis(const QString& configFile)
     printOut(QStringLiteral("Информационные меры записаны для заданий: %1.\n").arg(rows));
     return Success;
 }
+
+// ---------------------------------------------------------------- the commands
+
+namespace {
+
+class ItemAnalysisCommand final : public Command {
+public:
+    ItemAnalysisCommand()
+    {
+        name = QStringLiteral("item-analysis");
+        summary = QStringLiteral("учитывает статистику тестовых заданий");
+        help = QStringLiteral("item-analysis [--config ФАЙЛ]\n"
+                              "    Учитывает статистику тестовых заданий: ещё не учтённые попытки (StaTst, Met = 0) и\n"
+                              "    их ответы (ResTst) добавляются к показателям заданий (Tasks), после чего\n"
+                              "    вычисляются информационные меры всех заданий (Cod1, Cod2) — то же, что кнопки\n"
+                              "    «Учесть статистику тестовых заданий» и «ЦДО» окна статистики. Каждая часть\n"
+                              "    выполняется в одной транзакции: прерванный учёт не учитывает попытку дважды.");
+    }
+    int run(const Call& call) const override { return itemAnalysis(call.config); }
+};
+
+} // namespace
+
+CommandPtr itemAnalysisCommand() { return std::make_unique<ItemAnalysisCommand>(); }
 
 } // namespace tavix::admin
