@@ -1,4 +1,4 @@
-// The command lines of the exchange commands: options, help, the progress bar and the report of
+// The exchange commands: their options and help, the checks of their values and the report of
 // what was done and what was skipped.
 
 #include "exchange.h"
@@ -443,11 +443,10 @@ int runCalibrate(const Command& form, const Parsed& p)
     return Success;
 }
 
-// One class a command, its options and help from its form above.
-class ExchangeCommand : public Command {
+// The exchange commands' options and help come from their forms above.
+class FormCommand : public Command {
 public:
-    using Runner = int (*)(const Command&, const Call&);
-    ExchangeCommand(const QString& commandName, const QString& line, Runner runner) : m_runner(runner)
+    FormCommand(const QString& commandName, const QString& line)
     {
         for (const CommandForm& f : commandForms()) {
             if (commandName != QStringView(f.name))
@@ -464,40 +463,60 @@ public:
             maxOperands = f.maxOperands;
         }
     }
-    int run(const Call& call) const override { return m_runner(*this, call); }
+};
 
-private:
-    Runner m_runner;
+class ImportQuestionsCommand final : public FormCommand {
+public:
+    ImportQuestionsCommand()
+        : FormCommand(QStringLiteral("import-questions"),
+                      QStringLiteral("добавляет вопросы Moodle XML или GIFT в банк заданий"))
+    {
+    }
+    int run(const Call& call) const override { return runQuestionImport(*this, call); }
+};
+
+class ExportQuestionsCommand final : public FormCommand {
+public:
+    ExportQuestionsCommand()
+        : FormCommand(QStringLiteral("export-questions"),
+                      QStringLiteral("записывает задания в файл Moodle XML или GIFT"))
+    {
+    }
+    int run(const Call& call) const override { return runQuestionExport(*this, call); }
+};
+
+class ExportResultsCommand final : public FormCommand {
+public:
+    ExportResultsCommand()
+        : FormCommand(QStringLiteral("export-results"), QStringLiteral("выгружает попытки и ответы в CSV или XLSX"))
+    {
+    }
+    int run(const Call& call) const override { return runResults(*this, call); }
+};
+
+class ReportCommand final : public FormCommand {
+public:
+    ReportCommand() : FormCommand(QStringLiteral("report"), QStringLiteral("статистика тестов по сохранённым ответам"))
+    {
+    }
+    int run(const Call& call) const override { return runReport(*this, call); }
+};
+
+class CalibrateCommand final : public FormCommand {
+public:
+    CalibrateCommand()
+        : FormCommand(QStringLiteral("calibrate"), QStringLiteral("калибровка банка заданий по модели Раша"))
+    {
+    }
+    int run(const Call& call) const override { return runCalibrate(*this, call); }
 };
 
 } // namespace
 
-CommandPtr importQuestionsCommand()
-{
-    return std::make_unique<ExchangeCommand>(QStringLiteral("import-questions"),
-                                             QStringLiteral("добавляет вопросы Moodle XML или GIFT в банк заданий"),
-                                             runQuestionImport);
-}
-CommandPtr exportQuestionsCommand()
-{
-    return std::make_unique<ExchangeCommand>(QStringLiteral("export-questions"),
-                                             QStringLiteral("записывает задания в файл Moodle XML или GIFT"),
-                                             runQuestionExport);
-}
-CommandPtr exportResultsCommand()
-{
-    return std::make_unique<ExchangeCommand>(QStringLiteral("export-results"),
-                                             QStringLiteral("выгружает попытки и ответы в CSV или XLSX"), runResults);
-}
-CommandPtr reportCommand()
-{
-    return std::make_unique<ExchangeCommand>(QStringLiteral("report"),
-                                             QStringLiteral("статистика тестов по сохранённым ответам"), runReport);
-}
-CommandPtr calibrateCommand()
-{
-    return std::make_unique<ExchangeCommand>(QStringLiteral("calibrate"),
-                                             QStringLiteral("калибровка банка заданий по модели Раша"), runCalibrate);
-}
+CommandPtr importQuestionsCommand() { return std::make_unique<ImportQuestionsCommand>(); }
+CommandPtr exportQuestionsCommand() { return std::make_unique<ExportQuestionsCommand>(); }
+CommandPtr exportResultsCommand() { return std::make_unique<ExportResultsCommand>(); }
+CommandPtr reportCommand() { return std::make_unique<ReportCommand>(); }
+CommandPtr calibrateCommand() { return std::make_unique<CalibrateCommand>(); }
 
 } // namespace tavix::admin
