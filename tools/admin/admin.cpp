@@ -468,12 +468,8 @@ int rekey(const QString& configFile, NewPassword source, const QString& given)
     return Success;
 }
 
-int check(const QString& configFile, OutputFormat format)
+int check(const OpenStore& opened, OutputFormat format)
 {
-    Opened opened;
-    QString error;
-    if (!openConfigured(configFile, &opened, &error))
-        return fail(error);
     if (format != OutputFormat::Text) {
         ConnectionSettings settings;
         opened.config.storeSettings(&settings, nullptr);
@@ -488,15 +484,18 @@ int check(const QString& configFile, OutputFormat format)
     return reportDuplicateRows(opened.connection) == 0 ? Success : Failure;
 }
 
-int exportPlain(const QString& configFile, const QString& outPath)
+int refuseExisting(const QString& outPath)
 {
     const QFileInfo out(outPath);
     if (out.exists() || out.isSymLink())
         return fail(QStringLiteral("Файл уже существует: %1").arg(outPath));
-    Opened opened;
+    return Success;
+}
+
+int exportPlain(const OpenStore& opened, const QString& outPath)
+{
+    const QFileInfo out(outPath);
     QString error;
-    if (!openConfigured(configFile, &opened, &error))
-        return fail(error);
     // The process makes its files for its owner only (umask 077); the copy says so itself as well.
     if (!exportPlainSqlCipher(*opened.connection, out.absoluteFilePath(), &error))
         return fail(error);
@@ -511,7 +510,7 @@ int exportPlain(const QString& configFile, const QString& outPath)
     return Success;
 }
 
-int importPlain(const QString& configFile, const QString& inPath)
+int checkPlainCopy(const QString& inPath)
 {
     const QFileInfo in(inPath);
     if (!in.isFile())
@@ -534,10 +533,13 @@ int importPlain(const QString& configFile, const QString& inPath)
         return fail(QStringLiteral("В файле %1 нет таблиц схемы: %2. База данных не изменена.")
                         .arg(inPath, missing.join(QStringLiteral(", "))));
     }
+    return Success;
+}
 
-    Opened opened;
-    if (!openConfigured(configFile, &opened, &error))
-        return fail(error);
+int importPlain(const OpenStore& opened, const QString& inPath)
+{
+    const QFileInfo in(inPath);
+    QString error;
     if (!importPlainSqlCipher(*opened.connection, in.absoluteFilePath(), &error))
         return fail(error + QStringLiteral("\nБаза данных не изменена."));
     printOut(QStringLiteral("Таблицы и строки базы данных %1 заменены содержимым файла %2\n")
@@ -550,16 +552,13 @@ int importPlain(const QString& configFile, const QString& inPath)
 
 namespace tavix::admin {
 
-int runSql(const QString& configFile, const QString& scriptPath)
+int runSql(const OpenStore& opened, const QString& scriptPath)
 {
     QFile file(scriptPath);
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("Файл не найден: %1").arg(scriptPath));
     const QString script = QString::fromUtf8(file.readAll());
-    Opened opened;
     QString error;
-    if (!openConfigured(configFile, &opened, &error))
-        return fail(error);
     if (!runScript(*opened.connection, script, &error))
         return fail(error + QStringLiteral("\nБаза данных не изменена."));
     printOut(QStringLiteral("Сценарий %1 выполнен над базой данных %2\n").arg(scriptPath, storePathOf(opened.config)));
@@ -631,7 +630,7 @@ public:
     }
 };
 
-class CheckCommand final : public Command {
+class CheckCommand final : public StoreCommand {
 public:
     CheckCommand()
     {
@@ -651,16 +650,16 @@ public:
                 .arg(call.value(QStringLiteral("--format")));
         return {};
     }
-    int run(const Call& call) const override
+    int runOn(const Call& call, const OpenStore& store) const override
     {
         OutputFormat format = OutputFormat::Text;
         if (call.has(QStringLiteral("--format")))
             parseOutputFormat(call.value(QStringLiteral("--format")), &format);
-        return check(call.config, format);
+        return check(store, format);
     }
 };
 
-class ExportPlainCommand final : public Command {
+class ExportPlainCommand final : public StoreCommand {
 public:
     ExportPlainCommand()
     {
@@ -675,10 +674,14 @@ public:
         minOperands = 1;
         maxOperands = 1;
     }
-    int run(const Call& call) const override { return exportPlain(call.config, call.operands.first()); }
+    int beforeOpening(const Call& call) const override { return refuseExisting(call.operands.first()); }
+    int runOn(const Call& call, const OpenStore& store) const override
+    {
+        return exportPlain(store, call.operands.first());
+    }
 };
 
-class ImportPlainCommand final : public Command {
+class ImportPlainCommand final : public StoreCommand {
 public:
     ImportPlainCommand()
     {
@@ -691,10 +694,14 @@ public:
         minOperands = 1;
         maxOperands = 1;
     }
-    int run(const Call& call) const override { return importPlain(call.config, call.operands.first()); }
+    int beforeOpening(const Call& call) const override { return checkPlainCopy(call.operands.first()); }
+    int runOn(const Call& call, const OpenStore& store) const override
+    {
+        return importPlain(store, call.operands.first());
+    }
 };
 
-class RunSqlCommand final : public Command {
+class RunSqlCommand final : public StoreCommand {
 public:
     RunSqlCommand()
     {
@@ -706,7 +713,13 @@ public:
         minOperands = 1;
         maxOperands = 1;
     }
-    int run(const Call& call) const override { return runSql(call.config, call.operands.first()); }
+    int beforeOpening(const Call& call) const override
+    {
+        return QFileInfo(call.operands.first()).isReadable()
+                   ? Success
+                   : fail(QStringLiteral("Файл не найден: %1").arg(call.operands.first()));
+    }
+    int runOn(const Call& call, const OpenStore& store) const override { return runSql(store, call.operands.first()); }
 };
 
 } // namespace

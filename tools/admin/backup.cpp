@@ -10,16 +10,13 @@
 
 namespace tavix::admin {
 
-int backupStore(const QString& configFile, const QString& outPath)
+int backupStore(const OpenStore& store, const QString& outPath)
 {
     const QFileInfo out(outPath);
-    if (out.exists() || out.isSymLink())
-        return fail(QStringLiteral("Файл уже существует: %1").arg(outPath));
-    ConnectionPtr connection;
-    QString storePath, error;
-    Config config;
-    if (!openConfiguredStore(configFile, &connection, &storePath, &error, StoreCheck::Complete, &config))
-        return fail(error);
+    const ConnectionPtr& connection = store.connection;
+    const Config& config = store.config;
+    const QString& storePath = store.path;
+    QString error;
     ConnectionSettings settings;
     if (config.storeSettings(&settings, nullptr) && settings.engine == StoreEngine::Postgres)
         return fail(QStringLiteral("Хранилище %1 — на сервере PostgreSQL: его копию делает pg_dump (например, pg_dump "
@@ -40,7 +37,7 @@ int backupStore(const QString& configFile, const QString& outPath)
 
 namespace {
 
-class BackupCommand final : public Command {
+class BackupCommand final : public StoreCommand {
 public:
     BackupCommand()
     {
@@ -56,7 +53,11 @@ public:
         minOperands = 1;
         maxOperands = 1;
     }
-    int run(const Call& call) const override { return backupStore(call.config, call.operands.first()); }
+    int beforeOpening(const Call& call) const override { return refuseExisting(call.operands.first()); }
+    int runOn(const Call& call, const OpenStore& store) const override
+    {
+        return backupStore(store, call.operands.first());
+    }
 };
 
 } // namespace

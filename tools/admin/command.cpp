@@ -8,6 +8,17 @@ namespace tavix::admin {
 
 QString Command::wrongCall(const Call&) const { return {}; }
 
+int StoreCommand::run(const Call& call) const
+{
+    if (const int status = beforeOpening(call); status != Success)
+        return status;
+    OpenStore store;
+    QString error;
+    if (!openConfiguredStore(call.config, &store.connection, &store.path, &error, storeCheck, &store.config))
+        return fail(error);
+    return runOn(call, store);
+}
+
 int Command::usage(const QString& message) const { return badCall(name, message); }
 
 QString Command::helpBlock() const

@@ -64,6 +64,21 @@ public:
     QString helpBlock() const;
 };
 
+// A command that works on the store of its settings file. Its run() opens the store the one way
+// every command does (openConfiguredStore: the settings file found, a change of it that a kill left
+// unfinished settled, the store checked) and hands it to runOn().
+class StoreCommand : public Command {
+public:
+    // What the store must be: Older lets a store made by an earlier version pass (upgrade-store).
+    StoreCheck storeCheck = StoreCheck::Complete;
+
+    // What is checked before the store is opened (an input file that must be there, an output that
+    // must not): Success, or the status of the failure it reported.
+    virtual int beforeOpening(const Call&) const { return Success; }
+    virtual int runOn(const Call& call, const OpenStore& store) const = 0;
+    int run(const Call& call) const final;
+};
+
 using CommandPtr = std::unique_ptr<Command>;
 
 // Every command, in the order of the help.

@@ -126,6 +126,12 @@ const QList<CommandForm>& commandForms()
 
 using Parsed = Call;
 
+bool wrongCall(QString* wrong, const QString& message)
+{
+    *wrong = message;
+    return false;
+}
+
 bool integer(const Parsed& p, const QString& option, std::optional<int>* out, QString* error, int low = 0,
              int high = 1 << 30)
 {
@@ -170,32 +176,38 @@ void printList(const QString& title, const QStringList& lines)
         printOut(QStringLiteral("  %1\n").arg(l));
 }
 
-int runQuestionImport(const Command& form, const Parsed& p)
+// The call read into what the work needs; false with the message of a wrong call.
+bool readQuestionImport(const Parsed& p, QuestionImport* out, QString* wrong)
 {
-    const QString& configFile = p.config;
     QuestionImport what;
     QString error;
     std::optional<int> discipline, section, level;
     if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) ||
         !integer(p, QStringLiteral("--section"), &section, &error) ||
         !integer(p, QStringLiteral("--level"), &level, &error, 1, 5))
-        return form.usage(error);
+        return wrongCall(wrong, error);
     what.file = p.operands.first();
     what.encoding = p.values.value(QStringLiteral("--encoding"));
     what.discipline = *discipline;
     what.section = *section;
     what.options.exercises = p.flags.contains(QStringLiteral("--exercises"));
     what.options.level = level;
-    ReportFormat format;
+    ReportFormat format; // read again by the run
     if (!reportFormatOf(p.values.value(QStringLiteral("--format")), &format))
-        return form.usage(QStringLiteral("Формат отчёта должен быть text, tsv или json: %1")
-                              .arg(p.values.value(QStringLiteral("--format"))));
-    if (!QFileInfo(what.file).isFile())
-        return fail(QStringLiteral("Файл не найден: %1").arg(what.file));
-    ConnectionPtr connection;
-    QString store;
-    if (!openConfiguredStore(configFile, &connection, &store, &error))
-        return fail(error);
+        return wrongCall(wrong, QStringLiteral("Формат отчёта должен быть text, tsv или json: %1")
+                                    .arg(p.values.value(QStringLiteral("--format"))));
+    *out = what;
+    return true;
+}
+
+int runQuestionImport(const Command& form, const Parsed& p, const ConnectionPtr& connection)
+{
+    QuestionImport what;
+    QString error;
+    if (!readQuestionImport(p, &what, &error))
+        return form.usage(error);
+    ReportFormat format = ReportFormat::Text;
+    reportFormatOf(p.values.value(QStringLiteral("--format")), &format);
     QuestionImportReport report;
     bool ok;
     {
@@ -259,26 +271,32 @@ int runQuestionImport(const Command& form, const Parsed& p)
     return Success;
 }
 
-int runQuestionExport(const Command& form, const Parsed& p)
+// The call read into what the work needs; false with the message of a wrong call.
+bool readQuestionExport(const Parsed& p, QuestionExport* out, QString* wrong)
 {
-    const QString& configFile = p.config;
     QuestionExport what;
     QString error;
     std::optional<int> discipline;
     if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) ||
         !integer(p, QStringLiteral("--section"), &what.section, &error))
-        return form.usage(error);
+        return wrongCall(wrong, error);
     const QString format = p.values.value(QStringLiteral("--format")).toLower();
     if (format != u"xml" && format != u"gift")
-        return form.usage(QStringLiteral("Формат должен быть xml или gift: %1").arg(format));
+        return wrongCall(wrong, QStringLiteral("Формат должен быть xml или gift: %1").arg(format));
     what.discipline = *discipline;
     what.exercises = p.flags.contains(QStringLiteral("--exercises"));
     what.format = format == u"xml" ? questions::Format::MoodleXml : questions::Format::Gift;
     what.out = p.operands.first();
-    ConnectionPtr connection;
-    QString store;
-    if (!openConfiguredStore(configFile, &connection, &store, &error))
-        return fail(error);
+    *out = what;
+    return true;
+}
+
+int runQuestionExport(const Command& form, const Parsed& p, const ConnectionPtr& connection)
+{
+    QuestionExport what;
+    QString error;
+    if (!readQuestionExport(p, &what, &error))
+        return form.usage(error);
     QuestionExportReport report;
     bool ok;
     {
@@ -326,27 +344,34 @@ bool locale(const Parsed& p, bool* russian, QString* error)
     return true;
 }
 
-int runResults(const Command& form, const Parsed& p)
+// The call read into what the work needs; false with the message of a wrong call.
+bool readResults(const Parsed& p, ResultsExport* out, QString* wrong)
 {
-    const QString& configFile = p.config;
     ResultsExport what;
     QString error;
     std::optional<int> discipline;
     if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) ||
         !date(p, QStringLiteral("--from"), &what.from, &error) || !date(p, QStringLiteral("--to"), &what.to, &error) ||
         !locale(p, &what.russian, &error))
-        return form.usage(error);
+        return wrongCall(wrong, error);
     if (!sheetFormat(p.values.value(QStringLiteral("--format")), false, &what.format))
-        return form.usage(
+        return wrongCall(
+            wrong,
             QStringLiteral("Формат должен быть csv или xlsx: %1").arg(p.values.value(QStringLiteral("--format"))));
     if (what.from && what.to && *what.from > *what.to)
-        return form.usage(QStringLiteral("Дата --from позже даты --to"));
+        return wrongCall(wrong, QStringLiteral("Дата --from позже даты --to"));
     what.discipline = *discipline;
     what.out = p.operands.first();
-    ConnectionPtr connection;
-    QString store;
-    if (!openConfiguredStore(configFile, &connection, &store, &error))
-        return fail(error);
+    *out = what;
+    return true;
+}
+
+int runResults(const Command& form, const Parsed& p, const ConnectionPtr& connection)
+{
+    ResultsExport what;
+    QString error;
+    if (!readResults(p, &what, &error))
+        return form.usage(error);
     ResultsReport report;
     bool ok;
     {
@@ -363,26 +388,33 @@ int runResults(const Command& form, const Parsed& p)
     return Success;
 }
 
-int runReport(const Command& form, const Parsed& p)
+// The call read into what the work needs; false with the message of a wrong call.
+bool readReport(const Parsed& p, StatisticsReport* out, QString* wrong)
 {
-    const QString& configFile = p.config;
     StatisticsReport what;
     QString error;
     std::optional<int> discipline;
     if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) ||
         !integer(p, QStringLiteral("--section"), &what.section, &error) || !locale(p, &what.russian, &error))
-        return form.usage(error);
+        return wrongCall(wrong, error);
     if (!sheetFormat(p.values.value(QStringLiteral("--format")), true, &what.format))
-        return form.usage(
+        return wrongCall(
+            wrong,
             QStringLiteral("Формат должен быть xlsx, csv или txt: %1").arg(p.values.value(QStringLiteral("--format"))));
     what.discipline = *discipline;
     what.out = p.operands.value(0);
     if (what.format == SheetFormat::Xlsx && what.out.isEmpty())
-        return form.usage(QStringLiteral("Для формата xlsx нужно имя файла ВЫХОД"));
-    ConnectionPtr connection;
-    QString store;
-    if (!openConfiguredStore(configFile, &connection, &store, &error))
-        return fail(error);
+        return wrongCall(wrong, QStringLiteral("Для формата xlsx нужно имя файла ВЫХОД"));
+    *out = what;
+    return true;
+}
+
+int runReport(const Command& form, const Parsed& p, const ConnectionPtr& connection)
+{
+    StatisticsReport what;
+    QString error;
+    if (!readReport(p, &what, &error))
+        return form.usage(error);
     StatisticsSummary summary;
     bool ok;
     {
@@ -408,24 +440,31 @@ int runReport(const Command& form, const Parsed& p)
     return Success;
 }
 
-int runCalibrate(const Command& form, const Parsed& p)
+// The call read into what the work needs; false with the message of a wrong call.
+bool readCalibrate(const Parsed& p, CalibrationReport* out, QString* wrong)
 {
-    const QString& configFile = p.config;
     CalibrationReport what;
     QString error;
     std::optional<int> discipline;
     if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) ||
         !integer(p, QStringLiteral("--section"), &what.section, &error) || !locale(p, &what.russian, &error))
-        return form.usage(error);
+        return wrongCall(wrong, error);
     if (!sheetFormat(p.values.value(QStringLiteral("--format")), true, &what.format))
-        return form.usage(
+        return wrongCall(
+            wrong,
             QStringLiteral("Формат должен быть csv, xlsx или txt: %1").arg(p.values.value(QStringLiteral("--format"))));
     what.discipline = *discipline;
     what.out = p.operands.first();
-    ConnectionPtr connection;
-    QString store;
-    if (!openConfiguredStore(configFile, &connection, &store, &error))
-        return fail(error);
+    *out = what;
+    return true;
+}
+
+int runCalibrate(const Command& form, const Parsed& p, const ConnectionPtr& connection)
+{
+    CalibrationReport what;
+    QString error;
+    if (!readCalibrate(p, &what, &error))
+        return form.usage(error);
     CalibrationSummary summary;
     bool ok;
     {
@@ -444,7 +483,7 @@ int runCalibrate(const Command& form, const Parsed& p)
 }
 
 // The exchange commands' options and help come from their forms above.
-class FormCommand : public Command {
+class FormCommand : public StoreCommand {
 public:
     FormCommand(const QString& commandName, const QString& line)
     {
@@ -463,6 +502,15 @@ public:
             maxOperands = f.maxOperands;
         }
     }
+
+protected:
+    // The message of `read` for a wrong call, empty when it reads.
+    template <typename What> static QString wrongOf(bool (*read)(const Parsed&, What*, QString*), const Call& call)
+    {
+        What what;
+        QString wrong;
+        return read(call, &what, &wrong) ? QString() : wrong;
+    }
 };
 
 class ImportQuestionsCommand final : public FormCommand {
@@ -472,7 +520,17 @@ public:
                       QStringLiteral("добавляет вопросы Moodle XML или GIFT в банк заданий"))
     {
     }
-    int run(const Call& call) const override { return runQuestionImport(*this, call); }
+    int beforeOpening(const Call& call) const override
+    {
+        return QFileInfo(call.operands.first()).isFile()
+                   ? Success
+                   : fail(QStringLiteral("Файл не найден: %1").arg(call.operands.first()));
+    }
+    QString wrongCall(const Call& call) const override { return wrongOf(readQuestionImport, call); }
+    int runOn(const Call& call, const OpenStore& store) const override
+    {
+        return runQuestionImport(*this, call, store.connection);
+    }
 };
 
 class ExportQuestionsCommand final : public FormCommand {
@@ -482,7 +540,11 @@ public:
                       QStringLiteral("записывает задания в файл Moodle XML или GIFT"))
     {
     }
-    int run(const Call& call) const override { return runQuestionExport(*this, call); }
+    QString wrongCall(const Call& call) const override { return wrongOf(readQuestionExport, call); }
+    int runOn(const Call& call, const OpenStore& store) const override
+    {
+        return runQuestionExport(*this, call, store.connection);
+    }
 };
 
 class ExportResultsCommand final : public FormCommand {
@@ -491,7 +553,11 @@ public:
         : FormCommand(QStringLiteral("export-results"), QStringLiteral("выгружает попытки и ответы в CSV или XLSX"))
     {
     }
-    int run(const Call& call) const override { return runResults(*this, call); }
+    QString wrongCall(const Call& call) const override { return wrongOf(readResults, call); }
+    int runOn(const Call& call, const OpenStore& store) const override
+    {
+        return runResults(*this, call, store.connection);
+    }
 };
 
 class ReportCommand final : public FormCommand {
@@ -499,7 +565,11 @@ public:
     ReportCommand() : FormCommand(QStringLiteral("report"), QStringLiteral("статистика тестов по сохранённым ответам"))
     {
     }
-    int run(const Call& call) const override { return runReport(*this, call); }
+    QString wrongCall(const Call& call) const override { return wrongOf(readReport, call); }
+    int runOn(const Call& call, const OpenStore& store) const override
+    {
+        return runReport(*this, call, store.connection);
+    }
 };
 
 class CalibrateCommand final : public FormCommand {
@@ -508,7 +578,11 @@ public:
         : FormCommand(QStringLiteral("calibrate"), QStringLiteral("калибровка банка заданий по модели Раша"))
     {
     }
-    int run(const Call& call) const override { return runCalibrate(*this, call); }
+    QString wrongCall(const Call& call) const override { return wrongOf(readCalibrate, call); }
+    int runOn(const Call& call, const OpenStore& store) const override
+    {
+        return runCalibrate(*this, call, store.connection);
+    }
 };
 
 } // namespace

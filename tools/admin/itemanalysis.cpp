@@ -9,12 +9,10 @@
 
 namespace tavix::admin {
 
-int itemAnalysis(const QString& configFile)
+int itemAnalysis(const OpenStore& opened)
 {
-    ConnectionPtr connection;
-    QString store, error;
-    if (!openConfiguredStore(configFile, &connection, &store, &error))
-        return fail(error);
+    const ConnectionPtr& connection = opened.connection;
+    QString error;
 
     itemstats::AnalysisResult result;
     {
@@ -28,7 +26,7 @@ int itemAnalysis(const QString& configFile)
     printOut(
         QStringLiteral("Статистика тестовых заданий учтена в базе данных %1: попыток %2, из них учтено впервые %3, "
                        "ответов %4, изменено заданий %5.\n")
-            .arg(store)
+            .arg(opened.path)
             .arg(result.attempts)
             .arg(result.counted)
             .arg(result.answers)
@@ -52,7 +50,7 @@ int itemAnalysis(const QString& configFile)
 
 namespace {
 
-class ItemAnalysisCommand final : public Command {
+class ItemAnalysisCommand final : public StoreCommand {
 public:
     ItemAnalysisCommand()
     {
@@ -65,7 +63,7 @@ public:
                               "    «Учесть статистику тестовых заданий» и «ЦДО» окна статистики. Каждая часть\n"
                               "    выполняется в одной транзакции: прерванный учёт не учитывает попытку дважды.");
     }
-    int run(const Call& call) const override { return itemAnalysis(call.config); }
+    int runOn(const Call&, const OpenStore& store) const override { return itemAnalysis(store); }
 };
 
 } // namespace

@@ -36,7 +36,6 @@ int daysOf(const QString& text)
 }
 
 struct TimeCall {
-    QString configFile;
     QString student;
     QString factor;
     QString extraDays;
@@ -116,13 +115,9 @@ QVector<SchemaPiece> schemaPieces(const QString& schema)
 } // namespace
 
 // The call is checked (wrongCall below) before the store is opened.
-static int studentTime(const TimeCall& call, OutputFormat format)
+static int studentTime(const ConnectionPtr& connection, const TimeCall& call, OutputFormat format)
 {
     QString error;
-    ConnectionPtr connection;
-    QString storePath;
-    if (!openConfiguredStore(call.configFile, &connection, &storePath, &error))
-        return fail(error);
     if (call.student.isEmpty())
         return listTimes(connection, format);
 
@@ -170,12 +165,11 @@ static int studentTime(const TimeCall& call, OutputFormat format)
     return Success;
 }
 
-int upgradeStore(const QString& configFile)
+int upgradeStore(const OpenStore& store)
 {
-    ConnectionPtr connection;
-    QString storePath, error;
-    if (!openConfiguredStore(configFile, &connection, &storePath, &error, StoreCheck::Older))
-        return fail(error);
+    const ConnectionPtr& connection = store.connection;
+    const QString& storePath = store.path;
+    QString error;
     const QString schema = resourceText(QStringLiteral(":/store/schema.sql"), &error);
     if (schema.isEmpty())
         return fail(error);
@@ -208,7 +202,7 @@ int upgradeStore(const QString& configFile)
             ++refused;
         }
     }
-    const Config config = Config::load(configFile);
+    const Config& config = store.config;
     ConnectionSettings settings;
     const bool onServer = config.storeSettings(&settings, &error) && settings.engine == StoreEngine::Postgres;
     // A server store has had the run indexes since its first table script.
@@ -233,7 +227,7 @@ int upgradeStore(const QString& configFile)
 
 namespace {
 
-class StudentTimeCommand final : public Command {
+class StudentTimeCommand final : public StoreCommand {
 public:
     StudentTimeCommand()
     {
@@ -279,22 +273,21 @@ public:
                 .arg(call.value(QStringLiteral("--extra-days")));
         return {};
     }
-    int run(const Call& call) const override
+    int runOn(const Call& call, const OpenStore& store) const override
     {
         OutputFormat format = OutputFormat::Text;
         if (call.has(QStringLiteral("--format")))
             parseOutputFormat(call.value(QStringLiteral("--format")), &format);
         TimeCall time;
-        time.configFile = call.config;
         time.student = call.operands.value(0);
         time.factor = call.value(QStringLiteral("--factor"));
         time.extraDays = call.value(QStringLiteral("--extra-days"));
         time.reset = call.has(QStringLiteral("--reset"));
-        return studentTime(time, format);
+        return studentTime(store.connection, time, format);
     }
 };
 
-class UpgradeStoreCommand final : public Command {
+class UpgradeStoreCommand final : public StoreCommand {
 public:
     UpgradeStoreCommand()
     {
@@ -307,8 +300,9 @@ public:
                               "    студента (StaDis, StaRaz) сводятся в одну: счётчики — наибольшие из строк,\n"
                               "    число попыток — не меньше номера последней сохранённой; каждая сведённая\n"
                               "    группа печатается.");
+        storeCheck = StoreCheck::Older;
     }
-    int run(const Call& call) const override { return upgradeStore(call.config); }
+    int runOn(const Call&, const OpenStore& store) const override { return upgradeStore(store); }
 };
 
 } // namespace
