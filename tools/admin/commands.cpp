@@ -47,13 +47,14 @@ QString usageLine(const QString& command)
 
 QStringList commandOptions(const QString& command)
 {
-    static const QRegularExpression option(QStringLiteral("--[a-z][a-z-]*"));
-    QStringList out = {QStringLiteral("--help")};
-    for (auto it = option.globalMatch(commandHelp(command)); it.hasNext();) {
-        const QString o = it.next().captured(0);
-        if (!out.contains(o))
-            out << o;
-    }
+    QStringList out = {QStringLiteral("--help"), QStringLiteral("--config")};
+    const Command* c = findCommand(command);
+    if (!c)
+        return out;
+    for (const CommandOption& o : c->options)
+        for (const QString& name : o.names)
+            if (name.size() > 1)
+                out << QStringLiteral("--") + name;
     return out;
 }
 

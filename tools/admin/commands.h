@@ -23,7 +23,7 @@ QStringList commandNames();
 QString commandHelp(const QString& command);
 // The usage line of `command`: "tavix-admin import-mdb ФАЙЛ.mdb [--config НАСТРОЙКИ] ...".
 QString usageLine(const QString& command);
-// The options that `command`'s help names, with --help.
+// The options of `command` (its own, --config and --help), for "did you mean".
 QStringList commandOptions(const QString& command);
 
 // The short help: the usage line, the commands one a line, where the settings are looked for.
