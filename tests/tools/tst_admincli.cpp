@@ -173,6 +173,21 @@ void TestAdminCli::eachCommandHasItsOwnHelp()
     }
     // Every command reads --config, named so.
     QVERIFY2(viaHelp.out.section(u'\n', 0, 0).contains(QStringLiteral("--config")), qPrintable(viaHelp.out));
+    // Every option its usage line names is one the command reads: the option is taken (with the
+    // next argument as its value, if it has one), and the unknown one after it is what is refused.
+    static const QRegularExpression option(QStringLiteral("--[a-z][a-z-]*"));
+    QString usageLines; // the usage line and the lines that go on with it
+    for (const QString& line : viaHelp.out.split(u'\n'))
+        if (line.startsWith(QStringLiteral("Использование")) || line.trimmed().startsWith(u'['))
+            usageLines += line;
+    for (auto it = option.globalMatch(usageLines); it.hasNext();) {
+        const QString o = it.next().captured(0);
+        const QString unknown = QStringLiteral("--zz-unknown");
+        const auto r = admin({command, o, unknown, unknown}, m_tmp.path());
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.startsWith(QStringLiteral("Неизвестный параметр: ") + unknown),
+                 qPrintable(o + QStringLiteral(": ") + r.err));
+    }
     // The whole help, for the manual page, holds this command's help.
     const auto all = admin({QStringLiteral("help"), QStringLiteral("--all")}, m_tmp.path());
     QVERIFY(all.out.contains(viaHelp.out.section(u'\n', 2, 2)));
