@@ -75,6 +75,8 @@ private slots:
     void eachCommandHasItsOwnHelp();
     void aWrongCallSaysWhatWasMeant_data();
     void aWrongCallSaysWhatWasMeant();
+    void everyCommandReadsItsOptionsAlike_data();
+    void everyCommandReadsItsOptionsAlike();
     void scriptsReadCheckAndTheTimeList_data();
     void scriptsReadCheckAndTheTimeList();
     void configNamingAStoreOrAFolderIsSaid_data();
@@ -171,6 +173,21 @@ void TestAdminCli::eachCommandHasItsOwnHelp()
     }
     // Every command reads --config, named so.
     QVERIFY2(viaHelp.out.section(u'\n', 0, 0).contains(QStringLiteral("--config")), qPrintable(viaHelp.out));
+    // Every option its usage line names is one the command reads: the option is taken (with the
+    // next argument as its value, if it has one), and the unknown one after it is what is refused.
+    static const QRegularExpression option(QStringLiteral("--[a-z][a-z-]*"));
+    QString usageLines; // the usage line and the lines that go on with it
+    for (const QString& line : viaHelp.out.split(u'\n'))
+        if (line.startsWith(QStringLiteral("Использование")) || line.trimmed().startsWith(u'['))
+            usageLines += line;
+    for (auto it = option.globalMatch(usageLines); it.hasNext();) {
+        const QString o = it.next().captured(0);
+        const QString unknown = QStringLiteral("--zz-unknown");
+        const auto r = admin({command, o, unknown, unknown}, m_tmp.path());
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.startsWith(QStringLiteral("Неизвестный параметр: ") + unknown),
+                 qPrintable(o + QStringLiteral(": ") + r.err));
+    }
     // The whole help, for the manual page, holds this command's help.
     const auto all = admin({QStringLiteral("help"), QStringLiteral("--all")}, m_tmp.path());
     QVERIFY(all.out.contains(viaHelp.out.section(u'\n', 2, 2)));
@@ -230,6 +247,65 @@ void TestAdminCli::aWrongCallSaysWhatWasMeant()
     else
         QVERIFY2(lines.last().startsWith(QStringLiteral("Возможно, ")) && lines.last().contains(meant),
                  qPrintable(r.err));
+}
+
+void TestAdminCli::everyCommandReadsItsOptionsAlike_data()
+{
+    // INI stands for the demo's settings, DIR for a new empty folder.
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said"); // on standard output or standard error
+    const auto row = [](const char* name, const QStringList& args, int status, const QString& said) {
+        QTest::newRow(name) << args << status << said;
+    };
+    const QString ini = QStringLiteral("INI");
+    row("--config before the command", {QStringLiteral("--config"), ini, QStringLiteral("student-time")}, 0,
+        QStringLiteral("Дополнительное время не назначено"));
+    row("--config= before the command", {QStringLiteral("--config=INI"), QStringLiteral("check")}, 0,
+        QStringLiteral("открывается"));
+    row("--config before a command that names it too",
+        {QStringLiteral("--config"), ini, QStringLiteral("check"), QStringLiteral("--config"), ini}, 2,
+        QStringLiteral("Параметр --config указан дважды"));
+    row("--config twice after student-time",
+        {QStringLiteral("student-time"), QStringLiteral("--config"), ini, QStringLiteral("--config"), ini}, 2,
+        QStringLiteral("Параметр --config указан дважды"));
+    row("--config twice after import-mdb",
+        {QStringLiteral("import-mdb"), QStringLiteral("a.mdb"), QStringLiteral("--config=a"),
+         QStringLiteral("--config=b")},
+        2, QStringLiteral("Параметр --config указан дважды"));
+    row("--format= of check", {QStringLiteral("check"), QStringLiteral("--config=INI"), QStringLiteral("--format=tsv")},
+        0, QStringLiteral("store\tsettings\tengine"));
+    row("--to= of copy-store",
+        {QStringLiteral("copy-store"), QStringLiteral("--config=INI"), QStringLiteral("--to=DIR/copy.ini")}, 0,
+        QStringLiteral("DIR/copy.ini"));
+    row("--store= of init-demo, the old name", {QStringLiteral("init-demo"), QStringLiteral("DIR/demo"),
+                                                QStringLiteral("--store=DIR/none.ini")},
+        1, QStringLiteral("теперь называется --config"));
+    row("an empty --config=", {QStringLiteral("student-time"), QStringLiteral("--config=")}, 2,
+        QStringLiteral("После --config нужно имя файла настроек"));
+    row("a value missing at the end", {QStringLiteral("export-results"), QStringLiteral("--discipline")}, 2,
+        QStringLiteral("После --discipline нужно значение"));
+    row("a flag given a value", {QStringLiteral("rekey"), QStringLiteral("--ask=yes")}, 2,
+        QStringLiteral("Неизвестный параметр: --ask=yes"));
+    row("an option of another command", {QStringLiteral("check"), QStringLiteral("--ask")}, 2,
+        QStringLiteral("Неизвестный параметр: --ask"));
+    row("after -- an operand may begin with a dash",
+        {QStringLiteral("export-plain"), QStringLiteral("--config=INI"), QStringLiteral("--"), QStringLiteral("-x")},
+        0, QStringLiteral("-x"));
+}
+
+void TestAdminCli::everyCommandReadsItsOptionsAlike()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (QString& a : args)
+        a.replace(QStringLiteral("INI"), m_ini).replace(QStringLiteral("DIR"), dir.path());
+    said.replace(QStringLiteral("DIR"), dir.path());
+    const auto r = admin(args, dir.path());
+    QTEST(r.exitCode, "status");
+    QVERIFY2((r.out + r.err).contains(said), qPrintable(r.out + r.err));
 }
 
 void TestAdminCli::scriptsReadCheckAndTheTimeList_data()

@@ -1187,7 +1187,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("no file") << QStringList{} << 2 << QStringLiteral("нужен файл .mdb");
         QTest::newRow("two files") << QStringList{QStringLiteral("a.mdb"), QStringLiteral("b.mdb")} << 2
-                                   << QStringLiteral("Лишний аргумент");
+                                   << QStringLiteral("Лишние аргументы команды import-mdb: b.mdb");
         QTest::newRow("code page not a number")
             << QStringList{QStringLiteral("a.mdb"), QStringLiteral("--codepage"), QStringLiteral("cp1251")} << 2
             << QStringLiteral("--codepage 1251");

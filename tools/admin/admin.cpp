@@ -1,6 +1,7 @@
 // The commands over an existing configuration: access code, password, plain copies.
 
 #include "admin.h"
+#include "command.h"
 #include "pending.h"
 #include "secrets.h"
 #include "serverrights.h"
@@ -467,12 +468,8 @@ int rekey(const QString& configFile, NewPassword source, const QString& given)
     return Success;
 }
 
-int check(const QString& configFile, OutputFormat format)
+int check(const OpenStore& opened, OutputFormat format)
 {
-    Opened opened;
-    QString error;
-    if (!openConfigured(configFile, &opened, &error))
-        return fail(error);
     if (format != OutputFormat::Text) {
         ConnectionSettings settings;
         opened.config.storeSettings(&settings, nullptr);
@@ -487,15 +484,18 @@ int check(const QString& configFile, OutputFormat format)
     return reportDuplicateRows(opened.connection) == 0 ? Success : Failure;
 }
 
-int exportPlain(const QString& configFile, const QString& outPath)
+int refuseExisting(const QString& outPath)
 {
     const QFileInfo out(outPath);
     if (out.exists() || out.isSymLink())
         return fail(QStringLiteral("Файл уже существует: %1").arg(outPath));
-    Opened opened;
+    return Success;
+}
+
+int exportPlain(const OpenStore& opened, const QString& outPath)
+{
+    const QFileInfo out(outPath);
     QString error;
-    if (!openConfigured(configFile, &opened, &error))
-        return fail(error);
     // The process makes its files for its owner only (umask 077); the copy says so itself as well.
     if (!exportPlainSqlCipher(*opened.connection, out.absoluteFilePath(), &error))
         return fail(error);
@@ -510,7 +510,7 @@ int exportPlain(const QString& configFile, const QString& outPath)
     return Success;
 }
 
-int importPlain(const QString& configFile, const QString& inPath)
+int checkPlainCopy(const QString& inPath)
 {
     const QFileInfo in(inPath);
     if (!in.isFile())
@@ -533,10 +533,13 @@ int importPlain(const QString& configFile, const QString& inPath)
         return fail(QStringLiteral("В файле %1 нет таблиц схемы: %2. База данных не изменена.")
                         .arg(inPath, missing.join(QStringLiteral(", "))));
     }
+    return Success;
+}
 
-    Opened opened;
-    if (!openConfigured(configFile, &opened, &error))
-        return fail(error);
+int importPlain(const OpenStore& opened, const QString& inPath)
+{
+    const QFileInfo in(inPath);
+    QString error;
     if (!importPlainSqlCipher(*opened.connection, in.absoluteFilePath(), &error))
         return fail(error + QStringLiteral("\nБаза данных не изменена."));
     printOut(QStringLiteral("Таблицы и строки базы данных %1 заменены содержимым файла %2\n")
@@ -549,21 +552,183 @@ int importPlain(const QString& configFile, const QString& inPath)
 
 namespace tavix::admin {
 
-int runSql(const QString& configFile, const QString& scriptPath)
+int runSql(const OpenStore& opened, const QString& scriptPath)
 {
     QFile file(scriptPath);
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("Файл не найден: %1").arg(scriptPath));
     const QString script = QString::fromUtf8(file.readAll());
-    Opened opened;
     QString error;
-    if (!openConfigured(configFile, &opened, &error))
-        return fail(error);
     if (!runScript(*opened.connection, script, &error))
         return fail(error + QStringLiteral("\nБаза данных не изменена."));
     printOut(QStringLiteral("Сценарий %1 выполнен над базой данных %2\n").arg(scriptPath, storePathOf(opened.config)));
     warnUnreadableEndDates(opened.connection);
     return Success;
 }
+
+// ---------------------------------------------------------------- the commands
+
+namespace {
+
+class SetAdminCodeCommand final : public Command {
+public:
+    SetAdminCodeCommand()
+    {
+        name = QStringLiteral("set-admin-code");
+        summary = QStringLiteral("задаёт код доступа администратора");
+        help = QStringLiteral("set-admin-code [--config ФАЙЛ]\n"
+                              "    Задаёт код доступа администратора: ровно четыре цифры. Код спрашивается в\n"
+                              "    терминале (набранное не показывается) или читается со стандартного ввода.\n"
+                              "    В файл настроек записывается только хеш кода. Код в командной строке не\n"
+                              "    принимается: его видят другие пользователи компьютера.");
+        maxOperands = 1;
+    }
+    QString wrongCall(const Call& call) const override
+    {
+        // A secret on the command line is in every local user's process list before the tool can
+        // look at it: refused, with the safe form named.
+        if (!call.operands.isEmpty())
+            return QStringLiteral("Код доступа не указывают в командной строке: его видят другие "
+                                  "пользователи этого компьютера (список процессов). Выполните "
+                                  "tavix-admin set-admin-code без кода: код будет спрошен в терминале "
+                                  "или прочитан со стандартного ввода.");
+        return {};
+    }
+    int run(const Call& call) const override { return setAdminCode(call.config, QString()); }
+};
+
+class RekeyCommand final : public Command {
+public:
+    RekeyCommand()
+    {
+        name = QStringLiteral("rekey");
+        summary = QStringLiteral("меняет пароль базы данных");
+        help = QStringLiteral("rekey [--config ФАЙЛ] [--ask]\n"
+                              "    Меняет пароль базы данных и записывает его в файл настроек. Без --ask\n"
+                              "    выбирается случайный пароль (256 бит); он не печатается, печатается имя файла\n"
+                              "    настроек, в который он записан. С --ask пароль спрашивается в терминале\n"
+                              "    дважды (набранное не показывается) или читается строкой со стандартного ввода.\n"
+                              "    Пароль в командной строке не принимается: его видят другие пользователи.");
+        options = {{{QStringLiteral("ask")}, QString()}};
+        maxOperands = 1;
+    }
+    QString wrongCall(const Call& call) const override
+    {
+        if (call.has(QStringLiteral("--ask")) && !call.operands.isEmpty())
+            return QStringLiteral("С --ask пароль не указывают в командной строке");
+        if (!call.operands.isEmpty())
+            return QStringLiteral("Пароль не указывают в командной строке: его видят другие "
+                                  "пользователи этого компьютера (список процессов). Выполните "
+                                  "tavix-admin rekey --ask: пароль будет спрошен в терминале или "
+                                  "прочитан со стандартного ввода (или rekey без параметров: случайный "
+                                  "пароль).");
+        return {};
+    }
+    int run(const Call& call) const override
+    {
+        return rekey(call.config, call.has(QStringLiteral("--ask")) ? NewPassword::Asked : NewPassword::Random);
+    }
+};
+
+class CheckCommand final : public StoreCommand {
+public:
+    CheckCommand()
+    {
+        name = QStringLiteral("check");
+        summary = QStringLiteral("проверяет, что база открывается и содержит все таблицы");
+        help = QStringLiteral("check [--config ФАЙЛ] [--format text|tsv|json]\n"
+                              "    Проверяет, что база данных открывается паролем из файла настроек и содержит\n"
+                              "    все таблицы. --format tsv или json печатает результат для сценариев: строку\n"
+                              "    заголовка и строку значений (store, settings, engine) или массив JSON.");
+        options = {{{QStringLiteral("format")}, QStringLiteral("text|tsv|json")}};
+    }
+    QString wrongCall(const Call& call) const override
+    {
+        OutputFormat format;
+        if (call.has(QStringLiteral("--format")) && !parseOutputFormat(call.value(QStringLiteral("--format")), &format))
+            return QStringLiteral("Формат должен быть text, tsv или json: %1")
+                .arg(call.value(QStringLiteral("--format")));
+        return {};
+    }
+    int runOn(const Call& call, const OpenStore& store) const override
+    {
+        OutputFormat format = OutputFormat::Text;
+        if (call.has(QStringLiteral("--format")))
+            parseOutputFormat(call.value(QStringLiteral("--format")), &format);
+        return check(store, format);
+    }
+};
+
+class ExportPlainCommand final : public StoreCommand {
+public:
+    ExportPlainCommand()
+    {
+        name = QStringLiteral("export-plain");
+        summary = QStringLiteral("записывает расшифрованную копию базы (файл SQLite)");
+        help =
+            QStringLiteral("export-plain [--config ФАЙЛ] ВЫХОД\n"
+                           "    Записывает расшифрованную копию базы данных (обычный файл SQLite, который\n"
+                           "    открывает, например, DB Browser for SQLite) в файл ВЫХОД; файла ещё не должно быть.\n"
+                           "    В копии результаты и ответы всех студентов в открытом виде, без пароля: она\n"
+                           "    создаётся доступной только владельцу; не передавайте её и удалите после работы.");
+        minOperands = 1;
+        maxOperands = 1;
+    }
+    int beforeOpening(const Call& call) const override { return refuseExisting(call.operands.first()); }
+    int runOn(const Call& call, const OpenStore& store) const override
+    {
+        return exportPlain(store, call.operands.first());
+    }
+};
+
+class ImportPlainCommand final : public StoreCommand {
+public:
+    ImportPlainCommand()
+    {
+        name = QStringLiteral("import-plain");
+        summary = QStringLiteral("заменяет таблицы базы таблицами файла SQLite");
+        help = QStringLiteral("import-plain [--config ФАЙЛ] ВХОД\n"
+                              "    Заменяет таблицы и строки базы данных таблицами и строками обычного файла SQLite\n"
+                              "    ВХОД, в одной транзакции. Файл, который не является базой данных SQLite или в\n"
+                              "    котором нет какой-либо таблицы схемы, отвергается; база остаётся прежней.");
+        minOperands = 1;
+        maxOperands = 1;
+    }
+    int beforeOpening(const Call& call) const override { return checkPlainCopy(call.operands.first()); }
+    int runOn(const Call& call, const OpenStore& store) const override
+    {
+        return importPlain(store, call.operands.first());
+    }
+};
+
+class RunSqlCommand final : public StoreCommand {
+public:
+    RunSqlCommand()
+    {
+        name = QStringLiteral("run-sql");
+        summary = QStringLiteral("выполняет SQL-сценарий над базой в одной транзакции");
+        help = QStringLiteral("run-sql [--config ФАЙЛ] СЦЕНАРИЙ\n"
+                              "    Выполняет SQL-сценарий из файла над базой данных в одной транзакции: либо все\n"
+                              "    его команды, либо ни одной.");
+        minOperands = 1;
+        maxOperands = 1;
+    }
+    int beforeOpening(const Call& call) const override
+    {
+        return QFileInfo(call.operands.first()).isReadable()
+                   ? Success
+                   : fail(QStringLiteral("Файл не найден: %1").arg(call.operands.first()));
+    }
+    int runOn(const Call& call, const OpenStore& store) const override { return runSql(store, call.operands.first()); }
+};
+
+} // namespace
+
+CommandPtr setAdminCodeCommand() { return std::make_unique<SetAdminCodeCommand>(); }
+CommandPtr rekeyCommand() { return std::make_unique<RekeyCommand>(); }
+CommandPtr checkCommand() { return std::make_unique<CheckCommand>(); }
+CommandPtr exportPlainCommand() { return std::make_unique<ExportPlainCommand>(); }
+CommandPtr importPlainCommand() { return std::make_unique<ImportPlainCommand>(); }
+CommandPtr runSqlCommand() { return std::make_unique<RunSqlCommand>(); }
 
 } // namespace tavix::admin

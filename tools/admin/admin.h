@@ -15,6 +15,14 @@ namespace tavix::admin {
 
 enum ExitStatus { Success = 0, Failure = 1, BadUsage = 2 };
 
+// A store as a command works on it: opened through the settings file that names it and checked
+// (openConfiguredStore).
+struct OpenStore {
+    Config config;
+    ConnectionPtr connection;
+    QString path; // the file, or the server's database as the messages name it
+};
+
 void printOut(const QString& text);
 void printErr(const QString& text);
 // Prints `message` and a line end on standard error; returns Failure. A store that stayed locked
@@ -63,18 +71,22 @@ enum class NewPassword {
     Given,  // an argument, taken with a warning: other users see the command line
 };
 int rekey(const QString& configFile, NewPassword source, const QString& given = QString());
-// Settles an unfinished change of the configuration, then opens the store and checks that it is one.
+// The store opened and checked, with every table of the schema there.
 // `format` other than Text: the store, the settings file and the engine for a script.
-int check(const QString& configFile, OutputFormat format = OutputFormat::Text);
-int exportPlain(const QString& configFile, const QString& outPath);
-int importPlain(const QString& configFile, const QString& inPath);
+int check(const OpenStore& store, OutputFormat format = OutputFormat::Text);
+// Failure when `outPath` is there already (a file or a link): a command writes only new files.
+int refuseExisting(const QString& outPath);
+int exportPlain(const OpenStore& store, const QString& outPath);
+// Failure when `inPath` is not a plain SQLite file with every table of the schema.
+int checkPlainCopy(const QString& inPath);
+int importPlain(const OpenStore& store, const QString& inPath);
 // Runs an SQL script on the store, all in one transaction.
-int runSql(const QString& configFile, const QString& scriptPath);
+int runSql(const OpenStore& store, const QString& scriptPath);
 // Warns on standard error about every section EndDate the program cannot read; returns their count.
 int warnUnreadableEndDates(ConnectionPtr connection);
 // The item analysis of the stored results, then the information measures of every task; a
 // progress bar on standard error when it is a terminal.
-int itemAnalysis(const QString& configFile);
+int itemAnalysis(const OpenStore& store);
 // The unique key of a run and the index on Met for a store made before them (part of
 // upgrade-store); lists the run keys that stand in more than one row and then leaves the key out.
 // The number of indexes added; -1 when one was refused.
@@ -93,10 +105,8 @@ int upgradeResultRows(const ConnectionPtr& connection, const QString& storePath)
 // left out; programs of other users and other computers are not seen.
 QStringList programsHolding(const QString& storePath);
 
-// student-time (options of its own) and upgrade-store, and their lines of the help.
-QString studentTimeUsage();
-int studentTime(const QStringList& args);
-int upgradeStore(const QString& configFile);
+// upgrade-store: the tables and indexes a store made by an older version lacks.
+int upgradeStore(const OpenStore& store);
 
 // A connection on the store that `config` names, opened with `password`, once it has shown that
 // it is a store: every table of the schema is there and reads. Null with a message otherwise.
@@ -113,7 +123,6 @@ bool openConfiguredStore(const QString& configFile, ConnectionPtr* connection, Q
                          StoreCheck check = StoreCheck::Complete, Config* config = nullptr);
 
 // backup: a consistent encrypted copy of the file store to a new file, while programs work.
-QString backupUsage();
-int backupStore(const QString& configFile, const QString& outPath);
+int backupStore(const OpenStore& store, const QString& outPath);
 
 } // namespace tavix::admin

@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "admin.h"
+#include "command.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,27 +14,12 @@ namespace tavix::admin {
 
 const QList<CommandSummary>& commandList()
 {
-    static const QList<CommandSummary> list = {
-        {QStringLiteral("init-demo"), QStringLiteral("создаёт демонстрационную базу и печатает коды доступа")},
-        {QStringLiteral("init-store"), QStringLiteral("создаёт пустое хранилище (файл или таблицы на сервере)")},
-        {QStringLiteral("copy-store"), QStringLiteral("копирует хранилище в другое (с файла на сервер и обратно)")},
-        {QStringLiteral("import-mdb"), QStringLiteral("переносит прежнюю базу Access (BDR5.mdb) в новую базу")},
-        {QStringLiteral("set-admin-code"), QStringLiteral("задаёт код доступа администратора")},
-        {QStringLiteral("rekey"), QStringLiteral("меняет пароль базы данных")},
-        {QStringLiteral("check"), QStringLiteral("проверяет, что база открывается и содержит все таблицы")},
-        {QStringLiteral("backup"), QStringLiteral("согласованная зашифрованная копия базы, пока программы работают")},
-        {QStringLiteral("upgrade-store"), QStringLiteral("добавляет в базу прежней версии недостающие таблицы")},
-        {QStringLiteral("export-plain"), QStringLiteral("записывает расшифрованную копию базы (файл SQLite)")},
-        {QStringLiteral("import-plain"), QStringLiteral("заменяет таблицы базы таблицами файла SQLite")},
-        {QStringLiteral("run-sql"), QStringLiteral("выполняет SQL-сценарий над базой в одной транзакции")},
-        {QStringLiteral("item-analysis"), QStringLiteral("учитывает статистику тестовых заданий")},
-        {QStringLiteral("student-time"), QStringLiteral("дополнительное время студенту; без номера — список")},
-        {QStringLiteral("import-questions"), QStringLiteral("добавляет вопросы Moodle XML или GIFT в банк заданий")},
-        {QStringLiteral("export-questions"), QStringLiteral("записывает задания в файл Moodle XML или GIFT")},
-        {QStringLiteral("export-results"), QStringLiteral("выгружает попытки и ответы в CSV или XLSX")},
-        {QStringLiteral("report"), QStringLiteral("статистика тестов по сохранённым ответам")},
-        {QStringLiteral("calibrate"), QStringLiteral("калибровка банка заданий по модели Раша")},
-    };
+    static const QList<CommandSummary> list = [] {
+        QList<CommandSummary> out;
+        for (const CommandPtr& c : commandTable())
+            out.push_back({c->name, c->summary});
+        return out;
+    }();
     return list;
 }
 
@@ -45,30 +31,10 @@ QStringList commandNames()
     return names;
 }
 
-namespace {
-QString& helpBlocks()
-{
-    static QString text;
-    return text;
-}
-} // namespace
-
-void setCommandHelp(const QString& allBlocks) { helpBlocks() = allBlocks; }
-
 QString commandHelp(const QString& command)
 {
-    // A block starts at a line of two blanks and the name, and runs to the next such line.
-    const QStringList lines = helpBlocks().split(QLatin1Char('\n'));
-    QStringList block;
-    bool inside = false;
-    for (const QString& line : lines) {
-        const bool start = line.startsWith(QStringLiteral("  ")) && line.size() > 2 && line.at(2) != u' ';
-        if (start)
-            inside = line.mid(2).section(u' ', 0, 0) == command;
-        if (inside)
-            block << line;
-    }
-    return block.isEmpty() ? QString() : block.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    const Command* c = findCommand(command);
+    return c ? c->helpBlock() : QString();
 }
 
 QString usageLine(const QString& command)
@@ -81,13 +47,14 @@ QString usageLine(const QString& command)
 
 QStringList commandOptions(const QString& command)
 {
-    static const QRegularExpression option(QStringLiteral("--[a-z][a-z-]*"));
-    QStringList out = {QStringLiteral("--help")};
-    for (auto it = option.globalMatch(commandHelp(command)); it.hasNext();) {
-        const QString o = it.next().captured(0);
-        if (!out.contains(o))
-            out << o;
-    }
+    QStringList out = {QStringLiteral("--help"), QStringLiteral("--config")};
+    const Command* c = findCommand(command);
+    if (!c)
+        return out;
+    for (const CommandOption& o : c->options)
+        for (const QString& name : o.names)
+            if (name.size() > 1)
+                out << QStringLiteral("--") + name;
     return out;
 }
 

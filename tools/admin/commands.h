@@ -1,8 +1,8 @@
 #pragma once
 // The command line of tavix-admin as a whole: the list of commands with their one-line summaries,
 // the help of one command, a wrong call (the error, the command's usage line, "did you mean"),
-// and the output formats a script reads. A new command adds a line to commandList() and a block
-// to the help text of the file that implements it.
+// and the output formats a script reads. All of it is made from the table of commands
+// (command.h).
 
 #include <QString>
 #include <QStringList>
@@ -15,18 +15,15 @@ struct CommandSummary {
     QString summary; // one line, what the command does
 };
 
-// Every command, in the order of the help.
+// Every command of the table, in the order of the help.
 const QList<CommandSummary>& commandList();
 QStringList commandNames();
 
-// The help of every command: blocks that begin with two blanks and the command's usage line,
-// followed by lines indented further. Set once by main().
-void setCommandHelp(const QString& allBlocks);
 // The block of `command` (its usage line and description), empty when there is none.
 QString commandHelp(const QString& command);
 // The usage line of `command`: "tavix-admin import-mdb ФАЙЛ.mdb [--config НАСТРОЙКИ] ...".
 QString usageLine(const QString& command);
-// The options that `command`'s help names, with --help.
+// The options of `command` (its own, --config and --help), for "did you mean".
 QStringList commandOptions(const QString& command);
 
 // The short help: the usage line, the commands one a line, where the settings are looked for.

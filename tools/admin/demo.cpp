@@ -2,6 +2,7 @@
 // disciplines' working folders with their documents and media, and tavix.ini.
 
 #include "admin.h"
+#include "command.h"
 #include "secrets.h"
 #include "serverrights.h"
 
@@ -228,12 +229,13 @@ int initDemo(const QString& dirArgument, const QString& serverSettings, const QD
         return fail(QStringLiteral("Не удалось создать базу данных %1: %2").arg(storeName, error));
     ServerRoles roles;
     // On a server the code's hash stays there: a seat's settings never hold it.
-    if (onServer && (!serverRolesOf(serverSettings, &roles, &error) || !installServerRights(*connection, roles, &error) ||
-                     !setServerAdminCode(*connection, adminCode, &error))) {
+    if (onServer &&
+        (!serverRolesOf(serverSettings, &roles, &error) || !installServerRights(*connection, roles, &error) ||
+         !setServerAdminCode(*connection, adminCode, &error))) {
         QString ignored;
         postgresDropTables(*connection, &ignored);
-        return fail(QStringLiteral("Не удалось создать базу данных %1: права ролей не установлены: %2")
-                        .arg(storeName, error));
+        return fail(
+            QStringLiteral("Не удалось создать базу данных %1: права ролей не установлены: %2").arg(storeName, error));
     }
     const QString seatSchema = onServer ? postgresGuardSchema(*connection) : QString();
     if (onServer) {
@@ -337,5 +339,75 @@ int initDemo(const QString& dirArgument, const QString& serverSettings, const QD
     printOut(report);
     return Success;
 }
+
+// ---------------------------------------------------------------- the commands
+
+namespace {
+
+// The day --dates-from names (ГГГГ-ММ-ДД or ДД.ММ.ГГГГ); null when not given or not read.
+QDate startDay(const Call& call)
+{
+    const QString text = call.value(QStringLiteral("--dates-from")).trimmed();
+    if (text.isEmpty())
+        return {};
+    const QDate iso = QDate::fromString(text, Qt::ISODate);
+    return iso.isValid() ? iso : QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+}
+
+class InitDemoCommand final : public Command {
+public:
+    InitDemoCommand()
+    {
+        name = QStringLiteral("init-demo");
+        summary = QStringLiteral("создаёт демонстрационную базу и печатает коды доступа");
+        help =
+            QStringLiteral("init-demo [ПАПКА] [--config НАСТРОЙКИ] [--yes] [--dates-from ДАТА]\n"
+                           "    Создаёт в ПАПКЕ (при необходимости и саму папку) демонстрационную базу BDR5.db\n"
+                           "    со случайным паролем, рабочую папку work/ с материалами дисциплин, документ\n"
+                           "    «Помощь.rtf» и файл настроек tavix.ini со случайным кодом доступа администратора;\n"
+                           "    печатает коды доступа администратора и студентов. Если BDR5.db или tavix.ini в ПАПКЕ\n"
+                           "    уже есть, ничего не делает. Без ПАПКИ база создаётся в ~/.local/share/tavix/demo, а\n"
+                           "    файл настроек пользователя ~/.config/tavix/tavix.ini указывает на неё (прежний файл\n"
+                           "    заменяется только после подтверждения; --yes отвечает «да» без вопроса), так что\n"
+                           "    программа, запущенная из меню, сразу её находит. Сроки сдачи зачётных тестов разделов\n"
+                           "    отсчитываются от дня создания (первый — через шесть недель); --dates-from ДАТА\n"
+                           "    (ГГГГ-ММ-ДД или ДД.ММ.ГГГГ) отсчитывает их от другого дня, например от начала\n"
+                           "    семестра. С --config таблицы демонстрационной базы создаются на сервере PostgreSQL,\n"
+                           "    указанном в разделе [store] файла НАСТРОЙКИ (база данных на сервере должна быть\n"
+                           "    пустой), и tavix.ini в ПАПКЕ указывает на этот сервер (прежнее имя параметра --store\n"
+                           "    работает с предупреждением).");
+        options = {{{QStringLiteral("y"), QStringLiteral("yes")}, QString()},
+                   {{QStringLiteral("dates-from")}, QStringLiteral("ДАТА")},
+                   {{QStringLiteral("store")}, QStringLiteral("НАСТРОЙКИ")}};
+        maxOperands = 1;
+    }
+    QString wrongCall(const Call& call) const override
+    {
+        if (call.has(QStringLiteral("--store")) && !call.config.isEmpty())
+            return QStringLiteral(
+                "Параметры --config и --store команды init-demo — одно и то же; укажите один --config");
+        if (call.has(QStringLiteral("--dates-from")) && !startDay(call).isValid())
+            return QStringLiteral("Дата --dates-from не читается: %1 (нужно ГГГГ-ММ-ДД или ДД.ММ.ГГГГ)")
+                .arg(call.value(QStringLiteral("--dates-from")));
+        if (call.operands.isEmpty() && (!call.config.isEmpty() || call.has(QStringLiteral("--store"))))
+            return QStringLiteral("С параметром --config команде init-demo нужна ПАПКА");
+        return {};
+    }
+    int run(const Call& call) const override
+    {
+        if (call.has(QStringLiteral("--store")))
+            printErr(QStringLiteral("Предупреждение: параметр --store команды init-demo теперь называется --config; "
+                                    "прежнее имя пока работает.\n"));
+        if (call.operands.isEmpty())
+            return initUserDemo(call.has(QStringLiteral("--yes")), startDay(call));
+        const QString server =
+            call.has(QStringLiteral("--store")) ? call.value(QStringLiteral("--store")) : call.config;
+        return initDemo(call.operands.first(), server, startDay(call));
+    }
+};
+
+} // namespace
+
+CommandPtr initDemoCommand() { return std::make_unique<InitDemoCommand>(); }
 
 } // namespace tavix::admin

@@ -1,4 +1,4 @@
-// The command lines of the exchange commands: options, help, the progress bar and the report of
+// The exchange commands: their options and help, the checks of their values and the report of
 // what was done and what was skipped.
 
 #include "exchange.h"
@@ -6,7 +6,9 @@
 
 #include "admin.h"
 #include "calibration.h"
+#include "command.h"
 #include "commands.h"
+#include "progressbar.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -15,38 +17,6 @@
 #include <unistd.h>
 
 namespace tavix::admin {
-
-ProgressBar::ProgressBar(const QString& title) : m_title(title), m_shown(isatty(STDERR_FILENO)) {}
-
-ProgressBar::~ProgressBar() { finish(); }
-
-ExchangeProgress ProgressBar::progress()
-{
-    return [this](qint64 value, qint64 maximum) { draw(value, maximum); };
-}
-
-void ProgressBar::finish()
-{
-    if (m_drawn)
-        printErr(QStringLiteral("\n"));
-    m_drawn = false;
-}
-
-void ProgressBar::draw(qint64 value, qint64 maximum)
-{
-    if (!m_shown || maximum <= 0)
-        return;
-    const int percent = int(value * 100 / maximum);
-    if (m_drawn && percent == m_percent)
-        return;
-    m_percent = percent;
-    constexpr int width = 40;
-    const int filled = percent * width / 100;
-    printErr(QStringLiteral("\r%1 [%2%3] %4 %")
-                 .arg(m_title, QString(filled, u'#'), QString(width - filled, u'-'))
-                 .arg(percent, 3));
-    m_drawn = true;
-}
 
 namespace {
 
@@ -154,85 +124,12 @@ const QList<CommandForm>& commandForms()
     return list;
 }
 
-const CommandForm* formOf(const QString& command)
-{
-    for (const CommandForm& s : commandForms())
-        if (command == QStringView(s.name))
-            return &s;
-    return nullptr;
-}
+using Parsed = Call;
 
-struct Parsed {
-    QString config;
-    QMap<QString, QString> values;
-    QSet<QString> flags;
-    QStringList operands;
-    bool help = false;
-};
-
-int usageError(const CommandForm& form, const QString& message)
+bool wrongCall(QString* wrong, const QString& message)
 {
-    return badCall(QString::fromUtf16(form.name), message);
-}
-
-bool parse(const CommandForm& form, const QStringList& args, Parsed* p, QString* error)
-{
-    bool ended = false;
-    for (int i = 0; i < args.size(); ++i) {
-        QString a = args[i];
-        if (!ended && a == u"--") {
-            ended = true;
-            continue;
-        }
-        if (ended || !a.startsWith(u"--")) {
-            if (!ended && a.startsWith(u'-') && a.size() > 1 && a != u"-h") {
-                *error = QStringLiteral("Неизвестный параметр: %1").arg(a);
-                return false;
-            }
-            if (a == u"-h") {
-                p->help = true;
-                continue;
-            }
-            p->operands << a;
-            continue;
-        }
-        QString value;
-        const qsizetype eq = a.indexOf(u'=');
-        const bool inlineValue = eq > 0;
-        if (inlineValue) {
-            value = a.mid(eq + 1);
-            a = a.left(eq);
-        }
-        if (a == u"--help") {
-            p->help = true;
-        } else if (a == u"--config" || form.valued.contains(a)) {
-            if (!inlineValue) {
-                if (++i >= args.size()) {
-                    *error = QStringLiteral("После %1 нужно значение").arg(a);
-                    return false;
-                }
-                value = args[i];
-            }
-            if (value.isEmpty()) {
-                *error = QStringLiteral("Пустое значение параметра %1").arg(a);
-                return false;
-            }
-            if (a == u"--config" ? !p->config.isEmpty() : p->values.contains(a)) {
-                *error = QStringLiteral("Параметр %1 указан дважды").arg(a);
-                return false;
-            }
-            if (a == u"--config")
-                p->config = value;
-            else
-                p->values.insert(a, value);
-        } else if (form.flags.contains(a) && !inlineValue) {
-            p->flags.insert(a);
-        } else {
-            *error = QStringLiteral("Неизвестный параметр: %1").arg(a);
-            return false;
-        }
-    }
-    return true;
+    *wrong = message;
+    return false;
 }
 
 bool integer(const Parsed& p, const QString& option, std::optional<int>* out, QString* error, int low = 0,
@@ -279,7 +176,8 @@ void printList(const QString& title, const QStringList& lines)
         printOut(QStringLiteral("  %1\n").arg(l));
 }
 
-int runQuestionImport(const Parsed& p, const QString& configFile)
+// The call read into what the work needs; false with the message of a wrong call.
+bool readQuestionImport(const Parsed& p, QuestionImport* out, QString* wrong)
 {
     QuestionImport what;
     QString error;
@@ -287,24 +185,29 @@ int runQuestionImport(const Parsed& p, const QString& configFile)
     if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) ||
         !integer(p, QStringLiteral("--section"), &section, &error) ||
         !integer(p, QStringLiteral("--level"), &level, &error, 1, 5))
-        return usageError(*formOf(QStringLiteral("import-questions")), error);
+        return wrongCall(wrong, error);
     what.file = p.operands.first();
     what.encoding = p.values.value(QStringLiteral("--encoding"));
     what.discipline = *discipline;
     what.section = *section;
     what.options.exercises = p.flags.contains(QStringLiteral("--exercises"));
     what.options.level = level;
-    ReportFormat format;
+    ReportFormat format; // read again by the run
     if (!reportFormatOf(p.values.value(QStringLiteral("--format")), &format))
-        return usageError(*formOf(QStringLiteral("import-questions")),
-                          QStringLiteral("Формат отчёта должен быть text, tsv или json: %1")
-                              .arg(p.values.value(QStringLiteral("--format"))));
-    if (!QFileInfo(what.file).isFile())
-        return fail(QStringLiteral("Файл не найден: %1").arg(what.file));
-    ConnectionPtr connection;
-    QString store;
-    if (!openConfiguredStore(configFile, &connection, &store, &error))
-        return fail(error);
+        return wrongCall(wrong, QStringLiteral("Формат отчёта должен быть text, tsv или json: %1")
+                                    .arg(p.values.value(QStringLiteral("--format"))));
+    *out = what;
+    return true;
+}
+
+int runQuestionImport(const Command& form, const Parsed& p, const ConnectionPtr& connection)
+{
+    QuestionImport what;
+    QString error;
+    if (!readQuestionImport(p, &what, &error))
+        return form.usage(error);
+    ReportFormat format = ReportFormat::Text;
+    reportFormatOf(p.values.value(QStringLiteral("--format")), &format);
     QuestionImportReport report;
     bool ok;
     {
@@ -368,26 +271,32 @@ int runQuestionImport(const Parsed& p, const QString& configFile)
     return Success;
 }
 
-int runQuestionExport(const Parsed& p, const QString& configFile)
+// The call read into what the work needs; false with the message of a wrong call.
+bool readQuestionExport(const Parsed& p, QuestionExport* out, QString* wrong)
 {
-    const CommandForm& form = *formOf(QStringLiteral("export-questions"));
     QuestionExport what;
     QString error;
     std::optional<int> discipline;
     if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) ||
         !integer(p, QStringLiteral("--section"), &what.section, &error))
-        return usageError(form, error);
+        return wrongCall(wrong, error);
     const QString format = p.values.value(QStringLiteral("--format")).toLower();
     if (format != u"xml" && format != u"gift")
-        return usageError(form, QStringLiteral("Формат должен быть xml или gift: %1").arg(format));
+        return wrongCall(wrong, QStringLiteral("Формат должен быть xml или gift: %1").arg(format));
     what.discipline = *discipline;
     what.exercises = p.flags.contains(QStringLiteral("--exercises"));
     what.format = format == u"xml" ? questions::Format::MoodleXml : questions::Format::Gift;
     what.out = p.operands.first();
-    ConnectionPtr connection;
-    QString store;
-    if (!openConfiguredStore(configFile, &connection, &store, &error))
-        return fail(error);
+    *out = what;
+    return true;
+}
+
+int runQuestionExport(const Command& form, const Parsed& p, const ConnectionPtr& connection)
+{
+    QuestionExport what;
+    QString error;
+    if (!readQuestionExport(p, &what, &error))
+        return form.usage(error);
     QuestionExportReport report;
     bool ok;
     {
@@ -435,28 +344,34 @@ bool locale(const Parsed& p, bool* russian, QString* error)
     return true;
 }
 
-int runResults(const Parsed& p, const QString& configFile)
+// The call read into what the work needs; false with the message of a wrong call.
+bool readResults(const Parsed& p, ResultsExport* out, QString* wrong)
 {
-    const CommandForm& form = *formOf(QStringLiteral("export-results"));
     ResultsExport what;
     QString error;
     std::optional<int> discipline;
     if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) ||
         !date(p, QStringLiteral("--from"), &what.from, &error) || !date(p, QStringLiteral("--to"), &what.to, &error) ||
         !locale(p, &what.russian, &error))
-        return usageError(form, error);
+        return wrongCall(wrong, error);
     if (!sheetFormat(p.values.value(QStringLiteral("--format")), false, &what.format))
-        return usageError(
-            form,
+        return wrongCall(
+            wrong,
             QStringLiteral("Формат должен быть csv или xlsx: %1").arg(p.values.value(QStringLiteral("--format"))));
     if (what.from && what.to && *what.from > *what.to)
-        return usageError(form, QStringLiteral("Дата --from позже даты --to"));
+        return wrongCall(wrong, QStringLiteral("Дата --from позже даты --to"));
     what.discipline = *discipline;
     what.out = p.operands.first();
-    ConnectionPtr connection;
-    QString store;
-    if (!openConfiguredStore(configFile, &connection, &store, &error))
-        return fail(error);
+    *out = what;
+    return true;
+}
+
+int runResults(const Command& form, const Parsed& p, const ConnectionPtr& connection)
+{
+    ResultsExport what;
+    QString error;
+    if (!readResults(p, &what, &error))
+        return form.usage(error);
     ResultsReport report;
     bool ok;
     {
@@ -473,27 +388,33 @@ int runResults(const Parsed& p, const QString& configFile)
     return Success;
 }
 
-int runReport(const Parsed& p, const QString& configFile)
+// The call read into what the work needs; false with the message of a wrong call.
+bool readReport(const Parsed& p, StatisticsReport* out, QString* wrong)
 {
-    const CommandForm& form = *formOf(QStringLiteral("report"));
     StatisticsReport what;
     QString error;
     std::optional<int> discipline;
     if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) ||
         !integer(p, QStringLiteral("--section"), &what.section, &error) || !locale(p, &what.russian, &error))
-        return usageError(form, error);
+        return wrongCall(wrong, error);
     if (!sheetFormat(p.values.value(QStringLiteral("--format")), true, &what.format))
-        return usageError(
-            form,
+        return wrongCall(
+            wrong,
             QStringLiteral("Формат должен быть xlsx, csv или txt: %1").arg(p.values.value(QStringLiteral("--format"))));
     what.discipline = *discipline;
     what.out = p.operands.value(0);
     if (what.format == SheetFormat::Xlsx && what.out.isEmpty())
-        return usageError(form, QStringLiteral("Для формата xlsx нужно имя файла ВЫХОД"));
-    ConnectionPtr connection;
-    QString store;
-    if (!openConfiguredStore(configFile, &connection, &store, &error))
-        return fail(error);
+        return wrongCall(wrong, QStringLiteral("Для формата xlsx нужно имя файла ВЫХОД"));
+    *out = what;
+    return true;
+}
+
+int runReport(const Command& form, const Parsed& p, const ConnectionPtr& connection)
+{
+    StatisticsReport what;
+    QString error;
+    if (!readReport(p, &what, &error))
+        return form.usage(error);
     StatisticsSummary summary;
     bool ok;
     {
@@ -519,25 +440,31 @@ int runReport(const Parsed& p, const QString& configFile)
     return Success;
 }
 
-int runCalibrate(const Parsed& p, const QString& configFile)
+// The call read into what the work needs; false with the message of a wrong call.
+bool readCalibrate(const Parsed& p, CalibrationReport* out, QString* wrong)
 {
-    const CommandForm& form = *formOf(QStringLiteral("calibrate"));
     CalibrationReport what;
     QString error;
     std::optional<int> discipline;
     if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) ||
         !integer(p, QStringLiteral("--section"), &what.section, &error) || !locale(p, &what.russian, &error))
-        return usageError(form, error);
+        return wrongCall(wrong, error);
     if (!sheetFormat(p.values.value(QStringLiteral("--format")), true, &what.format))
-        return usageError(
-            form,
+        return wrongCall(
+            wrong,
             QStringLiteral("Формат должен быть csv, xlsx или txt: %1").arg(p.values.value(QStringLiteral("--format"))));
     what.discipline = *discipline;
     what.out = p.operands.first();
-    ConnectionPtr connection;
-    QString store;
-    if (!openConfiguredStore(configFile, &connection, &store, &error))
-        return fail(error);
+    *out = what;
+    return true;
+}
+
+int runCalibrate(const Command& form, const Parsed& p, const ConnectionPtr& connection)
+{
+    CalibrationReport what;
+    QString error;
+    if (!readCalibrate(p, &what, &error))
+        return form.usage(error);
     CalibrationSummary summary;
     bool ok;
     {
@@ -555,50 +482,115 @@ int runCalibrate(const Parsed& p, const QString& configFile)
     return Success;
 }
 
+// The exchange commands' options and help come from their forms above.
+class FormCommand : public StoreCommand {
+public:
+    FormCommand(const QString& commandName, const QString& line)
+    {
+        for (const CommandForm& f : commandForms()) {
+            if (commandName != QStringView(f.name))
+                continue;
+            name = commandName;
+            summary = line;
+            help = QString::fromUtf8(f.help);
+            for (const QString& o : f.valued)
+                options.push_back({{o.mid(2)}, QStringLiteral("ЗНАЧЕНИЕ")});
+            for (const QString& o : f.flags)
+                options.push_back({{o.mid(2)}, QString()});
+            required = f.required;
+            minOperands = f.minOperands;
+            maxOperands = f.maxOperands;
+        }
+    }
+
+protected:
+    // The message of `read` for a wrong call, empty when it reads.
+    template <typename What> static QString wrongOf(bool (*read)(const Parsed&, What*, QString*), const Call& call)
+    {
+        What what;
+        QString wrong;
+        return read(call, &what, &wrong) ? QString() : wrong;
+    }
+};
+
+class ImportQuestionsCommand final : public FormCommand {
+public:
+    ImportQuestionsCommand()
+        : FormCommand(QStringLiteral("import-questions"),
+                      QStringLiteral("добавляет вопросы Moodle XML или GIFT в банк заданий"))
+    {
+    }
+    int beforeOpening(const Call& call) const override
+    {
+        return QFileInfo(call.operands.first()).isFile()
+                   ? Success
+                   : fail(QStringLiteral("Файл не найден: %1").arg(call.operands.first()));
+    }
+    QString wrongCall(const Call& call) const override { return wrongOf(readQuestionImport, call); }
+    int runOn(const Call& call, const OpenStore& store) const override
+    {
+        return runQuestionImport(*this, call, store.connection);
+    }
+};
+
+class ExportQuestionsCommand final : public FormCommand {
+public:
+    ExportQuestionsCommand()
+        : FormCommand(QStringLiteral("export-questions"),
+                      QStringLiteral("записывает задания в файл Moodle XML или GIFT"))
+    {
+    }
+    QString wrongCall(const Call& call) const override { return wrongOf(readQuestionExport, call); }
+    int runOn(const Call& call, const OpenStore& store) const override
+    {
+        return runQuestionExport(*this, call, store.connection);
+    }
+};
+
+class ExportResultsCommand final : public FormCommand {
+public:
+    ExportResultsCommand()
+        : FormCommand(QStringLiteral("export-results"), QStringLiteral("выгружает попытки и ответы в CSV или XLSX"))
+    {
+    }
+    QString wrongCall(const Call& call) const override { return wrongOf(readResults, call); }
+    int runOn(const Call& call, const OpenStore& store) const override
+    {
+        return runResults(*this, call, store.connection);
+    }
+};
+
+class ReportCommand final : public FormCommand {
+public:
+    ReportCommand() : FormCommand(QStringLiteral("report"), QStringLiteral("статистика тестов по сохранённым ответам"))
+    {
+    }
+    QString wrongCall(const Call& call) const override { return wrongOf(readReport, call); }
+    int runOn(const Call& call, const OpenStore& store) const override
+    {
+        return runReport(*this, call, store.connection);
+    }
+};
+
+class CalibrateCommand final : public FormCommand {
+public:
+    CalibrateCommand()
+        : FormCommand(QStringLiteral("calibrate"), QStringLiteral("калибровка банка заданий по модели Раша"))
+    {
+    }
+    QString wrongCall(const Call& call) const override { return wrongOf(readCalibrate, call); }
+    int runOn(const Call& call, const OpenStore& store) const override
+    {
+        return runCalibrate(*this, call, store.connection);
+    }
+};
+
 } // namespace
 
-QString exchangeUsage()
-{
-    QString out;
-    for (const CommandForm& s : commandForms())
-        out += QStringLiteral("  ") +
-               QString::fromUtf8(s.help).replace(QStringLiteral("\n    "), QStringLiteral("\n      ")) + u'\n';
-    return out;
-}
-
-std::optional<int> runExchangeCommand(const QString& command, const QStringList& args)
-{
-    const CommandForm* form = formOf(command);
-    if (!form)
-        return std::nullopt;
-    Parsed p;
-    QString error;
-    if (!parse(*form, args, &p, &error))
-        return usageError(*form, error);
-    if (p.help) {
-        printOut(QStringLiteral("Использование: tavix-admin ") + QString::fromUtf8(form->help) + u'\n');
-        return Success;
-    }
-    for (const QString& r : form->required)
-        if (!p.values.contains(r))
-            return usageError(*form, QStringLiteral("Не указан параметр %1").arg(r));
-    if (p.operands.size() < form->minOperands)
-        return usageError(*form, QStringLiteral("Команде %1 не хватает аргументов").arg(command));
-    if (p.operands.size() > form->maxOperands)
-        return usageError(*form, QStringLiteral("Лишние аргументы команды %1: %2")
-                                     .arg(command, p.operands.mid(form->maxOperands).join(u' ')));
-    for (const QString& o : std::as_const(p.operands))
-        if (o.isEmpty())
-            return usageError(*form, QStringLiteral("Команде %1 передано пустое имя").arg(command));
-    if (command == u"import-questions")
-        return runQuestionImport(p, p.config);
-    if (command == u"export-questions")
-        return runQuestionExport(p, p.config);
-    if (command == u"export-results")
-        return runResults(p, p.config);
-    if (command == u"calibrate")
-        return runCalibrate(p, p.config);
-    return runReport(p, p.config);
-}
+CommandPtr importQuestionsCommand() { return std::make_unique<ImportQuestionsCommand>(); }
+CommandPtr exportQuestionsCommand() { return std::make_unique<ExportQuestionsCommand>(); }
+CommandPtr exportResultsCommand() { return std::make_unique<ExportResultsCommand>(); }
+CommandPtr reportCommand() { return std::make_unique<ReportCommand>(); }
+CommandPtr calibrateCommand() { return std::make_unique<CalibrateCommand>(); }
 
 } // namespace tavix::admin

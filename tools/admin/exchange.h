@@ -1,6 +1,6 @@
 #pragma once
 // The exchange commands of tavix-admin: question banks in and out (Moodle XML, GIFT), results out
-// (CSV, XLSX) and the test statistics report. Each command has its own options and --help; the
+// (CSV, XLSX) and the test statistics report. The commands are read as every command is (command.h); the
 // work is done by plain functions over a connection that the tests call directly.
 
 #include "questions.h"
@@ -16,29 +16,8 @@
 
 namespace tavix::admin {
 
-// Runs `command` with the arguments after its name; nullopt when it is not an exchange command.
-std::optional<int> runExchangeCommand(const QString& command, const QStringList& args);
-// The lines of the general help about the exchange commands.
-QString exchangeUsage();
-
 // Called with (done, total) as work goes on.
 using ExchangeProgress = std::function<void(qint64 done, qint64 total)>;
-
-// A bar on standard error that redraws itself in place when standard error is a terminal.
-class ProgressBar {
-public:
-    explicit ProgressBar(const QString& title);
-    ~ProgressBar();
-    ExchangeProgress progress();
-    void finish();
-
-private:
-    void draw(qint64 value, qint64 maximum);
-    QString m_title;
-    bool m_shown;
-    bool m_drawn = false;
-    int m_percent = -1;
-};
 
 // The working folder of a discipline: its WrkDir, a relative one counted from the store's folder.
 QString workingFolder(const Connection& connection, const QString& wrkDir);

@@ -4,9 +4,11 @@
 // finished well, gives the store its name, writes the settings and the report.
 
 #include "admin.h"
+#include "command.h"
 #include "commands.h"
 #include "mdbimport.h"
 #include "mdbsource.h"
+#include "progressbar.h"
 #include "storewriter.h"
 #include "reportformat.h"
 #include "secrets.h"
@@ -42,57 +44,6 @@ namespace {
 constexpr int kTerminalLines = 20;
 
 using Options = ImportRequest;
-
-int usageError(const QString& message) { return badCall(QStringLiteral("import-mdb"), message); }
-
-// Writes to a file descriptor (the terminal the child keeps for itself).
-void writeFd(int fd, const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n <= 0 && errno != EINTR)
-            return;
-        if (n > 0)
-            done += n;
-    }
-}
-
-// A bar redrawn in place on a terminal; nothing when the output goes to a file.
-class Bar {
-public:
-    explicit Bar(int fd) : m_fd(fd), m_shown(isatty(fd)) {}
-    void operator()(qint64 value, qint64 maximum)
-    {
-        if (!m_shown || maximum <= 0)
-            return;
-        const int percent = int(std::min<qint64>(value, maximum) * 100 / maximum);
-        if (m_drawn && percent == m_percent)
-            return;
-        m_percent = percent;
-        const int filled = percent * kWidth / 100;
-        writeFd(m_fd, QStringLiteral("\rСтроки [%1%2] %3 % (%4 из %5)")
-                          .arg(QString(filled, u'#'), QString(kWidth - filled, u'-'))
-                          .arg(percent, 3)
-                          .arg(value)
-                          .arg(maximum));
-        m_drawn = true;
-    }
-    void finish()
-    {
-        if (m_drawn)
-            writeFd(m_fd, QStringLiteral("\n"));
-        m_drawn = false;
-    }
-
-private:
-    static constexpr int kWidth = 40;
-    int m_fd;
-    bool m_shown;
-    bool m_drawn = false;
-    int m_percent = -1;
-};
 
 // What the library printed: lines of the capture file.
 QStringList capturedLines(const QString& path)
@@ -297,10 +248,9 @@ QJsonObject childImport(const Options& o, const SourceOpener& open, const QStrin
         QStringList indexes;
         if (!transaction.begin(&error) || !plain->execute(schema, &error) || !takeIndexesAway(*plain, &indexes, &error))
             return failWith(QStringLiteral("Не удалось создать таблицы новой базы %1: %2").arg(storeName, error));
-        Bar bar(terminal);
-        const bool ok = importTables(
-            *source, *plain, schemaTableNames(schema), folders, &report, [&bar](qint64 v, qint64 m) { bar(v, m); },
-            &error, o.takeReadable);
+        ProgressBar bar(QStringLiteral("Строки"), terminal);
+        const bool ok = importTables(*source, *plain, schemaTableNames(schema), folders, &report, bar.progress(),
+                                     &error, o.takeReadable);
         bar.finish();
         if (const QString cut = cutShort(ok ? QString() : error); !cut.isEmpty())
             return failWith(cut);
@@ -348,150 +298,7 @@ QJsonObject childImport(const Options& o, const SourceOpener& open, const QStrin
     return result;
 }
 
-bool parseOptions(const QStringList& args, Options* o, bool* help, QString* error)
-{
-    auto takeValue = [&](int* i, const QString& name, QString* out) {
-        const QString& a = args[*i];
-        if (a.startsWith(name + QLatin1Char('='))) {
-            *out = a.mid(name.size() + 1);
-        } else if (*i + 1 < args.size()) {
-            *out = args[++*i];
-        } else {
-            *error = QStringLiteral("После %1 нужно значение").arg(name);
-            return false;
-        }
-        if (out->isEmpty()) {
-            *error = QStringLiteral("После %1 нужно значение").arg(name);
-            return false;
-        }
-        return true;
-    };
-    bool optionsEnded = false;
-    QString codePage;
-    QSet<QString> seen;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        const QString name = a.section(u'=', 0, 0);
-        if (!optionsEnded && a == u"--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (!optionsEnded && (a == u"--help" || a == u"-h")) {
-            *help = true;
-            continue;
-        }
-        if (!optionsEnded && a == u"--salvage") {
-            o->takeReadable = true;
-            continue;
-        }
-        QString* target = nullptr;
-        QString key = name; // --store is the old name of --config
-        if (!optionsEnded && name == u"--store") {
-            printErr(QStringLiteral("Предупреждение: параметр --store команды import-mdb теперь называется --config; "
-                                    "прежнее имя пока работает.\n"));
-            key = QStringLiteral("--config");
-        }
-        if (!optionsEnded && (name == u"--config" || name == u"--store"))
-            target = &o->settings;
-        else if (!optionsEnded && name == u"--workdir")
-            target = &o->workDir;
-        else if (!optionsEnded && name == u"--from-dir")
-            target = &o->fromDir;
-        else if (!optionsEnded && name == u"--codepage")
-            target = &codePage;
-        else if (!optionsEnded && name == u"--format")
-            target = &o->format;
-        if (target) {
-            if (seen.contains(key)) {
-                *error = QStringLiteral("Параметр %1 указан дважды").arg(key);
-                return false;
-            }
-            seen.insert(key);
-            if (!takeValue(&i, name, target))
-                return false;
-            continue;
-        }
-        if (!optionsEnded && a.startsWith(u'-') && a.size() > 1) {
-            *error = QStringLiteral("Неизвестный параметр: %1").arg(a);
-            return false;
-        }
-        if (!o->file.isNull()) {
-            *error = QStringLiteral("Лишний аргумент команды import-mdb: %1").arg(a);
-            return false;
-        }
-        o->file = a.isNull() ? QStringLiteral("") : a;
-    }
-    ReportFormat format;
-    if (!reportFormatOf(o->format, &format)) {
-        *error = QStringLiteral("Формат отчёта должен быть text, tsv или json: %1").arg(o->format);
-        return false;
-    }
-    if (!codePage.isEmpty()) {
-        bool ok = false;
-        o->codePage = codePage.toInt(&ok);
-        if (!ok || o->codePage <= 0 || o->codePage > 65535) {
-            *error = QStringLiteral("Кодовая страница задаётся номером, например --codepage 1251: %1").arg(codePage);
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
-
-QString importMdbUsage()
-{
-    return QStringLiteral(
-        "  import-mdb ФАЙЛ.mdb [--config НАСТРОЙКИ] [--codepage N] [--workdir ПАПКА] [--from-dir ПАПКА]\n"
-        "             [--salvage] [--format text|tsv|json]\n"
-        "      Переносит прежнюю базу Access (Jet 3 или Jet 4, например BDR5.mdb) в новую базу:\n"
-        "      все таблицы схемы, поля сопоставляются по именам без учёта регистра. НАСТРОЙКИ —\n"
-        "      файл настроек новой базы (по умолчанию tavix.ini в текущей папке); если его нет,\n"
-        "      он создаётся для базы BDR5.db рядом с ним со случайным паролем. Базы, которую он\n"
-        "      называет, ещё не должно быть. Пароль файла Access не нужен. --codepage N задаёт\n"
-        "      кодовую страницу текста файла Jet 3 (без него текст, читаемый как русский в 1251,\n"
-        "      читается в 1251, иначе — в кодовой странице заголовка). Рабочие папки дисциплин\n"
-        "      (Disc.WrkDir) переносятся в ПАПКУ --workdir (по умолчанию work/ рядом с новой\n"
-        "      базой); --from-dir называет прежнюю рабочую папку, из которой копируются документы,\n"
-        "      рисунки и звуки (имена файлов — без учёта регистра). Всё или ничего: база пишется\n"
-        "      под временным именем и получает своё имя в конце. Повреждённый файл (страница не\n"
-        "      читается, строк меньше или больше, чем указано в описании таблицы, значение выходит\n"
-        "      за свою страницу) не переносится; --salvage переносит из него то, что читается, и\n"
-        "      перечисляет в отчёте таблицы, в которых прочитано не столько строк, сколько указано\n"
-        "      в файле. Отчёт печатается и записывается в файл ИМЯ-БАЗЫ-import.txt рядом с новой\n"
-        "      базой; --format tsv печатает вместо него строки таблиц (таблица, таблица файла, строк\n"
-        "      по описанию, прочитано, записано) через табуляцию, --format json — весь отчёт.\n");
-}
-
-int importMdbCommand(const QStringList& args)
-{
-    Options o;
-    bool help = false;
-    QString error;
-    if (!parseOptions(args, &o, &help, &error))
-        return usageError(error);
-    if (help) {
-        printOut(importMdbUsage());
-        return Success;
-    }
-    if (o.file.isNull())
-        return usageError(QStringLiteral("Команде import-mdb не хватает аргументов: нужен файл .mdb"));
-    if (o.file.isEmpty())
-        return usageError(QStringLiteral("Команде import-mdb передано пустое имя"));
-
-    // Everything that can be checked without the library is checked before anything is made.
-    if (!QFileInfo(o.file).isFile())
-        return fail(QStringLiteral("Файл не найден: %1").arg(o.file));
-    JetHeader header;
-    if (!readJetHeader(o.file, &header, &error))
-        return fail(error + QStringLiteral("\nНовая база не создана."));
-    return runImport(o, [](const ImportRequest& r, QString* e) {
-        MdbOpenOptions options;
-        options.codePage = r.codePage;
-        options.takeReadable = r.takeReadable;
-        return openMdbSource(r.file, options, e);
-    });
-}
 
 int runImport(const ImportRequest& o, const SourceOpener& open)
 {
@@ -666,5 +473,99 @@ int runImport(const ImportRequest& o, const SourceOpener& open)
              reportNote);
     return Success;
 }
+
+// ---------------------------------------------------------------- the commands
+
+namespace {
+
+// --codepage N, a number of a code page; 0 when not given or not one.
+int codePage(const Call& call)
+{
+    bool ok = false;
+    const int n = call.value(QStringLiteral("--codepage")).toInt(&ok);
+    return ok && n > 0 && n <= 65535 ? n : 0;
+}
+
+class ImportMdbCommand final : public Command {
+public:
+    ImportMdbCommand()
+    {
+        name = QStringLiteral("import-mdb");
+        summary = QStringLiteral("переносит прежнюю базу Access (BDR5.mdb) в новую базу");
+        help = QStringLiteral(
+            "import-mdb ФАЙЛ.mdb [--config НАСТРОЙКИ] [--codepage N] [--workdir ПАПКА] [--from-dir ПАПКА]\n"
+            "           [--salvage] [--format text|tsv|json]\n"
+            "    Переносит прежнюю базу Access (Jet 3 или Jet 4, например BDR5.mdb) в новую базу:\n"
+            "    все таблицы схемы, поля сопоставляются по именам без учёта регистра. НАСТРОЙКИ —\n"
+            "    файл настроек новой базы (по умолчанию tavix.ini в текущей папке); если его нет,\n"
+            "    он создаётся для базы BDR5.db рядом с ним со случайным паролем. Базы, которую он\n"
+            "    называет, ещё не должно быть. Пароль файла Access не нужен. --codepage N задаёт\n"
+            "    кодовую страницу текста файла Jet 3 (без него текст, читаемый как русский в 1251,\n"
+            "    читается в 1251, иначе — в кодовой странице заголовка). Рабочие папки дисциплин\n"
+            "    (Disc.WrkDir) переносятся в ПАПКУ --workdir (по умолчанию work/ рядом с новой\n"
+            "    базой); --from-dir называет прежнюю рабочую папку, из которой копируются документы,\n"
+            "    рисунки и звуки (имена файлов — без учёта регистра). Всё или ничего: база пишется\n"
+            "    под временным именем и получает своё имя в конце. Повреждённый файл (страница не\n"
+            "    читается, строк меньше или больше, чем указано в описании таблицы, значение выходит\n"
+            "    за свою страницу) не переносится; --salvage переносит из него то, что читается, и\n"
+            "    перечисляет в отчёте таблицы, в которых прочитано не столько строк, сколько указано\n"
+            "    в файле. Отчёт печатается и записывается в файл ИМЯ-БАЗЫ-import.txt рядом с новой\n"
+            "    базой; --format tsv печатает вместо него строки таблиц (таблица, таблица файла, строк\n"
+            "    по описанию, прочитано, записано) через табуляцию, --format json — весь отчёт.");
+        options = {{{QStringLiteral("store")}, QStringLiteral("НАСТРОЙКИ")},
+                   {{QStringLiteral("codepage")}, QStringLiteral("N")},
+                   {{QStringLiteral("workdir")}, QStringLiteral("ПАПКА")},
+                   {{QStringLiteral("from-dir")}, QStringLiteral("ПАПКА")},
+                   {{QStringLiteral("salvage")}, QString()},
+                   {{QStringLiteral("format")}, QStringLiteral("text|tsv|json")}};
+        minOperands = 1;
+        maxOperands = 1;
+        missingOperands = QStringLiteral("Команде import-mdb не хватает аргументов: нужен файл .mdb");
+    }
+    QString wrongCall(const Call& call) const override
+    {
+        if (call.has(QStringLiteral("--store")) && !call.config.isEmpty())
+            return QStringLiteral("Параметр --config указан дважды");
+        ReportFormat format;
+        if (!reportFormatOf(call.value(QStringLiteral("--format")), &format))
+            return QStringLiteral("Формат отчёта должен быть text, tsv или json: %1")
+                .arg(call.value(QStringLiteral("--format")));
+        if (call.has(QStringLiteral("--codepage")) && codePage(call) == 0)
+            return QStringLiteral("Кодовая страница задаётся номером, например --codepage 1251: %1")
+                .arg(call.value(QStringLiteral("--codepage")));
+        return {};
+    }
+    int run(const Call& call) const override
+    {
+        ImportRequest o;
+        o.file = call.operands.first();
+        o.settings = call.has(QStringLiteral("--store")) ? call.value(QStringLiteral("--store")) : call.config;
+        o.workDir = call.value(QStringLiteral("--workdir"));
+        o.fromDir = call.value(QStringLiteral("--from-dir"));
+        o.format = call.value(QStringLiteral("--format"));
+        o.codePage = codePage(call);
+        o.takeReadable = call.has(QStringLiteral("--salvage"));
+        if (call.has(QStringLiteral("--store")))
+            printErr(QStringLiteral("Предупреждение: параметр --store команды import-mdb теперь называется --config; "
+                                    "прежнее имя пока работает.\n"));
+        // Everything that can be checked without the library is checked before anything is made.
+        if (!QFileInfo(o.file).isFile())
+            return fail(QStringLiteral("Файл не найден: %1").arg(o.file));
+        JetHeader header;
+        QString error;
+        if (!readJetHeader(o.file, &header, &error))
+            return fail(error + QStringLiteral("\nНовая база не создана."));
+        return runImport(o, [](const ImportRequest& r, QString* e) {
+            MdbOpenOptions options;
+            options.codePage = r.codePage;
+            options.takeReadable = r.takeReadable;
+            return openMdbSource(r.file, options, e);
+        });
+    }
+};
+
+} // namespace
+
+CommandPtr importMdbCommand() { return std::make_unique<ImportMdbCommand>(); }
 
 } // namespace tavix::admin

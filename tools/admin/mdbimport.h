@@ -111,10 +111,5 @@ using SourceOpener = std::function<std::unique_ptr<TableSource>(const ImportRequ
 // temporary name, then named, its settings and report written. Nothing is left on failure.
 int runImport(const ImportRequest& request, const SourceOpener& open);
 
-// The command: tavix-admin import-mdb FILE.mdb [--store SETTINGS] [--codepage N] [--workdir DIR]
-// [--from-dir DIR]. `args` are the arguments after the command name.
-int importMdbCommand(const QStringList& args);
-// Its part of the help text.
-QString importMdbUsage();
 
 } // namespace tavix::admin

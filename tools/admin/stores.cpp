@@ -2,10 +2,11 @@
 // move of every table from one engine to the other.
 
 #include "admin.h"
+#include "command.h"
 #include "pending.h"
 #include "secrets.h"
 #include "serverrights.h"
-#include "terminalbar.h"
+#include "progressbar.h"
 
 #include "app/config.h"
 #include "store/pgengine.h"
@@ -231,7 +232,7 @@ int copyStore(const QString& configFile, const QString& targetFile)
         Transaction transaction(to);
         if (!transaction.begin(&error) || !to->execute(schema, &error))
             return fail(QStringLiteral("Хранилище %1 не создано: %2").arg(target, error));
-        TerminalBar bar(QStringLiteral("Строки"));
+        ProgressBar bar(QStringLiteral("Строки"));
         const auto progress = bar.progress();
         qint64 done = 0;
         const auto tick = [&] {
@@ -276,5 +277,50 @@ int copyStore(const QString& configFile, const QString& targetFile)
                  .arg(total));
     return Success;
 }
+
+// ---------------------------------------------------------------- the commands
+
+namespace {
+
+class InitStoreCommand final : public Command {
+public:
+    InitStoreCommand()
+    {
+        name = QStringLiteral("init-store");
+        summary = QStringLiteral("создаёт пустое хранилище (файл или таблицы на сервере)");
+        help = QStringLiteral("init-store [--config ФАЙЛ]\n"
+                              "    Создаёт пустое хранилище, указанное в файле настроек: новый файл базы данных или\n"
+                              "    таблицы в пустой базе данных на сервере PostgreSQL (engine=postgresql) с ролями\n"
+                              "    места студента и преподавателя (seat_role=, lecturer_role= в [store]).");
+    }
+    int run(const Call& call) const override { return initStore(call.config); }
+};
+
+class CopyStoreCommand final : public Command {
+public:
+    CopyStoreCommand()
+    {
+        name = QStringLiteral("copy-store");
+        summary = QStringLiteral("копирует хранилище в другое (с файла на сервер и обратно)");
+        help =
+            QStringLiteral("copy-store [--config ФАЙЛ] --to НАСТРОЙКИ\n"
+                           "    Копирует все таблицы хранилища в новое хранилище, указанное в разделе [store]\n"
+                           "    файла НАСТРОЙКИ: из файла на сервер или с сервера в файл. Если файла НАСТРОЙКИ ещё\n"
+                           "    нет, он создаётся для новой базы BDR5.db рядом с ним со случайным паролем. Копия\n"
+                           "    пишется в одной транзакции; после копирования сверяется число строк каждой таблицы.");
+        options = {{{QStringLiteral("to")}, QStringLiteral("НАСТРОЙКИ")}};
+    }
+    QString wrongCall(const Call& call) const override
+    {
+        return call.has(QStringLiteral("--to")) ? QString()
+                                                : QStringLiteral("Команде copy-store нужен параметр --to НАСТРОЙКИ");
+    }
+    int run(const Call& call) const override { return copyStore(call.config, call.value(QStringLiteral("--to"))); }
+};
+
+} // namespace
+
+CommandPtr initStoreCommand() { return std::make_unique<InitStoreCommand>(); }
+CommandPtr copyStoreCommand() { return std::make_unique<CopyStoreCommand>(); }
 
 } // namespace tavix::admin

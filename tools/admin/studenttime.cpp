@@ -2,6 +2,7 @@
 // store made by an older version lacks.
 
 #include "admin.h"
+#include "command.h"
 #include "serverrights.h"
 
 #include "app/config.h"
@@ -18,72 +19,28 @@ namespace tavix::admin {
 
 namespace {
 
-int usageError(const QString& message) { return badCall(QStringLiteral("student-time"), message); }
+// A factor as typed ("1.5" or "1,5"); NaN when it is not a number from 1 to 10.
+double factorOf(const QString& text)
+{
+    bool ok = false;
+    const double f = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok && std::isfinite(f) && f >= 1 && f <= 10 ? f : std::nan("");
+}
+
+// Extra days as typed; -1 when not a number from 0 to 3650.
+int daysOf(const QString& text)
+{
+    bool ok = false;
+    const int d = text.toInt(&ok);
+    return ok && d >= 0 && d <= 3650 ? d : -1;
+}
 
 struct TimeCall {
-    QString configFile;
     QString student;
     QString factor;
     QString extraDays;
-    QString format;
     bool reset = false;
-    bool help = false;
 };
-
-bool takeValue(const QStringList& args, int* i, const QString& name, QString* out, QString* error)
-{
-    const QString& a = args[*i];
-    if (a.startsWith(name + QLatin1Char('='))) {
-        *out = a.mid(name.size() + 1);
-    } else if (++*i < args.size()) {
-        *out = args[*i];
-    } else {
-        *error = QStringLiteral("После %1 нужно значение").arg(name);
-        return false;
-    }
-    if (out->isEmpty()) {
-        *error = QStringLiteral("После %1 нужно значение").arg(name);
-        return false;
-    }
-    return true;
-}
-
-bool parseTimeCall(const QStringList& args, TimeCall* call, QString* error)
-{
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        const auto is = [&a](const char* name) {
-            const QString n = QString::fromLatin1(name);
-            return a == n || a.startsWith(n + QLatin1Char('='));
-        };
-        if (a == u"--help" || a == u"-h")
-            call->help = true;
-        else if (a == u"--reset")
-            call->reset = true;
-        else if (is("--config")) {
-            if (!takeValue(args, &i, QStringLiteral("--config"), &call->configFile, error))
-                return false;
-        } else if (is("--factor")) {
-            if (!takeValue(args, &i, QStringLiteral("--factor"), &call->factor, error))
-                return false;
-        } else if (is("--format")) {
-            if (!takeValue(args, &i, QStringLiteral("--format"), &call->format, error))
-                return false;
-        } else if (is("--extra-days")) {
-            if (!takeValue(args, &i, QStringLiteral("--extra-days"), &call->extraDays, error))
-                return false;
-        } else if (a.startsWith(u'-') && a.size() > 1 && !a.at(1).isDigit()) {
-            *error = QStringLiteral("Неизвестный параметр: %1").arg(a);
-            return false;
-        } else if (call->student.isEmpty()) {
-            call->student = a;
-        } else {
-            *error = QStringLiteral("Лишний аргумент: %1").arg(a);
-            return false;
-        }
-    }
-    return true;
-}
 
 QString factorText(double f) { return QString::number(f, 'g', 6); }
 
@@ -160,68 +117,16 @@ QVector<SchemaPiece> schemaPieces(const QString& schema)
 
 } // namespace
 
-QString studentTimeUsage()
+// The call is checked (wrongCall below) before the store is opened.
+static int studentTime(const ConnectionPtr& connection, const TimeCall& call, OutputFormat format)
 {
-    return QStringLiteral("  student-time [--config ФАЙЛ] [ЗАЧЁТКА [--factor МНОЖИТЕЛЬ] [--extra-days ДНИ] [--reset] | "
-                          "--format text|tsv|json]\n"
-                          "      Дополнительное время студенту с номером зачётной книжки ЗАЧЁТКА: время каждого\n"
-                          "      задания в тестах умножается на МНОЖИТЕЛЬ (от 1 до 10, например 1.5), срок сдачи\n"
-                          "      зачётного теста каждого раздела продлевается на ДНИ дней. --reset возвращает\n"
-                          "      обычное время. Результаты и статистика заданий от множителя не зависят.\n"
-                          "      Без ЗАЧЁТКИ печатает, кому что назначено; --format tsv или json — для сценариев\n"
-                          "      (record_book, student, factor, extra_days).\n"
-                          "  upgrade-store [--config ФАЙЛ]\n"
-                          "      Добавляет в базу, созданную прежней версией, недостающие таблицы и индексы\n"
-                          "      (журнал прерванных тестов, дополнительное время студентов). Индекс, который не\n"
-                          "      удаётся создать, называется с причиной. Повторяющиеся строки результатов\n"
-                          "      студента (StaDis, StaRaz) сводятся в одну: счётчики — наибольшие из строк,\n"
-                          "      число попыток — не меньше номера последней сохранённой; каждая сведённая\n"
-                          "      группа печатается.\n");
-}
-
-int studentTime(const QStringList& args)
-{
-    TimeCall call;
     QString error;
-    if (!parseTimeCall(args, &call, &error))
-        return usageError(error);
-    if (call.help) {
-        printOut(studentTimeUsage());
-        return Success;
-    }
-    if (call.student.isEmpty() && (!call.factor.isEmpty() || !call.extraDays.isEmpty() || call.reset))
-        return usageError(QStringLiteral("Не указан номер зачётной книжки студента"));
-    OutputFormat format = OutputFormat::Text;
-    if (!call.format.isEmpty() && !parseOutputFormat(call.format, &format))
-        return usageError(QStringLiteral("Формат должен быть text, tsv или json: %1").arg(call.format));
-    if (!call.format.isEmpty() && !call.student.isEmpty())
-        return usageError(QStringLiteral("Параметр --format есть только у списка (student-time без ЗАЧЁТКИ)"));
-    ConnectionPtr connection;
-    QString storePath;
-    if (!openConfiguredStore(call.configFile, &connection, &storePath, &error))
-        return fail(error);
     if (call.student.isEmpty())
         return listTimes(connection, format);
 
-    bool numeric = false;
-    const qint64 zach = call.student.toLongLong(&numeric);
-    if (!numeric)
-        return usageError(QStringLiteral("Номер зачётной книжки должен быть числом: %1").arg(call.student));
-    double factor = 1;
-    int days = 0;
-    if (!call.factor.isEmpty()) {
-        bool ok = false;
-        factor = QString(call.factor).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        if (!ok || !std::isfinite(factor) || factor < 1 || factor > 10)
-            return usageError(QStringLiteral("Множитель времени должен быть числом от 1 до 10: %1").arg(call.factor));
-    }
-    if (!call.extraDays.isEmpty()) {
-        bool ok = false;
-        days = call.extraDays.toInt(&ok);
-        if (!ok || days < 0 || days > 3650)
-            return usageError(
-                QStringLiteral("Число дополнительных дней должно быть от 0 до 3650: %1").arg(call.extraDays));
-    }
+    const qint64 zach = call.student.toLongLong();
+    double factor = call.factor.isEmpty() ? 1 : factorOf(call.factor);
+    int days = call.extraDays.isEmpty() ? 0 : call.extraDays.toInt();
 
     auto student = Recordset::open(
         connection, QStringLiteral("Select * from Student Where NumZach = ") + sql::numberPiece(Value(zach)), &error);
@@ -263,12 +168,11 @@ int studentTime(const QStringList& args)
     return Success;
 }
 
-int upgradeStore(const QString& configFile)
+int upgradeStore(const OpenStore& store)
 {
-    ConnectionPtr connection;
-    QString storePath, error;
-    if (!openConfiguredStore(configFile, &connection, &storePath, &error, StoreCheck::Older))
-        return fail(error);
+    const ConnectionPtr& connection = store.connection;
+    const QString& storePath = store.path;
+    QString error;
     const QString schema = resourceText(QStringLiteral(":/store/schema.sql"), &error);
     if (schema.isEmpty())
         return fail(error);
@@ -301,7 +205,7 @@ int upgradeStore(const QString& configFile)
             ++refused;
         }
     }
-    const Config config = Config::load(configFile);
+    const Config& config = store.config;
     ConnectionSettings settings;
     const bool onServer = config.storeSettings(&settings, &error) && settings.engine == StoreEngine::Postgres;
     // A server store has had the run indexes since its first table script.
@@ -321,5 +225,92 @@ int upgradeStore(const QString& configFile)
                  : QStringLiteral("База данных %1: добавлено таблиц: %2.\n").arg(storePath).arg(added));
     return refused == 0 ? Success : Failure;
 }
+
+// ---------------------------------------------------------------- the commands
+
+namespace {
+
+class StudentTimeCommand final : public StoreCommand {
+public:
+    StudentTimeCommand()
+    {
+        name = QStringLiteral("student-time");
+        summary = QStringLiteral("дополнительное время студенту; без номера — список");
+        help = QStringLiteral("student-time [--config ФАЙЛ] [ЗАЧЁТКА [--factor МНОЖИТЕЛЬ] [--extra-days ДНИ] [--reset] "
+                              "| --format text|tsv|json]\n"
+                              "    Дополнительное время студенту с номером зачётной книжки ЗАЧЁТКА: время каждого\n"
+                              "    задания в тестах умножается на МНОЖИТЕЛЬ (от 1 до 10, например 1.5), срок сдачи\n"
+                              "    зачётного теста каждого раздела продлевается на ДНИ дней. --reset возвращает\n"
+                              "    обычное время. Результаты и статистика заданий от множителя не зависят.\n"
+                              "    Без ЗАЧЁТКИ печатает, кому что назначено; --format tsv или json — для сценариев\n"
+                              "    (record_book, student, factor, extra_days).");
+        options = {{{QStringLiteral("factor")}, QStringLiteral("МНОЖИТЕЛЬ")},
+                   {{QStringLiteral("extra-days")}, QStringLiteral("ДНИ")},
+                   {{QStringLiteral("reset")}, QString()},
+                   {{QStringLiteral("format")}, QStringLiteral("text|tsv|json")}};
+        maxOperands = 1;
+    }
+    QString wrongCall(const Call& call) const override
+    {
+        const bool forStudent = call.has(QStringLiteral("--factor")) || call.has(QStringLiteral("--extra-days")) ||
+                                call.has(QStringLiteral("--reset"));
+        if (call.operands.isEmpty() && forStudent)
+            return QStringLiteral("Не указан номер зачётной книжки студента");
+        OutputFormat format;
+        if (call.has(QStringLiteral("--format")) && !parseOutputFormat(call.value(QStringLiteral("--format")), &format))
+            return QStringLiteral("Формат должен быть text, tsv или json: %1")
+                .arg(call.value(QStringLiteral("--format")));
+        if (call.has(QStringLiteral("--format")) && !call.operands.isEmpty())
+            return QStringLiteral("Параметр --format есть только у списка (student-time без ЗАЧЁТКИ)");
+        if (call.operands.isEmpty())
+            return {};
+        bool numeric = false;
+        call.operands.first().toLongLong(&numeric);
+        if (!numeric)
+            return QStringLiteral("Номер зачётной книжки должен быть числом: %1").arg(call.operands.first());
+        if (call.has(QStringLiteral("--factor")) && std::isnan(factorOf(call.value(QStringLiteral("--factor")))))
+            return QStringLiteral("Множитель времени должен быть числом от 1 до 10: %1")
+                .arg(call.value(QStringLiteral("--factor")));
+        if (call.has(QStringLiteral("--extra-days")) && daysOf(call.value(QStringLiteral("--extra-days"))) < 0)
+            return QStringLiteral("Число дополнительных дней должно быть от 0 до 3650: %1")
+                .arg(call.value(QStringLiteral("--extra-days")));
+        return {};
+    }
+    int runOn(const Call& call, const OpenStore& store) const override
+    {
+        OutputFormat format = OutputFormat::Text;
+        if (call.has(QStringLiteral("--format")))
+            parseOutputFormat(call.value(QStringLiteral("--format")), &format);
+        TimeCall time;
+        time.student = call.operands.value(0);
+        time.factor = call.value(QStringLiteral("--factor"));
+        time.extraDays = call.value(QStringLiteral("--extra-days"));
+        time.reset = call.has(QStringLiteral("--reset"));
+        return studentTime(store.connection, time, format);
+    }
+};
+
+class UpgradeStoreCommand final : public StoreCommand {
+public:
+    UpgradeStoreCommand()
+    {
+        name = QStringLiteral("upgrade-store");
+        summary = QStringLiteral("добавляет в базу прежней версии недостающие таблицы");
+        help = QStringLiteral("upgrade-store [--config ФАЙЛ]\n"
+                              "    Добавляет в базу, созданную прежней версией, недостающие таблицы и индексы\n"
+                              "    (журнал прерванных тестов, дополнительное время студентов). Индекс, который не\n"
+                              "    удаётся создать, называется с причиной. Повторяющиеся строки результатов\n"
+                              "    студента (StaDis, StaRaz) сводятся в одну: счётчики — наибольшие из строк,\n"
+                              "    число попыток — не меньше номера последней сохранённой; каждая сведённая\n"
+                              "    группа печатается.");
+        storeCheck = StoreCheck::Older;
+    }
+    int runOn(const Call&, const OpenStore& store) const override { return upgradeStore(store); }
+};
+
+} // namespace
+
+CommandPtr studentTimeCommand() { return std::make_unique<StudentTimeCommand>(); }
+CommandPtr upgradeStoreCommand() { return std::make_unique<UpgradeStoreCommand>(); }
 
 } // namespace tavix::admin
