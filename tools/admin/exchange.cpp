@@ -513,11 +513,29 @@ protected:
     }
 };
 
-class ImportQuestionsCommand final : public FormCommand {
+// An exchange command whose options `read` checks and `run` carries out on the store.
+template <typename What> class ReadingCommand : public FormCommand {
+public:
+    using Read = bool (*)(const Parsed&, What*, QString*);
+    using Run = int (*)(const Command&, const Parsed&, const ConnectionPtr&);
+    ReadingCommand(const QString& name, const QString& summary, Read read, Run run)
+        : FormCommand(name, summary), m_read(read), m_run(run)
+    {
+    }
+    QString wrongCall(const Call& call) const override { return wrongOf(m_read, call); }
+    int runOn(const Call& call, const OpenStore& store) const override { return m_run(*this, call, store.connection); }
+
+private:
+    Read m_read;
+    Run m_run;
+};
+
+class ImportQuestionsCommand final : public ReadingCommand<QuestionImport> {
 public:
     ImportQuestionsCommand()
-        : FormCommand(QStringLiteral("import-questions"),
-                      QStringLiteral("добавляет вопросы Moodle XML или GIFT в банк заданий"))
+        : ReadingCommand(QStringLiteral("import-questions"),
+                         QStringLiteral("добавляет вопросы Moodle XML или GIFT в банк заданий"), readQuestionImport,
+                         runQuestionImport)
     {
     }
     int beforeOpening(const Call& call) const override
@@ -526,71 +544,33 @@ public:
                    ? Success
                    : fail(QStringLiteral("Файл не найден: %1").arg(call.operands.first()));
     }
-    QString wrongCall(const Call& call) const override { return wrongOf(readQuestionImport, call); }
-    int runOn(const Call& call, const OpenStore& store) const override
-    {
-        return runQuestionImport(*this, call, store.connection);
-    }
-};
-
-class ExportQuestionsCommand final : public FormCommand {
-public:
-    ExportQuestionsCommand()
-        : FormCommand(QStringLiteral("export-questions"),
-                      QStringLiteral("записывает задания в файл Moodle XML или GIFT"))
-    {
-    }
-    QString wrongCall(const Call& call) const override { return wrongOf(readQuestionExport, call); }
-    int runOn(const Call& call, const OpenStore& store) const override
-    {
-        return runQuestionExport(*this, call, store.connection);
-    }
-};
-
-class ExportResultsCommand final : public FormCommand {
-public:
-    ExportResultsCommand()
-        : FormCommand(QStringLiteral("export-results"), QStringLiteral("выгружает попытки и ответы в CSV или XLSX"))
-    {
-    }
-    QString wrongCall(const Call& call) const override { return wrongOf(readResults, call); }
-    int runOn(const Call& call, const OpenStore& store) const override
-    {
-        return runResults(*this, call, store.connection);
-    }
-};
-
-class ReportCommand final : public FormCommand {
-public:
-    ReportCommand() : FormCommand(QStringLiteral("report"), QStringLiteral("статистика тестов по сохранённым ответам"))
-    {
-    }
-    QString wrongCall(const Call& call) const override { return wrongOf(readReport, call); }
-    int runOn(const Call& call, const OpenStore& store) const override
-    {
-        return runReport(*this, call, store.connection);
-    }
-};
-
-class CalibrateCommand final : public FormCommand {
-public:
-    CalibrateCommand()
-        : FormCommand(QStringLiteral("calibrate"), QStringLiteral("калибровка банка заданий по модели Раша"))
-    {
-    }
-    QString wrongCall(const Call& call) const override { return wrongOf(readCalibrate, call); }
-    int runOn(const Call& call, const OpenStore& store) const override
-    {
-        return runCalibrate(*this, call, store.connection);
-    }
 };
 
 } // namespace
 
 CommandPtr importQuestionsCommand() { return std::make_unique<ImportQuestionsCommand>(); }
-CommandPtr exportQuestionsCommand() { return std::make_unique<ExportQuestionsCommand>(); }
-CommandPtr exportResultsCommand() { return std::make_unique<ExportResultsCommand>(); }
-CommandPtr reportCommand() { return std::make_unique<ReportCommand>(); }
-CommandPtr calibrateCommand() { return std::make_unique<CalibrateCommand>(); }
+CommandPtr exportQuestionsCommand()
+{
+    return std::make_unique<ReadingCommand<QuestionExport>>(
+        QStringLiteral("export-questions"), QStringLiteral("записывает задания в файл Moodle XML или GIFT"),
+        readQuestionExport, runQuestionExport);
+}
+CommandPtr exportResultsCommand()
+{
+    return std::make_unique<ReadingCommand<ResultsExport>>(QStringLiteral("export-results"),
+                                                           QStringLiteral("выгружает попытки и ответы в CSV или XLSX"),
+                                                           readResults, runResults);
+}
+CommandPtr reportCommand()
+{
+    return std::make_unique<ReadingCommand<StatisticsReport>>(
+        QStringLiteral("report"), QStringLiteral("статистика тестов по сохранённым ответам"), readReport, runReport);
+}
+CommandPtr calibrateCommand()
+{
+    return std::make_unique<ReadingCommand<CalibrationReport>>(
+        QStringLiteral("calibrate"), QStringLiteral("калибровка банка заданий по модели Раша"), readCalibrate,
+        runCalibrate);
+}
 
 } // namespace tavix::admin
