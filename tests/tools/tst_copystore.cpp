@@ -9,28 +9,18 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include "adminrun.h"
+
+#include <QDir>
 #include <QtTest>
 
 using namespace tavix;
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QString out, err;
-};
-
-Run admin(const QStringList& args)
+test::AdminResult admin(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral(TAVIX_ADMIN), args);
-    Run r;
-    if (!p.waitForFinished(120000))
-        return r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return test::runAdminTool(QStringLiteral(TAVIX_ADMIN), args, QDir::currentPath());
 }
 
 // Every row of every table of the store, each field as text, in the store's order.
@@ -85,7 +75,7 @@ void TestCopyStore::initTestCase()
 void TestCopyStore::fileToServerAndBackKeepsEveryRow()
 {
     const QString demo = m_dir.filePath(QStringLiteral("demo"));
-    QCOMPARE(admin({QStringLiteral("init-demo"), demo}).status, 0);
+    QCOMPARE(admin({QStringLiteral("init-demo"), demo}).exitCode, 0);
     const QString serverIni = m_dir.filePath(QStringLiteral("server.ini"));
     QVERIFY(writeIni(serverIni,
                      QStringLiteral("[store]\nengine=postgresql\nhost=%1\nport=%2\ndbname=%3\nuser=%4\nschema=%5\n")
@@ -95,12 +85,12 @@ void TestCopyStore::fileToServerAndBackKeepsEveryRow()
     const QString backIni = m_dir.filePath(QStringLiteral("back.ini"));
     QVERIFY(writeIni(backIni, QStringLiteral("[store]\npath=back.db\npassword=0110\n")));
 
-    const Run up = admin({QStringLiteral("copy-store"), QStringLiteral("--config"), demo + QStringLiteral("/tavix.ini"),
+    const test::AdminResult up = admin({QStringLiteral("copy-store"), QStringLiteral("--config"), demo + QStringLiteral("/tavix.ini"),
                           QStringLiteral("--to"), serverIni});
-    QVERIFY2(up.status == 0, qPrintable(up.err));
-    const Run down =
+    QVERIFY2(up.exitCode == 0, qPrintable(up.err));
+    const test::AdminResult down =
         admin({QStringLiteral("copy-store"), QStringLiteral("--config"), serverIni, QStringLiteral("--to"), backIni});
-    QVERIFY2(down.status == 0, qPrintable(down.err));
+    QVERIFY2(down.exitCode == 0, qPrintable(down.err));
 
     ConnectionSettings original;
     original.path = demo + QStringLiteral("/BDR5.db");
@@ -114,13 +104,13 @@ void TestCopyStore::fileToServerAndBackKeepsEveryRow()
     QCOMPARE(everything(back), rows);
 
     // A target with tables is no place for a copy: refused, left as it was.
-    const Run again = admin({QStringLiteral("copy-store"), QStringLiteral("--config"),
+    const test::AdminResult again = admin({QStringLiteral("copy-store"), QStringLiteral("--config"),
                              demo + QStringLiteral("/tavix.ini"), QStringLiteral("--to"), serverIni});
-    QCOMPARE(again.status, 1);
+    QCOMPARE(again.exitCode, 1);
     QVERIFY2(again.err.contains(QStringLiteral("уже есть таблицы")), qPrintable(again.err));
     QCOMPARE(everything(m_server).size(), rows.size());
-    const Run initAgain = admin({QStringLiteral("init-store"), QStringLiteral("--config"), serverIni});
-    QCOMPARE(initAgain.status, 1);
+    const test::AdminResult initAgain = admin({QStringLiteral("init-store"), QStringLiteral("--config"), serverIni});
+    QCOMPARE(initAgain.exitCode, 1);
 }
 
 void TestCopyStore::cleanupTestCase()

@@ -11,6 +11,9 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include "adminrun.h"
+
+#include <QDir>
 #include <QtTest>
 
 using namespace tavix;
@@ -18,22 +21,9 @@ using namespace tavix::testing;
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QString out, err;
-};
-
-Run admin(const QStringList& args)
+test::AdminResult admin(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral(TAVIX_ADMIN), args);
-    Run r;
-    if (!p.waitForFinished(120000))
-        return r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return test::runAdminTool(QStringLiteral(TAVIX_ADMIN), args, QDir::currentPath());
 }
 
 bool writeIni(const QString& path, const QString& text)
@@ -125,8 +115,8 @@ void TestSeatRights::initTestCase()
                          .arg(m_owner.port)
                          .arg(m_owner.dbname, m_owner.user, m_schema)));
     const QString demo = m_dir.filePath(QStringLiteral("demo"));
-    const Run made = admin({QStringLiteral("init-demo"), demo, QStringLiteral("--store"), serverIni});
-    QVERIFY2(made.status == 0, qPrintable(made.err));
+    const test::AdminResult made = admin({QStringLiteral("init-demo"), demo, QStringLiteral("--store"), serverIni});
+    QVERIFY2(made.exitCode == 0, qPrintable(made.err));
     // The demo's settings are a seat's: the seat's role in the seat's schema.
     const Config seatConfig = Config::load(demo + QStringLiteral("/tavix.ini"));
     QVERIFY(seatConfig.storeSettings(&m_seat, &error));
@@ -397,8 +387,8 @@ void TestSeatRights::upgradeStoreGuardsAnOlderStore()
                               .arg(old.host)
                               .arg(old.port)
                               .arg(old.dbname, old.user, old.schema)));
-    const Run upgraded = admin({QStringLiteral("upgrade-store"), QStringLiteral("--config"), ini});
-    QVERIFY2(upgraded.status == 0, qPrintable(upgraded.err));
+    const test::AdminResult upgraded = admin({QStringLiteral("upgrade-store"), QStringLiteral("--config"), ini});
+    QVERIFY2(upgraded.exitCode == 0, qPrintable(upgraded.err));
     QVERIFY2(upgraded.out.contains(old.schema + QStringLiteral("_seat")), qPrintable(upgraded.out));
     c = DataStore::open(old, &error);
     QVERIFY(seat::guarded(c));
@@ -409,7 +399,7 @@ void TestSeatRights::upgradeStoreGuardsAnOlderStore()
     QVERIFY(!seat->execute(QStringLiteral("UPDATE StaTst SET Mark = '5'"), &error));
     QVERIFY2(error.contains(QStringLiteral("permission denied")), qPrintable(error));
     // Once more changes nothing that matters: the schema is made again, the rows stay.
-    QCOMPARE(admin({QStringLiteral("upgrade-store"), QStringLiteral("--config"), ini}).status, 0);
+    QCOMPARE(admin({QStringLiteral("upgrade-store"), QStringLiteral("--config"), ini}).exitCode, 0);
     c = DataStore::open(old, &error);
     QVERIFY(seat::guarded(c));
     c->execute(QStringLiteral("DROP SCHEMA %1 CASCADE; DROP SCHEMA %1_seat CASCADE; DROP SCHEMA %1_lecture CASCADE")
