@@ -244,6 +244,16 @@ bool loadNames(const ConnectionPtr& c, int discipline, Names* n, QString* error)
     return true;
 }
 
+// The names of `discipline`, which must have `section` when one is given.
+bool loadNamesOf(const ConnectionPtr& c, int discipline, std::optional<int> section, Names* n, QString* error)
+{
+    if (!loadNames(c, discipline, n, error))
+        return false;
+    if (section && !n->section.count(*section))
+        return failWith(error, QStringLiteral("В дисциплине %1 нет раздела с номером %2").arg(discipline).arg(*section));
+    return true;
+}
+
 QString modeName(int mode)
 {
     switch (mode) {
@@ -500,11 +510,8 @@ bool writeStatisticsReport(ConnectionPtr connection, const StatisticsReport& wha
                            StatisticsSummary* summary, QString* error)
 {
     Names names;
-    if (!loadNames(connection, what.discipline, &names, error))
+    if (!loadNamesOf(connection, what.discipline, what.section, &names, error))
         return false;
-    if (what.section && !names.section.count(*what.section))
-        return failWith(
-            error, QStringLiteral("В дисциплине %1 нет раздела с номером %2").arg(what.discipline).arg(*what.section));
     Results results;
     if (!loadResults(connection, what.discipline, std::nullopt, std::nullopt, {}, &results, error))
         return false;
@@ -639,11 +646,8 @@ bool writeCalibration(ConnectionPtr connection, const CalibrationReport& what, c
                       CalibrationSummary* summary, QString* error)
 {
     Names names;
-    if (!loadNames(connection, what.discipline, &names, error))
+    if (!loadNamesOf(connection, what.discipline, what.section, &names, error))
         return false;
-    if (what.section && !names.section.count(*what.section))
-        return failWith(
-            error, QStringLiteral("В дисциплине %1 нет раздела с номером %2").arg(what.discipline).arg(*what.section));
     Results results;
     if (!loadResults(connection, what.discipline, std::nullopt, std::nullopt, {}, &results, error, true))
         return false;
