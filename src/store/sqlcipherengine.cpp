@@ -14,8 +14,12 @@
 #include <QSet>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
+#include <utility>
 
 namespace tavix {
 
@@ -70,27 +74,97 @@ Value columnValue(sqlite3_stmt* st, int i, FieldType type)
     }
 }
 
+// The statements a connection has let go, kept prepared for the next query with the same text:
+// a window's cursors, a run's look-ups and writes are opened again and again with the same few
+// texts, and preparing one costs more than the look-up itself. Only the connections the engine
+// opens have a cache; it is emptied (the statements finalized) before the connection closes.
+struct StatementCache {
+    std::unordered_multimap<QByteArray, sqlite3_stmt*> free;
+    std::unordered_map<QByteArray, bool> sorts; // whether the engine sorts a statement's rows ahead
+};
+constexpr size_t kCachedStatements = 64;
+
+std::mutex& cacheMutex()
+{
+    static std::mutex m;
+    return m;
+}
+std::unordered_map<sqlite3*, StatementCache>& statementCaches()
+{
+    static std::unordered_map<sqlite3*, StatementCache> caches;
+    return caches;
+}
+void openStatementCache(sqlite3* db)
+{
+    const std::lock_guard lock(cacheMutex());
+    statementCaches()[db];
+}
+void closeStatementCache(sqlite3* db)
+{
+    const std::lock_guard lock(cacheMutex());
+    const auto it = statementCaches().find(db);
+    if (it == statementCaches().end())
+        return;
+    for (const auto& [sql, st] : it->second.free)
+        sqlite3_finalize(st);
+    statementCaches().erase(it);
+}
+
 class Statement {
 public:
     Statement() = default;
-    ~Statement() { sqlite3_finalize(m_st); }
+    ~Statement() { release(); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     bool prepare(sqlite3* db, const QString& sql, QString* error)
     {
-        sqlite3_finalize(m_st);
-        m_st = nullptr;
-        const QByteArray u = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, u.constData(), int(u.size()), &m_st, nullptr) != SQLITE_OK) {
+        release();
+        m_db = db;
+        m_text = sql.toUtf8();
+        {
+            const std::lock_guard lock(cacheMutex());
+            const auto cache = statementCaches().find(db);
+            if (cache != statementCaches().end()) {
+                const auto it = cache->second.free.find(m_text);
+                if (it != cache->second.free.end()) {
+                    m_st = it->second;
+                    cache->second.free.erase(it);
+                    return true;
+                }
+            }
+        }
+        if (sqlite3_prepare_v2(db, m_text.constData(), int(m_text.size()), &m_st, nullptr) != SQLITE_OK) {
             if (error)
                 *error = sqliteError(db);
+            m_st = nullptr;
             return false;
         }
         return true;
     }
     sqlite3_stmt* get() const { return m_st; }
+    // The statement's text as prepared.
+    const QByteArray& text() const { return m_text; }
 
 private:
+    void release()
+    {
+        if (!m_st)
+            return;
+        sqlite3_stmt* st = std::exchange(m_st, nullptr);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        {
+            const std::lock_guard lock(cacheMutex());
+            const auto cache = statementCaches().find(m_db);
+            if (cache != statementCaches().end() && cache->second.free.size() < kCachedStatements) {
+                cache->second.free.emplace(m_text, st);
+                return;
+            }
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3* m_db = nullptr;
+    QByteArray m_text;
     sqlite3_stmt* m_st = nullptr;
 };
 
@@ -371,6 +445,22 @@ private:
     // True when the engine computes the rows ahead (sorts them) instead of reading the table as
     // it goes.
     bool usesSorter() const
+    {
+        const QByteArray& text = m_fetch.text();
+        {
+            const std::lock_guard lock(cacheMutex());
+            const auto cache = statementCaches().find(m_db.get());
+            if (cache != statementCaches().end())
+                if (const auto known = cache->second.sorts.find(text); known != cache->second.sorts.end())
+                    return known->second;
+        }
+        const bool sorts = planSorts();
+        const std::lock_guard lock(cacheMutex());
+        if (const auto cache = statementCaches().find(m_db.get()); cache != statementCaches().end())
+            cache->second.sorts[text] = sorts;
+        return sorts;
+    }
+    bool planSorts() const
     {
         Statement plan;
         if (!plan.prepare(m_db.get(),
@@ -709,12 +799,50 @@ QByteArray deriveRawKey(const QString& password, const QByteArray& salt)
     return raw;
 }
 
+// The wait of a connection for a lock another connection holds. The engine's own wait sleeps
+// longer and longer between its tries (up to 100 ms), so that one that has waited long loses
+// the lock, each time it comes free, to any that has just begun to wait: with thirty seats the
+// last ones waited seconds. Here a connection tries the more often the longer it has waited, and
+// gives up only when the timeout has passed by the clock.
+struct LockWait {
+    int timeoutMs = 0;
+    std::chrono::steady_clock::time_point since;
+};
+
+int waitForLock(void* data, int tries)
+{
+    auto* wait = static_cast<LockWait*>(data);
+    const auto now = std::chrono::steady_clock::now();
+    if (tries == 0)
+        wait->since = now;
+    const auto waited = std::chrono::duration_cast<std::chrono::microseconds>(now - wait->since);
+    if (waited >= std::chrono::milliseconds(wait->timeoutMs))
+        return 0;
+    using std::chrono::microseconds;
+    std::this_thread::sleep_for(waited < std::chrono::milliseconds(5)    ? microseconds(1000)
+                                : waited < std::chrono::milliseconds(50) ? microseconds(500)
+                                                                         : microseconds(200));
+    return 1;
+}
+
 std::shared_ptr<sqlite3> openFile(const ConnectionSettings& settings, bool create, QString* why)
 {
     sqlite3* raw = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(settings.path.toUtf8().constData(), &raw, flags, nullptr);
-    std::shared_ptr<sqlite3> db(raw, [](sqlite3* h) { sqlite3_close_v2(h); });
+    auto wait = std::make_shared<LockWait>();
+    wait->timeoutMs = settings.busyTimeoutMs;
+    std::shared_ptr<sqlite3> db(raw, [wait](sqlite3* h) {
+        if (h) {
+            closeStatementCache(h);
+            sqlite3_busy_handler(h, nullptr, nullptr);
+        }
+        sqlite3_close_v2(h);
+    });
+    if (raw) {
+        sqlite3_busy_handler(raw, waitForLock, wait.get());
+        openStatementCache(raw);
+    }
     if (rc != SQLITE_OK) {
         *why = QStringLiteral("Не удалось открыть %1: %2").arg(settings.path, raw ? sqliteError(raw) : QString());
         return nullptr;
@@ -729,7 +857,6 @@ bool keyWith(sqlite3* raw, const ConnectionSettings& settings, const QByteArray&
         *why = QStringLiteral("Не удалось задать ключ: %1").arg(sqliteError(raw));
         return false;
     }
-    sqlite3_busy_timeout(raw, settings.busyTimeoutMs);
     sqlite3_extended_result_codes(raw, 1);
     // With a wrong key the file reads as no database.
     char* msg = nullptr;
