@@ -56,10 +56,9 @@ sqlite3* openRaw(const QString& path, const QByteArray& key)
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
             SQLITE_OK ||
-        sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK ||
+        sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK || sqlite3_busy_timeout(db, 5000) != SQLITE_OK ||
         sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
-        die(QStringLiteral("raw open of %1 failed").arg(path));
-    sqlite3_busy_timeout(db, 5000);
+        die(QStringLiteral("raw open of %1 failed: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
     return db;
 }
 

@@ -75,7 +75,7 @@ struct AnalysisResult {
 // those uncounted when the run began. Progress is counted in StaTst rows: the rows counted before
 // at once, then the attempts as their answers are folded, and all of them once the run is
 // committed.
-constexpr qint64 kAnalysisSlice = 1000;
+constexpr qint64 kAnalysisSlice = 5000;
 bool RunItemAnalysis(ConnectionPtr connection, const Progress& progress, AnalysisResult* result, QString* error,
                      qint64 sliceAttempts = kAnalysisSlice);
 

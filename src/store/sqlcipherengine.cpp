@@ -819,9 +819,9 @@ int waitForLock(void* data, int tries)
     if (waited >= std::chrono::milliseconds(wait->timeoutMs))
         return 0;
     using std::chrono::microseconds;
-    std::this_thread::sleep_for(waited < std::chrono::milliseconds(5)    ? microseconds(1000)
-                                : waited < std::chrono::milliseconds(50) ? microseconds(500)
-                                                                         : microseconds(200));
+    std::this_thread::sleep_for(waited < std::chrono::milliseconds(20)   ? microseconds(2000)
+                                : waited < std::chrono::milliseconds(60) ? microseconds(500)
+                                                                         : microseconds(100));
     return 1;
 }
 

@@ -126,6 +126,13 @@ void TestStore::fieldNamesIgnoreCase()
     QCOMPARE(rs->field(QStringLiteral("Famil")).toText(), QStringLiteral("Петров"));
     QVERIFY(!rs->setField(QStringLiteral("NoSuchField"), Value(1)));
     QVERIFY(rs->field(QStringLiteral("NoSuchField")).isNull());
+
+    // Names asked in their order, out of it, in other cases, and a name that stands twice (the
+    // first wins) all find their own column.
+    auto twice = tavix::test::openRows(f.connect(), QStringLiteral("Select Famil, NumZach, Famil from Student"));
+    QVERIFY(twice && !twice->eof());
+    for (const QString& name : QStringList{"Famil", "NumZach", "Famil", "Famil", "numzach", "NumZach", "NumZach", "FAMIL"})
+        QCOMPARE(twice->fieldIndex(name), name.compare(u"Famil", Qt::CaseInsensitive) == 0 ? 0 : 1);
 }
 
 // Russian alphabetical order, case aside, whatever the engine's own order of the bytes: "Ё" sorts
