@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -80,7 +81,8 @@ Value columnValue(sqlite3_stmt* st, int i, FieldType type)
 // opens have a cache; it is emptied (the statements finalized) before the connection closes.
 struct StatementCache {
     std::unordered_multimap<QByteArray, sqlite3_stmt*> free;
-    std::unordered_map<QByteArray, bool> sorts; // whether the engine sorts a statement's rows ahead
+    std::unordered_map<QByteArray, bool> sorts;               // whether the engine sorts a statement's rows ahead
+    std::unordered_map<QByteArray, QVector<Column>> columns; // a statement's columns and their types
 };
 constexpr size_t kCachedStatements = 64;
 
@@ -108,6 +110,19 @@ void closeStatementCache(sqlite3* db)
     for (const auto& [sql, st] : it->second.free)
         sqlite3_finalize(st);
     statementCaches().erase(it);
+}
+
+// The shape of a statement, as parseSelect gives it, kept for the texts seen before.
+ParsedSelect parsedSelect(const QString& sql)
+{
+    static std::mutex m;
+    static QHash<QString, ParsedSelect> known;
+    const std::lock_guard lock(m);
+    if (const auto it = known.constFind(sql); it != known.constEnd())
+        return *it;
+    if (known.size() > 512)
+        known.clear();
+    return *known.insert(sql, parseSelect(sql));
 }
 
 class Statement {
@@ -210,7 +225,7 @@ public:
 
     bool prepare(QString* error)
     {
-        m_parsed = parseSelect(m_sql);
+        m_parsed = parsedSelect(m_sql);
         const ParsedSelect& p = m_parsed;
         bool keyedOk = false;
         if (p.simple) {
@@ -232,13 +247,7 @@ public:
                 *error = QStringLiteral("Допускаются только запросы на выборку: %1").arg(m_sql);
             return false;
         }
-        const int first = m_keyed ? 1 : 0;
-        const int n = sqlite3_column_count(m_fetch.get());
-        for (int i = first; i < n; ++i) {
-            const char* decl = sqlite3_column_decltype(m_fetch.get(), i);
-            m_columns.push_back({QString::fromUtf8(sqlite3_column_name(m_fetch.get(), i)),
-                                 fieldTypeFromDeclared(decl ? QString::fromUtf8(decl) : QString())});
-        }
+        readColumns();
         m_paramCount = sqlite3_bind_parameter_count(m_fetch.get()) - (m_keyed && !m_whole ? 1 : 0);
         m_slot.resize(m_columns.size());
         for (int c = 0; c < m_columns.size(); ++c)
@@ -413,6 +422,31 @@ public:
     }
 
 private:
+    // The statement's columns after the key and their types, kept per statement text.
+    void readColumns()
+    {
+        const QByteArray& text = m_fetch.text();
+        {
+            const std::lock_guard lock(cacheMutex());
+            const auto cache = statementCaches().find(m_db.get());
+            if (cache != statementCaches().end())
+                if (const auto known = cache->second.columns.find(text); known != cache->second.columns.end()) {
+                    m_columns = known->second;
+                    return;
+                }
+        }
+        const int first = m_keyed ? 1 : 0;
+        const int n = sqlite3_column_count(m_fetch.get());
+        for (int i = first; i < n; ++i) {
+            const char* decl = sqlite3_column_decltype(m_fetch.get(), i);
+            m_columns.push_back({QString::fromUtf8(sqlite3_column_name(m_fetch.get(), i)),
+                                 fieldTypeFromDeclared(decl ? QString::fromUtf8(decl) : QString())});
+        }
+        const std::lock_guard lock(cacheMutex());
+        if (const auto cache = statementCaches().find(m_db.get()); cache != statementCaches().end())
+            cache->second.columns[text] = m_columns;
+    }
+
     // The keyed statement over `columns` (a column list, or empty for the key alone).
     QString fetchSql(const QString& columns) const
     {
@@ -483,12 +517,20 @@ private:
                                   QStringLiteral("SELECT * FROM %1 WHERE _rowid_ = ?").arg(quotedName(m_table)), error))
                 return false;
             const int n = sqlite3_column_count(m_lookup.get());
+            QStringList names;
+            for (int i = 0; i < n; ++i)
+                names << QString::fromUtf8(sqlite3_column_name(m_lookup.get(), i));
             m_lookupMap.fill(-1, m_columns.size());
-            for (int c = 0; c < m_columns.size(); ++c)
+            for (int c = 0; c < m_columns.size(); ++c) {
+                // Mostly the table's own order: the column at the same place first.
+                if (c < n && m_columns[c].name.compare(names[c], Qt::CaseInsensitive) == 0) {
+                    m_lookupMap[c] = c;
+                    continue;
+                }
                 for (int i = 0; i < n && m_lookupMap[c] < 0; ++i)
-                    if (m_columns[c].name.compare(QString::fromUtf8(sqlite3_column_name(m_lookup.get(), i)),
-                                                  Qt::CaseInsensitive) == 0)
+                    if (m_columns[c].name.compare(names[i], Qt::CaseInsensitive) == 0)
                         m_lookupMap[c] = i;
+            }
         }
         sqlite3_stmt* st = m_lookup.get();
         sqlite3_bind_int64(st, 1, key);
