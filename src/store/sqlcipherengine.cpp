@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -360,12 +361,13 @@ public:
             return readOnly(error);
         if (cols.isEmpty())
             return true;
-        QString sql = QStringLiteral("UPDATE %1 SET ").arg(quotedName(m_table));
-        for (int i = 0; i < cols.size(); ++i)
-            sql +=
-                (i ? QStringLiteral(", ") : QString()) + quotedName(m_columns[cols[i]].name) + QStringLiteral(" = ?");
-        sql += QStringLiteral(" WHERE _rowid_ = ?");
-        sqlite3_stmt* st = writeStatement(sql, error);
+        sqlite3_stmt* st = writeStatement(m_updates, cols, error, [&] {
+            QString sql = QStringLiteral("UPDATE %1 SET ").arg(quotedName(m_table));
+            for (int i = 0; i < cols.size(); ++i)
+                sql += (i ? QStringLiteral(", ") : QString()) + quotedName(m_columns[cols[i]].name) +
+                       QStringLiteral(" = ?");
+            return sql + QStringLiteral(" WHERE _rowid_ = ?");
+        });
         if (!st)
             return false;
         bindAll(st, values);
@@ -377,19 +379,17 @@ public:
     {
         if (m_table.isEmpty())
             return readOnly(error);
-        QString sql;
-        if (cols.isEmpty()) {
-            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedName(m_table));
-        } else {
+        sqlite3_stmt* st = writeStatement(m_inserts, cols, error, [&] {
+            if (cols.isEmpty())
+                return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedName(m_table));
             QStringList names, marks;
             for (int c : cols) {
                 names << quotedName(m_columns[c].name);
                 marks << QStringLiteral("?");
             }
-            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(quotedName(m_table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-        }
-        sqlite3_stmt* st = writeStatement(sql, error);
+            return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(quotedName(m_table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        });
         if (!st)
             return false;
         bindAll(st, values);
@@ -549,16 +549,17 @@ private:
         return true;
     }
 
-    // A write statement prepared once for the query; the cursors the write could disturb are
-    // parked first.
-    sqlite3_stmt* writeStatement(const QString& sql, QString* error)
+    // A write statement prepared once for the query and the columns it writes (its text made by
+    // `text` the first time); the cursors the write could disturb are parked first.
+    using Writes = std::map<QVector<int>, std::unique_ptr<Statement>>;
+    template <class Text> sqlite3_stmt* writeStatement(Writes& writes, const QVector<int>& cols, QString* error, Text text)
     {
         parkFor(m_db.get(), sqlite3_get_autocommit(m_db.get()) ? Park::All : Park::OtherConnections, m_table);
-        auto& slot = m_writes[sql];
+        auto& slot = writes[cols];
         if (!slot) {
             slot = std::make_unique<Statement>();
-            if (!slot->prepare(m_db.get(), sql, error)) {
-                m_writes.erase(sql);
+            if (!slot->prepare(m_db.get(), text(), error)) {
+                writes.erase(cols);
                 return nullptr;
             }
         }
@@ -658,7 +659,7 @@ private:
     mutable qint64 m_lookupKey = 0;
     mutable bool m_lookupValid = false;
     mutable QString m_deferredError;
-    std::unordered_map<QString, std::unique_ptr<Statement>> m_writes;
+    Writes m_updates, m_inserts; // by the columns written
     // Position.
     bool m_atEnd = true;
     bool m_parked = false;
