@@ -2,10 +2,11 @@
 // a plain C loop over libsqlcipher that reads the same columns of the same rows (and makes the
 // same writes), on the same store in the same run. Prints both and the ratio.
 //
-//   tavix-bench-floor [--repeat N] [--attempts N] STORE
+//   tavix-bench-floor [--repeat N] [--attempts N] [--seats N] [--store-only] STORE
 //
 // The store is never changed: the item analysis runs on copies beside it, in which the last
-// N attempts (default 20,000, and 1) are uncounted again.
+// N attempts (default 20,000, and 1) are uncounted again, and StoreResults on another copy, alone
+// and with N programs (default 30) storing at once (--store-only: only that).
 
 #include "../benchcommon.h"
 #include "itemstats/itemanalysis.h"
