@@ -2,23 +2,29 @@
 // a plain C loop over libsqlcipher that reads the same columns of the same rows (and makes the
 // same writes), on the same store in the same run. Prints both and the ratio.
 //
-//   tavix-bench-floor [--repeat N] [--attempts N] STORE
+//   tavix-bench-floor [--repeat N] [--attempts N] [--seats N] [--store-only] STORE
 //
 // The store is never changed: the item analysis runs on copies beside it, in which the last
-// N attempts (default 20,000, and 1) are uncounted again.
+// N attempts (default 20,000, and 1) are uncounted again, and StoreResults on another copy, alone
+// and with N programs (default 30) storing at once (--store-only: only that).
 
 #include "../benchcommon.h"
 #include "itemstats/itemanalysis.h"
 #include "registration/registration.h"
 #include "store/statements.h"
+#include "testing/grading.h"
+#include "testing/storerun.h"
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 #include <openssl/evp.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 #include <map>
 
 using namespace tavix;
@@ -51,10 +57,9 @@ sqlite3* openRaw(const QString& path, const QByteArray& key)
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
             SQLITE_OK ||
-        sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK ||
+        sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK || sqlite3_busy_timeout(db, 5000) != SQLITE_OK ||
         sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
-        die(QStringLiteral("raw open of %1 failed").arg(path));
-    sqlite3_busy_timeout(db, 5000);
+        die(QStringLiteral("raw open of %1 failed: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
     return db;
 }
 
@@ -329,6 +334,249 @@ void choicePairs(const ConnectionSettings& s, sqlite3* db, int repeat)
     g_pairs.push_back(raz);
 }
 
+
+// A seat's student: the index-th student (by NumZach) with a row of a section between the entry
+// and the exit test.
+struct SeatStudent {
+    qint64 facult = 0, naprav = 0, zach = 0, dis = 0, razd = 0;
+};
+
+SeatStudent seatStudent(sqlite3* db, int index)
+{
+    sqlite3_stmt* st = prep(db, "SELECT NumFacult, NumNaprav, NumZach, NumDis, NumRazd FROM StaRaz WHERE NumRazd "
+                                "BETWEEN 1 AND 8 GROUP BY NumZach ORDER BY NumZach LIMIT 1 OFFSET ?");
+    sqlite3_bind_int(st, 1, index);
+    if (sqlite3_step(st) != SQLITE_ROW)
+        die(QStringLiteral("no student for seat %1").arg(index));
+    const SeatStudent r{sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1), sqlite3_column_int64(st, 2),
+                        sqlite3_column_int64(st, 3), sqlite3_column_int64(st, 4)};
+    sqlite3_finalize(st);
+    return r;
+}
+
+void waitUntil(qint64 startMs)
+{
+    while (QDateTime::currentMSecsSinceEpoch() < startMs)
+        QThread::msleep(1);
+}
+
+// `runs` runs of 25 tasks stored one after another through StoreResults, from `startMs` (epoch)
+// on; the time of each StoreResults. The cursors are opened as the testing window opens them at
+// its load, untimed.
+std::vector<double> oursSeat(const ConnectionSettings& s, const SeatStudent& who, int runs, qint64 startMs)
+{
+    QString why;
+    ConnectionPtr c = DataStore::open(s, &why);
+    if (!c)
+        die(why);
+    AppOptions options;
+    options.Norm3 = Value(50);
+    options.Norm4 = Value(70);
+    options.Norm5 = Value(85);
+    const test::SampleRun run = test::sampleRun(25, true);
+    SessionContext session = test::sampleStudent();
+    session.NumFacult = Value(who.facult);
+    session.NumNaprav = Value(who.naprav);
+    session.NumZach = Value(who.zach);
+    session.NumDis = Value(who.dis);
+    session.NumRazd = Value(who.razd);
+    waitUntil(startMs);
+    std::vector<double> ms;
+    for (int n = 0; n < runs; ++n) {
+        testing::StorageCursors cursors;
+        if (!test::openStorage(c, cursors, &why))
+            die(why);
+        const testing::Grade grade =
+            testing::GradeTest(run.tally, run.assembly.kolTZ, session.NumRezh, options, session.Mark);
+        session.Probl = run.probl;
+        ms.push_back(timed([&] {
+            if (!testing::StoreResults(c, cursors, session, run.assembly, run.tally, grade, true, QDate(2025, 5, 14),
+                                       &why))
+                die(why);
+        }));
+    }
+    return ms;
+}
+
+// The same reads and writes as StoreResults in C: the student's StaDis and StaRaz rows through
+// their indexes, read and written back, the StaTst row and its 25 ResTst rows, in one
+// transaction that takes the write lock at its start, waiting as the engine itself waits.
+std::vector<double> floorSeat(const QString& path, const QByteArray& key, const SeatStudent& who, int runs,
+                              qint64 startMs)
+{
+    sqlite3* db = openRaw(path, key);
+    sqlite3_stmt* dis = prep(db, "SELECT _rowid_, KolPpDis FROM StaDis WHERE NumZach = ? AND NumDis = ? ORDER BY _rowid_");
+    sqlite3_stmt* disSet = prep(db, "UPDATE StaDis SET KolPpDis = ?, Mark = ? WHERE _rowid_ = ?");
+    sqlite3_stmt* raz = prep(db, "SELECT _rowid_, NumPpRazd, TiminRazd FROM StaRaz WHERE NumZach = ? AND NumDis = ? "
+                                 "AND NumRazd = ? ORDER BY _rowid_");
+    sqlite3_stmt* razSet = prep(db, "UPDATE StaRaz SET NumFacult = ?, NumNaprav = ?, NumZach = ?, NumDis = ?, "
+                                    "NumPpRazd = ?, Res = ?, TiminRazd = ?, Probl = ? WHERE _rowid_ = ?");
+    sqlite3_stmt* tst = prep(db, "INSERT INTO StaTst (NumFacult, NumNaprav, NumZach, NumDis, NumRazd, NumPpRazd, TR, "
+                                 "WR, TiminTst, Res, Mark, Datt, IndTr, Dp1, Dp2, Dp3, Dp4, Dp5, Dp6, Met, PD1, Ent) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, 20, 5, 1.5, 80, '4', '2025-05-14', 1.5, 0.5, 0.5, 0.5, "
+                                 "0.5, 0.5, 0.5, 0, 0.75, 0.5)");
+    sqlite3_stmt* res = prep(db, "INSERT INTO ResTst (NumFacult, NumNaprav, NumZach, NumDis, NumRazd, NumPpRazd, "
+                                 "NumPor, NRezh, NumTZ, lvl, Prav, TypZ, Q1, Q2, Q3, Q4, Q5, VvTxt, VvOtv, PD1, Ent) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, 2, ?, 1, 1, 1, '1', '0', '0', '', '', '', NULL, 0.75, "
+                                 "0.5)");
+    const auto key4 = [&](sqlite3_stmt* st, qint64 numPpRazd) {
+        sqlite3_bind_int64(st, 1, who.facult);
+        sqlite3_bind_int64(st, 2, who.naprav);
+        sqlite3_bind_int64(st, 3, who.zach);
+        sqlite3_bind_int64(st, 4, who.dis);
+        sqlite3_bind_int64(st, 5, who.razd);
+        sqlite3_bind_int64(st, 6, numPpRazd);
+    };
+    const auto step = [&](sqlite3_stmt* st) {
+        if (sqlite3_step(st) != SQLITE_DONE)
+            die(QString::fromUtf8(sqlite3_errmsg(db)));
+        sqlite3_reset(st);
+    };
+    waitUntil(startMs);
+    std::vector<double> ms;
+    for (int n = 0; n < runs; ++n)
+        ms.push_back(timed([&] {
+            exec(db, "BEGIN IMMEDIATE");
+            sqlite3_bind_int64(dis, 1, who.zach);
+            sqlite3_bind_int64(dis, 2, who.dis);
+            while (sqlite3_step(dis) == SQLITE_ROW) {
+                sqlite3_bind_int64(disSet, 1, sqlite3_column_int64(dis, 1) + 1);
+                sqlite3_bind_text(disSet, 2, "4", 1, SQLITE_STATIC);
+                sqlite3_bind_int64(disSet, 3, sqlite3_column_int64(dis, 0));
+                step(disSet);
+            }
+            sqlite3_reset(dis);
+            sqlite3_bind_int64(raz, 1, who.zach);
+            sqlite3_bind_int64(raz, 2, who.dis);
+            sqlite3_bind_int64(raz, 3, who.razd);
+            qint64 numPpRazd = 0;
+            while (sqlite3_step(raz) == SQLITE_ROW) {
+                numPpRazd = sqlite3_column_int64(raz, 1) + 1;
+                sqlite3_bind_int64(razSet, 1, who.facult);
+                sqlite3_bind_int64(razSet, 2, who.naprav);
+                sqlite3_bind_int64(razSet, 3, who.zach);
+                sqlite3_bind_int64(razSet, 4, who.dis);
+                sqlite3_bind_int64(razSet, 5, numPpRazd);
+                sqlite3_bind_double(razSet, 6, 80);
+                sqlite3_bind_double(razSet, 7, sqlite3_column_double(raz, 2) + 1.5);
+                sqlite3_bind_text(razSet, 8, "тема", -1, SQLITE_STATIC);
+                sqlite3_bind_int64(razSet, 9, sqlite3_column_int64(raz, 0));
+                step(razSet);
+            }
+            sqlite3_reset(raz);
+            key4(tst, numPpRazd);
+            step(tst);
+            for (int i = 1; i <= 25; ++i) {
+                key4(res, numPpRazd);
+                sqlite3_bind_int(res, 7, i);
+                sqlite3_bind_int(res, 8, 1000 + i);
+                step(res);
+            }
+            exec(db, "COMMIT");
+        }));
+    for (sqlite3_stmt* st : {dis, disSet, raz, razSet, tst, res})
+        sqlite3_finalize(st);
+    sqlite3_close(db);
+    return ms;
+}
+
+// `seats` programs storing `runs` runs each from the same moment, each for a student of its own;
+// the time of every store.
+Stats seatsAtOnce(const QString& kind, const QString& storeArg, const QString& copy, int seats, int runs)
+{
+    const qint64 start = QDateTime::currentMSecsSinceEpoch() + 1500 + seats * 30;
+    std::vector<std::unique_ptr<QProcess>> ps;
+    for (int i = 0; i < seats; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--seat"), kind, storeArg, copy, QString::number(start), QString::number(runs),
+                  QString::number(i)});
+        ps.push_back(std::move(p));
+    }
+    Stats st;
+    for (auto& p : ps) {
+        p->waitForFinished(-1);
+        if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0)
+            die(QStringLiteral("a seat failed"));
+        for (const QByteArray& line : p->readAllStandardOutput().split('\n'))
+            if (!line.trimmed().isEmpty())
+                st.ms.push_back(line.toDouble());
+    }
+    return st;
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+// StoreResults of one seat, and of `seats` at once, on a copy of the store beside it, against
+// the C transaction doing the same.
+void storePairs(const QString& storeArg, const ConnectionSettings& s, const QByteArray& key, int seats, int repeat)
+{
+    const QString copy = copyWithUncounted(s, key, 0, QStringLiteral("seats"));
+    ConnectionSettings settings = s;
+    settings.path = copy;
+    sqlite3* db = openRaw(copy, key);
+    const SeatStudent alone = seatStudent(db, 0);
+    sqlite3_close(db);
+    Pair one{"StoreResults, 25 tasks, one seat", {}, {}, {}};
+    for (int i = 0; i < std::max(3, repeat); ++i) {
+        for (double ms : oursSeat(settings, alone, 5, 0))
+            one.ours.ms.push_back(ms);
+        for (double ms : floorSeat(copy, key, alone, 5, 0))
+            one.floor.ms.push_back(ms);
+    }
+    g_pairs.push_back(one);
+    if (seats > 0) {
+        Stats ours, floor;
+        for (int round = 0; round < 2; ++round) {
+            for (double ms : seatsAtOnce(QStringLiteral("ours"), storeArg, copy, seats, 10).ms)
+                ours.ms.push_back(ms);
+            for (double ms : seatsAtOnce(QStringLiteral("floor"), storeArg, copy, seats, 10).ms)
+                floor.ms.push_back(ms);
+        }
+        const std::string at = ", " + std::to_string(seats) + " seats at once";
+        g_pairs.push_back({"StoreResults" + at + ": median", {{ours.median()}}, {{floor.median()}}, ""});
+        g_pairs.push_back({"StoreResults" + at + ": 90th percentile", {{percentile(ours.ms, 0.9)}},
+                           {{percentile(floor.ms, 0.9)}}, ""});
+        g_pairs.push_back({"StoreResults" + at + ": slowest", {{ours.max()}}, {{floor.max()}},
+                           std::to_string(ours.ms.size()) + " runs; floor: the engine's own wait"});
+    }
+    removeCopy(copy);
+}
+
+// A seat's program: prints the time of each of its runs.
+int seatMain(const QStringList& args)
+{
+    const QString kind = args[2], copy = args[4];
+    const qint64 start = args[5].toLongLong();
+    const int runs = args[6].toInt(), index = args[7].toInt();
+    ConnectionSettings s = parseCall({args[0], args[3]}, 1, "").settings;
+    const QByteArray key = rawKey(s);
+    sqlite3* db = openRaw(copy, key);
+    const SeatStudent who = seatStudent(db, index);
+    sqlite3_close(db);
+    s.path = copy;
+    const std::vector<double> ms = kind == u"ours" ? oursSeat(s, who, runs, start) : floorSeat(copy, key, who, runs, start);
+    for (double m : ms)
+        std::printf("%.3f\n", m);
+    return 0;
+}
+void printPairs()
+{
+    std::printf("\n%-56s %5s %11s %11s %7s  %s\n", "measure (median ms)", "runs", "ours", "floor", "ratio", "note");
+    std::printf("%s\n", std::string(118, '-').c_str());
+    for (const Pair& p : g_pairs) {
+        const double f = p.floor.median();
+        std::printf("%-56s %5zu %11s %11s %7.2f  %s\n", p.name.c_str(), p.ours.ms.size(),
+                    fmtMs(p.ours.median()).c_str(), fmtMs(f).c_str(), f > 0 ? p.ours.median() / f : 0.0,
+                    p.note.c_str());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -336,12 +584,25 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tavix-bench-floor"));
     QStringList args = app.arguments();
-    int attempts = 20000;
+    if (args.size() == 8 && args[1] == u"--seat")
+        return seatMain(args);
+    int attempts = 20000, seats = 30;
+    if (const int at = int(args.indexOf(QStringLiteral("--seats"))); at > 0 && at + 1 < args.size()) {
+        seats = args[at + 1].toInt();
+        args.remove(at, 2);
+    }
+    bool storeOnly = false;
+    if (const int at = int(args.indexOf(QStringLiteral("--store-only"))); at > 0) {
+        storeOnly = true;
+        args.remove(at);
+    }
     if (const int at = int(args.indexOf(QStringLiteral("--attempts"))); at > 0 && at + 1 < args.size()) {
         attempts = args[at + 1].toInt();
         args.remove(at, 2);
     }
-    const BenchCall call = parseCall(args, 3, "tavix-bench-floor [--repeat N] [--attempts N] STORE");
+    const BenchCall call =
+        parseCall(args, 3, "tavix-bench-floor [--repeat N] [--attempts N] [--seats N] [--store-only] STORE");
+    const QString storeArg = args.size() > 1 && !args.last().startsWith(u'-') ? args.last() : QString();
     const ConnectionSettings& s = call.settings;
     std::printf("store      %s (%.1f MB), SQLite %s, repeats %d\n", qPrintable(s.path),
                 double(QFileInfo(s.path).size()) / 1048576.0, sqlite3_libversion(), call.repeat);
@@ -349,7 +610,7 @@ int main(int argc, char** argv)
 
     // Connections: the first in the process derives the key, the later ones take it as known.
     const QByteArray key = rawKey(s);
-    {
+    if (!storeOnly) {
         Pair first{"connection open, the first in the process", {}, {}, "floor: the raw key, already derived"};
         Pair later{"connection open, after the first", {}, {}, ""};
         QString error;
@@ -371,6 +632,11 @@ int main(int argc, char** argv)
         g_pairs.push_back(later);
     }
 
+    storePairs(storeArg, s, key, seats, call.repeat);
+    if (storeOnly) {
+        printPairs();
+        return 0;
+    }
     QString error;
     ConnectionPtr c = DataStore::open(s, &error);
     if (!c)
@@ -397,13 +663,6 @@ int main(int argc, char** argv)
     if (attempts > 1)
         analysisPair(s, key, attempts, call.repeat);
 
-    std::printf("\n%-56s %5s %11s %11s %7s  %s\n", "measure (median ms)", "runs", "ours", "floor", "ratio", "note");
-    std::printf("%s\n", std::string(118, '-').c_str());
-    for (const Pair& p : g_pairs) {
-        const double f = p.floor.median();
-        std::printf("%-56s %5zu %11s %11s %7.2f  %s\n", p.name.c_str(), p.ours.ms.size(),
-                    fmtMs(p.ours.median()).c_str(), fmtMs(f).c_str(), f > 0 ? p.ours.median() / f : 0.0,
-                    p.note.c_str());
-    }
+    printPairs();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "store/walk.h"
 #include "store/statements.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <unordered_map>
@@ -152,36 +153,58 @@ bool markCounted(Recordset& rs, QString* why)
     return false;
 }
 
-// StaTst: the attempts to count (Met 0), found through the index on Met, by key; they and the
-// rows whose Met is neither 0 nor 1 are marked counted. Rows counted before are not read.
-bool gatherAttempts(const ConnectionPtr& connection, AnalysisResult& r, Gathered* attempts, QString* why)
+// StaTst: at most `limit` of the attempts to count (Met 0), found through the index on Met, by
+// key, the first first; they are marked counted. With `first`, also the number of all runs, of
+// the attempts to count (`toCount`), and the rows whose Met is neither 0 nor 1, marked counted.
+// Rows counted before are not read.
+bool gatherAttempts(const ConnectionPtr& connection, bool first, qint64 limit, AnalysisResult& r, qint64* toCount,
+                    Gathered* attempts, QString* why)
 {
-    auto count = Recordset::open(connection, sql::testRunCount(), why);
-    if (!count) {
-        *why = kStaTst + QStringLiteral(": ") + *why;
-        return false;
+    if (first) {
+        auto count = Recordset::open(connection, sql::testRunCount(), why);
+        if (!count) {
+            *why = kStaTst + QStringLiteral(": ") + *why;
+            return false;
+        }
+        r.attempts = count->eof() ? 0 : qint64(count->field(QStringLiteral("Runs")).numberOr(0));
+        auto uncountedCount = Recordset::open(connection, sql::uncountedRunCount(), why);
+        if (!uncountedCount) {
+            *why = kStaTst + QStringLiteral(": ") + *why;
+            return false;
+        }
+        *toCount = uncountedCount->eof() ? 0 : qint64(uncountedCount->field(QStringLiteral("Runs")).numberOr(0));
     }
-    r.attempts = count->eof() ? 0 : qint64(count->field(QStringLiteral("Runs")).numberOr(0));
     auto uncounted = Recordset::open(connection, sql::uncountedRuns(), why);
     if (!uncounted) {
         *why = kStaTst + QStringLiteral(": ") + *why;
         return false;
     }
+    const auto moved = [&](bool ok) {
+        if (!ok)
+            *why = kStaTst + QStringLiteral(": ") + uncounted->lastError();
+        return ok;
+    };
     // Marking a row takes it out of the statement's rows; the walk goes on with the next.
-    const bool ok = walkRows(*uncounted, kStaTst, why, [&] {
-        if (!sameValue(uncounted->field(kMet), Value(0)))
-            return true;
-        ++r.counted;
-        if (const auto key = attemptKey(*uncounted)) {
-            auto [it, added] = attempts->byKey.try_emplace(*key);
-            if (added)
-                attempts->order.push_back(*key);
-            ++(attemptFailed(uncounted->field(kMark)) ? it->second.failed : it->second.passed);
-        }
-        return markCounted(*uncounted, why);
-    });
-    if (!ok)
+    if (!moved(uncounted->moveFirst()))
         return false;
+    for (qint64 taken = 0; taken < limit && !uncounted->eof();) {
+        if (sameValue(uncounted->field(kMet), Value(0))) {
+            ++r.counted;
+            ++taken;
+            if (const auto key = attemptKey(*uncounted)) {
+                auto [it, added] = attempts->byKey.try_emplace(*key);
+                if (added)
+                    attempts->order.push_back(*key);
+                ++(attemptFailed(uncounted->field(kMark)) ? it->second.failed : it->second.passed);
+            }
+            if (!markCounted(*uncounted, why))
+                return false;
+        }
+        if (!moved(uncounted->moveNext()))
+            return false;
+    }
+    if (!first)
+        return true;
     for (const QString& statement : sql::oddlyMarkedRuns()) {
         auto odd = Recordset::open(connection, statement, why);
         if (!odd) {
@@ -198,13 +221,9 @@ bool gatherAttempts(const ConnectionPtr& connection, AnalysisResult& r, Gathered
 // ResTst: the answers of each attempt to count, through the index on the run's key, each adding
 // to its task's sums once for each attempt of its key.
 bool foldAnswers(const ConnectionPtr& connection, const Progress& progress, const Gathered& attempts, AnalysisResult& r,
-                 Sums* sums, QString* why)
+                 Sums* sums, qint64& done, QString* why)
 {
     std::unique_ptr<Recordset> resTst;
-    // The rows counted before are gone through at once.
-    qint64 done = r.attempts - r.counted;
-    if (progress && done > 0)
-        progress(done, r.attempts);
     std::array<Value, 6> q;
     for (const Key& key : attempts.order) {
         const QVector<Value> run{Value(key.part[0]), Value(key.part[1]), Value(key.part[2]), Value(key.part[3])};
@@ -241,7 +260,7 @@ bool foldAnswers(const ConnectionPtr& connection, const Progress& progress, cons
         });
         if (!ok)
             return false;
-        done += o.passed + o.failed;
+        done = std::min(done + o.passed + o.failed, r.attempts);
         if (progress)
             progress(done, r.attempts);
     }
@@ -291,21 +310,39 @@ bool writeTasks(const ConnectionPtr& connection, const Sums& sums, AnalysisResul
 
 } // namespace
 
-bool RunItemAnalysis(ConnectionPtr connection, const Progress& progress, AnalysisResult* result, QString* error)
+bool RunItemAnalysis(ConnectionPtr connection, const Progress& progress, AnalysisResult* result, QString* error,
+                     qint64 sliceAttempts)
 {
     AnalysisResult r;
-    Gathered attempts;
-    Sums sums;
     QString why;
-    Transaction transaction(connection);
-    if (!transaction.begin(&why) || !gatherAttempts(connection, r, &attempts, &why))
-        return failWith(error, why); // the transaction rolls back as it goes out of scope
-    if (progress && r.attempts > 0)
-        progress(0, r.attempts);
-    const bool ok = (attempts.order.empty() || foldAnswers(connection, progress, attempts, r, &sums, &why)) &&
-                    (sums.empty() || writeTasks(connection, sums, r, &why)) && transaction.commit(&why);
-    if (!ok)
-        return failWith(error, why);
+    qint64 toCount = 0, done = 0;
+    const qint64 slice = std::max<qint64>(1, sliceAttempts);
+    // Each slice is a transaction of its own: its attempts are marked counted in the same commit
+    // that adds their answers, so a failure or another analysis at the same time never counts an
+    // attempt twice, and the seats storing meanwhile wait for one slice at most.
+    for (bool first = true;; first = false) {
+        Gathered attempts;
+        Sums sums;
+        const qint64 before = r.counted;
+        const qint64 limit = first ? slice : std::min(slice, toCount - before);
+        Transaction transaction(connection);
+        if (!transaction.begin(&why) || !gatherAttempts(connection, first, limit, r, &toCount, &attempts, &why))
+            return failWith(error, why); // the slice rolls back as it goes out of scope
+        if (first && progress && r.attempts > 0) {
+            progress(0, r.attempts);
+            // The rows counted before are gone through at once.
+            if ((done = std::max<qint64>(0, r.attempts - toCount)) > 0)
+                progress(done, r.attempts);
+        }
+        const bool ok = (attempts.order.empty() || foldAnswers(connection, progress, attempts, r, &sums, done, &why)) &&
+                        (sums.empty() || writeTasks(connection, sums, r, &why)) && transaction.commit(&why);
+        if (!ok)
+            return failWith(error, why);
+        // Done when all are counted, or when fewer were left than asked for: another analysis
+        // counted them meanwhile.
+        if (r.counted >= toCount || r.counted - before < limit)
+            break;
+    }
     if (progress && r.attempts > 0)
         progress(r.attempts, r.attempts);
     if (result)

@@ -55,7 +55,7 @@ struct AnalysisResult {
     qint64 attempts = 0;     // StaTst rows
     qint64 counted = 0;      // of them newly counted (Met was 0)
     qint64 answers = 0;      // ResTst rows folded in (once per counted attempt they belong to)
-    qint64 tasksChanged = 0; // Tasks rows written
+    qint64 tasksChanged = 0; // Tasks rows written (once in each slice that wrote them)
 };
 
 // The item analysis over the store behind `connection`. An attempt's answers are the ResTst rows
@@ -67,10 +67,16 @@ struct AnalysisResult {
 // Tasks rows that receive something are written: the counters that grew and the four ratios
 // (itemRatios). Every StaTst row whose Met is not 1 gets Met 1. The rows, sums and writes are
 // those of the literal scans of every attempt over all of ResTst and Tasks.
-// The whole run is one transaction: on any failure nothing is changed and false comes back with
-// the message, so no attempt is ever counted twice. Progress is counted in StaTst rows: the rows
-// counted before at once, then the attempts as their answers are folded, and all of them once the
-// run is committed.
-bool RunItemAnalysis(ConnectionPtr connection, const Progress& progress, AnalysisResult* result, QString* error);
+// The run goes in slices of `sliceAttempts` attempts, each one transaction that marks its
+// attempts counted and adds their answers together, so that seats storing at the same time wait
+// for one slice at most: on a failure the slices committed before stay (their attempts counted
+// once), the failing one changes nothing, and false comes back with the message; an attempt is
+// never counted twice, also with another analysis at the same time. The attempts to count are
+// those uncounted when the run began. Progress is counted in StaTst rows: the rows counted before
+// at once, then the attempts as their answers are folded, and all of them once the run is
+// committed.
+constexpr qint64 kAnalysisSlice = 5000;
+bool RunItemAnalysis(ConnectionPtr connection, const Progress& progress, AnalysisResult* result, QString* error,
+                     qint64 sliceAttempts = kAnalysisSlice);
 
 } // namespace tavix::itemstats

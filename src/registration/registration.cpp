@@ -170,8 +170,25 @@ Choice chooseDiscipline(Recordset& disc, Recordset& staDis, const QString& entry
     s.NumDis = numDis;
     s.WrkDir = wrkDir;
 
-    // The row is looked up and made under the store's write lock, so that programs of one student
-    // choosing the discipline at once make it once.
+    // Mostly the row is there: it is read without the store's write lock. A row not found is
+    // looked up again and made under the lock, so that programs of one student choosing the
+    // discipline at once make it once.
+    {
+        auto mine = Recordset::open(staDis.connection(), sql::studentDisciplineResults(),
+                                    {sql::keyParameter(s.NumZach), sql::keyParameter(s.NumDis)}, error);
+        if (!mine)
+            return Choice::StoreError;
+        for (; !mine->eof(); mine->moveNext())
+            if (sameValue(field(*mine, "NumZach"), s.NumZach) && sameValue(field(*mine, "NumDis"), s.NumDis)) {
+                s.KolPpDis = field(*mine, "KolPpDis");
+                return Choice::Done;
+            }
+        if (!mine->lastError().isEmpty()) {
+            if (error)
+                *error = mine->lastError();
+            return Choice::StoreError;
+        }
+    }
     Transaction t(staDis.connection());
     if (!t.begin(error))
         return Choice::StoreError;
@@ -280,8 +297,36 @@ bool chooseSection(Recordset& razd, const QString& entry, SessionContext& s, QSt
 
 bool ensureSectionResult(Recordset& staRaz, const Value& numRazd, bool studySection, SessionContext& s, QString* error)
 {
-    // Looked up and made under the store's write lock: programs of one student entering the
-    // section at once make its row once.
+    // Mostly the row is there: it is read without the store's write lock. A row not found is
+    // looked up again and made under the lock: programs of one student entering the section at
+    // once make its row once.
+    {
+        auto mine = Recordset::open(
+            staRaz.connection(), sql::studentSectionResults(),
+            {sql::keyParameter(s.NumZach), sql::keyParameter(s.NumDis), sql::keyParameter(numRazd)}, error);
+        if (!mine)
+            return false;
+        bool found = false;
+        for (; !mine->eof(); mine->moveNext()) {
+            if (!matchesStudent(*mine, s.NumDis, numRazd, s))
+                continue;
+            found = true;
+            s.NumPpRazd = field(*mine, "NumPpRazd");
+            if (studySection) {
+                const Value res = field(*mine, "Res");
+                s.Res = res.isNull() ? res : Value(asSingle(res));
+                s.KolUpRazd = field(*mine, "KolUpRazd");
+                s.TiminRazd = field(*mine, "TiminRazd");
+            }
+        }
+        if (!mine->lastError().isEmpty()) {
+            if (error)
+                *error = mine->lastError();
+            return false;
+        }
+        if (found)
+            return true;
+    }
     Transaction t(staRaz.connection());
     if (!t.begin(error))
         return false;

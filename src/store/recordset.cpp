@@ -97,6 +97,10 @@ std::unique_ptr<Recordset> Recordset::open(ConnectionPtr connection, const QStri
         rs->m_exact.insert(cols[i].name, i);
         rs->m_index.insert(cols[i].name.toLower(), i);
     }
+    for (int i = 0; i < cols.size(); ++i) {
+        rs->m_names << cols[i].name;
+        rs->m_firstOfName << (rs->m_exact.value(cols[i].name) == i);
+    }
     if (!rs->moveFirst()) {
         if (error)
             *error = rs->m_error;
@@ -169,10 +173,17 @@ bool Recordset::eof() const { return !m_adding && !standsOnRow(); }
 
 int Recordset::columnIndex(const QString& name) const
 {
+    const int n = int(m_names.size());
+    if (m_guess < n && m_firstOfName[m_guess] && m_names[m_guess] == name) {
+        const int c = m_guess;
+        m_guess = c + 1 < n ? c + 1 : 0;
+        return c;
+    }
     const auto it = m_exact.constFind(name);
-    if (it != m_exact.constEnd())
-        return *it;
-    return m_index.value(name.toLower(), -1);
+    const int c = it != m_exact.constEnd() ? *it : m_index.value(name.toLower(), -1);
+    if (c >= 0)
+        m_guess = c + 1 < n ? c + 1 : 0;
+    return c;
 }
 
 bool Recordset::hasField(const QString& name) const { return columnIndex(name) >= 0; }

@@ -66,6 +66,11 @@ private:
     std::unique_ptr<Query> m_query;
     QHash<QString, int> m_exact; // names as the engine gives them
     QHash<QString, int> m_index; // lower-case names
+    // The names as the engine gives them, whether each is the first of its name, and the column
+    // a caller reading the fields in their order asks for next: one compare instead of a look-up.
+    QStringList m_names;
+    QVector<bool> m_firstOfName;
+    mutable int m_guess = 0;
     // A row added through this recordset is current until the next move.
     bool m_onNewRow = false;
     QVector<Value> m_newRowValues;

@@ -11,11 +11,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <chrono>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
+#include <utility>
 
 namespace tavix {
 
@@ -70,27 +76,111 @@ Value columnValue(sqlite3_stmt* st, int i, FieldType type)
     }
 }
 
+// The statements a connection has let go, kept prepared for the next query with the same text:
+// a window's cursors, a run's look-ups and writes are opened again and again with the same few
+// texts, and preparing one costs more than the look-up itself. Only the connections the engine
+// opens have a cache; it is emptied (the statements finalized) before the connection closes.
+struct StatementCache {
+    std::unordered_multimap<QByteArray, sqlite3_stmt*> free;
+    std::unordered_map<QByteArray, bool> sorts;               // whether the engine sorts a statement's rows ahead
+    std::unordered_map<QByteArray, QVector<Column>> columns; // a statement's columns and their types
+};
+constexpr size_t kCachedStatements = 64;
+
+std::mutex& cacheMutex()
+{
+    static std::mutex m;
+    return m;
+}
+std::unordered_map<sqlite3*, StatementCache>& statementCaches()
+{
+    static std::unordered_map<sqlite3*, StatementCache> caches;
+    return caches;
+}
+void openStatementCache(sqlite3* db)
+{
+    const std::lock_guard lock(cacheMutex());
+    statementCaches()[db];
+}
+void closeStatementCache(sqlite3* db)
+{
+    const std::lock_guard lock(cacheMutex());
+    const auto it = statementCaches().find(db);
+    if (it == statementCaches().end())
+        return;
+    for (const auto& [sql, st] : it->second.free)
+        sqlite3_finalize(st);
+    statementCaches().erase(it);
+}
+
+// The shape of a statement, as parseSelect gives it, kept for the texts seen before.
+ParsedSelect parsedSelect(const QString& sql)
+{
+    static std::mutex m;
+    static QHash<QString, ParsedSelect> known;
+    const std::lock_guard lock(m);
+    if (const auto it = known.constFind(sql); it != known.constEnd())
+        return *it;
+    if (known.size() > 512)
+        known.clear();
+    return *known.insert(sql, parseSelect(sql));
+}
+
 class Statement {
 public:
     Statement() = default;
-    ~Statement() { sqlite3_finalize(m_st); }
+    ~Statement() { release(); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     bool prepare(sqlite3* db, const QString& sql, QString* error)
     {
-        sqlite3_finalize(m_st);
-        m_st = nullptr;
-        const QByteArray u = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, u.constData(), int(u.size()), &m_st, nullptr) != SQLITE_OK) {
+        release();
+        m_db = db;
+        m_text = sql.toUtf8();
+        {
+            const std::lock_guard lock(cacheMutex());
+            const auto cache = statementCaches().find(db);
+            if (cache != statementCaches().end()) {
+                const auto it = cache->second.free.find(m_text);
+                if (it != cache->second.free.end()) {
+                    m_st = it->second;
+                    cache->second.free.erase(it);
+                    return true;
+                }
+            }
+        }
+        if (sqlite3_prepare_v2(db, m_text.constData(), int(m_text.size()), &m_st, nullptr) != SQLITE_OK) {
             if (error)
                 *error = sqliteError(db);
+            m_st = nullptr;
             return false;
         }
         return true;
     }
     sqlite3_stmt* get() const { return m_st; }
+    // The statement's text as prepared.
+    const QByteArray& text() const { return m_text; }
 
 private:
+    void release()
+    {
+        if (!m_st)
+            return;
+        sqlite3_stmt* st = std::exchange(m_st, nullptr);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        {
+            const std::lock_guard lock(cacheMutex());
+            const auto cache = statementCaches().find(m_db);
+            if (cache != statementCaches().end() && cache->second.free.size() < kCachedStatements) {
+                cache->second.free.emplace(m_text, st);
+                return;
+            }
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3* m_db = nullptr;
+    QByteArray m_text;
     sqlite3_stmt* m_st = nullptr;
 };
 
@@ -136,7 +226,7 @@ public:
 
     bool prepare(QString* error)
     {
-        m_parsed = parseSelect(m_sql);
+        m_parsed = parsedSelect(m_sql);
         const ParsedSelect& p = m_parsed;
         bool keyedOk = false;
         if (p.simple) {
@@ -158,13 +248,7 @@ public:
                 *error = QStringLiteral("Допускаются только запросы на выборку: %1").arg(m_sql);
             return false;
         }
-        const int first = m_keyed ? 1 : 0;
-        const int n = sqlite3_column_count(m_fetch.get());
-        for (int i = first; i < n; ++i) {
-            const char* decl = sqlite3_column_decltype(m_fetch.get(), i);
-            m_columns.push_back({QString::fromUtf8(sqlite3_column_name(m_fetch.get(), i)),
-                                 fieldTypeFromDeclared(decl ? QString::fromUtf8(decl) : QString())});
-        }
+        readColumns();
         m_paramCount = sqlite3_bind_parameter_count(m_fetch.get()) - (m_keyed && !m_whole ? 1 : 0);
         m_slot.resize(m_columns.size());
         for (int c = 0; c < m_columns.size(); ++c)
@@ -277,12 +361,13 @@ public:
             return readOnly(error);
         if (cols.isEmpty())
             return true;
-        QString sql = QStringLiteral("UPDATE %1 SET ").arg(quotedName(m_table));
-        for (int i = 0; i < cols.size(); ++i)
-            sql +=
-                (i ? QStringLiteral(", ") : QString()) + quotedName(m_columns[cols[i]].name) + QStringLiteral(" = ?");
-        sql += QStringLiteral(" WHERE _rowid_ = ?");
-        sqlite3_stmt* st = writeStatement(sql, error);
+        sqlite3_stmt* st = writeStatement(m_updates, cols, error, [&] {
+            QString sql = QStringLiteral("UPDATE %1 SET ").arg(quotedName(m_table));
+            for (int i = 0; i < cols.size(); ++i)
+                sql += (i ? QStringLiteral(", ") : QString()) + quotedName(m_columns[cols[i]].name) +
+                       QStringLiteral(" = ?");
+            return sql + QStringLiteral(" WHERE _rowid_ = ?");
+        });
         if (!st)
             return false;
         bindAll(st, values);
@@ -294,19 +379,17 @@ public:
     {
         if (m_table.isEmpty())
             return readOnly(error);
-        QString sql;
-        if (cols.isEmpty()) {
-            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedName(m_table));
-        } else {
+        sqlite3_stmt* st = writeStatement(m_inserts, cols, error, [&] {
+            if (cols.isEmpty())
+                return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedName(m_table));
             QStringList names, marks;
             for (int c : cols) {
                 names << quotedName(m_columns[c].name);
                 marks << QStringLiteral("?");
             }
-            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(quotedName(m_table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-        }
-        sqlite3_stmt* st = writeStatement(sql, error);
+            return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(quotedName(m_table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        });
         if (!st)
             return false;
         bindAll(st, values);
@@ -339,6 +422,31 @@ public:
     }
 
 private:
+    // The statement's columns after the key and their types, kept per statement text.
+    void readColumns()
+    {
+        const QByteArray& text = m_fetch.text();
+        {
+            const std::lock_guard lock(cacheMutex());
+            const auto cache = statementCaches().find(m_db.get());
+            if (cache != statementCaches().end())
+                if (const auto known = cache->second.columns.find(text); known != cache->second.columns.end()) {
+                    m_columns = known->second;
+                    return;
+                }
+        }
+        const int first = m_keyed ? 1 : 0;
+        const int n = sqlite3_column_count(m_fetch.get());
+        for (int i = first; i < n; ++i) {
+            const char* decl = sqlite3_column_decltype(m_fetch.get(), i);
+            m_columns.push_back({QString::fromUtf8(sqlite3_column_name(m_fetch.get(), i)),
+                                 fieldTypeFromDeclared(decl ? QString::fromUtf8(decl) : QString())});
+        }
+        const std::lock_guard lock(cacheMutex());
+        if (const auto cache = statementCaches().find(m_db.get()); cache != statementCaches().end())
+            cache->second.columns[text] = m_columns;
+    }
+
     // The keyed statement over `columns` (a column list, or empty for the key alone).
     QString fetchSql(const QString& columns) const
     {
@@ -372,6 +480,22 @@ private:
     // it goes.
     bool usesSorter() const
     {
+        const QByteArray& text = m_fetch.text();
+        {
+            const std::lock_guard lock(cacheMutex());
+            const auto cache = statementCaches().find(m_db.get());
+            if (cache != statementCaches().end())
+                if (const auto known = cache->second.sorts.find(text); known != cache->second.sorts.end())
+                    return known->second;
+        }
+        const bool sorts = planSorts();
+        const std::lock_guard lock(cacheMutex());
+        if (const auto cache = statementCaches().find(m_db.get()); cache != statementCaches().end())
+            cache->second.sorts[text] = sorts;
+        return sorts;
+    }
+    bool planSorts() const
+    {
         Statement plan;
         if (!plan.prepare(m_db.get(),
                           QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromUtf8(sqlite3_sql(m_fetch.get())),
@@ -393,12 +517,20 @@ private:
                                   QStringLiteral("SELECT * FROM %1 WHERE _rowid_ = ?").arg(quotedName(m_table)), error))
                 return false;
             const int n = sqlite3_column_count(m_lookup.get());
+            QStringList names;
+            for (int i = 0; i < n; ++i)
+                names << QString::fromUtf8(sqlite3_column_name(m_lookup.get(), i));
             m_lookupMap.fill(-1, m_columns.size());
-            for (int c = 0; c < m_columns.size(); ++c)
+            for (int c = 0; c < m_columns.size(); ++c) {
+                // Mostly the table's own order: the column at the same place first.
+                if (c < n && m_columns[c].name.compare(names[c], Qt::CaseInsensitive) == 0) {
+                    m_lookupMap[c] = c;
+                    continue;
+                }
                 for (int i = 0; i < n && m_lookupMap[c] < 0; ++i)
-                    if (m_columns[c].name.compare(QString::fromUtf8(sqlite3_column_name(m_lookup.get(), i)),
-                                                  Qt::CaseInsensitive) == 0)
+                    if (m_columns[c].name.compare(names[i], Qt::CaseInsensitive) == 0)
                         m_lookupMap[c] = i;
+            }
         }
         sqlite3_stmt* st = m_lookup.get();
         sqlite3_bind_int64(st, 1, key);
@@ -417,16 +549,17 @@ private:
         return true;
     }
 
-    // A write statement prepared once for the query; the cursors the write could disturb are
-    // parked first.
-    sqlite3_stmt* writeStatement(const QString& sql, QString* error)
+    // A write statement prepared once for the query and the columns it writes (its text made by
+    // `text` the first time); the cursors the write could disturb are parked first.
+    using Writes = std::map<QVector<int>, std::unique_ptr<Statement>>;
+    template <class Text> sqlite3_stmt* writeStatement(Writes& writes, const QVector<int>& cols, QString* error, Text text)
     {
         parkFor(m_db.get(), sqlite3_get_autocommit(m_db.get()) ? Park::All : Park::OtherConnections, m_table);
-        auto& slot = m_writes[sql];
+        auto& slot = writes[cols];
         if (!slot) {
             slot = std::make_unique<Statement>();
-            if (!slot->prepare(m_db.get(), sql, error)) {
-                m_writes.erase(sql);
+            if (!slot->prepare(m_db.get(), text(), error)) {
+                writes.erase(cols);
                 return nullptr;
             }
         }
@@ -526,7 +659,7 @@ private:
     mutable qint64 m_lookupKey = 0;
     mutable bool m_lookupValid = false;
     mutable QString m_deferredError;
-    std::unordered_map<QString, std::unique_ptr<Statement>> m_writes;
+    Writes m_updates, m_inserts; // by the columns written
     // Position.
     bool m_atEnd = true;
     bool m_parked = false;
@@ -709,12 +842,50 @@ QByteArray deriveRawKey(const QString& password, const QByteArray& salt)
     return raw;
 }
 
+// The wait of a connection for a lock another connection holds. The engine's own wait sleeps
+// longer and longer between its tries (up to 100 ms), so that one that has waited long loses
+// the lock, each time it comes free, to any that has just begun to wait: with thirty seats the
+// last ones waited seconds. Here a connection tries the more often the longer it has waited, and
+// gives up only when the timeout has passed by the clock.
+struct LockWait {
+    int timeoutMs = 0;
+    std::chrono::steady_clock::time_point since;
+};
+
+int waitForLock(void* data, int tries)
+{
+    auto* wait = static_cast<LockWait*>(data);
+    const auto now = std::chrono::steady_clock::now();
+    if (tries == 0)
+        wait->since = now;
+    const auto waited = std::chrono::duration_cast<std::chrono::microseconds>(now - wait->since);
+    if (waited >= std::chrono::milliseconds(wait->timeoutMs))
+        return 0;
+    using std::chrono::microseconds;
+    std::this_thread::sleep_for(waited < std::chrono::milliseconds(20)   ? microseconds(2000)
+                                : waited < std::chrono::milliseconds(60) ? microseconds(500)
+                                                                         : microseconds(100));
+    return 1;
+}
+
 std::shared_ptr<sqlite3> openFile(const ConnectionSettings& settings, bool create, QString* why)
 {
     sqlite3* raw = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(settings.path.toUtf8().constData(), &raw, flags, nullptr);
-    std::shared_ptr<sqlite3> db(raw, [](sqlite3* h) { sqlite3_close_v2(h); });
+    auto wait = std::make_shared<LockWait>();
+    wait->timeoutMs = settings.busyTimeoutMs;
+    std::shared_ptr<sqlite3> db(raw, [wait](sqlite3* h) {
+        if (h) {
+            closeStatementCache(h);
+            sqlite3_busy_handler(h, nullptr, nullptr);
+        }
+        sqlite3_close_v2(h);
+    });
+    if (raw) {
+        sqlite3_busy_handler(raw, waitForLock, wait.get());
+        openStatementCache(raw);
+    }
     if (rc != SQLITE_OK) {
         *why = QStringLiteral("Не удалось открыть %1: %2").arg(settings.path, raw ? sqliteError(raw) : QString());
         return nullptr;
@@ -729,7 +900,6 @@ bool keyWith(sqlite3* raw, const ConnectionSettings& settings, const QByteArray&
         *why = QStringLiteral("Не удалось задать ключ: %1").arg(sqliteError(raw));
         return false;
     }
-    sqlite3_busy_timeout(raw, settings.busyTimeoutMs);
     sqlite3_extended_result_codes(raw, 1);
     // With a wrong key the file reads as no database.
     char* msg = nullptr;

@@ -126,5 +126,6 @@ QStringList oddlyMarkedRuns()
             QStringLiteral("Select * from StaTst where Met > 1 order by Met")};
 }
 QString testRunCount() { return QStringLiteral("Select count(*) as Runs from StaTst"); }
+QString uncountedRunCount() { return QStringLiteral("Select count(*) as Runs from StaTst where Met = 0"); }
 
 } // namespace tavix::sql

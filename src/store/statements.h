@@ -57,5 +57,7 @@ QString uncountedRuns();
 QStringList oddlyMarkedRuns();
 // The number of StaTst rows.
 QString testRunCount();
+// The number of StaTst rows not counted yet (Met 0), through the index on Met.
+QString uncountedRunCount();
 
 } // namespace tavix::sql

@@ -13,6 +13,7 @@ namespace tavix::test {
 struct WriteBudget {
     qint64 left = -1; // writes still allowed; -1: any number
     bool failCommit = false;
+    int commitsBefore = 0; // with failCommit: commits that still succeed before the one that fails
     qint64 written = 0;
 
     bool spend()
@@ -86,7 +87,7 @@ public:
     bool begin(QString* error) override { return m_inner->begin(error); }
     bool commit(QString* error) override
     {
-        if (m_budget->failCommit) {
+        if (m_budget->failCommit && m_budget->commitsBefore-- <= 0) {
             *error = QStringLiteral("disk I/O error");
             return false;
         }

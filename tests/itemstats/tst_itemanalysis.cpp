@@ -84,10 +84,10 @@ QString answer(int razd, int numTZ, const QString& prav, const QString& typZ = Q
         .arg(prav, typZ, q);
 }
 
-bool analyse(const ConnectionPtr& c, AnalysisResult* result = nullptr)
+bool analyse(const ConnectionPtr& c, AnalysisResult* result = nullptr, qint64 slice = itemstats::kAnalysisSlice)
 {
     QString error;
-    const bool ok = RunItemAnalysis(c, nullptr, result, &error);
+    const bool ok = RunItemAnalysis(c, nullptr, result, &error, slice);
     if (!ok)
         qWarning("%s", qPrintable(error));
     return ok;
@@ -318,21 +318,24 @@ void TestItemAnalysis::emptyResultsCountNothing()
 void TestItemAnalysis::progressFollowsTheAttempts()
 {
     // Four attempts: the second counted before, the third without answers.
-    StoreFixture f(false, task(1, 1) + attempt(1, "'5'") + answer(1, 1, "1") + attempt(2, "'5'", "1") +
-                              answer(2, 1, "1") + attempt(3, "'2'") + attempt(4, "'2'") + answer(4, 1, "0"));
-    QVERIFY2(f.ok(), qPrintable(f.error()));
-    QList<QPair<qint64, qint64>> reports;
-    QString error;
-    QVERIFY2(RunItemAnalysis(
-                 f.connect(),
-                 [&](qint64 v, qint64 m) {
-                     reports.append({v, m});
-                 },
-                 nullptr, &error),
-             qPrintable(error));
-    // From 0 of the four rows: the one counted before at once, then one for each attempt as its
-    // answers are read (the third has none), to all four.
-    QCOMPARE(reports, (QList<QPair<qint64, qint64>>{{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}, {4, 4}}));
+    // In one slice and in a slice an attempt alike.
+    for (const qint64 slice : {itemstats::kAnalysisSlice, qint64(1)}) {
+        StoreFixture f(false, task(1, 1) + attempt(1, "'5'") + answer(1, 1, "1") + attempt(2, "'5'", "1") +
+                                  answer(2, 1, "1") + attempt(3, "'2'") + attempt(4, "'2'") + answer(4, 1, "0"));
+        QVERIFY2(f.ok(), qPrintable(f.error()));
+        QList<QPair<qint64, qint64>> reports;
+        QString error;
+        QVERIFY2(RunItemAnalysis(
+                     f.connect(),
+                     [&](qint64 v, qint64 m) {
+                         reports.append({v, m});
+                     },
+                     nullptr, &error, slice),
+                 qPrintable(error));
+        // From 0 of the four rows: the one counted before at once, then one for each attempt as
+        // its answers are read (the third has none), to all four.
+        QCOMPARE(reports, (QList<QPair<qint64, qint64>>{{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}, {4, 4}}));
+    }
 }
 
 void TestItemAnalysis::fastAgreesWithLiteral_data()
@@ -341,12 +344,18 @@ void TestItemAnalysis::fastAgreesWithLiteral_data()
     QTest::addColumn<int>("tasks");
     QTest::addColumn<int>("attempts");
     QTest::addColumn<int>("answers");
-    QTest::newRow("a bank of 8 tasks a discipline, 24 attempts") << 1u << 8 << 24 << 6;
-    QTest::newRow("another draw of the same shape") << 2u << 8 << 24 << 6;
-    QTest::newRow("keys crowded: 60 attempts over 3 tasks a discipline") << 3u << 3 << 60 << 4;
-    QTest::newRow("many answers an attempt, often of one task") << 4u << 2 << 12 << 15;
-    QTest::newRow("sparse: 20 tasks a discipline, 10 attempts of at most 2 answers") << 5u << 20 << 10 << 2;
-    QTest::newRow("a larger draw: 120 attempts") << 6u << 10 << 120 << 8;
+    QTest::addColumn<qint64>("slice");
+    const qint64 whole = itemstats::kAnalysisSlice;
+    QTest::newRow("a bank of 8 tasks a discipline, 24 attempts") << 1u << 8 << 24 << 6 << whole;
+    QTest::newRow("another draw of the same shape") << 2u << 8 << 24 << 6 << whole;
+    QTest::newRow("keys crowded: 60 attempts over 3 tasks a discipline") << 3u << 3 << 60 << 4 << whole;
+    QTest::newRow("many answers an attempt, often of one task") << 4u << 2 << 12 << 15 << whole;
+    QTest::newRow("sparse: 20 tasks a discipline, 10 attempts of at most 2 answers") << 5u << 20 << 10 << 2 << whole;
+    QTest::newRow("a larger draw: 120 attempts") << 6u << 10 << 120 << 8 << whole;
+    // Slices that split the attempts of one key and the answers of one task between commits.
+    QTest::newRow("keys crowded, a slice an attempt") << 3u << 3 << 60 << 4 << qint64(1);
+    QTest::newRow("the larger draw in slices of 7") << 6u << 10 << 120 << 8 << qint64(7);
+    QTest::newRow("slices as large as the attempts") << 1u << 8 << 24 << 6 << qint64(24);
 }
 
 void TestItemAnalysis::fastAgreesWithLiteral()
@@ -355,6 +364,7 @@ void TestItemAnalysis::fastAgreesWithLiteral()
     QFETCH(int, tasks);
     QFETCH(int, attempts);
     QFETCH(int, answers);
+    QFETCH(qint64, slice);
     const QString rows = test::randomResultsSql(seed, {tasks, attempts, answers});
     StoreFixture fast(false, rows), literal(false, rows);
     QVERIFY2(fast.ok() && literal.ok(), qPrintable(fast.error() + literal.error()));
@@ -362,7 +372,7 @@ void TestItemAnalysis::fastAgreesWithLiteral()
     const QStringList before = storeState(a);
     QString error;
     for (int run = 1; run <= 2; ++run) { // the second run counts nothing new in either
-        QVERIFY(analyse(a));
+        QVERIFY(analyse(a, nullptr, slice));
         QVERIFY2(test::LiteralItemAnalysis(b, &error), qPrintable(error));
         const QStringList got = storeState(a), want = storeState(b);
         for (int i = 0; i < std::min(got.size(), want.size()); ++i)
@@ -377,16 +387,22 @@ void TestItemAnalysis::interruptedRunCountsNoAttemptTwice_data()
     // Where the store breaks: the writes of a run are the marks of the attempts (StaTst rows not
     // yet marked), then the task rows that receive answers.
     QTest::addColumn<QString>("where");
-    QTest::newRow("at the first attempt's mark") << "first mark";
-    QTest::newRow("half-way through the marks") << "half the marks";
-    QTest::newRow("at the first task row") << "first task";
-    QTest::newRow("at the last task row") << "last task";
-    QTest::newRow("at the commit") << "commit";
+    QTest::addColumn<qint64>("slice");
+    const qint64 whole = itemstats::kAnalysisSlice;
+    QTest::newRow("at the first attempt's mark") << "first mark" << whole;
+    QTest::newRow("half-way through the marks") << "half the marks" << whole;
+    QTest::newRow("at the first task row") << "first task" << whole;
+    QTest::newRow("at the last task row") << "last task" << whole;
+    QTest::newRow("at the commit") << "commit" << whole;
+    // In slices of 8 attempts: the slices before are committed, a later one breaks.
+    QTest::newRow("in slices, at the second slice's commit") << "second commit" << qint64(8);
+    QTest::newRow("in slices, at the last slice's commit") << "third commit" << qint64(8);
 }
 
 void TestItemAnalysis::interruptedRunCountsNoAttemptTwice()
 {
     QFETCH(QString, where);
+    QFETCH(qint64, slice);
     const QString rows = test::randomResultsSql(7, {6, 40, 5});
     // A run that nothing breaks, and where its writes go.
     StoreFixture clean(false, rows);
@@ -410,20 +426,34 @@ void TestItemAnalysis::interruptedRunCountsNoAttemptTwice()
         budget->left = marks + r.tasksChanged - 1;
     else
         budget->failCommit = true;
+    const bool sliced = where.endsWith(u" commit");
+    const int committed = !sliced ? 0 : where.startsWith(u"second") ? 1 : 2;
+    budget->commitsBefore = committed;
     const qint64 allowed = budget->failCommit ? marks + r.tasksChanged : budget->left;
 
     StoreFixture broken(false, rows);
     QVERIFY2(broken.ok(), qPrintable(broken.error()));
     const ConnectionPtr store = broken.connect();
     const QStringList before = storeState(store);
+    const QString uncounted = QStringLiteral("Select Met from StaTst where Met = 0");
+    const qint64 toCount = dump(store, uncounted).size();
+    QVERIFY(!sliced || toCount > 2 * slice);
     QString error;
-    QVERIFY(!RunItemAnalysis(test::failingAfter(store, budget), nullptr, nullptr, &error));
+    QVERIFY(!RunItemAnalysis(test::failingAfter(store, budget), nullptr, nullptr, &error, slice));
     QVERIFY(!error.isEmpty());
-    QCOMPARE(budget->written, allowed);  // it broke where it was meant to
-    QCOMPARE(storeState(store), before); // nothing of the broken run stays
+    if (sliced) {
+        // The slices committed before stay: some attempts are counted, not all.
+        const QStringList half = storeState(store);
+        QVERIFY(half != before);
+        QVERIFY(half != counted);
+        QCOMPARE(dump(store, uncounted).size(), qsizetype(toCount - committed * slice));
+    } else {
+        QCOMPARE(budget->written, allowed);  // it broke where it was meant to
+        QCOMPARE(storeState(store), before); // nothing of the broken run stays
+    }
 
     // The next run counts every attempt once.
-    QVERIFY(analyse(store));
+    QVERIFY(analyse(store, nullptr, slice));
     QCOMPARE(storeState(store), counted);
 }
 

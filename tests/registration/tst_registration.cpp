@@ -42,6 +42,7 @@ private slots:
     void disciplineWithoutContentChangesNothing();
     void sectionRowsPerSectionAndTest();
     void studySectionTakesTheStoredCounters();
+    void storeBusyWritingHoldsUpOnlyANewRow();
     void exitTestMode_data();
     void exitTestMode();
 };
@@ -219,6 +220,52 @@ void TestRegistration::studySectionTakesTheStoredCounters()
     QCOMPARE(s.TiminRazd, Value(12.5));
     QCOMPARE(s.Res, Value(double(66.7f)));
     QCOMPARE(tavix::test::countRows(f.connect(), sql::sectionResults()), 3);
+}
+
+void TestRegistration::storeBusyWritingHoldsUpOnlyANewRow()
+{
+    // The student has the rows of discipline 7 and of its section 3, none of discipline 8.
+    StoreFixture f(false, QStringLiteral("INSERT INTO Disc VALUES (7, 'ТВ', '/w/');"
+                                         "INSERT INTO Disc VALUES (8, 'МС', '/m/');"
+                                         "INSERT INTO StaDis (NumFacult, NumNaprav, NumDis, NumZach, KolPpDis) "
+                                         "VALUES (1, 1, 7, 201101, 4);"
+                                         "INSERT INTO StaRaz (NumZach, NumDis, NumRazd, NumPpRazd, KolUpRazd, "
+                                         "TiminRazd, Res) VALUES (201101, 7, 3, 2, 5, 12.5, 66.7);"));
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    // Another program holds the write lock all along.
+    ConnectionPtr other = f.connect();
+    Transaction writer(other);
+    QString error;
+    QVERIFY2(writer.begin(&error), qPrintable(error));
+    ConnectionSettings impatient = f.settings();
+    impatient.busyTimeoutMs = 50;
+    ConnectionPtr c = DataStore::open(impatient, &error);
+    QVERIFY2(c, qPrintable(error));
+    auto disc = tavix::test::openRows(c, sql::disciplines());
+    auto staDis = tavix::test::openRows(c, sql::disciplineResults());
+    auto staRaz = tavix::test::openRows(c, sql::sectionResults());
+
+    // The rows that are there are read without waiting for it.
+    SessionContext s = student();
+    QCOMPARE(reg::chooseDiscipline(*disc, *staDis, QStringLiteral("ТВ"), s, &error), reg::Choice::Done);
+    QCOMPARE(s.KolPpDis, Value(4));
+    QVERIFY2(reg::ensureSectionResult(*staRaz, Value(3), true, s, &error), qPrintable(error));
+    QCOMPARE(s.NumPpRazd, Value(2));
+    QCOMPARE(s.KolUpRazd, Value(5));
+    // A row to make waits for the lock and, not given it, fails with the store's reason.
+    error.clear();
+    QCOMPARE(reg::chooseDiscipline(*disc, *staDis, QStringLiteral("МС"), s, &error), reg::Choice::StoreError);
+    QVERIFY(!error.isEmpty());
+    s.NumDis = Value(7);
+    error.clear();
+    QVERIFY(!reg::ensureSectionResult(*staRaz, Value(4), true, s, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(writer.rollback(&error));
+    QCOMPARE(tavix::test::countRows(f.connect(), sql::disciplineResults()), 1);
+    QCOMPARE(tavix::test::countRows(f.connect(), sql::sectionResults()), 1);
+    // Once the lock is free the row is made.
+    QCOMPARE(reg::chooseDiscipline(*disc, *staDis, QStringLiteral("МС"), s, &error), reg::Choice::Done);
+    QCOMPARE(tavix::test::countRows(f.connect(), sql::disciplineResults()), 2);
 }
 
 void TestRegistration::exitTestMode_data()

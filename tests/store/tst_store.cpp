@@ -126,6 +126,13 @@ void TestStore::fieldNamesIgnoreCase()
     QCOMPARE(rs->field(QStringLiteral("Famil")).toText(), QStringLiteral("Петров"));
     QVERIFY(!rs->setField(QStringLiteral("NoSuchField"), Value(1)));
     QVERIFY(rs->field(QStringLiteral("NoSuchField")).isNull());
+
+    // Names asked in their order, out of it, in other cases, and a name that stands twice (the
+    // first wins) all find their own column.
+    auto twice = tavix::test::openRows(f.connect(), QStringLiteral("Select Famil, NumZach, Famil from Student"));
+    QVERIFY(twice && !twice->eof());
+    for (const QString& name : QStringList{"Famil", "NumZach", "Famil", "Famil", "numzach", "NumZach", "NumZach", "FAMIL"})
+        QCOMPARE(twice->fieldIndex(name), name.compare(u"Famil", Qt::CaseInsensitive) == 0 ? 0 : 1);
 }
 
 // Russian alphabetical order, case aside, whatever the engine's own order of the bytes: "Ё" sorts
@@ -407,6 +414,23 @@ void TestStore::placeholdersServeManyLookups()
                                    {Value(7)}, &error);
     QVERIFY2(ordered, qPrintable(error));
     QCOMPARE(ordered->field(QStringLiteral("KolPpDis")), Value(2));
+
+    // A cursor let go on a row leaves nothing behind in the statement kept for its text: the next
+    // cursor of that text reads with its own values and sees what another connection wrote since.
+    const QString all = QStringLiteral("Select * from StaDis where NumDis = ?");
+    for (int round = 1; round <= 2; ++round) {
+        auto standing = Recordset::open(c, all, {Value(7)}, &error);
+        QVERIFY2(standing && !standing->eof(), qPrintable(error));
+        QCOMPARE(standing->field(QStringLiteral("Mark")), round == 1 ? Value("3") : Value("2"));
+        standing.reset(); // on its first row
+        auto other = Recordset::open(f.connect(), all, {Value(7)}, &error);
+        QVERIFY2(other, qPrintable(error));
+        QVERIFY(other->setField(QStringLiteral("Mark"), Value("2")));
+        QVERIFY2(other->update(), qPrintable(other->lastError()));
+    }
+    auto eight = Recordset::open(c, all, {Value(8)}, &error);
+    QVERIFY2(eight && !eight->eof(), qPrintable(error));
+    QCOMPARE(eight->field(QStringLiteral("KolPpDis")), Value(3));
 }
 
 void TestStore::fieldsFirstReadLateAreTheStoredOnes()
