@@ -178,16 +178,21 @@ Choice chooseDiscipline(Recordset& disc, Recordset& staDis, const QString& entry
                                     {sql::keyParameter(s.NumZach), sql::keyParameter(s.NumDis)}, error);
         if (!mine)
             return Choice::StoreError;
-        for (; !mine->eof(); mine->moveNext())
-            if (sameValue(field(*mine, "NumZach"), s.NumZach) && sameValue(field(*mine, "NumDis"), s.NumDis)) {
-                s.KolPpDis = field(*mine, "KolPpDis");
-                return Choice::Done;
-            }
-        if (!mine->lastError().isEmpty()) {
-            if (error)
-                *error = mine->lastError();
+        bool found = false;
+        QString why;
+        if (!walkRows(*mine, QStringLiteral("StaDis"), &why, [&] {
+                if (!found && sameValue(field(*mine, "NumZach"), s.NumZach) &&
+                    sameValue(field(*mine, "NumDis"), s.NumDis)) {
+                    s.KolPpDis = field(*mine, "KolPpDis");
+                    found = true;
+                }
+                return true;
+            })) {
+            failWith(error, why);
             return Choice::StoreError;
         }
+        if (found)
+            return Choice::Done;
     }
     Transaction t(staDis.connection());
     if (!t.begin(error))
@@ -307,21 +312,21 @@ bool ensureSectionResult(Recordset& staRaz, const Value& numRazd, bool studySect
         if (!mine)
             return false;
         bool found = false;
-        for (; !mine->eof(); mine->moveNext()) {
-            if (!matchesStudent(*mine, s.NumDis, numRazd, s))
-                continue;
-            found = true;
-            s.NumPpRazd = field(*mine, "NumPpRazd");
-            if (studySection) {
-                const Value res = field(*mine, "Res");
-                s.Res = res.isNull() ? res : Value(asSingle(res));
-                s.KolUpRazd = field(*mine, "KolUpRazd");
-                s.TiminRazd = field(*mine, "TiminRazd");
-            }
-        }
-        if (!mine->lastError().isEmpty()) {
-            if (error)
-                *error = mine->lastError();
+        QString why;
+        if (!walkRows(*mine, QStringLiteral("StaRaz"), &why, [&] {
+                if (!matchesStudent(*mine, s.NumDis, numRazd, s))
+                    return true;
+                found = true;
+                s.NumPpRazd = field(*mine, "NumPpRazd");
+                if (studySection) {
+                    const Value res = field(*mine, "Res");
+                    s.Res = res.isNull() ? res : Value(asSingle(res));
+                    s.KolUpRazd = field(*mine, "KolUpRazd");
+                    s.TiminRazd = field(*mine, "TiminRazd");
+                }
+                return true;
+            })) {
+            failWith(error, why);
             return false;
         }
         if (found)
