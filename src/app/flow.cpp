@@ -2,6 +2,7 @@
 
 #include "app/frmtitm.h"
 #include "app/session.h"
+#include "base/sectionname.h"
 #include "exercises/frmup.h"
 #include "itemstats/frmdostup.h"
 #include "itemstats/frmgraphvyb.h"
@@ -59,11 +60,6 @@ void closeChain()
     closeOpen<reg::FrmRegNapr>();
     closeOpen<reg::FrmRegFac>();
 }
-
-bool isExitTest(const SessionContext& s)
-{
-    return s.NamRazd.toText().trimmed().compare(QStringLiteral("Выходной тест"), Qt::CaseInsensitive) == 0;
-}
 } // namespace
 
 void backToTitle() { ui::Forms::show<FrmTitM>(); }
@@ -89,7 +85,7 @@ void openSectionList() { fresh<reg::FrmRegRazd>(); }
 bool openPsychTest(QWidget* caller, TestMode mode)
 {
     closeOpen<psych::FrmPsy>();
-    return psych::FrmPsy::StartTest(caller, modeNumber(mode)) != nullptr;
+    return psych::FrmPsy::StartTest(caller, mode) != nullptr;
 }
 
 void openPortrait() { fresh<psych::FrmPsyPp>(); }
@@ -129,7 +125,7 @@ void hideHint()
 void backToSection()
 {
     const SessionContext& s = app().session;
-    if (isExitTest(s) || sameValue(s.NumRazd, Value(0)))
+    if (isExitTest(s.NamRazd.toText()) || sameValue(s.NumRazd, Value(0)))
         openSectionList();
     else
         openSection();

@@ -70,12 +70,12 @@ FrmPsy::FrmPsy() : Form(QStringLiteral("frmPsy"))
     setDesignSize(10500, 6375);
 }
 
-FrmPsy* FrmPsy::StartTest(QWidget* caller, int numRezh)
+FrmPsy* FrmPsy::StartTest(QWidget* caller, TestMode mode)
 {
     SessionContext& s = app().session;
-    s.NumRezh = Value(numRezh);
-    if (testTaken(s, numRezh) && ui::MessageBox::show(caller, repeatQuestion(numRezh), testingTitle(), ui::Icon::None,
-                                                      ui::Buttons::OkCancel) != ui::Answer::Ok)
+    s.NumRezh = modeValue(mode);
+    if (testTaken(s, mode) && ui::MessageBox::show(caller, repeatQuestion(mode), testingTitle(), ui::Icon::None,
+                                                   ui::Buttons::OkCancel) != ui::Answer::Ok)
         return nullptr;
     ui::Forms::show<FrmPsy>();
     return ui::Forms::find<FrmPsy>(); // none when the load gave up
@@ -105,7 +105,7 @@ void FrmPsy::load()
     // Choose the test.
     NumTest = chooseTest(s.NumRezh, s.mf);
     if (NumTest == NoTest) {
-        refuse(sameValue(s.NumRezh, Value(kMehrabianMode)) ? noSexLetterMessage() : QString());
+        refuse(testModeOf(s.NumRezh) == TestMode::Mehrabian ? noSexLetterMessage() : QString());
         return;
     }
     const TestRange range = testRange(NumTest);
@@ -115,7 +115,7 @@ void FrmPsy::load()
     resetTally(m_tally, NumTest);
 
     if (!showStatement())
-        refuse(noStatementsMessage(int(s.NumRezh.numberOr(0))));
+        refuse(noStatementsMessage(*testModeOf(s.NumRezh))); // a questionnaire's mode: its form was chosen
 }
 
 void FrmPsy::refuse(const QString& message)

@@ -27,7 +27,7 @@ public:
     // A test label of the discipline window: sets the test mode, asks the repeat question when the
     // test was taken, and opens the runner. Returns the runner, or null when it did not open (the
     // question declined, no form for the sex letter, no statements, no store).
-    static FrmPsy* StartTest(QWidget* caller, int numRezh);
+    static FrmPsy* StartTest(QWidget* caller, TestMode mode);
 
 protected:
     // The number keys 1 to 7 give that answer, as a click on it does.

@@ -2,6 +2,7 @@
 
 #include "app/flow.h"
 #include "app/session.h"
+#include "base/sectionname.h"
 #include "registration/registration.h"
 #include "store/statements.h"
 #include "store/walk.h"
@@ -52,17 +53,18 @@ void FrmRegRazd::onCmdNextClicked()
     if (!chooseSection(*m_razd, List1->selectedText(), s))
         return; // an entry without a name of its own: nothing to open
     switch (sectionKind(s.NamRazd.toText())) {
-    case SectionKind::EntryTest: startTest(QStringLiteral("Входной тест"), Value(0)); break;
-    case SectionKind::ExitTest: startTest(QStringLiteral("Выходной тест"), s.NumRazd); break;
+    case SectionKind::EntryTest: startTest(SectionKind::EntryTest, Value(0)); break;
+    case SectionKind::ExitTest: startTest(SectionKind::ExitTest, s.NumRazd); break;
     case SectionKind::Study: openSection(); break;
     }
 }
 
 // The entry and the exit test: asked first, then the test's result row, then the testing window.
-void FrmRegRazd::startTest(const QString& testName, const Value& numRazd)
+void FrmRegRazd::startTest(SectionKind test, const Value& numRazd)
 {
+    const bool entry = test == SectionKind::EntryTest;
     if (ui::MessageBox::show(this, QStringLiteral("Хотите пройти тест? Его результат сохранится в базе данных!"),
-                             testName, ui::Icon::None, ui::Buttons::YesNo) != ui::Answer::Yes)
+                             entry ? entryTestName() : exitTestName(), ui::Icon::None, ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     SessionContext& s = app().session;
     QString error;
@@ -70,7 +72,7 @@ void FrmRegRazd::startTest(const QString& testName, const Value& numRazd)
         reportSaveError(QStringLiteral("запись студента о тесте"), error);
         return;
     }
-    if (testName == QStringLiteral("Входной тест")) {
+    if (entry) {
         s.NumRazd = Value(0);
         flow::openTest(TestMode::Credit);
     } else {

@@ -22,6 +22,7 @@ class Surface;
 
 namespace tavix::testing {
 
+class SquareRow;
 class TaskArea;
 
 class FrmTst : public ui::Form {
@@ -56,14 +57,13 @@ private:
     void leaveOnJournalFailure();
     void askToResume();
     void prepareSquares();
-    void markSquare(int position, SquareState state);
     void onTmr1Tick();
     void onTmrTstTick();
     void onCmdExitClicked();
 
     ui::Surface* m_surface = nullptr;
     TaskArea* m_area = nullptr;
-    std::array<QLabel*, 51> lblTR{};
+    SquareRow* m_squares = nullptr; // lblTR(1) … lblTR(50)
     QLabel* lblTime = nullptr;
     ui::ValueIndicator* barScore = nullptr; // over the drawn score bar: what a screen reader says of it
     QPushButton* cmdOK = nullptr;

@@ -116,12 +116,12 @@ void TestPsychWindows::testThatCannotRunDoesNotStart_data()
         << "DELETE FROM Psy WHERE Num BETWEEN 190 AND 229;"
         << "М"
         << "lblSpi"
-        << "warning Психологическое тестирование: " + psych::noStatementsMessage(psych::kSpielbergerMode);
+        << "warning Психологическое тестирование: " + psych::noStatementsMessage(TestMode::Spielberger);
     QTest::newRow("a Mehrabian form whose range holds no statement, the other form's rows aside")
         << "DELETE FROM Psy WHERE Num BETWEEN 71 AND 102;"
         << "м"
         << "lblMeh"
-        << "warning Психологическое тестирование: " + psych::noStatementsMessage(psych::kMehrabianMode);
+        << "warning Психологическое тестирование: " + psych::noStatementsMessage(TestMode::Mehrabian);
 }
 
 void TestPsychWindows::testThatCannotRunDoesNotStart()
