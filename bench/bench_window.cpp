@@ -2,7 +2,7 @@
 // screen, on a large store (run offscreen). Usage: tavix-bench-window STORE_DIR [NUMDIS NUMRAZD]
 
 #include "app/config.h"
-#include "app/program.h"
+#include "shell/program.h"
 #include "app/session.h"
 #include "testing/frmtst.h"
 #include "ui/messagebox.h"

@@ -1,9 +1,9 @@
 #include "exercises/frmup.h"
 
 #include "base/numbers.h"
-#include "app/flow.h"
+#include "nav/flow.h"
 #include "app/session.h"
-#include "app/sound.h"
+#include "ui/sound.h"
 #include "calculator/calcengine.h"
 #include "store/statements.h"
 #include "testing/runjudge.h"

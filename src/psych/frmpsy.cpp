@@ -1,7 +1,7 @@
 #include "psych/frmpsy.h"
 
 #include "app/session.h"
-#include "app/flow.h"
+#include "nav/flow.h"
 #include "store/statements.h"
 #include "ui/clicklabel.h"
 #include "ui/messagebox.h"

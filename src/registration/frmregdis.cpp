@@ -1,6 +1,6 @@
 #include "registration/frmregdis.h"
 
-#include "app/flow.h"
+#include "nav/flow.h"
 #include "app/session.h"
 #include "registration/registration.h"
 #include "store/statements.h"

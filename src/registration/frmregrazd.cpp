@@ -1,6 +1,6 @@
 #include "registration/frmregrazd.h"
 
-#include "app/flow.h"
+#include "nav/flow.h"
 #include "app/session.h"
 #include "base/sectionname.h"
 #include "registration/registration.h"

@@ -1,6 +1,6 @@
 #include "section/frmr.h"
 
-#include "app/flow.h"
+#include "nav/flow.h"
 #include "app/session.h"
 #include "rtf/rtfviewer.h"
 #include "section/sectionrules.h"

@@ -2,9 +2,9 @@
 
 #include "base/numbers.h"
 #include "base/sectionname.h"
-#include "app/flow.h"
+#include "nav/flow.h"
 #include "app/session.h"
-#include "app/sound.h"
+#include "ui/sound.h"
 #include "calculator/calcengine.h"
 #include "store/statements.h"
 #include "testing/extratime.h"

@@ -1,7 +1,7 @@
 // The psychological windows over a copy of the demo store with a statement or a sex letter taken
 // away: a missing statement is skipped, and a test that cannot run does not start.
 
-#include "app/program.h"
+#include "shell/program.h"
 #include "app/session.h"
 #include "fixture.h"
 #include "psych/scoring.h"

@@ -1,7 +1,7 @@
 // The section list window: declining a test's question writes nothing and opens nothing; taking
 // it makes the result row once.
 
-#include "app/program.h"
+#include "shell/program.h"
 #include "app/session.h"
 #include "fixture.h"
 #include "registration/frmregrazd.h"

@@ -1,9 +1,9 @@
 #include "scenario.h"
 
 #include "app/config.h"
-#include "app/program.h"
+#include "shell/program.h"
 #include "app/session.h"
-#include "app/sound.h"
+#include "ui/sound.h"
 #include "store/datastore.h"
 #include "calculator/calcpanel.h"
 #include "ui/form.h"

@@ -1,6 +1,6 @@
-#include "app/flow.h"
+#include "nav/flow.h"
 
-#include "app/frmtitm.h"
+#include "shell/frmtitm.h"
 #include "app/session.h"
 #include "base/sectionname.h"
 #include "exercises/frmup.h"

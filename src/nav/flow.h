@@ -1,6 +1,7 @@
 #pragma once
 // How the windows follow each other. Every window that moves on or opens a side window calls
-// one of these instead of knowing the next window itself. Each opened window sets its own
+// one of these instead of knowing the next window itself. The steps are the shell's
+// (src/shell/flow.cpp): a window sees only this header, a floor below the windows. Each opened window sets its own
 // caption at its load, from the session the opener filled in.
 //
 // A window that is still open when it is asked for again is closed and made afresh, so that it
