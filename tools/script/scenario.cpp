@@ -818,10 +818,10 @@ bool Runner::controlValue(const Step& step, QObject* object, ui::Form* window, c
             *out = window->windowTitle();
         else if (auto* e = qobject_cast<QLineEdit*>(object))
             *out = e->text();
-        else if (auto* e = qobject_cast<QTextEdit*>(object))
-            *out = e->toPlainText();
-        else if (auto* e = qobject_cast<QPlainTextEdit*>(object))
-            *out = e->toPlainText();
+        else if (auto* edit = qobject_cast<QTextEdit*>(object))
+            *out = edit->toPlainText();
+        else if (auto* plain = qobject_cast<QPlainTextEdit*>(object))
+            *out = plain->toPlainText();
         else if (auto* l = qobject_cast<QLabel*>(object))
             *out = l->text();
         else if (auto* b = qobject_cast<QAbstractButton*>(object))
