@@ -39,7 +39,7 @@ void openPortrait();
 
 // The section and what it opens.
 void openSection();
-void openTest(TestMode mode);         // sets the session's mode, then the testing window
+void openTest(TestMode mode);         // the testing window for a run of `mode`
 bool openExercises(QWidget* section); // false when the section has no exercises (said to the student)
 void openSectionStatistics();
 void openProblems();

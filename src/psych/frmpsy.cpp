@@ -23,7 +23,7 @@ QFont arialFont(double points, bool bold) { return ui::arial(points, bold); }
 QString text(const Recordset& rs, const QString& name) { return rs.field(name).toText(); }
 } // namespace
 
-FrmPsy::FrmPsy() : Form(QStringLiteral("frmPsy"))
+FrmPsy::FrmPsy(TestMode mode) : Form(QStringLiteral("frmPsy")), m_mode(mode)
 {
     setWindowTitle(QStringLiteral("Отвечайте на вопросы, не задумываясь надолго (ответ должен быть интуитивным)"));
     // No close box; the window is left through "Выход" only.
@@ -73,11 +73,11 @@ FrmPsy::FrmPsy() : Form(QStringLiteral("frmPsy"))
 FrmPsy* FrmPsy::StartTest(QWidget* caller, TestMode mode)
 {
     SessionContext& s = app().session;
-    s.NumRezh = modeValue(mode);
+    s.NumRezh = modeValue(mode); // the label's mode, also when the repeat question is declined
     if (testTaken(s, mode) && ui::MessageBox::show(caller, repeatQuestion(mode), testingTitle(), ui::Icon::None,
                                                    ui::Buttons::OkCancel) != ui::Answer::Ok)
         return nullptr;
-    ui::Forms::show<FrmPsy>();
+    ui::Forms::show<FrmPsy>(mode);
     return ui::Forms::find<FrmPsy>(); // none when the load gave up
 }
 
@@ -103,9 +103,9 @@ void FrmPsy::load()
     }
 
     // Choose the test.
-    NumTest = chooseTest(s.NumRezh, s.mf);
+    NumTest = chooseTest(modeValue(m_mode), s.mf);
     if (NumTest == NoTest) {
-        refuse(testModeOf(s.NumRezh) == TestMode::Mehrabian ? noSexLetterMessage() : QString());
+        refuse(m_mode == TestMode::Mehrabian ? noSexLetterMessage() : QString());
         return;
     }
     const TestRange range = testRange(NumTest);
@@ -115,7 +115,7 @@ void FrmPsy::load()
     resetTally(m_tally, NumTest);
 
     if (!showStatement())
-        refuse(noStatementsMessage(*testModeOf(s.NumRezh))); // a questionnaire's mode: its form was chosen
+        refuse(noStatementsMessage(m_mode));
 }
 
 void FrmPsy::refuse(const QString& message)

@@ -30,11 +30,11 @@ namespace tavix::flow {
 
 namespace {
 // The window of type W as its opener asks for it now: one left open is closed and made afresh.
-template <class W> W* fresh()
+template <class W, class... Inputs> W* fresh(Inputs&&... inputs)
 {
     if (W* open = ui::Forms::find<W>())
         open->close();
-    return ui::Forms::show<W>();
+    return ui::Forms::show<W>(std::forward<Inputs>(inputs)...);
 }
 
 template <class W> void closeOpen()
@@ -94,8 +94,7 @@ void openSection() { fresh<section::FrmR>(); }
 
 void openTest(TestMode mode)
 {
-    app().session.NumRezh = modeValue(mode);
-    fresh<testing::FrmTst>();
+    fresh<testing::FrmTst>(mode);
 }
 
 bool openExercises(QWidget* section)

@@ -57,7 +57,8 @@ bool storesRun(const SessionContext& s)
 constexpr int kProgressEvery = 5;
 } // namespace
 
-FrmTst::FrmTst() : Form(QStringLiteral("frmTst")), m_journal(thisSeat(), &ui::Clock::wallSeconds)
+FrmTst::FrmTst(TestMode mode)
+    : Form(QStringLiteral("frmTst")), m_mode(mode), m_journal(thisSeat(), &ui::Clock::wallSeconds)
 {
     setWindowTitle(QStringLiteral("Тестирование"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -150,6 +151,7 @@ QString FrmTst::captionForMode(const SessionContext& s)
 void FrmTst::load()
 {
     SessionContext& s = app().session;
+    s.NumRezh = modeValue(m_mode);
     ui::Random::seedFromTime();
     s.TestSeconds = 0;
     TmrTst->start();

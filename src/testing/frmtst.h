@@ -1,6 +1,7 @@
 #pragma once
 // The testing window: one test from its load to its last answer, then the results.
 
+#include "base/testmode.h"
 #include "testing/extratime.h"
 #include "testing/grading.h"
 #include "testing/journal.h"
@@ -28,7 +29,8 @@ class TaskArea;
 class FrmTst : public ui::Form {
     Q_OBJECT
 public:
-    FrmTst();
+    // A run of `mode`, put in the session (NumRezh) at load for the rules that read it there.
+    explicit FrmTst(TestMode mode);
     ~FrmTst() override;
     static QSizeF maximisedDesign() { return {kTaskWindowWidth, kTaskWindowHeight}; }
     void load() override;
@@ -73,6 +75,7 @@ private:
     ui::SecondTimer* TmrTst = nullptr;
     ui::SecondTimer* tmr1 = nullptr;
 
+    const TestMode m_mode;
     ConnectionPtr m_connection;
     std::unique_ptr<Recordset> m_tasks;
     StorageCursors m_storage;
