@@ -10,6 +10,7 @@
 // brought forward, since its load is the program's start.
 
 #include "base/testmode.h"
+#include "store/value.h"
 
 #include <QString>
 
@@ -27,12 +28,12 @@ void openItemStatistics(); // the administrator's gate
 void openItemCharts();     // the statistics window behind the gate
 void openRaschCharts();    // the Rasch calibration, from the statistics window
 
-// The registration chain.
+// The registration chain: each list is drawn from what the lists before it chose.
 void openFaculties();
-void openDirections();
-void openStudents();
-void openDisciplines();
-void openSectionList();
+void openDirections(const Value& numFacult);
+void openStudents(const Value& numFacult, const Value& numNaprav);
+void openDisciplines(const Value& numFacult, const Value& numNaprav); // the direction's curriculum
+void openSectionList(const Value& numDis);
 // The psychological runner for `mode` over `caller`; false when it did not open.
 bool openPsychTest(QWidget* caller, TestMode mode);
 void openPortrait();

@@ -207,7 +207,7 @@ void FrmPsy::onCmdExitClicked()
 {
     m_student.reset();
     m_psy.reset();
-    flow::openDisciplines();
+    flow::openDisciplines(app().session.NumFacult, app().session.NumNaprav);
     close();
     DataStore::clearSlot();
 }

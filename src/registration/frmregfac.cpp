@@ -48,7 +48,7 @@ void FrmRegFac::onCmdNextClicked()
     if (!m_fac || !List1->hasEntries())
         return;
     chooseFaculty(*m_fac, List1->selectedText(), app().session);
-    moveTo(&flow::openDirections);
+    moveTo([] { flow::openDirections(app().session.NumFacult); });
 }
 
 void FrmRegFac::onCmdBackClicked() { moveTo(&flow::backToTitle); }

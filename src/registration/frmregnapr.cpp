@@ -10,9 +10,10 @@
 
 namespace tavix::reg {
 
-FrmRegNapr::FrmRegNapr()
+FrmRegNapr::FrmRegNapr(Value numFacult)
     : RegForm(QStringLiteral("frmRegNapr"), QStringLiteral("Выбор направления подготовки"),
-              ui::twipsRect(45, 90, 11535, 5340), QStringLiteral("Укажите направление подготовки"))
+              ui::twipsRect(45, 90, 11535, 5340), QStringLiteral("Укажите направление подготовки")),
+      m_numFacult(std::move(numFacult))
 {
     List1->setSortedAsText(true);
     connect(cmdNext, &QPushButton::clicked, this, &FrmRegNapr::onCmdNextClicked);
@@ -27,7 +28,7 @@ void FrmRegNapr::load()
     if (!c)
         return;
     QString error;
-    m_naprav = Recordset::open(c, sql::directions(app().session.NumFacult), &error);
+    m_naprav = Recordset::open(c, sql::directions(m_numFacult), &error);
     if (!m_naprav) {
         reportReadError(QStringLiteral("список направлений подготовки"), error);
         return;
@@ -49,7 +50,7 @@ void FrmRegNapr::onCmdNextClicked()
     if (!m_naprav || !List1->hasEntries())
         return;
     chooseDirection(*m_naprav, List1->selectedText(), app().session);
-    moveTo(&flow::openStudents);
+    moveTo([] { flow::openStudents(app().session.NumFacult, app().session.NumNaprav); });
 }
 
 void FrmRegNapr::onCmdBackClicked() { moveTo(&flow::openFaculties); }

@@ -13,9 +13,10 @@
 
 namespace tavix::reg {
 
-FrmRegRazd::FrmRegRazd()
+FrmRegRazd::FrmRegRazd(Value numDis)
     : RegForm(QStringLiteral("frmRegRazd"), QStringLiteral("Выбирите раздел дисциплины или тест"),
-              ui::twipsRect(45, 90, 11535, 5340), QStringLiteral("Укажите раздел или тест"))
+              ui::twipsRect(45, 90, 11535, 5340), QStringLiteral("Укажите раздел или тест")),
+      m_numDis(std::move(numDis))
 {
     connect(cmdNext, &QPushButton::clicked, this, &FrmRegRazd::onCmdNextClicked);
     connect(List1, &RegList::enterPressed, this, &FrmRegRazd::onCmdNextClicked);
@@ -29,7 +30,7 @@ void FrmRegRazd::load()
         return;
     QString error;
     m_staRaz = Recordset::open(c, sql::sectionResults(), &error);
-    m_razd = Recordset::open(c, sql::sections(app().session.NumDis), &error);
+    m_razd = Recordset::open(c, sql::sections(m_numDis), &error);
     if (!m_staRaz || !m_razd) {
         reportReadError(QStringLiteral("список разделов"), error);
         return;
@@ -95,6 +96,6 @@ void FrmRegRazd::openSection()
     close();
 }
 
-void FrmRegRazd::onCmdBackClicked() { moveTo(&flow::openDisciplines); }
+void FrmRegRazd::onCmdBackClicked() { moveTo([] { flow::openDisciplines(app().session.NumFacult, app().session.NumNaprav); }); }
 
 } // namespace tavix::reg

@@ -10,10 +10,11 @@ namespace tavix::reg {
 class FrmRegRazd : public RegForm {
     Q_OBJECT
 public:
-    FrmRegRazd();
+    explicit FrmRegRazd(Value numDis); // the discipline's sections
     void load() override;
 
 private:
+    const Value m_numDis;
     void onCmdNextClicked();
     void onCmdBackClicked();
     void startTest(SectionKind test, const Value& numRazd); // the entry or the exit test

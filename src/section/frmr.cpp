@@ -253,7 +253,7 @@ void FrmR::onMnuExitTriggered()
     }
     m_staDis.reset();
     m_glossary.reset();
-    flow::openSectionList();
+    flow::openSectionList(app().session.NumDis);
     close();
     DataStore::clearSlot();
 }

@@ -77,10 +77,13 @@ void openItemCharts() { fresh<itemstats::FrmGraphVyb>(); }
 void openRaschCharts() { fresh<itemstats::FrmRasch>(); }
 
 void openFaculties() { fresh<reg::FrmRegFac>(); }
-void openDirections() { fresh<reg::FrmRegNapr>(); }
-void openStudents() { fresh<reg::FrmRegStu>(); }
-void openDisciplines() { fresh<reg::FrmRegDis>(); }
-void openSectionList() { fresh<reg::FrmRegRazd>(); }
+void openDirections(const Value& numFacult) { fresh<reg::FrmRegNapr>(numFacult); }
+void openStudents(const Value& numFacult, const Value& numNaprav) { fresh<reg::FrmRegStu>(numFacult, numNaprav); }
+void openDisciplines(const Value& numFacult, const Value& numNaprav)
+{
+    fresh<reg::FrmRegDis>(numFacult, numNaprav);
+}
+void openSectionList(const Value& numDis) { fresh<reg::FrmRegRazd>(numDis); }
 
 bool openPsychTest(QWidget* caller, TestMode mode)
 {
@@ -125,7 +128,7 @@ void backToSection()
 {
     const SessionContext& s = app().session;
     if (isExitTest(s.NamRazd.toText()) || sameValue(s.NumRazd, Value(0)))
-        openSectionList();
+        openSectionList(s.NumDis);
     else
         openSection();
 }

@@ -32,7 +32,7 @@ reg::FrmRegDis* openDisciplineWindow(const StoreFixture& f)
     for (Value* v :
          {&s.KeE, &s.kei, &s.KeS, &s.KeN, &s.KeT, &s.KeF, &s.KeJ, &s.KeP, &s.meh, &s.AzE, &s.AzN, &s.sps, &s.SpL})
         *v = Value(0);
-    return ui::Forms::show<reg::FrmRegDis>();
+    return ui::Forms::show<reg::FrmRegDis>(s.NumFacult, s.NumNaprav);
 }
 
 void click(ui::Form* window, const QString& name)

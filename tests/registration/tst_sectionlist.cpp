@@ -48,7 +48,7 @@ void TestSectionList::declinedTestWritesNothing()
     };
     QString error;
     f.connect()->execute(QStringLiteral("DELETE FROM StaRaz WHERE NumZach = 201101"), &error);
-    auto* list = ui::Forms::show<reg::FrmRegRazd>();
+    auto* list = ui::Forms::show<reg::FrmRegRazd>(app().session.NumDis);
     auto* next = list->findChild<QPushButton*>(QStringLiteral("cmdNext"));
     QVERIFY(next);
     ui::MessageBox::setNextAnswer(ui::Answer::No);
