@@ -43,7 +43,7 @@ void openSection();
 void openTest(TestMode mode);         // the testing window for a run of `mode`
 bool openExercises(QWidget* section); // false when the section has no exercises (said to the student)
 void openSectionStatistics();
-void openProblems();
+void openProblems(const QString& problems); // the problems the last test found
 void showHint(const QString& text, const QPoint& place);
 void hideHint();
 

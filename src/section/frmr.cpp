@@ -223,7 +223,7 @@ void FrmR::onMnuUprTriggered()
         close();
 }
 
-void FrmR::onMnuProblTriggered() { flow::openProblems(); }
+void FrmR::onMnuProblTriggered() { flow::openProblems(app().session.Probl.toText()); }
 
 void FrmR::onMnuExitTriggered()
 {

@@ -107,7 +107,7 @@ bool openExercises(QWidget* section)
 }
 
 void openSectionStatistics() { fresh<section::FrmStatRazd>(); }
-void openProblems() { fresh<section::FrmProbl>(); }
+void openProblems(const QString& problems) { fresh<section::FrmProbl>(problems); }
 
 void showHint(const QString& text, const QPoint& place)
 {
