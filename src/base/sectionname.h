@@ -15,14 +15,14 @@ inline QString exitTestName() { return QStringLiteral("Выходной тест
 
 inline bool isEntryTest(const QString& sectionName, LetterCase letters = LetterCase::Ignored)
 {
-    return sectionName.trimmed().compare(entryTestName(), letters == LetterCase::Exact ? Qt::CaseSensitive
-                                                                                        : Qt::CaseInsensitive) == 0;
+    return sectionName.trimmed().compare(entryTestName(),
+                                         letters == LetterCase::Exact ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
 }
 
 inline bool isExitTest(const QString& sectionName, LetterCase letters = LetterCase::Ignored)
 {
-    return sectionName.trimmed().compare(exitTestName(), letters == LetterCase::Exact ? Qt::CaseSensitive
-                                                                                       : Qt::CaseInsensitive) == 0;
+    return sectionName.trimmed().compare(exitTestName(),
+                                         letters == LetterCase::Exact ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
 }
 
 } // namespace tavix

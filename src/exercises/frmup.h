@@ -55,7 +55,7 @@ protected:
 private:
     ui::Surface* m_surface = nullptr;
     testing::TaskArea* m_area = nullptr;
-    testing::SquareRow* m_squares = nullptr; // lblTR(1) … lblTR(50)
+    testing::SquareRow* m_squares = nullptr;        // lblTR(1) … lblTR(50)
     std::array<int, kMaxExercises + 1> m_verdict{}; // per square: -1 none, 0 wrong, 1 right
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdHelp = nullptr;

@@ -107,7 +107,10 @@ void FrmRegDis::onCmdNextClicked()
     }
 }
 
-void FrmRegDis::onCmdBackClicked() { moveTo([this] { flow::openStudents(m_numFacult, m_numNaprav); }); }
+void FrmRegDis::onCmdBackClicked()
+{
+    moveTo([this] { flow::openStudents(m_numFacult, m_numNaprav); });
+}
 
 void FrmRegDis::onLblKeiClicked() { startPsychTest(TestMode::Keirsey); }
 void FrmRegDis::onLblMehClicked() { startPsychTest(TestMode::Mehrabian); }

@@ -65,7 +65,8 @@ void FrmRegRazd::startTest(SectionKind test, const Value& numRazd)
 {
     const bool entry = test == SectionKind::EntryTest;
     if (ui::MessageBox::show(this, QStringLiteral("Хотите пройти тест? Его результат сохранится в базе данных!"),
-                             entry ? entryTestName() : exitTestName(), ui::Icon::None, ui::Buttons::YesNo) != ui::Answer::Yes)
+                             entry ? entryTestName() : exitTestName(), ui::Icon::None,
+                             ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     SessionContext& s = app().session;
     QString error;
@@ -96,6 +97,9 @@ void FrmRegRazd::openSection()
     close();
 }
 
-void FrmRegRazd::onCmdBackClicked() { moveTo([] { flow::openDisciplines(app().session.NumFacult, app().session.NumNaprav); }); }
+void FrmRegRazd::onCmdBackClicked()
+{
+    moveTo([] { flow::openDisciplines(app().session.NumFacult, app().session.NumNaprav); });
+}
 
 } // namespace tavix::reg

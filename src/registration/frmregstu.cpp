@@ -104,6 +104,9 @@ void FrmRegStu::onTxtParoleEnter()
     txtParole->setFocus();
 }
 
-void FrmRegStu::onCmdBackClicked() { moveTo([this] { flow::openDirections(m_numFacult); }); }
+void FrmRegStu::onCmdBackClicked()
+{
+    moveTo([this] { flow::openDirections(m_numFacult); });
+}
 
 } // namespace tavix::reg

@@ -79,10 +79,7 @@ void openRaschCharts() { fresh<itemstats::FrmRasch>(); }
 void openFaculties() { fresh<reg::FrmRegFac>(); }
 void openDirections(const Value& numFacult) { fresh<reg::FrmRegNapr>(numFacult); }
 void openStudents(const Value& numFacult, const Value& numNaprav) { fresh<reg::FrmRegStu>(numFacult, numNaprav); }
-void openDisciplines(const Value& numFacult, const Value& numNaprav)
-{
-    fresh<reg::FrmRegDis>(numFacult, numNaprav);
-}
+void openDisciplines(const Value& numFacult, const Value& numNaprav) { fresh<reg::FrmRegDis>(numFacult, numNaprav); }
 void openSectionList(const Value& numDis) { fresh<reg::FrmRegRazd>(numDis); }
 
 bool openPsychTest(QWidget* caller, TestMode mode)
@@ -95,10 +92,7 @@ void openPortrait() { fresh<psych::FrmPsyPp>(); }
 
 void openSection() { fresh<section::FrmR>(); }
 
-void openTest(TestMode mode)
-{
-    fresh<testing::FrmTst>(mode);
-}
+void openTest(TestMode mode) { fresh<testing::FrmTst>(mode); }
 
 bool openExercises(QWidget* section)
 {

@@ -155,7 +155,8 @@ qint64 wallClockNow() { return QDateTime::currentSecsSinceEpoch(); }
 
 RunKey runKeyOf(const SessionContext& s)
 {
-    return {s.NumFacult, s.NumNaprav, s.NumZach, s.NumDis, isEntryTest(s.NamRazd.toText()) ? Value(0) : s.NumRazd, s.NumRezh};
+    return {s.NumFacult, s.NumNaprav, s.NumZach, s.NumDis, isEntryTest(s.NamRazd.toText()) ? Value(0) : s.NumRazd,
+            s.NumRezh};
 }
 
 int JournalState::nextPosition() const
