@@ -13,6 +13,7 @@
 #include "store/value.h"
 
 #include <QString>
+#include <QStringList>
 
 class QPoint;
 class QWidget;
@@ -40,10 +41,10 @@ void openPortrait();
 
 // The section and what it opens.
 void openSection();
-void openTest(TestMode mode);         // the testing window for a run of `mode`
-bool openExercises(QWidget* section); // false when the section has no exercises (said to the student)
-void openSectionStatistics();
-void openProblems(const QString& problems); // the problems the last test found
+void openTest(TestMode mode);                         // the testing window for a run of `mode`
+bool openExercises(QWidget* section);                 // false when the section has no exercises (said to the student)
+void openSectionStatistics(const QStringList& lines); // the lines the statistics window draws
+void openProblems(const QString& problems);           // the problems the last test found
 void showHint(const QString& text, const QPoint& place);
 void hideHint();
 

@@ -4,6 +4,7 @@
 #include "app/session.h"
 #include "rtf/rtfviewer.h"
 #include "section/sectionrules.h"
+#include "section/statistics.h"
 #include "store/statements.h"
 #include "testing/extratime.h"
 #include "ui/clicklabel.h"
@@ -176,7 +177,7 @@ void FrmR::onTxtTermClicked()
 
 void FrmR::onTmrRazdTick() { ++app().session.SectionSeconds; }
 
-void FrmR::onMnuStatTriggered() { flow::openSectionStatistics(); }
+void FrmR::onMnuStatTriggered() { flow::openSectionStatistics(statisticsLines(app().session)); }
 
 void FrmR::openTest(TestMode mode)
 {

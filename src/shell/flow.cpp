@@ -100,7 +100,7 @@ bool openExercises(QWidget* section)
     return exercises::FrmUp::OpenExercises(section) != nullptr;
 }
 
-void openSectionStatistics() { fresh<section::FrmStatRazd>(); }
+void openSectionStatistics(const QStringList& lines) { fresh<section::FrmStatRazd>(lines); }
 void openProblems(const QString& problems) { fresh<section::FrmProbl>(problems); }
 
 void showHint(const QString& text, const QPoint& place)
