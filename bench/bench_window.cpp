@@ -2,7 +2,7 @@
 // screen, on a large store (run offscreen). Usage: tavix-bench-window STORE_DIR [NUMDIS NUMRAZD]
 
 #include "app/config.h"
-#include "app/program.h"
+#include "shell/program.h"
 #include "app/session.h"
 #include "testing/frmtst.h"
 #include "ui/messagebox.h"
@@ -36,12 +36,11 @@ int main(int argc, char* argv[])
     s.NumDis = Value(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 1);
     s.NumRazd = Value(argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 1);
     s.NamRazd = Value(QStringLiteral("Раздел"));
-    s.NumRezh = Value(2);
     QVector<double> times;
     for (int run = 0; run < 7; ++run) {
         QElapsedTimer t;
         t.start();
-        auto* w = ui::Forms::show<testing::FrmTst>();
+        auto* w = ui::Forms::show<testing::FrmTst>(TestMode::Credit);
         QCoreApplication::processEvents(); // laid out and painted
         times << t.nsecsElapsed() / 1e6;
         auto* first = w->findChild<QLabel*>(QStringLiteral("lblTR(1)"));

@@ -127,14 +127,14 @@ int main(int argc, char** argv)
         settings.password = QStringLiteral("01101001110010");
         QString error;
         auto t0 = Clock::now();
-        ConnectionPtr c =
+        ConnectionPtr written =
             createStore(settings,
                         {QString::fromUtf8(schema.readAll()),
                          QStringLiteral("INSERT INTO Disc (NumDis, NamDis, WrkDir) VALUES (1, 'Статистика', 'w/');\n"
                                         "INSERT INTO Razd (NumDis, NumRazd, NamRazd) VALUES (1, 1, 'Выборки');\n") +
                              test::raschResultsSql(1, 1, 1, table, 100000)},
                         &error);
-        if (!c) {
+        if (!written) {
             std::fprintf(stderr, "tavix-bench-rasch: %s\n", qPrintable(error));
             return 1;
         }
@@ -144,7 +144,7 @@ int main(int argc, char** argv)
         for (int r = 0; r < repeat; ++r) {
             summary = admin::CalibrationSummary();
             t0 = Clock::now();
-            if (!admin::writeCalibration(c,
+            if (!admin::writeCalibration(written,
                                          admin::CalibrationReport{1, 1, admin::SheetFormat::Xlsx, false,
                                                                   dir.filePath(QStringLiteral("rasch.xlsx"))},
                                          {}, &summary, &error)) {

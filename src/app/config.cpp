@@ -235,7 +235,7 @@ bool syncFolder(const QString& file)
 
 void injectSaveFault(std::optional<SaveStep> step) { injectedFault() = step; }
 
-bool Config::writeBeside(const QString& file, QString* written, QString* error) const
+bool Config::writeBeside(const QString& target, QString* written, QString* error) const
 {
     auto failed = [&](const QString& what, int err, const QString& temp) {
         if (!temp.isEmpty())
@@ -245,16 +245,16 @@ bool Config::writeBeside(const QString& file, QString* written, QString* error) 
         return false;
     };
     const QByteArray bytes = configText(*this);
-    QByteArray name = QFile::encodeName(file) + QByteArrayLiteral(".XXXXXX");
+    QByteArray name = QFile::encodeName(target) + QByteArrayLiteral(".XXXXXX");
     const int fd = faultAt(SaveStep::Create) ? -1 : ::mkstemp(name.data()); // mode 0600
     if (fd < 0)
-        return failed(QStringLiteral("Не удалось создать временный файл рядом с %1").arg(file), errno, {});
+        return failed(QStringLiteral("Не удалось создать временный файл рядом с %1").arg(target), errno, {});
     const QString temp = QFile::decodeName(name);
 
-    // Beside an existing file the new one takes its permissions: a lab may share the settings
+    // Beside an existing target the new one takes its permissions: a lab may share the settings
     // with a group on purpose.
     struct stat old {};
-    if (::stat(QFile::encodeName(file).constData(), &old) == 0) {
+    if (::stat(QFile::encodeName(target).constData(), &old) == 0) {
         if (old.st_gid != ::getegid() && ::fchown(fd, uid_t(-1), old.st_gid) != 0)
             qWarning("tavix: %s: the group of the settings could not be kept", name.constData());
         if (::fchmod(fd, old.st_mode & 07777) != 0)
@@ -274,7 +274,7 @@ bool Config::writeBeside(const QString& file, QString* written, QString* error) 
     if (faultAt(SaveStep::Close) || ::close(fd) != 0)
         return failed(QStringLiteral("Не удалось закрыть %1").arg(temp), errno, temp);
 
-    // What is on the disk now is what will stand in the file's place: it must read back byte for
+    // What is on the disk now is what will stand in the target's place: it must read back byte for
     // byte, and QSettings must find the same values in it.
     QByteArray back;
     if (!readAll(temp, &back) || faultAt(SaveStep::ReadBack) || back != bytes)
@@ -285,7 +285,7 @@ bool Config::writeBeside(const QString& file, QString* written, QString* error) 
         values.displayScale != displayScale || values.contrastPalette != contrastPalette || values.engine != engine ||
         values.host != host || values.port != port || values.dbname != dbname || values.user != user ||
         values.service != service || values.sslmode != sslmode || values.schema != schema)
-        return failed(QStringLiteral("Значения не удалось сохранить без искажений в %1").arg(file), 0, temp);
+        return failed(QStringLiteral("Значения не удалось сохранить без искажений в %1").arg(target), 0, temp);
     *written = temp;
     return true;
 }
@@ -319,12 +319,12 @@ QStringList Config::pendingFiles(const QString& file)
     return found;
 }
 
-bool Config::save(const QString& file, QString* error) const
+bool Config::save(const QString& target, QString* error) const
 {
     QString written;
-    if (!writeBeside(file, &written, error))
+    if (!writeBeside(target, &written, error))
         return false;
-    if (!replace(written, file, error)) {
+    if (!replace(written, target, error)) {
         ::unlink(QFile::encodeName(written).constData());
         return false;
     }

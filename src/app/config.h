@@ -45,16 +45,16 @@ struct Config {
     // Reads `explicitFile`, or the first file of searchPath() that exists. Without a file the
     // defaults stand (and the store will not open without a password).
     static Config load(const QString& explicitFile = QString());
-    // Writes the values into `file`: first into a new file beside it (writeBeside), which then
+    // Writes the values into `target`: first into a new file beside it (writeBeside), which then
     // takes the old one's place. On any failure the old file stays as it was and nothing is
     // left beside it; false with a message.
-    bool save(const QString& file, QString* error) const;
-    // Writes the values into a new file `file`.XXXXXX in the same folder and reads it back:
+    bool save(const QString& target, QString* error) const;
+    // Writes the values into a new file `target`.XXXXXX in the same folder and reads it back:
     // every write and the flush to the disk are checked, and the file is kept only when it reads
     // back byte for byte and gives these values again. A new file is readable by its owner only;
-    // beside an existing `file` it takes that file's permissions (and group, where allowed), so
+    // beside an existing `target` it takes that file's permissions (and group, where allowed), so
     // a configuration shared on purpose stays shared. Its name in `written`.
-    bool writeBeside(const QString& file, QString* written, QString* error) const;
+    bool writeBeside(const QString& target, QString* written, QString* error) const;
     // Moves `written` over `file` in one step and makes the change durable. False with a
     // message when the move fails; `written` is then still there.
     static bool replace(const QString& written, const QString& file, QString* error);

@@ -1,9 +1,9 @@
 #include "exercises/frmup.h"
 
 #include "base/numbers.h"
-#include "app/flow.h"
+#include "nav/flow.h"
 #include "app/session.h"
-#include "app/sound.h"
+#include "ui/sound.h"
 #include "calculator/calcengine.h"
 #include "store/statements.h"
 #include "testing/runjudge.h"
@@ -24,10 +24,7 @@
 namespace tavix::exercises {
 
 namespace {
-const QColor kYellow(255, 255, 0), kGreen(0, 255, 0), kRed(255, 0, 0);
 constexpr double kButtonLeft = 11040, kButtonWidth = 1320; // twips
-
-
 } // namespace
 
 QStringList FrmUp::openingLines(int offered, int available)
@@ -102,20 +99,8 @@ FrmUp::FrmUp(std::unique_ptr<Recordset> exercises, QVector<Value> numbers, int a
     m_surface->setBackColor(palette().color(QPalette::Window));
     setCentralWidget(m_surface);
     // The squares first: Tab goes from them to the task they show.
-    for (int i = 1; i <= kMaxExercises; ++i) {
-        auto* l = new ui::ClickLabel(m_surface);
-        l->setObjectName(QStringLiteral("lblTR(%1)").arg(i));
-        l->setGeometry(ui::twipsRect(360 + (i - 1) * 210, 120, 195, 300));
-        l->setFrameShape(QFrame::Box);
-        l->setAlignment(Qt::AlignCenter);
-        l->setFont(ui::arial(7, true)); // "50" fits inside the border
-        l->setAutoFillBackground(true);
-        l->setCursor(Qt::PointingHandCursor);
-        l->setKeyboardClickable(true);
-        l->hide();
-        connect(l, &ui::ClickLabel::clicked, this, [this, i] { ChooseExercise(i); });
-        lblTR[i] = l;
-    }
+    m_squares = new testing::SquareRow(m_surface, true);
+    connect(m_squares, &testing::SquareRow::chosen, this, &FrmUp::ChooseExercise);
     m_area = new testing::TaskArea(m_surface, calc::exerciseWindowSettings());
     connect(m_area, &testing::TaskArea::enterPressed, this, &FrmUp::EnterExerciseAnswer);
     m_verdict.fill(-1);
@@ -169,24 +154,20 @@ void FrmUp::load()
     for (const QString& line : openingLines(m_numbers.size(), m_available))
         pic->print(line);
     m_area->showCalculatorOnly();
-    for (int i = 1; i <= kMaxExercises; ++i) {
-        lblTR[i]->setVisible(i <= m_numbers.size());
-        lblTR[i]->setText(SignedNumberText(double(i)));
-        lblTR[i]->setAccessibleName(testing::squareName(i, int(m_numbers.size()), true));
-        lblTR[i]->setAccessibleDescription(testing::squareDescription(testing::SquareState::Waiting, true));
-    }
+    for (int i = 1; i <= kMaxExercises; ++i)
+        m_squares->at(i)->setText(SignedNumberText(double(i)));
+    m_squares->showFirst(int(m_numbers.size()));
     m_rightCount = m_wrongCount = 0;
     if (!m_numbers.isEmpty())
-        lblTR[1]->setFocus(Qt::OtherFocusReason);
+        m_squares->at(1)->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmUp::ChooseExercise(int square)
 {
     if (square < 1 || square > m_numbers.size())
         return;
-    m_chosen = qRound(ParseNumber(lblTR[square]->text().trimmed()));
-    ui::paintBackground(lblTR[square], kYellow);
-    lblTR[square]->setAccessibleDescription(testing::squareDescription(testing::SquareState::Current, true));
+    m_chosen = qRound(ParseNumber(m_squares->at(square)->text().trimmed()));
+    m_squares->mark(square, testing::SquareState::Current);
     cmdOK->setEnabled(true);
     cmdHelp->setEnabled(true);
     cmdOK->show();
@@ -236,9 +217,7 @@ void FrmUp::EnterExerciseAnswer()
     cmdOK->hide();
     m_area->hideAll();
     m_verdict[m_chosen] = right ? 1 : 0;
-    ui::paintBackground(lblTR[m_chosen], right ? kGreen : kRed);
-    lblTR[m_chosen]->setAccessibleDescription(
-        testing::squareDescription(right ? testing::SquareState::Right : testing::SquareState::Wrong, true));
+    m_squares->mark(m_chosen, right ? testing::SquareState::Right : testing::SquareState::Wrong);
     bool allRight = true;
     for (int i = 1; i <= m_numbers.size(); ++i)
         allRight = allRight && m_verdict[i] == 1;
@@ -250,7 +229,7 @@ void FrmUp::EnterExerciseAnswer()
     pic->print(lines[1]);
     m_area->clearCalculator();
     // Back on the square just answered: Tab or a click on another goes on from there.
-    lblTR[m_chosen]->setFocus(Qt::OtherFocusReason);
+    m_squares->at(m_chosen)->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmUp::onCmdHelpPressed()

@@ -3,6 +3,7 @@
 // calculator at hand and a hint while "Помощь" is held.
 
 #include "testing/evaluate.h"
+#include "testing/squarerow.h"
 #include "testing/taskarea.h"
 #include "ui/form.h"
 
@@ -11,7 +12,6 @@
 class QPushButton;
 
 namespace tavix::ui {
-class ClickLabel;
 class Surface;
 } // namespace tavix::ui
 
@@ -22,7 +22,7 @@ class TaskArea;
 namespace tavix::exercises {
 
 // At most this many exercises are offered: one per square.
-constexpr int kMaxExercises = 50;
+constexpr int kMaxExercises = testing::SquareRow::kCount;
 
 class FrmUp : public ui::Form {
     Q_OBJECT
@@ -55,7 +55,7 @@ protected:
 private:
     ui::Surface* m_surface = nullptr;
     testing::TaskArea* m_area = nullptr;
-    std::array<ui::ClickLabel*, kMaxExercises + 1> lblTR{};
+    testing::SquareRow* m_squares = nullptr;        // lblTR(1) … lblTR(50)
     std::array<int, kMaxExercises + 1> m_verdict{}; // per square: -1 none, 0 wrong, 1 right
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdHelp = nullptr;

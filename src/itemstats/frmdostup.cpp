@@ -1,7 +1,7 @@
 #include "itemstats/frmdostup.h"
 
 #include "app/session.h"
-#include "app/flow.h"
+#include "nav/flow.h"
 #include "itemstats/gate.h"
 #include "ui/look.h"
 #include "ui/services.h"

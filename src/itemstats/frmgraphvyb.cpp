@@ -1,6 +1,6 @@
 #include "itemstats/frmgraphvyb.h"
 
-#include "app/flow.h"
+#include "nav/flow.h"
 #include "itemstats/gate.h"
 #include "itemstats/infomeasures.h"
 #include "store/statements.h"

@@ -1,7 +1,7 @@
 #include "psych/frmpsy.h"
 
 #include "app/session.h"
-#include "app/flow.h"
+#include "nav/flow.h"
 #include "store/statements.h"
 #include "ui/clicklabel.h"
 #include "ui/messagebox.h"
@@ -23,7 +23,7 @@ QFont arialFont(double points, bool bold) { return ui::arial(points, bold); }
 QString text(const Recordset& rs, const QString& name) { return rs.field(name).toText(); }
 } // namespace
 
-FrmPsy::FrmPsy() : Form(QStringLiteral("frmPsy"))
+FrmPsy::FrmPsy(TestMode mode) : Form(QStringLiteral("frmPsy")), m_mode(mode)
 {
     setWindowTitle(QStringLiteral("Отвечайте на вопросы, не задумываясь надолго (ответ должен быть интуитивным)"));
     // No close box; the window is left through "Выход" only.
@@ -70,14 +70,14 @@ FrmPsy::FrmPsy() : Form(QStringLiteral("frmPsy"))
     setDesignSize(10500, 6375);
 }
 
-FrmPsy* FrmPsy::StartTest(QWidget* caller, int numRezh)
+FrmPsy* FrmPsy::StartTest(QWidget* caller, TestMode mode)
 {
     SessionContext& s = app().session;
-    s.NumRezh = Value(numRezh);
-    if (testTaken(s, numRezh) && ui::MessageBox::show(caller, repeatQuestion(numRezh), testingTitle(), ui::Icon::None,
-                                                      ui::Buttons::OkCancel) != ui::Answer::Ok)
+    s.NumRezh = modeValue(mode); // the label's mode, also when the repeat question is declined
+    if (testTaken(s, mode) && ui::MessageBox::show(caller, repeatQuestion(mode), testingTitle(), ui::Icon::None,
+                                                   ui::Buttons::OkCancel) != ui::Answer::Ok)
         return nullptr;
-    ui::Forms::show<FrmPsy>();
+    ui::Forms::show<FrmPsy>(mode);
     return ui::Forms::find<FrmPsy>(); // none when the load gave up
 }
 
@@ -103,9 +103,9 @@ void FrmPsy::load()
     }
 
     // Choose the test.
-    NumTest = chooseTest(s.NumRezh, s.mf);
+    NumTest = chooseTest(modeValue(m_mode), s.mf);
     if (NumTest == NoTest) {
-        refuse(sameValue(s.NumRezh, Value(kMehrabianMode)) ? noSexLetterMessage() : QString());
+        refuse(m_mode == TestMode::Mehrabian ? noSexLetterMessage() : QString());
         return;
     }
     const TestRange range = testRange(NumTest);
@@ -115,7 +115,7 @@ void FrmPsy::load()
     resetTally(m_tally, NumTest);
 
     if (!showStatement())
-        refuse(m_psy ? noStatementsMessage(int(s.NumRezh.numberOr(0))) : QString());
+        refuse(m_psy ? noStatementsMessage(m_mode) : QString());
 }
 
 void FrmPsy::refuse(const QString& message)
@@ -220,7 +220,7 @@ void FrmPsy::onCmdExitClicked()
 {
     m_student.reset();
     m_psy.reset();
-    flow::openDisciplines();
+    flow::openDisciplines(app().session.NumFacult, app().session.NumNaprav);
     close();
     DataStore::clearSlot();
 }

@@ -21,13 +21,14 @@ namespace tavix::psych {
 class FrmPsy : public ui::Form {
     Q_OBJECT
 public:
-    FrmPsy();
+    // The questionnaire of `mode`.
+    explicit FrmPsy(TestMode mode);
     void load() override;
 
-    // A test label of the discipline window: sets the test mode, asks the repeat question when the
-    // test was taken, and opens the runner. Returns the runner, or null when it did not open (the
+    // A test label of the discipline window: puts `mode` in the session (NumRezh), asks the repeat
+    // question when the test was taken, and opens the runner for `mode`. Returns the runner, or null when it did not open (the
     // question declined, no form for the sex letter, no statements, no store).
-    static FrmPsy* StartTest(QWidget* caller, int numRezh);
+    static FrmPsy* StartTest(QWidget* caller, TestMode mode);
 
 protected:
     // The number keys 1 to 7 give that answer, as a click on it does.
@@ -49,6 +50,7 @@ private:
     QLineEdit* txtTName = nullptr;
     QPushButton* cmdExit = nullptr;
 
+    const TestMode m_mode;
     int NumTest = NoTest;
     int NumPsy = 0;
     int NumPsyEnd = 0;

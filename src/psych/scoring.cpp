@@ -41,13 +41,13 @@ void scorePair(Outcome& o, int first, int second, double divisor, const char* fi
     o.text += QString::fromLatin1(firstWins ? firstLabel : secondLabel) + SignedNumberText(strength);
 }
 
-QString testName(int numRezh)
+QString testName(TestMode mode)
 {
-    switch (numRezh) {
-    case kKeirseyMode: return QStringLiteral("Тест Кейрси");
-    case kMehrabianMode: return QStringLiteral("Тест Мехрабина");
-    case kEysenckMode: return QStringLiteral("Тест Айзенка");
-    case kSpielbergerMode: return QStringLiteral("Тест Спилбергера");
+    switch (mode) {
+    case TestMode::Keirsey: return QStringLiteral("Тест Кейрси");
+    case TestMode::Mehrabian: return QStringLiteral("Тест Мехрабина");
+    case TestMode::Eysenck: return QStringLiteral("Тест Айзенка");
+    case TestMode::Spielberger: return QStringLiteral("Тест Спилбергера");
     default: return QString();
     }
 }
@@ -78,14 +78,14 @@ int chooseTest(const Value& numRezh, const Value& mf)
 {
     if (numRezh.isNull())
         return NoTest;
-    const double mode = numRezh.numberOr(0);
-    if (mode == kKeirseyMode)
+    const std::optional<TestMode> mode = testModeFromNumber(numRezh.numberOr(0));
+    if (mode == TestMode::Keirsey)
         return Keirsey;
-    if (mode == kEysenckMode)
+    if (mode == TestMode::Eysenck)
         return Eysenck;
-    if (mode == kSpielbergerMode)
+    if (mode == TestMode::Spielberger)
         return Spielberger;
-    if (mode == kMehrabianMode && mf.isText()) {
+    if (mode == TestMode::Mehrabian && mf.isText()) {
         const QString letter = mf.toText();
         if (letter == QStringLiteral("М") || letter == QStringLiteral("м"))
             return MehrabianMale;
@@ -95,23 +95,23 @@ int chooseTest(const Value& numRezh, const Value& mf)
     return NoTest;
 }
 
-bool testTaken(const SessionContext& s, int numRezh)
+bool testTaken(const SessionContext& s, TestMode mode)
 {
-    switch (numRezh) {
-    case kKeirseyMode:
+    switch (mode) {
+    case TestMode::Keirsey:
         return number(s.KeE) + number(s.kei) + number(s.KeS) + number(s.KeN) + number(s.KeT) + number(s.KeF) +
                    number(s.KeJ) + number(s.KeP) >
                0;
-    case kMehrabianMode: return number(s.meh) > 0;
-    case kEysenckMode: return number(s.AzE) + number(s.AzN) > 0;
-    case kSpielbergerMode: return number(s.SpL) + number(s.sps) > 0;
+    case TestMode::Mehrabian: return number(s.meh) > 0;
+    case TestMode::Eysenck: return number(s.AzE) + number(s.AzN) > 0;
+    case TestMode::Spielberger: return number(s.SpL) + number(s.sps) > 0;
     default: return false;
     }
 }
 
-QString repeatQuestion(int numRezh)
+QString repeatQuestion(TestMode mode)
 {
-    const QString name = testName(numRezh);
+    const QString name = testName(mode);
     return name.isEmpty() ? QString() : name + QStringLiteral(" Вами уже пройден! Повторить?");
 }
 
@@ -123,10 +123,10 @@ QString noSexLetterMessage()
                           "поэтому выбрать вариант теста Мехрабина нельзя. Обратитесь к преподавателю.");
 }
 
-QString noStatementsMessage(int numRezh)
+QString noStatementsMessage(TestMode mode)
 {
     return QStringLiteral("В базе данных нет вопросов теста %1. Обратитесь к преподавателю.")
-        .arg(testName(numRezh).mid(QStringLiteral("Тест ").size()));
+        .arg(testName(mode).mid(QStringLiteral("Тест ").size()));
 }
 
 // ---------------------------------------------------------------- statements

@@ -25,12 +25,6 @@ enum NumTest : int {
     Spielberger = 5,
 };
 
-// The test modes the four labels of the discipline window set.
-constexpr int kKeirseyMode = modeNumber(TestMode::Keirsey);
-constexpr int kMehrabianMode = modeNumber(TestMode::Mehrabian);
-constexpr int kEysenckMode = modeNumber(TestMode::Eysenck);
-constexpr int kSpielbergerMode = modeNumber(TestMode::Spielberger);
-
 // The statements of a form: Num from `first` to `last` of the Psy table.
 struct TestRange {
     int first = 0;
@@ -46,13 +40,13 @@ int maxBal(int numTest);
 int chooseTest(const Value& numRezh, const Value& mf);
 
 // Whether the session's scores say the test of this mode was taken (its scores are not all 0).
-bool testTaken(const SessionContext& s, int numRezh);
-// "Тест … Вами уже пройден! Повторить?" for the mode; empty for any other number.
-QString repeatQuestion(int numRezh);
+bool testTaken(const SessionContext& s, TestMode mode);
+// "Тест … Вами уже пройден! Повторить?" for the mode; empty for a mode that is no questionnaire.
+QString repeatQuestion(TestMode mode);
 QString testingTitle();
 // Why a test does not start.
 QString noSexLetterMessage();
-QString noStatementsMessage(int numRezh);
+QString noStatementsMessage(TestMode mode);
 
 // ---------------------------------------------------------------- statements
 

@@ -1,6 +1,6 @@
 #include "registration/frmregdis.h"
 
-#include "app/flow.h"
+#include "nav/flow.h"
 #include "app/session.h"
 #include "registration/registration.h"
 #include "store/statements.h"
@@ -29,9 +29,10 @@ QString colour(const QColor& c)
 }
 } // namespace
 
-FrmRegDis::FrmRegDis()
+FrmRegDis::FrmRegDis(Value numFacult, Value numNaprav)
     : RegForm(QStringLiteral("frmRegDis"), QStringLiteral("Выбирите дисциплину или психологический тест"),
-              ui::twipsRect(45, 480, 11535, 4020), QStringLiteral("Укажите дисциплину"))
+              ui::twipsRect(45, 480, 11535, 4020), QStringLiteral("Укажите дисциплину")),
+      m_numFacult(std::move(numFacult)), m_numNaprav(std::move(numNaprav))
 {
     const QColor yellow(255, 255, 192), cyan(192, 255, 255), pink(255, 192, 255);
     auto label = [this](const char* name, const QString& text, const QRect& place, const QColor& c) {
@@ -70,8 +71,7 @@ void FrmRegDis::load()
     ConnectionPtr c = openConnection();
     if (!c)
         return;
-    const SessionContext& s = app().session;
-    m_curriculumSql = sql::curriculum(s.NumFacult, s.NumNaprav);
+    m_curriculumSql = sql::curriculum(m_numFacult, m_numNaprav);
     QString error;
     m_curriculum = Recordset::open(c, m_curriculumSql, &error);
     m_disc = Recordset::open(c, sql::disciplines(), &error);
@@ -97,7 +97,7 @@ void FrmRegDis::onCmdNextClicked()
         return;
     QString error;
     switch (chooseDiscipline(*m_disc, *m_staDis, List1->selectedText(), app().session, &error)) {
-    case Choice::Done: moveTo(&flow::openSectionList); break;
+    case Choice::Done: moveTo([] { flow::openSectionList(app().session.NumDis); }); break;
     case Choice::NoContent:
         ui::MessageBox::show(
             this, QStringLiteral("Материалы дисциплины «%1» ещё не подготовлены.").arg(List1->selectedText().trimmed()),
@@ -107,7 +107,10 @@ void FrmRegDis::onCmdNextClicked()
     }
 }
 
-void FrmRegDis::onCmdBackClicked() { moveTo(&flow::openStudents); }
+void FrmRegDis::onCmdBackClicked()
+{
+    moveTo([this] { flow::openStudents(m_numFacult, m_numNaprav); });
+}
 
 void FrmRegDis::onLblKeiClicked() { startPsychTest(TestMode::Keirsey); }
 void FrmRegDis::onLblMehClicked() { startPsychTest(TestMode::Mehrabian); }

@@ -14,10 +14,11 @@ namespace tavix::reg {
 class FrmRegDis : public RegForm {
     Q_OBJECT
 public:
-    FrmRegDis();
+    FrmRegDis(Value numFacult, Value numNaprav); // the direction's curriculum
     void load() override;
 
 private:
+    const Value m_numFacult, m_numNaprav;
     void onCmdNextClicked();
     void onCmdBackClicked();
     void onLblKeiClicked();

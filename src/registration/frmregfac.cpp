@@ -1,6 +1,6 @@
 #include "registration/frmregfac.h"
 
-#include "app/flow.h"
+#include "nav/flow.h"
 #include "app/session.h"
 #include "registration/registration.h"
 #include "store/statements.h"
@@ -52,7 +52,7 @@ void FrmRegFac::onCmdNextClicked()
         reportReadError(QStringLiteral("список факультетов"), why);
         return;
     }
-    moveTo(&flow::openDirections);
+    moveTo([] { flow::openDirections(app().session.NumFacult); });
 }
 
 void FrmRegFac::onCmdBackClicked() { moveTo(&flow::backToTitle); }

@@ -1,6 +1,6 @@
 #include "registration/frmregnapr.h"
 
-#include "app/flow.h"
+#include "nav/flow.h"
 #include "app/session.h"
 #include "registration/registration.h"
 #include "store/statements.h"
@@ -10,9 +10,10 @@
 
 namespace tavix::reg {
 
-FrmRegNapr::FrmRegNapr()
+FrmRegNapr::FrmRegNapr(Value numFacult)
     : RegForm(QStringLiteral("frmRegNapr"), QStringLiteral("Выбор направления подготовки"),
-              ui::twipsRect(45, 90, 11535, 5340), QStringLiteral("Укажите направление подготовки"))
+              ui::twipsRect(45, 90, 11535, 5340), QStringLiteral("Укажите направление подготовки")),
+      m_numFacult(std::move(numFacult))
 {
     List1->setSortedAsText(true);
     connect(cmdNext, &QPushButton::clicked, this, &FrmRegNapr::onCmdNextClicked);
@@ -27,7 +28,7 @@ void FrmRegNapr::load()
     if (!c)
         return;
     QString error;
-    m_naprav = Recordset::open(c, sql::directions(app().session.NumFacult), &error);
+    m_naprav = Recordset::open(c, sql::directions(m_numFacult), &error);
     if (!m_naprav) {
         reportReadError(QStringLiteral("список направлений подготовки"), error);
         return;
@@ -53,7 +54,7 @@ void FrmRegNapr::onCmdNextClicked()
         reportReadError(QStringLiteral("список направлений подготовки"), why);
         return;
     }
-    moveTo(&flow::openStudents);
+    moveTo([] { flow::openStudents(app().session.NumFacult, app().session.NumNaprav); });
 }
 
 void FrmRegNapr::onCmdBackClicked() { moveTo(&flow::openFaculties); }

@@ -9,10 +9,11 @@ namespace tavix::reg {
 class FrmRegNapr : public RegForm {
     Q_OBJECT
 public:
-    FrmRegNapr();
+    explicit FrmRegNapr(Value numFacult); // the faculty's directions
     void load() override;
 
 private:
+    const Value m_numFacult;
     void onCmdNextClicked();
     void onCmdBackClicked();
     std::unique_ptr<Recordset> m_naprav;

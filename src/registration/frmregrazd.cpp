@@ -1,7 +1,8 @@
 #include "registration/frmregrazd.h"
 
-#include "app/flow.h"
+#include "nav/flow.h"
 #include "app/session.h"
+#include "base/sectionname.h"
 #include "registration/registration.h"
 #include "store/statements.h"
 #include "store/walk.h"
@@ -12,9 +13,10 @@
 
 namespace tavix::reg {
 
-FrmRegRazd::FrmRegRazd()
+FrmRegRazd::FrmRegRazd(Value numDis)
     : RegForm(QStringLiteral("frmRegRazd"), QStringLiteral("Выбирите раздел дисциплины или тест"),
-              ui::twipsRect(45, 90, 11535, 5340), QStringLiteral("Укажите раздел или тест"))
+              ui::twipsRect(45, 90, 11535, 5340), QStringLiteral("Укажите раздел или тест")),
+      m_numDis(std::move(numDis))
 {
     connect(cmdNext, &QPushButton::clicked, this, &FrmRegRazd::onCmdNextClicked);
     connect(List1, &RegList::enterPressed, this, &FrmRegRazd::onCmdNextClicked);
@@ -28,7 +30,7 @@ void FrmRegRazd::load()
         return;
     QString error;
     m_staRaz = Recordset::open(c, sql::sectionResults(), &error);
-    m_razd = Recordset::open(c, sql::sections(app().session.NumDis), &error);
+    m_razd = Recordset::open(c, sql::sections(m_numDis), &error);
     if (!m_staRaz || !m_razd) {
         reportReadError(QStringLiteral("список разделов"), error);
         return;
@@ -56,17 +58,19 @@ void FrmRegRazd::onCmdNextClicked()
         return; // otherwise an entry without a name of its own: nothing to open
     }
     switch (sectionKind(s.NamRazd.toText())) {
-    case SectionKind::EntryTest: startTest(QStringLiteral("Входной тест"), Value(0)); break;
-    case SectionKind::ExitTest: startTest(QStringLiteral("Выходной тест"), s.NumRazd); break;
+    case SectionKind::EntryTest: startTest(SectionKind::EntryTest, Value(0)); break;
+    case SectionKind::ExitTest: startTest(SectionKind::ExitTest, s.NumRazd); break;
     case SectionKind::Study: openSection(); break;
     }
 }
 
 // The entry and the exit test: asked first, then the test's result row, then the testing window.
-void FrmRegRazd::startTest(const QString& testName, const Value& numRazd)
+void FrmRegRazd::startTest(SectionKind test, const Value& numRazd)
 {
+    const bool entry = test == SectionKind::EntryTest;
     if (ui::MessageBox::show(this, QStringLiteral("Хотите пройти тест? Его результат сохранится в базе данных!"),
-                             testName, ui::Icon::None, ui::Buttons::YesNo) != ui::Answer::Yes)
+                             entry ? entryTestName() : exitTestName(), ui::Icon::None,
+                             ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     SessionContext& s = app().session;
     QString error;
@@ -74,7 +78,7 @@ void FrmRegRazd::startTest(const QString& testName, const Value& numRazd)
         reportSaveError(QStringLiteral("запись студента о тесте"), error);
         return;
     }
-    if (testName == QStringLiteral("Входной тест")) {
+    if (entry) {
         s.NumRazd = Value(0);
         flow::openTest(TestMode::Credit);
     } else {
@@ -97,6 +101,9 @@ void FrmRegRazd::openSection()
     close();
 }
 
-void FrmRegRazd::onCmdBackClicked() { moveTo(&flow::openDisciplines); }
+void FrmRegRazd::onCmdBackClicked()
+{
+    moveTo([] { flow::openDisciplines(app().session.NumFacult, app().session.NumNaprav); });
+}
 
 } // namespace tavix::reg

@@ -1,6 +1,6 @@
 #include "registration/frmregstu.h"
 
-#include "app/flow.h"
+#include "nav/flow.h"
 #include "app/session.h"
 #include "registration/registration.h"
 #include "store/statements.h"
@@ -15,9 +15,10 @@
 
 namespace tavix::reg {
 
-FrmRegStu::FrmRegStu()
+FrmRegStu::FrmRegStu(Value numFacult, Value numNaprav)
     : RegForm(QStringLiteral("frmRegStu"), QStringLiteral("Найдите себя"), ui::twipsRect(45, 90, 11535, 5340),
-              QStringLiteral("Найдите себя"))
+              QStringLiteral("Найдите себя")),
+      m_numFacult(std::move(numFacult)), m_numNaprav(std::move(numNaprav))
 {
     List1->setSortedAsText(true);
 
@@ -59,8 +60,7 @@ void FrmRegStu::load()
     if (!c)
         return;
     QString error;
-    const SessionContext& s = app().session;
-    m_students = Recordset::open(c, sql::students(s.NumFacult, s.NumNaprav), &error);
+    m_students = Recordset::open(c, sql::students(m_numFacult, m_numNaprav), &error);
     if (!m_students) {
         reportReadError(QStringLiteral("список студентов"), error);
         return;
@@ -98,7 +98,7 @@ void FrmRegStu::onTxtParoleEnter()
     const Login login =
         m_students ? logIn(*m_students, List1->selectedText(), txtParole->text(), app().session, &why) : Login::Refused;
     if (login == Login::Accepted) {
-        moveTo(&flow::openDisciplines);
+        moveTo([this] { flow::openDisciplines(m_numFacult, m_numNaprav); });
         return;
     }
     if (login == Login::StoreError) {
@@ -111,6 +111,9 @@ void FrmRegStu::onTxtParoleEnter()
     txtParole->setFocus();
 }
 
-void FrmRegStu::onCmdBackClicked() { moveTo(&flow::openDirections); }
+void FrmRegStu::onCmdBackClicked()
+{
+    moveTo([this] { flow::openDirections(m_numFacult); });
+}
 
 } // namespace tavix::reg

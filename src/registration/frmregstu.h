@@ -12,10 +12,11 @@ namespace tavix::reg {
 class FrmRegStu : public RegForm {
     Q_OBJECT
 public:
-    FrmRegStu();
+    FrmRegStu(Value numFacult, Value numNaprav); // the direction's students
     void load() override;
 
 private:
+    const Value m_numFacult, m_numNaprav;
     void onCmdNextClicked();
     void onCmdBackClicked();
     void onTxtParoleEnter();

@@ -50,7 +50,7 @@ protected:
     void exitProgram();
     // Shows the next window (`open` is one of the navigator's steps), closes this one and empties
     // the shared slot.
-    void moveTo(void (*open)())
+    template <class Step> void moveTo(Step open)
     {
         open();
         close();

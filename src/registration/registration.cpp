@@ -1,6 +1,7 @@
 #include "registration/registration.h"
 
 #include "base/numbers.h"
+#include "base/sectionname.h"
 #include "store/seatcalls.h"
 #include "store/statements.h"
 #include "store/walk.h"
@@ -41,7 +42,7 @@ QString studentEntry(const Value& grup, const Value& famil) { return grup.toText
 QString sectionEntry(const Value& namRazd)
 {
     const QString name = namRazd.toText();
-    const bool test = sectionKind(name.trimmed()) != SectionKind::Study;
+    const bool test = sectionKind(name) != SectionKind::Study;
     return QString(test ? 6 : 3, QLatin1Char(' ')) + name;
 }
 
@@ -179,7 +180,6 @@ Choice chooseDiscipline(Recordset& disc, Recordset& staDis, const QString& entry
         if (!mine)
             return Choice::StoreError;
         bool found = false;
-        QString why;
         if (!walkRows(*mine, QStringLiteral("StaDis"), &why, [&] {
                 if (!found && sameValue(field(*mine, "NumZach"), s.NumZach) &&
                     sameValue(field(*mine, "NumDis"), s.NumDis)) {
@@ -267,11 +267,11 @@ Choice chooseDiscipline(Recordset& disc, Recordset& staDis, const QString& entry
     return Choice::Done;
 }
 
-SectionKind sectionKind(const QString& trimmedName)
+SectionKind sectionKind(const QString& name)
 {
-    if (trimmedName == QStringLiteral("Входной тест"))
+    if (isEntryTest(name, LetterCase::Exact))
         return SectionKind::EntryTest;
-    if (trimmedName == QStringLiteral("Выходной тест"))
+    if (isExitTest(name, LetterCase::Exact))
         return SectionKind::ExitTest;
     return SectionKind::Study;
 }

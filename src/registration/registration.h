@@ -35,7 +35,8 @@ enum class Choice { Done, NoContent, StoreError };
 Choice chooseDiscipline(Recordset& disc, Recordset& staDis, const QString& entry, SessionContext& s, QString* error);
 
 enum class SectionKind { EntryTest, ExitTest, Study };
-SectionKind sectionKind(const QString& trimmedName);
+// By the name as it is written, blanks round it aside (base/sectionname.h).
+SectionKind sectionKind(const QString& name);
 // The Razd rows named by the entry (the last wins) into the session. False when none matched,
 // or, with the store's reason in `error`, when the rows cannot be read.
 bool chooseSection(Recordset& razd, const QString& entry, SessionContext& s, QString* error);

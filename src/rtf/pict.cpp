@@ -724,7 +724,7 @@ void Player::bits(int op, qsizetype at)
 
 void Player::execute(int op, qsizetype at)
 {
-    const auto rectVerb = [](int op) { return Verb(qMin(op & 7, 4)); };
+    const auto rectVerb = [](int code) { return Verb(qMin(code & 7, 4)); };
     switch (op) {
     case 0x01: {
         const Region clip = readRegion(b_, at);

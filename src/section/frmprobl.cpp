@@ -1,6 +1,5 @@
 #include "section/frmprobl.h"
 
-#include "app/session.h"
 #include "ui/keyboard.h"
 #include "ui/look.h"
 #include "ui/services.h"
@@ -10,7 +9,7 @@
 
 namespace tavix::section {
 
-FrmProbl::FrmProbl() : Form(QStringLiteral("frmProbl"))
+FrmProbl::FrmProbl(QString problems) : Form(QStringLiteral("frmProbl")), m_problems(std::move(problems))
 {
     setWindowTitle(QStringLiteral("Проблемы, выявленные тестированием"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -33,6 +32,6 @@ FrmProbl::FrmProbl() : Form(QStringLiteral("frmProbl"))
 }
 
 // What the student types into the box is not kept: the next opening shows the problems again.
-void FrmProbl::load() { txtProbl->setPlainText(app().session.Probl.toText()); }
+void FrmProbl::load() { txtProbl->setPlainText(m_problems); }
 
 } // namespace tavix::section

@@ -10,10 +10,12 @@ namespace tavix::section {
 class FrmProbl : public ui::Form {
     Q_OBJECT
 public:
-    FrmProbl();
+    // The problems the last test found (the session's Probl as the testing window left it).
+    explicit FrmProbl(QString problems);
     void load() override;
 
 private:
+    const QString m_problems;
     QPlainTextEdit* txtProbl = nullptr;
 };
 

@@ -1,9 +1,10 @@
 #include "section/frmr.h"
 
-#include "app/flow.h"
+#include "nav/flow.h"
 #include "app/session.h"
 #include "rtf/rtfviewer.h"
 #include "section/sectionrules.h"
+#include "section/statistics.h"
 #include "store/statements.h"
 #include "testing/extratime.h"
 #include "ui/clicklabel.h"
@@ -182,7 +183,7 @@ void FrmR::onTxtTermClicked()
 
 void FrmR::onTmrRazdTick() { ++app().session.SectionSeconds; }
 
-void FrmR::onMnuStatTriggered() { flow::openSectionStatistics(); }
+void FrmR::onMnuStatTriggered() { flow::openSectionStatistics(statisticsLines(app().session)); }
 
 void FrmR::openTest(TestMode mode)
 {
@@ -229,7 +230,7 @@ void FrmR::onMnuUprTriggered()
         close();
 }
 
-void FrmR::onMnuProblTriggered() { flow::openProblems(); }
+void FrmR::onMnuProblTriggered() { flow::openProblems(app().session.Probl.toText()); }
 
 void FrmR::onMnuExitTriggered()
 {
@@ -259,7 +260,7 @@ void FrmR::onMnuExitTriggered()
     }
     m_staDis.reset();
     m_glossary.reset();
-    flow::openSectionList();
+    flow::openSectionList(app().session.NumDis);
     close();
     DataStore::clearSlot();
 }

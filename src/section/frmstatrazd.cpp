@@ -1,6 +1,5 @@
 #include "section/frmstatrazd.h"
 
-#include "base/numbers.h"
 #include "ui/keyboard.h"
 #include "ui/look.h"
 #include "ui/palette.h"
@@ -11,30 +10,7 @@
 
 namespace tavix::section {
 
-namespace {
-// A number as the window writes it: SignedNumberText followed by one blank.
-QString printed(const Value& v, bool single)
-{
-    const auto n = v.toNumber();
-    if (v.isNull() || !n)
-        return QStringLiteral(" ");
-    return (single ? SignedNumberText(float(*n)) : SignedNumberText(*n)) + QLatin1Char(' ');
-}
-} // namespace
-
-QStringList statisticsLines(const SessionContext& s)
-{
-    return {QString(),
-            QStringLiteral("  Количество попыток прохождения теста - ") + printed(s.NumPpRazd, false),
-            QString(),
-            QStringLiteral("  Последний результат тестирования - ") + printed(s.Res, true) + QStringLiteral(" %"),
-            QString(),
-            QStringLiteral("  Количество выполненных упражнений - ") + printed(s.KolUpRazd, false),
-            QString(),
-            QStringLiteral("  Затрачено времени на раздел, мин - ") + printed(s.TiminRazd, false)};
-}
-
-FrmStatRazd::FrmStatRazd() : Form(QStringLiteral("frmStatRazd"))
+FrmStatRazd::FrmStatRazd(QStringList lines) : Form(QStringLiteral("frmStatRazd")), m_lines(std::move(lines))
 {
     setWindowTitle(QStringLiteral("Статистика раздела"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -56,7 +32,7 @@ void FrmStatRazd::load()
 {
     move(ui::twips(1000), ui::twips(1000));
     m_surface->clear();
-    for (const QString& line : statisticsLines(app().session))
+    for (const QString& line : m_lines)
         m_surface->print(line);
 }
 

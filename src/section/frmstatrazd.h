@@ -1,7 +1,6 @@
 #pragma once
 // The section statistics: attempts, the last result, exercises and time, drawn on the window.
 
-#include "app/session.h"
 #include "ui/form.h"
 
 #include <QStringList>
@@ -12,16 +11,15 @@ class Surface;
 
 namespace tavix::section {
 
-// The eight lines the window draws (1, 3, 5 and 7 empty), from the session as it stands.
-QStringList statisticsLines(const SessionContext& s);
-
 class FrmStatRazd : public ui::Form {
     Q_OBJECT
 public:
-    FrmStatRazd();
+    // The lines it draws (statisticsLines of the section's figures).
+    explicit FrmStatRazd(QStringList lines);
     void load() override;
 
 private:
+    const QStringList m_lines;
     ui::Surface* m_surface = nullptr;
 };
 

@@ -1,6 +1,6 @@
 #include "survey/frmank.h"
 
-#include "app/flow.h"
+#include "nav/flow.h"
 #include "store/statements.h"
 #include "ui/keyboard.h"
 #include "ui/look.h"

@@ -1,6 +1,7 @@
 #include "testing/assembly.h"
 
 #include "base/numbers.h"
+#include "base/sectionname.h"
 #include "store/statements.h"
 #include "store/walk.h"
 
@@ -12,11 +13,6 @@ namespace tavix::testing {
 namespace {
 // The most tasks a run can ask: the testing window has 50 progress squares.
 constexpr int kMaxTasks = 50;
-
-bool isEntryTest(const SessionContext& s)
-{
-    return s.NamRazd.toText().trimmed().compare(QStringLiteral("Входной тест"), Qt::CaseInsensitive) == 0;
-}
 
 qint64 taskNumber(const Value& v) { return qint64(std::llround(v.numberOr(0))); }
 
@@ -30,7 +26,7 @@ struct Candidate {
 
 QString candidateSql(const SessionContext& s)
 {
-    return isEntryTest(s) ? sql::entryTestTasks(s.NumDis) : sql::sectionTasks(s.NumDis, s.NumRazd);
+    return isEntryTest(s.NamRazd.toText()) ? sql::entryTestTasks(s.NumDis) : sql::sectionTasks(s.NumDis, s.NumRazd);
 }
 
 BlockReader storeBlocks(ConnectionPtr connection, QString* error)

@@ -1,14 +1,17 @@
 #include "testing/frmtst.h"
 
 #include "base/numbers.h"
-#include "app/flow.h"
+#include "base/sectionname.h"
+#include "nav/flow.h"
 #include "app/session.h"
-#include "app/sound.h"
+#include "ui/sound.h"
 #include "calculator/calcengine.h"
 #include "store/statements.h"
 #include "testing/extratime.h"
 #include "testing/journal.h"
 #include "testing/spoken.h"
+#include "testing/squarerow.h"
+#include "ui/clicklabel.h"
 #include "testing/taskarea.h"
 #include "ui/access.h"
 #include "ui/keyboard.h"
@@ -32,7 +35,7 @@ constexpr double kBarHeight = kBarBottom - kBarTop;
 constexpr double kMarksLeft = kBarRight + 100;
 constexpr double kButtonLeft = 11040, kButtonWidth = 1320; // right of the answer frames
 
-const QColor kYellow(255, 255, 0), kGreen(0, 255, 0), kRed(255, 0, 0);
+const QColor kGreen(0, 255, 0), kRed(255, 0, 0); // the score bar
 
 
 
@@ -43,18 +46,19 @@ Uniform processRandom()
     return [] { return ui::Random::next(); };
 }
 
-// Runs in modes 1, 2 and 5 are stored, and so journaled answer by answer.
+// A stored run is journaled answer by answer.
 bool storesRun(const SessionContext& s)
 {
-    const auto mode = s.NumRezh.toNumber();
-    return mode && (*mode == 1 || *mode == 2 || *mode == 5);
+    const std::optional<TestMode> mode = testModeOf(s.NumRezh);
+    return mode && storesResult(*mode);
 }
 
 // How often the time left of the task on screen goes to the journal, in seconds.
 constexpr int kProgressEvery = 5;
 } // namespace
 
-FrmTst::FrmTst() : Form(QStringLiteral("frmTst")), m_journal(thisSeat(), &ui::Clock::wallSeconds)
+FrmTst::FrmTst(TestMode mode)
+    : Form(QStringLiteral("frmTst")), m_mode(mode), m_journal(thisSeat(), &ui::Clock::wallSeconds)
 {
     setWindowTitle(QStringLiteral("Тестирование"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -65,17 +69,7 @@ FrmTst::FrmTst() : Form(QStringLiteral("frmTst")), m_journal(thisSeat(), &ui::Cl
     m_area = new TaskArea(m_surface, calc::testingWindowSettings());
     connect(m_area, &TaskArea::enterPressed, this, &FrmTst::EnterAnswer);
 
-    for (int i = 1; i <= 50; ++i) {
-        auto* l = new QLabel(m_surface);
-        l->setObjectName(QStringLiteral("lblTR(%1)").arg(i));
-        l->setGeometry(ui::twipsRect(360 + (i - 1) * 210, 120, 195, 300));
-        l->setFrameShape(QFrame::Box);
-        l->setAlignment(Qt::AlignCenter);
-        l->setFont(ui::arial(7, true)); // "50" fits inside the border
-        l->setAutoFillBackground(true);
-        l->hide();
-        lblTR[i] = l;
-    }
+    m_squares = new SquareRow(m_surface, false);
     lblTime = new QLabel(m_surface);
     lblTime->setObjectName(QStringLiteral("lblTime"));
     lblTime->setGeometry(ui::twipsRect(11000, 0, 1200, 600));
@@ -137,9 +131,9 @@ QString FrmTst::captionFor(const SessionContext& s)
 {
     // The entry test (section 0) and the discipline's exit test, opened from the section list.
     if (sameValue(s.NumRazd, Value(0)))
-        return testingCaption(s, QStringLiteral("Входной тест"));
-    if (s.NamRazd.toText().trimmed().compare(QStringLiteral("Выходной тест"), Qt::CaseInsensitive) == 0)
-        return testingCaption(s, QStringLiteral("Выходной тест"));
+        return testingCaption(s, entryTestName());
+    if (isExitTest(s.NamRazd.toText()))
+        return testingCaption(s, exitTestName());
     return captionForMode(s);
 }
 
@@ -157,6 +151,7 @@ QString FrmTst::captionForMode(const SessionContext& s)
 void FrmTst::load()
 {
     SessionContext& s = app().session;
+    s.NumRezh = modeValue(m_mode);
     ui::Random::seedFromTime();
     s.TestSeconds = 0;
     TmrTst->start();
@@ -269,41 +264,18 @@ void FrmTst::load()
 void FrmTst::prepareSquares()
 {
     m_tally.totalWeight = 0;
-    for (int i = 1; i <= 50; ++i) {
-        lblTR[i]->clear();
-        lblTR[i]->setAutoFillBackground(true);
-        lblTR[i]->setPalette(palette());
-    }
+    m_squares->clear(palette());
     for (int i = 1; i <= m_assembly.kolTZ; ++i) {
         if (!seekTask(m_assembly.taskOrder[i - 1]))
             continue;
         const Value lev = m_tasks->field(QStringLiteral("Lev"));
-        lblTR[i]->setText(lev.isNull() ? QString() : QString::number(qRound(lev.numberOr(0))));
+        m_squares->at(i)->setText(lev.isNull() ? QString() : QString::number(qRound(lev.numberOr(0))));
         const Value w = levelWeight(app().levels, lev);
         m_tally.totalWeight += w.numberOr(0);
     }
-    for (int i = 1; i <= 50; ++i) {
-        lblTR[i]->setVisible(i <= m_assembly.kolTZ);
-        lblTR[i]->setAccessibleName(squareName(i, m_assembly.kolTZ, false));
-        lblTR[i]->setAccessibleDescription(squareDescription(SquareState::Waiting, false));
-    }
+    m_squares->showFirst(m_assembly.kolTZ);
     leftOnReadFailure();
 }
-
-// A position's square: its colour and what a screen reader says of it.
-void FrmTst::markSquare(int position, SquareState state)
-{
-    if (position < 1 || position > 50)
-        return;
-    switch (state) {
-    case SquareState::Waiting: break;
-    case SquareState::Current: ui::paintBackground(lblTR[position], kYellow); break;
-    case SquareState::Right: ui::paintBackground(lblTR[position], kGreen); break;
-    case SquareState::Wrong: ui::paintBackground(lblTR[position], kRed); break;
-    }
-    lblTR[position]->setAccessibleDescription(squareDescription(state, false));
-}
-
 
 // A journal of this test was left by a run that never ended: the student goes on with it, or it
 // is stored as it stood. Either way the fresh draw is dropped for the journaled one.
@@ -348,7 +320,7 @@ void FrmTst::askToResume()
         return;
     for (int p = 1; p < next && p <= m_assembly.kolTZ; ++p) {
         const bool right = p <= m_tally.records.size() && m_tally.records[p - 1].Prav == 1;
-        markSquare(p, right ? SquareState::Right : SquareState::Wrong);
+        m_squares->mark(p, right ? SquareState::Right : SquareState::Wrong);
     }
     s.TestSeconds = state.testSeconds;
     drawScoreBar();
@@ -469,7 +441,7 @@ void FrmTst::showPosition()
     while (m_position <= m_assembly.kolTZ && !seekTask(m_assembly.taskOrder[m_position - 1])) {
         if (leftOnReadFailure())
             return;
-        markSquare(m_position, SquareState::Wrong);
+        m_squares->mark(m_position, SquareState::Wrong);
         ++m_position;
     }
     if (m_position > m_assembly.kolTZ) {
@@ -501,7 +473,7 @@ void FrmTst::ShowTask()
     lblTime->clear();
     m_taskSeconds = m_remaining;
     lblTime->setAccessibleDescription(m_timed ? timeLeftText(m_remaining) : QStringLiteral("Время не ограничено"));
-    markSquare(m_position, SquareState::Current);
+    m_squares->mark(m_position, SquareState::Current);
     m_weight = levelWeight(app().levels, m_task.Lev);
     m_area->showQuestion(m_task, s.WrkDir.toText());
     m_layout = layoutFor(m_journalState, m_position, m_task, processRandom());
@@ -553,7 +525,7 @@ void FrmTst::EnterAnswer()
         stopOnJournalFailure(why);
         return;
     }
-    markSquare(m_position, m_tally.lastVerdict == 1 ? SquareState::Right : SquareState::Wrong);
+    m_squares->mark(m_position, m_tally.lastVerdict == 1 ? SquareState::Right : SquareState::Wrong);
     drawScoreBar();
     NextPosition();
 }

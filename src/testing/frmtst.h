@@ -1,6 +1,7 @@
 #pragma once
 // The testing window: one test from its load to its last answer, then the results.
 
+#include "base/testmode.h"
 #include "testing/extratime.h"
 #include "testing/grading.h"
 #include "testing/journal.h"
@@ -22,12 +23,14 @@ class Surface;
 
 namespace tavix::testing {
 
+class SquareRow;
 class TaskArea;
 
 class FrmTst : public ui::Form {
     Q_OBJECT
 public:
-    FrmTst();
+    // A run of `mode`, put in the session (NumRezh) at load for the rules that read it there.
+    explicit FrmTst(TestMode mode);
     ~FrmTst() override;
     static QSizeF maximisedDesign() { return {kTaskWindowWidth, kTaskWindowHeight}; }
     void load() override;
@@ -56,14 +59,13 @@ private:
     void leaveOnJournalFailure();
     void askToResume();
     void prepareSquares();
-    void markSquare(int position, SquareState state);
     void onTmr1Tick();
     void onTmrTstTick();
     void onCmdExitClicked();
 
     ui::Surface* m_surface = nullptr;
     TaskArea* m_area = nullptr;
-    std::array<QLabel*, 51> lblTR{};
+    SquareRow* m_squares = nullptr; // lblTR(1) … lblTR(50)
     QLabel* lblTime = nullptr;
     ui::ValueIndicator* barScore = nullptr; // over the drawn score bar: what a screen reader says of it
     QPushButton* cmdOK = nullptr;
@@ -73,6 +75,7 @@ private:
     ui::SecondTimer* TmrTst = nullptr;
     ui::SecondTimer* tmr1 = nullptr;
 
+    const TestMode m_mode;
     ConnectionPtr m_connection;
     std::unique_ptr<Recordset> m_tasks;
     StorageCursors m_storage;

@@ -3,6 +3,7 @@
 #include "store/walk.h"
 
 #include "base/numbers.h"
+#include "base/sectionname.h"
 #include "store/statements.h"
 
 #include <cmath>
@@ -11,16 +12,6 @@
 namespace tavix::testing {
 
 namespace {
-bool isExitTestRun(const SessionContext& s)
-{
-    return s.NamRazd.toText().trimmed().compare(QStringLiteral("Выходной тест"), Qt::CaseInsensitive) == 0;
-}
-
-bool isEntryTestRun(const SessionContext& s)
-{
-    return s.NamRazd.toText().trimmed().compare(QStringLiteral("Входной тест"), Qt::CaseInsensitive) == 0;
-}
-
 // earned / possible to three decimals, halves up; 0 when nothing was possible.
 double share(double earned, double possible)
 {
@@ -159,8 +150,8 @@ bool StoreResults(ConnectionPtr connection, StorageCursors& cursors, SessionCont
 
     const double timinTst = double(s.TestSeconds) / 60;
     const Value percentage(double(grade.percentage));
-    const Value numRazd = isEntryTestRun(s) ? Value(0) : s.NumRazd;
-    const bool exitTest = isExitTestRun(s);
+    const Value numRazd = isEntryTest(s.NamRazd.toText()) ? Value(0) : s.NumRazd;
+    const bool exitTest = isExitTest(s.NamRazd.toText());
 
     Transaction transaction(connection);
     QString why;

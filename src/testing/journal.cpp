@@ -1,5 +1,6 @@
 #include "testing/journal.h"
 
+#include "base/sectionname.h"
 #include "store/recordset.h"
 #include "store/statements.h"
 #include "store/walk.h"
@@ -22,11 +23,6 @@ namespace tavix::testing {
 namespace {
 
 const QString kJournal = QStringLiteral("TstJournal");
-
-bool isEntryTest(const SessionContext& s)
-{
-    return s.NamRazd.toText().trimmed().compare(QStringLiteral("Входной тест"), Qt::CaseInsensitive) == 0;
-}
 
 QJsonValue toJson(const Value& v)
 {
@@ -160,7 +156,8 @@ qint64 wallClockNow() { return QDateTime::currentSecsSinceEpoch(); }
 
 RunKey runKeyOf(const SessionContext& s)
 {
-    return {s.NumFacult, s.NumNaprav, s.NumZach, s.NumDis, isEntryTest(s) ? Value(0) : s.NumRazd, s.NumRezh};
+    return {s.NumFacult, s.NumNaprav, s.NumZach, s.NumDis, isEntryTest(s.NamRazd.toText()) ? Value(0) : s.NumRazd,
+            s.NumRezh};
 }
 
 int JournalState::nextPosition() const

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 namespace tavix::ui {
 
@@ -66,16 +67,16 @@ private:
 // The open windows, front first, and how one window shows another.
 class Forms {
 public:
-    // Shows the window of type W: brings it to the front when it is open, otherwise makes it,
-    // shows it and runs its load.
-    template <class W> static W* show()
+    // Shows the window of type W: brings it to the front when it is open, otherwise makes it
+    // with its inputs, shows it and runs its load.
+    template <class W, class... Inputs> static W* show(Inputs&&... inputs)
     {
         if (W* open = find<W>()) {
             raise(open);
             return open;
         }
         const ScaleScope scope(designedScale<W>());
-        W* w = new W;
+        W* w = new W(std::forward<Inputs>(inputs)...);
         present(w);
         return w;
     }

@@ -74,9 +74,9 @@ Answer MessageBox::showDetailed(QWidget* parent, const QString& text, const QStr
         case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
         case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
         }
-        const auto name = [&box](QMessageBox::StandardButton which, const QString& text) {
+        const auto name = [&box](QMessageBox::StandardButton which, const QString& label) {
             if (QAbstractButton* button = box.button(which))
-                button->setText(text);
+                button->setText(label);
         };
         name(QMessageBox::Yes, QStringLiteral("Да"));
         name(QMessageBox::No, QStringLiteral("Нет"));

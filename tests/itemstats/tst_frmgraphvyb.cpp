@@ -3,8 +3,8 @@
 // with the progress bar, an empty bank, the way back, and a grab of the drawn histogram.
 
 #include "app/config.h"
-#include "app/frmtitm.h"
-#include "app/program.h"
+#include "shell/frmtitm.h"
+#include "shell/program.h"
 #include "fixture.h"
 #include "itemstats/frmgraphvyb.h"
 #include "store/recordset.h"

@@ -3,8 +3,8 @@
 // chosen in the list or by a click on the map, a section without answers, and the way back.
 
 #include "app/config.h"
-#include "app/frmtitm.h"
-#include "app/program.h"
+#include "shell/frmtitm.h"
+#include "shell/program.h"
 #include "fixture.h"
 #include "itemstats/frmgraphvyb.h"
 #include "itemstats/frmrasch.h"

@@ -127,7 +127,7 @@ void TestPsychScoring::testTaken()
     const QHash<QString, Value*> byName = {{"KeE", &s.KeE}, {"KeP", &s.KeP}, {"meh", &s.meh},
                                            {"AzN", &s.AzN}, {"SpL", &s.SpL}, {"sps", &s.sps}};
     *byName.value(field) = Value(value);
-    QCOMPARE(psych::testTaken(s, numRezh), taken);
+    QCOMPARE(psych::testTaken(s, TestMode(numRezh)), taken);
 }
 
 void TestPsychScoring::accumulate_data()
@@ -221,7 +221,7 @@ void TestPsychScoring::keirsey()
                                            {"KeJ", &session.KeJ}, {"KeP", &session.KeP}};
     for (const auto& [name, value] : o.fields)
         *byName.value(name) = value;
-    QCOMPARE(psych::testTaken(session, kKeirseyMode), taken);
+    QCOMPARE(psych::testTaken(session, TestMode::Keirsey), taken);
 }
 
 void TestPsychScoring::mehrabian_data()

@@ -1,7 +1,7 @@
 // The psychological windows over a copy of the demo store with a statement or a sex letter taken
 // away: a missing statement is skipped, and a test that cannot run does not start.
 
-#include "app/program.h"
+#include "shell/program.h"
 #include "app/session.h"
 #include "fixture.h"
 #include "psych/scoring.h"
@@ -32,7 +32,7 @@ reg::FrmRegDis* openDisciplineWindow(const StoreFixture& f)
     for (Value* v :
          {&s.KeE, &s.kei, &s.KeS, &s.KeN, &s.KeT, &s.KeF, &s.KeJ, &s.KeP, &s.meh, &s.AzE, &s.AzN, &s.sps, &s.SpL})
         *v = Value(0);
-    return ui::Forms::show<reg::FrmRegDis>();
+    return ui::Forms::show<reg::FrmRegDis>(s.NumFacult, s.NumNaprav);
 }
 
 void click(ui::Form* window, const QString& name)
@@ -116,12 +116,12 @@ void TestPsychWindows::testThatCannotRunDoesNotStart_data()
         << "DELETE FROM Psy WHERE Num BETWEEN 190 AND 229;"
         << "М"
         << "lblSpi"
-        << "warning Психологическое тестирование: " + psych::noStatementsMessage(psych::kSpielbergerMode);
+        << "warning Психологическое тестирование: " + psych::noStatementsMessage(TestMode::Spielberger);
     QTest::newRow("a Mehrabian form whose range holds no statement, the other form's rows aside")
         << "DELETE FROM Psy WHERE Num BETWEEN 71 AND 102;"
         << "м"
         << "lblMeh"
-        << "warning Психологическое тестирование: " + psych::noStatementsMessage(psych::kMehrabianMode);
+        << "warning Психологическое тестирование: " + psych::noStatementsMessage(TestMode::Mehrabian);
 }
 
 void TestPsychWindows::testThatCannotRunDoesNotStart()

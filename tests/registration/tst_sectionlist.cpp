@@ -1,7 +1,7 @@
 // The section list window: declining a test's question writes nothing and opens nothing; taking
 // it makes the result row once.
 
-#include "app/program.h"
+#include "shell/program.h"
 #include "app/session.h"
 #include "fixture.h"
 #include "registration/frmregrazd.h"
@@ -48,7 +48,7 @@ void TestSectionList::declinedTestWritesNothing()
     };
     QString error;
     f.connect()->execute(QStringLiteral("DELETE FROM StaRaz WHERE NumZach = 201101"), &error);
-    auto* list = ui::Forms::show<reg::FrmRegRazd>();
+    auto* list = ui::Forms::show<reg::FrmRegRazd>(app().session.NumDis);
     auto* next = list->findChild<QPushButton*>(QStringLiteral("cmdNext"));
     QVERIFY(next);
     ui::MessageBox::setNextAnswer(ui::Answer::No);

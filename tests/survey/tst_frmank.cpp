@@ -2,8 +2,8 @@
 // through the window adding to the stored tallies, and a save the store refuses.
 
 #include "ankrows.h"
-#include "app/frmtitm.h"
-#include "app/program.h"
+#include "shell/frmtitm.h"
+#include "shell/program.h"
 #include "fixture.h"
 #include "ui/messagebox.h"
 

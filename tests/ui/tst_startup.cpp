@@ -1,10 +1,10 @@
 // The start of the program: the title window's load, its one failure message, the options and
 // level weights it reads, the title window itself, and what the process loads.
 
-#include "app/frmtitm.h"
-#include "app/program.h"
+#include "shell/frmtitm.h"
+#include "shell/program.h"
 #include "app/session.h"
-#include "app/sound.h"
+#include "ui/sound.h"
 #include "app/startup.h"
 #include "fixture.h"
 #include "ui/messagebox.h"

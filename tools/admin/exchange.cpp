@@ -518,8 +518,8 @@ template <typename What> class ReadingCommand : public FormCommand {
 public:
     using Read = bool (*)(const Parsed&, What*, QString*);
     using Run = int (*)(const Command&, const Parsed&, const ConnectionPtr&);
-    ReadingCommand(const QString& name, const QString& summary, Read read, Run run)
-        : FormCommand(name, summary), m_read(read), m_run(run)
+    ReadingCommand(const QString& commandName, const QString& line, Read read, Run carryOut)
+        : FormCommand(commandName, line), m_read(read), m_run(carryOut)
     {
     }
     QString wrongCall(const Call& call) const override { return wrongOf(m_read, call); }

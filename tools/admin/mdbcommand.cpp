@@ -556,10 +556,10 @@ public:
         if (!readJetHeader(o.file, &header, &error))
             return fail(error + QStringLiteral("\nНовая база не создана."));
         return runImport(o, [](const ImportRequest& r, QString* e) {
-            MdbOpenOptions options;
-            options.codePage = r.codePage;
-            options.takeReadable = r.takeReadable;
-            return openMdbSource(r.file, options, e);
+            MdbOpenOptions opening;
+            opening.codePage = r.codePage;
+            opening.takeReadable = r.takeReadable;
+            return openMdbSource(r.file, opening, e);
         });
     }
 };

@@ -658,7 +658,6 @@ QJsonObject ImportReport::json() const
     QJsonObject folderMap;
     for (auto it = folders.cbegin(); it != folders.cend(); ++it)
         folderMap.insert(it.key(), it.value());
-    QJsonObject files;
     return QJsonObject{{QStringLiteral("source"), sourcePath},
                        {QStringLiteral("store"), storeName},
                        {QStringLiteral("notes"), QJsonArray::fromStringList(notes)},

@@ -602,7 +602,7 @@ QString decodeJet4Text(const QByteArray& bytes)
                 compressed = !compressed;
                 ++i;
             } else if (compressed) {
-                text += QChar(p[i]);
+                text += QChar(char16_t(p[i])); // Latin-1: the byte is the code point
                 ++i;
             } else if (i + 1 < n) {
                 text += QChar(char16_t(p[i] | (p[i + 1] << 8)));

@@ -6,7 +6,7 @@
 #include "scenario.h"
 #include "steps.h"
 
-#include "app/sound.h"
+#include "ui/sound.h"
 #include "ui/form.h"
 #include "ui/messagebox.h"
 #include "ui/screen.h"

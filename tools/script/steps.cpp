@@ -7,7 +7,7 @@
 #include "scenario.h"
 
 #include "app/config.h"
-#include "app/program.h"
+#include "shell/program.h"
 #include "calculator/calcpanel.h"
 #include "store/datastore.h"
 #include "ui/form.h"

@@ -1,7 +1,8 @@
-#include "app/flow.h"
+#include "nav/flow.h"
 
-#include "app/frmtitm.h"
+#include "shell/frmtitm.h"
 #include "app/session.h"
+#include "base/sectionname.h"
 #include "exercises/frmup.h"
 #include "itemstats/frmdostup.h"
 #include "itemstats/frmgraphvyb.h"
@@ -29,11 +30,11 @@ namespace tavix::flow {
 
 namespace {
 // The window of type W as its opener asks for it now: one left open is closed and made afresh.
-template <class W> W* fresh()
+template <class W, class... Inputs> W* fresh(Inputs&&... inputs)
 {
     if (W* open = ui::Forms::find<W>())
         open->close();
-    return ui::Forms::show<W>();
+    return ui::Forms::show<W>(std::forward<Inputs>(inputs)...);
 }
 
 template <class W> void closeOpen()
@@ -59,11 +60,6 @@ void closeChain()
     closeOpen<reg::FrmRegNapr>();
     closeOpen<reg::FrmRegFac>();
 }
-
-bool isExitTest(const SessionContext& s)
-{
-    return s.NamRazd.toText().trimmed().compare(QStringLiteral("Выходной тест"), Qt::CaseInsensitive) == 0;
-}
 } // namespace
 
 void backToTitle() { ui::Forms::show<FrmTitM>(); }
@@ -81,26 +77,22 @@ void openItemCharts() { fresh<itemstats::FrmGraphVyb>(); }
 void openRaschCharts() { fresh<itemstats::FrmRasch>(); }
 
 void openFaculties() { fresh<reg::FrmRegFac>(); }
-void openDirections() { fresh<reg::FrmRegNapr>(); }
-void openStudents() { fresh<reg::FrmRegStu>(); }
-void openDisciplines() { fresh<reg::FrmRegDis>(); }
-void openSectionList() { fresh<reg::FrmRegRazd>(); }
+void openDirections(const Value& numFacult) { fresh<reg::FrmRegNapr>(numFacult); }
+void openStudents(const Value& numFacult, const Value& numNaprav) { fresh<reg::FrmRegStu>(numFacult, numNaprav); }
+void openDisciplines(const Value& numFacult, const Value& numNaprav) { fresh<reg::FrmRegDis>(numFacult, numNaprav); }
+void openSectionList(const Value& numDis) { fresh<reg::FrmRegRazd>(numDis); }
 
 bool openPsychTest(QWidget* caller, TestMode mode)
 {
     closeOpen<psych::FrmPsy>();
-    return psych::FrmPsy::StartTest(caller, modeNumber(mode)) != nullptr;
+    return psych::FrmPsy::StartTest(caller, mode) != nullptr;
 }
 
 void openPortrait() { fresh<psych::FrmPsyPp>(); }
 
 void openSection() { fresh<section::FrmR>(); }
 
-void openTest(TestMode mode)
-{
-    app().session.NumRezh = modeValue(mode);
-    fresh<testing::FrmTst>();
-}
+void openTest(TestMode mode) { fresh<testing::FrmTst>(mode); }
 
 bool openExercises(QWidget* section)
 {
@@ -108,8 +100,8 @@ bool openExercises(QWidget* section)
     return exercises::FrmUp::OpenExercises(section) != nullptr;
 }
 
-void openSectionStatistics() { fresh<section::FrmStatRazd>(); }
-void openProblems() { fresh<section::FrmProbl>(); }
+void openSectionStatistics(const QStringList& lines) { fresh<section::FrmStatRazd>(lines); }
+void openProblems(const QString& problems) { fresh<section::FrmProbl>(problems); }
 
 void showHint(const QString& text, const QPoint& place)
 {
@@ -129,8 +121,8 @@ void hideHint()
 void backToSection()
 {
     const SessionContext& s = app().session;
-    if (isExitTest(s) || sameValue(s.NumRazd, Value(0)))
-        openSectionList();
+    if (isExitTest(s.NamRazd.toText()) || sameValue(s.NumRazd, Value(0)))
+        openSectionList(s.NumDis);
     else
         openSection();
 }

@@ -1,6 +1,6 @@
-#include "app/frmtitm.h"
+#include "shell/frmtitm.h"
 
-#include "app/flow.h"
+#include "nav/flow.h"
 #include "app/session.h"
 #include "app/startup.h"
 #include "store/pgengine.h"

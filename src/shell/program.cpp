@@ -1,6 +1,6 @@
-#include "app/program.h"
+#include "shell/program.h"
 
-#include "app/frmtitm.h"
+#include "shell/frmtitm.h"
 #include "app/session.h"
 #include "app/startup.h"
 #include "ui/palette.h"

@@ -1,5 +1,5 @@
 #include "app/config.h"
-#include "app/program.h"
+#include "shell/program.h"
 #include "app/secrecy.h"
 #include "ui/form.h"
 #include "ui/screen.h"

@@ -1,6 +1,7 @@
 #pragma once
 // How the windows follow each other. Every window that moves on or opens a side window calls
-// one of these instead of knowing the next window itself. Each opened window sets its own
+// one of these instead of knowing the next window itself. The steps are the shell's
+// (src/shell/flow.cpp): a window sees only this header, a floor below the windows. Each opened window sets its own
 // caption at its load, from the session the opener filled in.
 //
 // A window that is still open when it is asked for again is closed and made afresh, so that it
@@ -9,8 +10,10 @@
 // brought forward, since its load is the program's start.
 
 #include "base/testmode.h"
+#include "store/value.h"
 
 #include <QString>
+#include <QStringList>
 
 class QPoint;
 class QWidget;
@@ -26,22 +29,22 @@ void openItemStatistics(); // the administrator's gate
 void openItemCharts();     // the statistics window behind the gate
 void openRaschCharts();    // the Rasch calibration, from the statistics window
 
-// The registration chain.
+// The registration chain: each list is drawn from what the lists before it chose.
 void openFaculties();
-void openDirections();
-void openStudents();
-void openDisciplines();
-void openSectionList();
+void openDirections(const Value& numFacult);
+void openStudents(const Value& numFacult, const Value& numNaprav);
+void openDisciplines(const Value& numFacult, const Value& numNaprav); // the direction's curriculum
+void openSectionList(const Value& numDis);
 // The psychological runner for `mode` over `caller`; false when it did not open.
 bool openPsychTest(QWidget* caller, TestMode mode);
 void openPortrait();
 
 // The section and what it opens.
 void openSection();
-void openTest(TestMode mode);         // sets the session's mode, then the testing window
-bool openExercises(QWidget* section); // false when the section has no exercises (said to the student)
-void openSectionStatistics();
-void openProblems();
+void openTest(TestMode mode);                         // the testing window for a run of `mode`
+bool openExercises(QWidget* section);                 // false when the section has no exercises (said to the student)
+void openSectionStatistics(const QStringList& lines); // the lines the statistics window draws
+void openProblems(const QString& problems);           // the problems the last test found
 void showHint(const QString& text, const QPoint& place);
 void hideHint();
 
