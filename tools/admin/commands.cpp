@@ -33,6 +33,7 @@ const QList<CommandSummary>& commandList()
         {QStringLiteral("export-results"), QStringLiteral("выгружает попытки и ответы в CSV или XLSX")},
         {QStringLiteral("report"), QStringLiteral("статистика тестов по сохранённым ответам")},
         {QStringLiteral("calibrate"), QStringLiteral("калибровка банка заданий по модели Раша")},
+        {QStringLiteral("sheet"), QStringLiteral("ведомость группы по дисциплине в PDF или XLSX")},
     };
     return list;
 }

@@ -3,6 +3,7 @@
 #include "admin.h"
 #include "commands.h"
 #include "exchange.h"
+#include "sheetcommand.h"
 #include "mdbimport.h"
 
 #include "app/config.h"
@@ -83,7 +84,7 @@ QString ownUsage()
 }
 
 // The help of every command, in the order of the command list.
-QString allBlocks() { return ownUsage() + importMdbUsage() + studentTimeUsage() + backupUsage() + exchangeUsage(); }
+QString allBlocks() { return ownUsage() + importMdbUsage() + studentTimeUsage() + backupUsage() + exchangeUsage() + sheetUsage(); }
 
 QString fullHelp()
 {
@@ -254,6 +255,8 @@ int run(const QStringList& args)
     // student-time reads options of its own.
     if (first == u"student-time")
         return studentTime(args.mid(1));
+    if (first == u"sheet")
+        return sheetCommand(args.mid(1));
     // The exchange commands read their own options.
     if (const auto status = runExchangeCommand(first, args.mid(1)))
         return *status;
@@ -391,7 +394,7 @@ int main(int argc, char* argv[])
     QString refused;
     if (!tavix::disableCoreDumps(&refused))
         printErr(QStringLiteral("Предупреждение: не удалось запретить дамп памяти: %1\n").arg(refused));
-    QCoreApplication app(argc, argv);
+    const auto app = tavix::admin::toolApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tavix-admin"));
     return run(QCoreApplication::arguments().mid(1));
 }

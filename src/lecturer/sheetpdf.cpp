@@ -1,0 +1,140 @@
+#include "lecturer/sheetpdf.h"
+
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace tavix::lecturer {
+
+namespace {
+
+QFont sheetFont(double points, bool bold = false)
+{
+    QFont f(QStringLiteral("Liberation Serif"));
+    f.setStyleHint(QFont::Serif);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+// Column widths in parts of the table's width.
+constexpr double kWidths[] = {0.06, 0.33, 0.13, 0.11, 0.13, 0.24};
+
+} // namespace
+
+int paintGradeSheet(QPagedPaintDevice* device, const GradeSheet& sheet)
+{
+    device->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 15, 12, 15),
+                                      QPageLayout::Millimeter));
+    QPainter p(device);
+    const QRectF page(0, 0, device->width(), device->height());
+    const QFont text = sheetFont(11), bold = sheetFont(11, true), title = sheetFont(14, true), small = sheetFont(9);
+    const QFont cells = sheetFont(10), heads = sheetFont(9, true);
+    p.setFont(text);
+    const double line = QFontMetricsF(text, device).height() * 1.35;
+    double y = 0;
+    int pages = 1;
+    auto centred = [&](const QString& s, const QFont& f) {
+        p.setFont(f);
+        const double h = QFontMetricsF(f, device).height() * 1.3;
+        p.drawText(QRectF(0, y, page.width(), h), Qt::AlignHCenter | Qt::AlignVCenter, s);
+        y += h;
+    };
+    auto left = [&](const QString& s, const QFont& f) {
+        p.setFont(f);
+        p.drawText(QRectF(0, y, page.width(), line), Qt::AlignLeft | Qt::AlignVCenter, s);
+        y += line;
+    };
+    auto footer = [&] {
+        p.setFont(small);
+        p.drawText(QRectF(0, page.height() - line, page.width(), line), Qt::AlignRight | Qt::AlignVCenter,
+                   QStringLiteral("Лист %1").arg(pages));
+    };
+    auto newPage = [&] {
+        footer();
+        device->newPage();
+        ++pages;
+        y = 0;
+    };
+    const QStringList headers = sheetHeaders();
+    // A line of the table; the header's (`header`) is two lines high and wraps its titles.
+    auto row = [&](const QStringList& cells, const QFont& f, bool header = false) {
+        p.setFont(f);
+        const double h = header ? line * 1.8 : line;
+        double x = 0;
+        for (int i = 0; i < cells.size(); ++i) {
+            const QRectF cell(x, y, kWidths[i] * page.width(), h);
+            p.drawRect(cell);
+            const QRectF inner = cell.adjusted(line * 0.15, 0, -line * 0.15, 0);
+            const Qt::Alignment a = (i == 1 || i == 5) && !header ? Qt::AlignLeft : Qt::AlignHCenter;
+            if (header)
+                p.drawText(inner, int(a | Qt::AlignVCenter) | Qt::TextWordWrap, cells[i]);
+            else
+                p.drawText(inner, a | Qt::AlignVCenter,
+                           QFontMetricsF(f, device).elidedText(cells[i], Qt::ElideRight, inner.width()));
+            x += cell.width();
+        }
+        y += h;
+    };
+
+    for (const QString& h : sheet.heading)
+        centred(h, text);
+    y += line * 0.5;
+    centred(QStringLiteral("ВЕДОМОСТЬ"), title);
+    centred(QStringLiteral("результатов тестирования"), bold);
+    y += line * 0.3;
+    left(QStringLiteral("Группа: %1").arg(sheet.group.isEmpty() ? QStringLiteral("все группы") : sheet.group), text);
+    left(QStringLiteral("Дисциплина: %1").arg(sheet.discipline), text);
+    left(QStringLiteral("Тест: %1").arg(sheet.test), text);
+    left(QStringLiteral("Дата: %1").arg(sheet.date.toString(QStringLiteral("dd.MM.yyyy"))), text);
+    y += line * 0.3;
+    row(headers, heads, true);
+    for (const SheetLine& l : sheet.lines) {
+        if (y + line > page.height() - line * 1.5) {
+            newPage();
+            row(headers, heads, true);
+        }
+        row(sheetCells(l), cells);
+    }
+    // The totals and the signature stay together on one page.
+    const double tail = line * (sheet.totals.size() + 5);
+    if (y + line + tail > page.height() - line * 1.5)
+        newPage();
+    y += line * 0.6;
+    left(QStringLiteral("Итого студентов: %1").arg(sheet.lines.size()), bold);
+    for (const auto& [words, count] : sheet.totals)
+        left(QStringLiteral("    %1: %2").arg(words).arg(count), text);
+    y += line;
+    left(QStringLiteral("Преподаватель ____________________ / ____________________ /"), text);
+    left(QStringLiteral("Подпись                                    Фамилия, инициалы"), small);
+    footer();
+    return pages;
+}
+
+bool writeGradeSheetPdf(const QString& path, const GradeSheet& sheet, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("Не удалось создать файл %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    {
+        QPdfWriter pdf(&file);
+        pdf.setResolution(300);
+        pdf.setTitle(QStringLiteral("Ведомость: %1").arg(sheet.discipline));
+        pdf.setCreator(QStringLiteral("Tavix"));
+        paintGradeSheet(&pdf, sheet);
+    }
+    if (!file.commit()) {
+        *error = QStringLiteral("Не удалось записать файл %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace tavix::lecturer
