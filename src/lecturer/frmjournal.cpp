@@ -160,8 +160,24 @@ FrmJournal::FrmJournal(const QDate& today) : Form(QStringLiteral("frmJournal")),
         t->horizontalHeader()->setSortIndicatorShown(true);
         t->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     }
-    grdStudents->setColumnWidth(ColName, ui::twips(3000));
-    grdAnswers->setColumnWidth(2, ui::twips(3300));
+    // Column widths in twips: names and texts wide, numbers and marks narrow.
+    auto widths = [](QTableView* t, std::initializer_list<double> twips) {
+        int c = 0;
+        for (double w : twips)
+            t->setColumnWidth(c++, ui::twips(w));
+    };
+    widths(grdStudents, {2700, 1050, 1050, 900, 1050, 780, 1300, 780, 1500, 1050});
+    widths(grdAttempts, {1500, 780, 1050, 1200, 780, 720, 840, 1050});
+    widths(grdAnswers, {450, 780, 3000, 1800, 660, 1200});
+    // How many students are read, and whether more come as the table scrolls.
+    auto count = [this] {
+        lblStudents->setText(m_students->canFetchMore()
+                                 ? QStringLiteral("Студенты: %1 (остальные — при прокрутке)").arg(m_students->rowCount())
+                                 : QStringLiteral("Студенты: %1").arg(m_students->rowCount()));
+    };
+    connect(m_students, &QAbstractItemModel::modelReset, this, count);
+    connect(m_students, &QAbstractItemModel::rowsInserted, this, count);
+    connect(m_students, &QAbstractItemModel::layoutChanged, this, count);
     for (RowsModel* m : {m_students, m_attempts, m_answers})
         connect(m, &RowsModel::storeFailed, this, [this](const QString& reason) {
             reportStoreError(ui::storeReadFailure(QStringLiteral("результаты")), reason);
@@ -292,6 +308,8 @@ void FrmJournal::onFilterChanged()
         return;
     m_attempts->setRows({});
     m_answers->setRows({});
+    lblAttempts->setText(QStringLiteral("Попытки студента"));
+    lblAnswers->setText(QStringLiteral("Ответы попытки"));
     grdStudents->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     if (!m_connection || !chosen(cboDis)) {
         m_students->setRows({});
@@ -311,9 +329,11 @@ void FrmJournal::onFilterChanged()
 void FrmJournal::onStudentChosen()
 {
     m_answers->setRows({});
+    lblAnswers->setText(QStringLiteral("Ответы попытки"));
     const QModelIndex current = grdStudents->currentIndex();
     if (!current.isValid() || !m_connection) {
         m_attempts->setRows({});
+        lblAttempts->setText(QStringLiteral("Попытки студента"));
         return;
     }
     const TableRow& student = m_students->row(current.row());
