@@ -1,6 +1,7 @@
 #include "lecturer/frmjournal.h"
 
 #include "itemstats/gate.h"
+#include "lecturer/frmjournalcharts.h"
 #include "lecturer/rowsmodel.h"
 #include "lecturer/sheetpdf.h"
 #include "lecturer/tables.h"
@@ -147,6 +148,7 @@ FrmJournal::FrmJournal(const QDate& today) : Form(QStringLiteral("frmJournal")),
     };
     cmdSheet = button("cmdSheet", QStringLiteral("Ведомость в PDF…"), 120, 2700);
     cmdPrint = button("cmdPrint", QStringLiteral("Печать ведомости…"), 2940, 2700);
+    cmdCharts = button("cmdCharts", QStringLiteral("Диаграммы…"), 5760, 2700);
     cmdExit = button("cmdExit", QStringLiteral("Выход"), 12480, 1800);
 
     m_students = new RowsModel(journalHeaders(), this);
@@ -201,11 +203,12 @@ FrmJournal::FrmJournal(const QDate& today) : Form(QStringLiteral("frmJournal")),
             &FrmJournal::onAttemptChosen);
     connect(cmdSheet, &QPushButton::clicked, this, &FrmJournal::onCmdSheetClicked);
     connect(cmdPrint, &QPushButton::clicked, this, &FrmJournal::onCmdPrintClicked);
+    connect(cmdCharts, &QPushButton::clicked, this, &FrmJournal::onCmdChartsClicked);
     connect(cmdExit, &QPushButton::clicked, this, &FrmJournal::onCmdExitClicked);
-    ui::enterPresses({cmdSheet, cmdPrint, cmdExit});
+    ui::enterPresses({cmdSheet, cmdPrint, cmdCharts, cmdExit});
     ui::escapePresses(this, cmdExit);
     ui::setTabOrder({cboFac, cboNapr, cboGrup, cboDis, cboRazd, chkDates, dtFrom, dtTo, grdStudents, grdAttempts,
-                     grdAnswers, cmdSheet, cmdPrint, cmdExit});
+                     grdAnswers, cmdSheet, cmdPrint, cmdCharts, cmdExit});
     setDesignSize(14400, 9540);
 }
 
@@ -418,6 +421,47 @@ void FrmJournal::onCmdPrintClicked()
     GradeSheet sheet;
     if (sheetOfFilter(&sheet))
         printSheet()(this, sheet);
+}
+
+// The charts of what the journal shows: the group's distribution (every student of the filter), the
+// chosen student's results in every section of the discipline, the chosen section's tasks.
+void FrmJournal::onCmdChartsClicked()
+{
+    if (!m_connection || !chosen(cboDis))
+        return;
+    const JournalFilter f = filter();
+    ChartsInput input;
+    input.caption = QStringLiteral("%1, %2").arg(f.group.isEmpty() ? QStringLiteral("все группы") : f.group,
+                                                 cboRazd->currentText());
+    QList<StudentLine> students;
+    QString why;
+    if (!readJournal(m_connection, f, &students, &why) || !readNorms(m_connection, &input.norms, &why)) {
+        reportStoreError(ui::storeReadFailure(QStringLiteral("результаты группы")), why);
+        return;
+    }
+    input.distribution = resultDistribution(students);
+    for (const Choice& c : std::as_const(m_sections))
+        input.sectionNames[int(c.number)] = c.name;
+    if (const QModelIndex current = grdStudents->currentIndex(); current.isValid()) {
+        const TableRow& student = m_students->row(current.row());
+        input.student = student.cells.value(ColName).toString();
+        JournalFilter all = f;
+        all.section.reset();
+        if (!readAttempts(m_connection, all, student.key.toLongLong(), &input.studentAttempts, &why)) {
+            reportStoreError(ui::storeReadFailure(QStringLiteral("попытки студента")), why);
+            return;
+        }
+    }
+    if (f.section) {
+        input.section = input.sectionNames.value(*f.section);
+        if (!readTaskPoints(m_connection, f.discipline, *f.section, &input.tasks, &why)) {
+            reportStoreError(ui::storeReadFailure(QStringLiteral("ответы раздела")), why);
+            return;
+        }
+    }
+    if (auto* open = ui::Forms::find<FrmJournalCharts>())
+        open->close();
+    FrmJournalCharts::open(input);
 }
 
 void FrmJournal::onCmdExitClicked() { close(); }

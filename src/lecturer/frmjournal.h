@@ -51,6 +51,7 @@ private:
     void onAttemptChosen();
     void onCmdSheetClicked();
     void onCmdPrintClicked();
+    void onCmdChartsClicked();
     void onCmdExitClicked();
 
     bool sheetOfFilter(GradeSheet* sheet);
@@ -61,7 +62,7 @@ private:
     QDateEdit *dtFrom = nullptr, *dtTo = nullptr;
     QTableView *grdStudents = nullptr, *grdAttempts = nullptr, *grdAnswers = nullptr;
     QLabel *lblStudents = nullptr, *lblAttempts = nullptr, *lblAnswers = nullptr;
-    QPushButton *cmdSheet = nullptr, *cmdPrint = nullptr, *cmdExit = nullptr;
+    QPushButton *cmdSheet = nullptr, *cmdPrint = nullptr, *cmdCharts = nullptr, *cmdExit = nullptr;
     RowsModel *m_students = nullptr, *m_attempts = nullptr, *m_answers = nullptr;
 
     QDate m_today;

@@ -11,11 +11,15 @@
 #include "app/frmtitm.h"
 #include "app/program.h"
 #include "lecturer/frmjournal.h"
+#include "lecturer/frmjournalcharts.h"
 #include "lecturer/rowsmodel.h"
 #include "lecturer/tables.h"
 #include "ui/messagebox.h"
 
 #include <QAction>
+#include <QChartView>
+#include <QLabel>
+#include <QScatterSeries>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -51,6 +55,7 @@ private slots:
     void throughTheGateAndTheChoice();
     void filtersSortingAndDrillDown();
     void gradeSheetFromTheWindow();
+    void chartsOfWhatTheJournalShows();
     void failingStoreIsSaidAsItIs_data();
     void failingStoreIsSaidAsItIs();
 
@@ -213,6 +218,51 @@ void TestFrmJournal::gradeSheetFromTheWindow()
     child<QPushButton>(w, QStringLiteral("cmdSheet"))->click();
     QCOMPARE(m_shown, QStringList{QStringLiteral("Ведомость не сохранена.")});
     QVERIFY(m_details.last().contains(QStringLiteral("/нет/в.pdf")));
+}
+
+void TestFrmJournal::chartsOfWhatTheJournalShows()
+{
+    StoreFixture f(false, tavix::test::journalSql() +
+                              QStringLiteral("INSERT INTO Options (yn, NumRezh, Norm3, Norm4, Norm5) VALUES (1, 1, 50, 70, 85);"));
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    FrmJournal* w = openJournal(f);
+    QVERIFY(w);
+    choose(w, "cboGrup", QStringLiteral("ПМ-11"));
+    choose(w, "cboRazd", QStringLiteral("1. События"));
+    auto* grid = child<QTableView>(w, QStringLiteral("grdStudents"));
+    grid->horizontalHeader()->setSortIndicator(ColZach, Qt::AscendingOrder);
+    chooseRow(w, "grdStudents", 0); // Федотов: attempts in sections 1 and 2
+    child<QPushButton>(w, QStringLiteral("cmdCharts"))->click();
+    auto* charts = ui::Forms::find<FrmJournalCharts>();
+    QVERIFY(charts);
+    QCOMPARE(ui::Forms::names().first(), QStringLiteral("frmJournalCharts"));
+    // The bars and the three marks' thresholds.
+    const QList<QAbstractSeries*> distribution = charts->distributionView()->chart()->series();
+    QCOMPARE(distribution.size(), 4);
+    QCOMPARE(distribution[1]->name(), QStringLiteral("«3» от 50,0 %"));
+    // One line a section the student was tested in, named as the journal names it.
+    const QList<QAbstractSeries*> student = charts->studentView()->chart()->series();
+    QCOMPARE(student.size(), 2);
+    QCOMPARE(student[0]->name(), QStringLiteral("События"));
+    QCOMPARE(student[1]->name(), QStringLiteral("Случайные величины"));
+    // Five tasks answered in section 1, a click near one shows its text.
+    int points = 0;
+    for (QAbstractSeries* s : charts->tasksView()->chart()->series())
+        points += int(static_cast<QScatterSeries*>(s)->count());
+    QCOMPARE(points, 5);
+    QList<TaskPoint> tasks;
+    QString error;
+    QVERIFY(readTaskPoints(f.connect(), 1, 1, &tasks, &error));
+    QCOMPARE(tasks.first().task, 11);
+    charts->showTaskNear(tasks.first().facility,
+                         std::isnan(tasks.first().discrimination) ? 0 : tasks.first().discrimination);
+    const QString shown = child<QLabel>(charts, QStringLiteral("lblTask"))->text();
+    QVERIFY2(shown.startsWith(QStringLiteral("Задание 11")), qPrintable(shown));
+    QVERIFY(shown.contains(QStringLiteral("Бросают монету")));
+    child<QPushButton>(charts, QStringLiteral("cmdExit"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(ui::Forms::names().first(), QStringLiteral("frmJournal"));
+    QCOMPARE(m_shown, QStringList{});
 }
 
 void TestFrmJournal::failingStoreIsSaidAsItIs_data()

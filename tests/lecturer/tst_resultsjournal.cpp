@@ -6,6 +6,7 @@
 #include "fixture.h"
 #include "journalfixture.h"
 
+#include "lecturer/charts.h"
 #include "lecturer/journal.h"
 #include "lecturer/rowsmodel.h"
 #include "lecturer/tables.h"
@@ -54,6 +55,7 @@ private slots:
     void storeFailures_data();
     void storeFailures();
     void tableKeepsItsRowsWhenAReadFails();
+    void chartsFigures();
 };
 
 void TestResultsJournal::initTestCase()
@@ -291,6 +293,58 @@ void TestResultsJournal::tableKeepsItsRowsWhenAReadFails()
     QVERIFY(!m.canFetchMore());
     m.sort(ColName); // sorts what it has, asks the store nothing more
     QCOMPARE(failed.count(), 1);
+}
+
+void TestResultsJournal::chartsFigures()
+{
+    // Ten attempts at four tasks: 21, 23 and 24 go with the rest of the test, 22 against it.
+    QString extra = tavix::test::journalSql() +
+                    QStringLiteral("INSERT INTO Options (yn, NumRezh, Norm3, Norm4, Norm5) VALUES (0, 1, 10, 20, 30), "
+                                   "(1, 1, 50, 70, 85);"
+                                   "INSERT INTO Tasks (NumTZ, NumDis, NumRazd, Met, TypZ, Ques) VALUES "
+                                   "(21, 1, 2, 1, 1, 'Хорошее задание'), (22, 1, 2, 1, 1, 'Плохое задание'), "
+                                   "(23, 1, 2, 1, 1, 'Третье'), (24, 1, 2, 1, 1, 'Четвёртое');");
+    for (int a = 0; a < 10; ++a) {
+        const bool strong = a >= 5;
+        for (const auto& [task, right] : {std::pair{21, strong}, std::pair{22, !strong}, std::pair{23, strong}, std::pair{24, strong || a == 0}})
+            extra += QStringLiteral("INSERT INTO ResTst (NumZach, NumDis, NumRazd, NumPpRazd, NumPor, NumTZ, Prav, TypZ) "
+                                    "VALUES (%1, 1, 2, 1, %2, %3, %4, 1);")
+                         .arg(500 + a)
+                         .arg(task - 20)
+                         .arg(task)
+                         .arg(right ? 1 : 0);
+    }
+    StoreFixture f(false, extra);
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    Norms norms;
+    QString error;
+    QVERIFY2(readNorms(f.connect(), &norms, &error), qPrintable(error));
+    QCOMPARE(norms.norm3, 50.0); // the row in force
+    QCOMPARE(norms.norm5, 85.0);
+
+    QList<StudentLine> lines;
+    JournalFilter filter;
+    filter.discipline = 1;
+    QVERIFY(readJournal(f.connect(), filter, &lines, &error));
+    // Best results 100 (101), 90 (102), 55 (105), 0 (106); 100 falls in the last band, students
+    // without attempts in none.
+    QCOMPARE(resultDistribution(lines), (QVector<int>{1, 0, 0, 0, 0, 1, 0, 0, 0, 2}));
+
+    QList<TaskPoint> points;
+    QVERIFY2(readTaskPoints(f.connect(), 1, 2, &points, &error), qPrintable(error));
+    QCOMPARE(points.size(), 4);
+    QCOMPARE(points[0].task, 21);
+    QCOMPARE(points[0].attempts, 10);
+    QCOMPARE(points[0].facility, 50.0);
+    QVERIFY(points[0].discrimination > 0);
+    QVERIFY(!points[0].flagged);
+    QCOMPARE(points[0].text, QStringLiteral("Хорошее задание"));
+    QVERIFY(points[1].discrimination < 0);
+    QVERIFY(points[1].flagged);
+    QCOMPARE(points[3].facility, 60.0);
+    // A test nobody answered: no tasks, no failure.
+    QVERIFY(readTaskPoints(f.connect(), 1, 0, &points, &error));
+    QCOMPARE(points.size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestResultsJournal)
