@@ -1,5 +1,6 @@
 #include "lecturer/frmjournal.h"
 
+#include "exchange.h"
 #include "itemstats/gate.h"
 #include "lecturer/frmjournalcharts.h"
 #include "lecturer/rowsmodel.h"
@@ -28,9 +29,8 @@ namespace {
 
 FrmJournal::SaveName& saveName()
 {
-    static FrmJournal::SaveName ask = [](QWidget* parent, const QString& suggested) {
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить ведомость"), suggested,
-                                            QStringLiteral("PDF (*.pdf)"));
+    static FrmJournal::SaveName ask = [](QWidget* parent, const QString& suggested, const QString& filter) {
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить"), suggested, filter);
     };
     return ask;
 }
@@ -146,9 +146,11 @@ FrmJournal::FrmJournal(const QDate& today) : Form(QStringLiteral("frmJournal")),
         b->setFont(ui::arial(9));
         return b;
     };
-    cmdSheet = button("cmdSheet", QStringLiteral("Ведомость в PDF…"), 120, 2700);
-    cmdPrint = button("cmdPrint", QStringLiteral("Печать ведомости…"), 2940, 2700);
-    cmdCharts = button("cmdCharts", QStringLiteral("Диаграммы…"), 5760, 2700);
+    cmdSheet = button("cmdSheet", QStringLiteral("Ведомость в PDF…"), 120, 2280);
+    cmdPrint = button("cmdPrint", QStringLiteral("Печать ведомости…"), 2520, 2280);
+    cmdCharts = button("cmdCharts", QStringLiteral("Диаграммы…"), 4920, 2280);
+    cmdExport = button("cmdExport", QStringLiteral("Выгрузить попытки…"), 7320, 2280);
+    cmdReport = button("cmdReport", QStringLiteral("Отчёт по тесту…"), 9720, 2280);
     cmdExit = button("cmdExit", QStringLiteral("Выход"), 12480, 1800);
 
     m_students = new RowsModel(journalHeaders(), this);
@@ -204,11 +206,13 @@ FrmJournal::FrmJournal(const QDate& today) : Form(QStringLiteral("frmJournal")),
     connect(cmdSheet, &QPushButton::clicked, this, &FrmJournal::onCmdSheetClicked);
     connect(cmdPrint, &QPushButton::clicked, this, &FrmJournal::onCmdPrintClicked);
     connect(cmdCharts, &QPushButton::clicked, this, &FrmJournal::onCmdChartsClicked);
+    connect(cmdExport, &QPushButton::clicked, this, &FrmJournal::onCmdExportClicked);
+    connect(cmdReport, &QPushButton::clicked, this, &FrmJournal::onCmdReportClicked);
     connect(cmdExit, &QPushButton::clicked, this, &FrmJournal::onCmdExitClicked);
-    ui::enterPresses({cmdSheet, cmdPrint, cmdCharts, cmdExit});
+    ui::enterPresses({cmdSheet, cmdPrint, cmdCharts, cmdExport, cmdReport, cmdExit});
     ui::escapePresses(this, cmdExit);
     ui::setTabOrder({cboFac, cboNapr, cboGrup, cboDis, cboRazd, chkDates, dtFrom, dtTo, grdStudents, grdAttempts,
-                     grdAnswers, cmdSheet, cmdPrint, cmdCharts, cmdExit});
+                     grdAnswers, cmdSheet, cmdPrint, cmdCharts, cmdExport, cmdReport, cmdExit});
     setDesignSize(14400, 9540);
 }
 
@@ -403,7 +407,7 @@ void FrmJournal::onCmdSheetClicked()
     const QString suggested = QDir::home().filePath(
         QStringLiteral("Ведомость %1 %2.pdf").arg(sheet.group.isEmpty() ? QStringLiteral("все") : sheet.group,
                                                   m_today.toString(QStringLiteral("yyyy-MM-dd"))));
-    const QString path = saveName()(this, suggested);
+    const QString path = saveName()(this, suggested, QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
     QString why;
@@ -462,6 +466,71 @@ void FrmJournal::onCmdChartsClicked()
     if (auto* open = ui::Forms::find<FrmJournalCharts>())
         open->close();
     FrmJournalCharts::open(input);
+}
+
+// The attempts and answers of the discipline in the window's dates, as tavix-admin export-results
+// writes them (its filters are the discipline and the dates).
+void FrmJournal::onCmdExportClicked()
+{
+    if (!m_connection || !chosen(cboDis))
+        return;
+    const JournalFilter f = filter();
+    const QString path = saveName()(
+        this,
+        QDir::home().filePath(QStringLiteral("Попытки %1 %2.xlsx")
+                                  .arg(cboDis->currentText(), m_today.toString(QStringLiteral("yyyy-MM-dd")))),
+        QStringLiteral("XLSX (*.xlsx)"));
+    if (path.isEmpty())
+        return;
+    admin::ResultsExport what;
+    what.discipline = int(f.discipline);
+    what.from = f.from;
+    what.to = f.to;
+    what.format = admin::SheetFormat::Xlsx;
+    what.out = path;
+    admin::ResultsReport report;
+    QString why;
+    if (!admin::exportResults(m_connection, what, {}, &report, &why)) {
+        qWarning("frmJournal: the attempts were not exported: %s", qPrintable(why));
+        ui::MessageBox::showDetailed(this, QStringLiteral("Попытки не выгружены."), why, QString(), ui::Icon::Critical);
+        return;
+    }
+    ui::MessageBox::show(this, QStringLiteral("Выгружено попыток: %1, ответов: %2 — %3")
+                                   .arg(report.attempts)
+                                   .arg(report.answers)
+                                   .arg(QDir::toNativeSeparators(path)));
+}
+
+// The test statistics of the discipline (or the chosen section) as tavix-admin report writes them.
+void FrmJournal::onCmdReportClicked()
+{
+    if (!m_connection || !chosen(cboDis))
+        return;
+    const JournalFilter f = filter();
+    const QString path = saveName()(
+        this,
+        QDir::home().filePath(QStringLiteral("Отчёт %1 %2.xlsx")
+                                  .arg(cboDis->currentText(), m_today.toString(QStringLiteral("yyyy-MM-dd")))),
+        QStringLiteral("XLSX (*.xlsx)"));
+    if (path.isEmpty())
+        return;
+    admin::StatisticsReport what;
+    what.discipline = int(f.discipline);
+    what.section = f.section;
+    what.format = admin::SheetFormat::Xlsx;
+    what.out = path;
+    admin::StatisticsSummary summary;
+    QString why;
+    if (!admin::writeStatisticsReport(m_connection, what, {}, &summary, &why)) {
+        qWarning("frmJournal: the report was not written: %s", qPrintable(why));
+        ui::MessageBox::showDetailed(this, QStringLiteral("Отчёт не записан."), why, QString(), ui::Icon::Critical);
+        return;
+    }
+    ui::MessageBox::show(this, QStringLiteral("Отчёт записан: разделов %1, заданий %2, попыток %3 — %4")
+                                   .arg(summary.sections)
+                                   .arg(summary.tasks)
+                                   .arg(summary.attempts)
+                                   .arg(QDir::toNativeSeparators(path)));
 }
 
 void FrmJournal::onCmdExitClicked() { close(); }

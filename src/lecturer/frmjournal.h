@@ -29,9 +29,9 @@ public:
     static FrmJournal* open(const QDate& today);
     void load() override;
 
-    // Where the sheet's PDF goes: asked of the user by a file dialog unless a test gives it. An
-    // empty name: nothing is written.
-    using SaveName = std::function<QString(QWidget* parent, const QString& suggested)>;
+    // Where the sheet's PDF or an export goes (`filter`: the file dialog's kinds): asked of the
+    // user by a file dialog unless a test gives it. An empty name: nothing is written.
+    using SaveName = std::function<QString(QWidget* parent, const QString& suggested, const QString& filter)>;
     static void setSaveName(SaveName ask);
     // Printing: the printer dialog unless a test gives another way.
     using PrintSheet = std::function<bool(QWidget* parent, const GradeSheet& sheet)>;
@@ -52,6 +52,8 @@ private:
     void onCmdSheetClicked();
     void onCmdPrintClicked();
     void onCmdChartsClicked();
+    void onCmdExportClicked();
+    void onCmdReportClicked();
     void onCmdExitClicked();
 
     bool sheetOfFilter(GradeSheet* sheet);
@@ -62,7 +64,8 @@ private:
     QDateEdit *dtFrom = nullptr, *dtTo = nullptr;
     QTableView *grdStudents = nullptr, *grdAttempts = nullptr, *grdAnswers = nullptr;
     QLabel *lblStudents = nullptr, *lblAttempts = nullptr, *lblAnswers = nullptr;
-    QPushButton *cmdSheet = nullptr, *cmdPrint = nullptr, *cmdCharts = nullptr, *cmdExit = nullptr;
+    QPushButton *cmdSheet = nullptr, *cmdPrint = nullptr, *cmdCharts = nullptr, *cmdExport = nullptr, *cmdReport = nullptr,
+                *cmdExit = nullptr;
     RowsModel *m_students = nullptr, *m_attempts = nullptr, *m_answers = nullptr;
 
     QDate m_today;

@@ -56,6 +56,7 @@ private slots:
     void filtersSortingAndDrillDown();
     void gradeSheetFromTheWindow();
     void chartsOfWhatTheJournalShows();
+    void exportsWithTheWindowsFilters();
     void failingStoreIsSaidAsItIs_data();
     void failingStoreIsSaidAsItIs();
 
@@ -194,7 +195,7 @@ void TestFrmJournal::gradeSheetFromTheWindow()
     choose(w, "cboRazd", QStringLiteral("1. События"));
     const QString path = f.dir() + QStringLiteral("/ведомость.pdf");
     QString suggested;
-    FrmJournal::setSaveName([&](QWidget*, const QString& s) {
+    FrmJournal::setSaveName([&](QWidget*, const QString& s, const QString&) {
         suggested = s;
         return path;
     });
@@ -214,7 +215,7 @@ void TestFrmJournal::gradeSheetFromTheWindow()
     QCOMPARE(printed.lines.last().name, QStringLiteral("Федотов П. П."));
     // A file that cannot be written is said, and nothing is left.
     m_shown.clear();
-    FrmJournal::setSaveName([&](QWidget*, const QString&) { return f.dir() + QStringLiteral("/нет/в.pdf"); });
+    FrmJournal::setSaveName([&](QWidget*, const QString&, const QString&) { return f.dir() + QStringLiteral("/нет/в.pdf"); });
     child<QPushButton>(w, QStringLiteral("cmdSheet"))->click();
     QCOMPARE(m_shown, QStringList{QStringLiteral("Ведомость не сохранена.")});
     QVERIFY(m_details.last().contains(QStringLiteral("/нет/в.pdf")));
@@ -262,6 +263,41 @@ void TestFrmJournal::chartsOfWhatTheJournalShows()
     child<QPushButton>(charts, QStringLiteral("cmdExit"))->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(ui::Forms::names().first(), QStringLiteral("frmJournal"));
+    QCOMPARE(m_shown, QStringList{});
+}
+
+void TestFrmJournal::exportsWithTheWindowsFilters()
+{
+    StoreFixture f(false, tavix::test::journalSql());
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    FrmJournal* w = openJournal(f);
+    QVERIFY(w);
+    QString path, kinds;
+    FrmJournal::setSaveName([&](QWidget*, const QString&, const QString& filter) {
+        kinds = filter;
+        return path;
+    });
+    // The dates narrow the attempts export-results writes: 2026-09-08 … 2026-09-10 holds two.
+    child<QCheckBox>(w, QStringLiteral("chkDates"))->setChecked(true);
+    child<QDateEdit>(w, QStringLiteral("dtFrom"))->setDate(QDate(2026, 9, 8));
+    child<QDateEdit>(w, QStringLiteral("dtTo"))->setDate(QDate(2026, 9, 10));
+    path = f.dir() + QStringLiteral("/попытки.xlsx");
+    child<QPushButton>(w, QStringLiteral("cmdExport"))->click();
+    QCOMPARE(kinds, QStringLiteral("XLSX (*.xlsx)"));
+    QCOMPARE(m_shown, QStringList{QStringLiteral("Выгружено попыток: 2, ответов: 5 — %1").arg(path)});
+    QVERIFY(QFileInfo(path).size() > 0);
+    // The report of the chosen section.
+    m_shown.clear();
+    choose(w, "cboRazd", QStringLiteral("1. События"));
+    path = f.dir() + QStringLiteral("/отчёт.xlsx");
+    child<QPushButton>(w, QStringLiteral("cmdReport"))->click();
+    QCOMPARE(m_shown.size(), 1);
+    QVERIFY2(m_shown.first().startsWith(QStringLiteral("Отчёт записан: разделов 1,")), qPrintable(m_shown.first()));
+    QVERIFY(QFileInfo(path).size() > 0);
+    // Cancelled: nothing is written, nothing said.
+    m_shown.clear();
+    path.clear();
+    child<QPushButton>(w, QStringLiteral("cmdExport"))->click();
     QCOMPARE(m_shown, QStringList{});
 }
 
