@@ -5,6 +5,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <numeric>
 
 namespace tavix::lecturer {
 
@@ -111,10 +112,25 @@ void RowsModel::sort(int column, Qt::SortOrder order)
     while (canFetchMore())
         fetchMore();
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const TableRow& a, const TableRow& b) {
-        const int c = compareCells(a.cells.value(column), b.cells.value(column));
+    // The rows' new order; the view's current row and selection follow their rows.
+    QList<int> byNew(m_rows.size());
+    std::iota(byNew.begin(), byNew.end(), 0);
+    std::stable_sort(byNew.begin(), byNew.end(), [&](int a, int b) {
+        const int c = compareCells(m_rows[a].cells.value(column), m_rows[b].cells.value(column));
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
     });
+    QList<TableRow> sorted;
+    QList<int> newOfOld(m_rows.size());
+    for (int n = 0; n < byNew.size(); ++n) {
+        sorted << m_rows[byNew[n]];
+        newOfOld[byNew[n]] = n;
+    }
+    m_rows = sorted;
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    for (const QModelIndex& i : before)
+        after << index(newOfOld.value(i.row(), i.row()), i.column());
+    changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 

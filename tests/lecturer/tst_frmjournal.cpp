@@ -173,13 +173,17 @@ void TestFrmJournal::filtersSortingAndDrillDown()
     chooseRow(w, "grdStudents", 0);
     QCOMPARE(column(w->attempts(), 1), (QStringList{"1", "2", "3"}));
     QCOMPARE(column(w->attempts(), 0), (QStringList{"События", "События", "События"}));
+    // A sort keeps the chosen student chosen (his attempts stay his).
+    grid->horizontalHeader()->setSortIndicator(ColName, Qt::AscendingOrder);
+    QCOMPARE(w->students()->text(grid->currentIndex().row(), ColName), QStringLiteral("Федотов П. П."));
+    QCOMPARE(w->attempts()->rowCount(), 3);
     chooseRow(w, "grdAttempts", 1);
     QCOMPARE(column(w->answers(), 0), (QStringList{"1", "2", "3", "4", "5"}));
     QCOMPARE(column(w->answers(), 3),
              (QStringList{"вариант 2", "вариант 1, 3", "порядок 2 1 3", "2,5", "орёл"}));
     QCOMPARE(column(w->answers(), 4), (QStringList{"да", "нет", "да", "да", "нет"}));
     // Another student empties the answers until an attempt of theirs is chosen.
-    chooseRow(w, "grdStudents", 1);
+    chooseRow(w, "grdStudents", 2); // Фёдоров, in the order of the names
     QCOMPARE(w->attempts()->rowCount(), 1);
     QCOMPARE(w->answers()->rowCount(), 0);
     QCOMPARE(m_shown, QStringList{});

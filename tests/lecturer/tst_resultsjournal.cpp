@@ -216,6 +216,13 @@ void TestResultsJournal::tableReadsAsAskedAndSorts()
     QCOMPARE(names(m).mid(102), (QStringList{"Федотов П. П.", "Фёдоров А. А."}));
     m.sort(ColDate, Qt::DescendingOrder);
     QCOMPARE(names(m).first(), QStringLiteral("Федотов П. П."));
+    // A row a view holds on to (its current row) follows its student through a sort.
+    const int last = m.rowCount() - 1;
+    const QPersistentModelIndex held = m.index(last, ColName);
+    const QString student = m.text(last, ColName);
+    m.sort(ColName, Qt::DescendingOrder);
+    QVERIFY(held.row() != last);
+    QCOMPARE(m.text(held.row(), ColName), student);
 }
 
 void TestResultsJournal::storeFailures_data()
