@@ -134,11 +134,16 @@ FrmJournal::FrmJournal(const QDate& today) : Form(QStringLiteral("frmJournal")),
 
     lblStudents = label("lblStudents", QStringLiteral("Студенты"), 120, 1410, 14160);
     grdStudents = table("grdStudents", 120, 1710, 14160, 3900);
-    lblAttempts = label("lblAttempts", QStringLiteral("Попытки студента"), 120, 5700, 6000);
+    lblAttempts = label("lblAttempts", QStringLiteral("Попытки студента"), 120, 5700, 3840);
     grdAttempts = table("grdAttempts", 120, 6000, 6000, 2820);
     lblAnswers = label("lblAnswers", QStringLiteral("Ответы попытки"), 6240, 5700, 8040);
     grdAnswers = table("grdAnswers", 6240, 6000, 8040, 2820);
 
+    cmdStudentPdf = new QPushButton(QStringLiteral("Результаты в PDF…"), face);
+    cmdStudentPdf->setObjectName(QStringLiteral("cmdStudentPdf"));
+    cmdStudentPdf->setGeometry(ui::twipsRect(4020, 5640, 2100, 345));
+    cmdStudentPdf->setFont(ui::arial(9));
+    cmdStudentPdf->setEnabled(false);
     auto button = [face](const char* name, const QString& text, double left, double width) {
         auto* b = new QPushButton(text, face);
         b->setObjectName(QString::fromLatin1(name));
@@ -207,12 +212,13 @@ FrmJournal::FrmJournal(const QDate& today) : Form(QStringLiteral("frmJournal")),
     connect(cmdPrint, &QPushButton::clicked, this, &FrmJournal::onCmdPrintClicked);
     connect(cmdCharts, &QPushButton::clicked, this, &FrmJournal::onCmdChartsClicked);
     connect(cmdExport, &QPushButton::clicked, this, &FrmJournal::onCmdExportClicked);
+    connect(cmdStudentPdf, &QPushButton::clicked, this, &FrmJournal::onCmdStudentPdfClicked);
     connect(cmdReport, &QPushButton::clicked, this, &FrmJournal::onCmdReportClicked);
     connect(cmdExit, &QPushButton::clicked, this, &FrmJournal::onCmdExitClicked);
     ui::enterPresses({cmdSheet, cmdPrint, cmdCharts, cmdExport, cmdReport, cmdExit});
     ui::escapePresses(this, cmdExit);
-    ui::setTabOrder({cboFac, cboNapr, cboGrup, cboDis, cboRazd, chkDates, dtFrom, dtTo, grdStudents, grdAttempts,
-                     grdAnswers, cmdSheet, cmdPrint, cmdCharts, cmdExport, cmdReport, cmdExit});
+    ui::setTabOrder({cboFac, cboNapr, cboGrup, cboDis, cboRazd, chkDates, dtFrom, dtTo, grdStudents, cmdStudentPdf,
+                     grdAttempts, grdAnswers, cmdSheet, cmdPrint, cmdCharts, cmdExport, cmdReport, cmdExit});
     setDesignSize(14400, 9540);
 }
 
@@ -317,6 +323,7 @@ void FrmJournal::onFilterChanged()
     m_answers->setRows({});
     lblAttempts->setText(QStringLiteral("Попытки студента"));
     lblAnswers->setText(QStringLiteral("Ответы попытки"));
+    cmdStudentPdf->setEnabled(false);
     grdStudents->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     if (!m_connection || !chosen(cboDis)) {
         m_students->setRows({});
@@ -341,8 +348,10 @@ void FrmJournal::onStudentChosen()
     if (!current.isValid() || !m_connection) {
         m_attempts->setRows({});
         lblAttempts->setText(QStringLiteral("Попытки студента"));
+        cmdStudentPdf->setEnabled(false);
         return;
     }
+    cmdStudentPdf->setEnabled(true);
     const TableRow& student = m_students->row(current.row());
     lblAttempts->setText(QStringLiteral("Попытки студента: %1").arg(student.cells.value(ColName).toString()));
     QList<AttemptLine> attempts;
@@ -531,6 +540,36 @@ void FrmJournal::onCmdReportClicked()
                                    .arg(summary.tasks)
                                    .arg(summary.attempts)
                                    .arg(QDir::toNativeSeparators(path)));
+}
+
+// The chosen student's attempts shown, on paper.
+void FrmJournal::onCmdStudentPdfClicked()
+{
+    const QModelIndex current = grdStudents->currentIndex();
+    if (!current.isValid())
+        return;
+    const TableRow& student = m_students->row(current.row());
+    StudentCard card;
+    card.name = student.cells.value(ColName).toString();
+    card.group = student.cells.value(ColGroup).toString();
+    card.zach = student.key.toLongLong();
+    card.discipline = cboDis->currentText();
+    card.date = m_today;
+    for (int r = 0; r < m_attempts->rowCount(); ++r)
+        card.attempts << QStringList{m_attempts->text(r, 0), m_attempts->text(r, 1), m_attempts->text(r, 2),
+                                     m_attempts->text(r, 3), markWords(m_attempts->text(r, 4), 1)};
+    const QString path = saveName()(
+        this, QDir::home().filePath(QStringLiteral("Результаты %1.pdf").arg(card.name)), QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    QString why;
+    if (!writeStudentCardPdf(path, card, &why)) {
+        qWarning("frmJournal: the student's results were not saved: %s", qPrintable(why));
+        ui::MessageBox::showDetailed(this, QStringLiteral("Результаты не сохранены."), why, QString(),
+                                     ui::Icon::Critical);
+        return;
+    }
+    ui::MessageBox::show(this, QStringLiteral("Результаты сохранены: %1").arg(QDir::toNativeSeparators(path)));
 }
 
 void FrmJournal::onCmdExitClicked() { close(); }

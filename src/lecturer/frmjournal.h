@@ -54,6 +54,7 @@ private:
     void onCmdChartsClicked();
     void onCmdExportClicked();
     void onCmdReportClicked();
+    void onCmdStudentPdfClicked();
     void onCmdExitClicked();
 
     bool sheetOfFilter(GradeSheet* sheet);
@@ -64,7 +65,7 @@ private:
     QDateEdit *dtFrom = nullptr, *dtTo = nullptr;
     QTableView *grdStudents = nullptr, *grdAttempts = nullptr, *grdAnswers = nullptr;
     QLabel *lblStudents = nullptr, *lblAttempts = nullptr, *lblAnswers = nullptr;
-    QPushButton *cmdSheet = nullptr, *cmdPrint = nullptr, *cmdCharts = nullptr, *cmdExport = nullptr, *cmdReport = nullptr,
+    QPushButton *cmdSheet = nullptr, *cmdPrint = nullptr, *cmdCharts = nullptr, *cmdExport = nullptr, *cmdReport = nullptr, *cmdStudentPdf = nullptr,
                 *cmdExit = nullptr;
     RowsModel *m_students = nullptr, *m_attempts = nullptr, *m_answers = nullptr;
 

@@ -116,6 +116,81 @@ int paintGradeSheet(QPagedPaintDevice* device, const GradeSheet& sheet)
     return pages;
 }
 
+int paintStudentCard(QPagedPaintDevice* device, const StudentCard& card)
+{
+    device->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 15, 12, 15),
+                                      QPageLayout::Millimeter));
+    QPainter p(device);
+    const double width = device->width(), height = device->height();
+    const QFont text = sheetFont(11), bold = sheetFont(11, true), title = sheetFont(14, true), cells = sheetFont(10);
+    const double line = QFontMetricsF(text, device).height() * 1.35;
+    double y = 0;
+    int pages = 1;
+    auto put = [&](const QString& s, const QFont& f, Qt::Alignment a = Qt::AlignLeft) {
+        p.setFont(f);
+        p.drawText(QRectF(0, y, width, line), a | Qt::AlignVCenter, s);
+        y += line;
+    };
+    put(QStringLiteral("РЕЗУЛЬТАТЫ ТЕСТИРОВАНИЯ"), title, Qt::AlignHCenter);
+    y += line * 0.3;
+    put(QStringLiteral("Студент: %1").arg(card.name), bold);
+    put(QStringLiteral("Номер зачётной книжки: %1").arg(card.zach), text);
+    put(QStringLiteral("Группа: %1").arg(card.group), text);
+    put(QStringLiteral("Дисциплина: %1").arg(card.discipline), text);
+    put(QStringLiteral("Дата: %1").arg(card.date.toString(QStringLiteral("dd.MM.yyyy"))), text);
+    y += line * 0.3;
+    constexpr double widths[] = {0.36, 0.11, 0.15, 0.14, 0.24};
+    const QStringList headers = {QStringLiteral("Тест"), QStringLiteral("Попытка"), QStringLiteral("Дата"),
+                                 QStringLiteral("Результат, %"), QStringLiteral("Оценка")};
+    auto row = [&](const QStringList& values, const QFont& f) {
+        p.setFont(f);
+        double x = 0;
+        for (int i = 0; i < values.size() && i < 5; ++i) {
+            const QRectF cell(x, y, widths[i] * width, line);
+            p.drawRect(cell);
+            const QRectF inner = cell.adjusted(line * 0.15, 0, -line * 0.15, 0);
+            p.drawText(inner, (i == 0 ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter,
+                       QFontMetricsF(f, device).elidedText(values[i], Qt::ElideRight, inner.width()));
+            x += cell.width();
+        }
+        y += line;
+    };
+    row(headers, bold);
+    for (const QStringList& a : card.attempts) {
+        if (y + line > height - line) {
+            device->newPage();
+            ++pages;
+            y = 0;
+            row(headers, bold);
+        }
+        row(a, cells);
+    }
+    if (card.attempts.isEmpty())
+        put(QStringLiteral("Попыток нет."), text);
+    return pages;
+}
+
+bool writeStudentCardPdf(const QString& path, const StudentCard& card, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("Не удалось создать файл %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    {
+        QPdfWriter pdf(&file);
+        pdf.setResolution(300);
+        pdf.setTitle(QStringLiteral("Результаты: %1").arg(card.name));
+        pdf.setCreator(QStringLiteral("Tavix"));
+        paintStudentCard(&pdf, card);
+    }
+    if (!file.commit()) {
+        *error = QStringLiteral("Не удалось записать файл %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
 bool writeGradeSheetPdf(const QString& path, const GradeSheet& sheet, QString* error)
 {
     QSaveFile file(path);

@@ -27,6 +27,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QtTest>
 
 using namespace tavix;
@@ -217,6 +220,26 @@ void TestFrmJournal::gradeSheetFromTheWindow()
     QCOMPARE(printed.group, QStringLiteral("ПМ-11"));
     QCOMPARE(printed.test, QStringLiteral("События"));
     QCOMPARE(printed.lines.last().name, QStringLiteral("Федотов П. П."));
+    // One student's results, on paper: his attempts of the test shown, with the marks in words.
+    QVERIFY(!child<QPushButton>(w, QStringLiteral("cmdStudentPdf"))->isEnabled());
+    auto* grid = child<QTableView>(w, QStringLiteral("grdStudents"));
+    grid->horizontalHeader()->setSortIndicator(ColZach, Qt::AscendingOrder);
+    chooseRow(w, "grdStudents", 0);
+    const QString card = f.dir() + QStringLiteral("/студент.pdf");
+    FrmJournal::setSaveName([&](QWidget*, const QString&, const QString&) { return card; });
+    m_shown.clear();
+    child<QPushButton>(w, QStringLiteral("cmdStudentPdf"))->click();
+    QCOMPARE(m_shown, QStringList{QStringLiteral("Результаты сохранены: %1").arg(card)});
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), card, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(60000));
+        const QString t = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(t.contains(QStringLiteral("Студент: Федотов П. П.")), qPrintable(t));
+        QVERIFY(t.contains(QStringLiteral("Номер зачётной книжки: 101")));
+        QVERIFY(t.contains(QRegularExpression(QStringLiteral("События\\s+2\\s+08\\.09\\.2026\\s+80,0\\s+хорошо"))));
+        QVERIFY(t.contains(QRegularExpression(QStringLiteral("События\\s+1\\s+01\\.09\\.2026\\s+40,0\\s+неудовлетворительно"))));
+    }
     // A file that cannot be written is said, and nothing is left.
     m_shown.clear();
     FrmJournal::setSaveName([&](QWidget*, const QString&, const QString&) { return f.dir() + QStringLiteral("/нет/в.pdf"); });
