@@ -87,7 +87,7 @@ void FrmDostup::checkCode(const QString& typed)
     gateBackoff().rightCode();
     tmrDostup->stop();
     close();
-    flow::openItemCharts();
+    flow::openStatisticsChoice();
 }
 
 } // namespace tavix::itemstats

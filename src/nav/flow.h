@@ -28,6 +28,8 @@ void openHelp();
 void openItemStatistics(); // the administrator's gate
 void openItemCharts();     // the statistics window behind the gate
 void openRaschCharts();    // the Rasch calibration, from the statistics window
+void openStatisticsChoice(); // behind the gate: the item statistics or the results journal
+void openResultsJournal();
 
 // The registration chain: each list is drawn from what the lists before it chose.
 void openFaculties();

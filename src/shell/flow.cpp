@@ -7,6 +7,8 @@
 #include "itemstats/frmdostup.h"
 #include "itemstats/frmgraphvyb.h"
 #include "itemstats/frmrasch.h"
+#include "lecturer/frmjournal.h"
+#include "lecturer/frmlecturer.h"
 #include "psych/frmpsy.h"
 #include "psych/frmpsypp.h"
 #include "registration/frmregdis.h"
@@ -75,6 +77,12 @@ void openHelp() { fresh<section::FrmShHelp>(); }
 void openItemStatistics() { fresh<itemstats::FrmDostup>(); }
 void openItemCharts() { fresh<itemstats::FrmGraphVyb>(); }
 void openRaschCharts() { fresh<itemstats::FrmRasch>(); }
+void openStatisticsChoice() { fresh<lecturer::FrmLecturer>(); }
+void openResultsJournal()
+{
+    closeOpen<lecturer::FrmJournal>();
+    lecturer::FrmJournal::open(ui::Clock::today());
+}
 
 void openFaculties() { fresh<reg::FrmRegFac>(); }
 void openDirections(const Value& numFacult) { fresh<reg::FrmRegNapr>(numFacult); }

@@ -97,7 +97,15 @@ private:
             return nullptr;
         QTest::keyClicks(code, kCode);
         QTest::keyClick(code, Qt::Key_Return);
+        chooseItemStatistics();
         return ui::Forms::find<itemstats::FrmGraphVyb>();
+    }
+    // Behind the gate: the item statistics of the lecturer's choice.
+    static void chooseItemStatistics()
+    {
+        if (ui::Form* choice = ui::Forms::byName(QStringLiteral("frmLecturer")))
+            if (auto* items = choice->findChild<QPushButton*>(QStringLiteral("cmdItems")))
+                items->click();
     }
     template <class W> static W* child(ui::Form* w, const QString& name) { return w->findChild<W*>(name); }
     static QStringList printed(ui::Form* w) { return child<ui::Surface>(w, w->objectName())->printed(); }
@@ -159,6 +167,8 @@ void TestFrmGraphVyb::gate()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(m_shown, QStringList()); // a wrong code is not reported
     if (opens) {
+        QCOMPARE(ui::Forms::names(), (QStringList{"frmLecturer", "frmTitM"}));
+        chooseItemStatistics();
         QCOMPARE(ui::Forms::names(), (QStringList{"frmGraphVyb", "frmTitM"}));
         return;
     }
@@ -169,6 +179,7 @@ void TestFrmGraphVyb::gate()
     QTest::keyClick(code, Qt::Key_Backspace);
     QTest::keyClicks(code, kCode);
     QTest::keyClick(code, Qt::Key_Return);
+    chooseItemStatistics();
     QCOMPARE(ui::Forms::names(), (QStringList{"frmGraphVyb", "frmTitM"}));
 }
 

@@ -95,6 +95,7 @@ void TestFrmRasch::opensFromTheStatisticsWindowAndDraws()
     auto* code = ui::Forms::byName(QStringLiteral("frmDostup"))->findChild<QLineEdit*>(QStringLiteral("txtDostup"));
     QTest::keyClicks(code, kCode);
     QTest::keyClick(code, Qt::Key_Return);
+    ui::Forms::byName(QStringLiteral("frmLecturer"))->findChild<QPushButton*>(QStringLiteral("cmdItems"))->click();
     auto* statistics = ui::Forms::find<itemstats::FrmGraphVyb>();
     QVERIFY(statistics);
     statistics->findChild<QPushButton*>(QStringLiteral("cmdRasch"))->click();

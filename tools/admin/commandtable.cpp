@@ -22,7 +22,8 @@
     X(exportQuestionsCommand)                                                                                          \
     X(exportResultsCommand)                                                                                            \
     X(reportCommand)                                                                                                   \
-    X(calibrateCommand)
+    X(calibrateCommand)                                                                                                \
+    X(sheetCommand)
 
 namespace tavix::admin {
 

@@ -3,6 +3,7 @@
 
 #include "admin.h"
 #include "command.h"
+#include "sheetcommand.h"
 
 #include "app/secrecy.h"
 
@@ -20,7 +21,7 @@ int main(int argc, char* argv[])
     QString refused;
     if (!tavix::disableCoreDumps(&refused))
         printErr(QStringLiteral("Предупреждение: не удалось запретить дамп памяти: %1\n").arg(refused));
-    QCoreApplication app(argc, argv);
+    const auto app = toolApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tavix-admin"));
     return runCommandLine(QCoreApplication::arguments().mid(1));
 }
