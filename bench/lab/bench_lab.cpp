@@ -59,9 +59,23 @@ int seat(const QString& dir, qint64 startMs, int runs, int index)
     s.NumZach = Value(900000 + index);
     s.KolPpDis = Value(0);
     s.NumPpRazd = Value(0);
+    // The seat's student has chosen the discipline and entered the section, as the registration
+    // windows leave it: the rows its runs are numbered and counted on (not timed).
+    QString why;
+    const QString key = QStringLiteral("NumZach = %1 AND NumDis = %2").arg(900000 + index).arg(QString::number(s.NumDis.numberOr(0)));
+    if (!c->execute(QStringLiteral("INSERT INTO StaDis (NumFacult, NumNaprav, NumDis, NumZach, KolPpDis, KolUpDis, Res, "
+                                   "Mark, Met) SELECT 1, 2, %1, %2, 0, 0, 0, '0', 0 WHERE NOT EXISTS (SELECT 1 FROM "
+                                   "StaDis WHERE %3);"
+                                   "INSERT INTO StaRaz (NumFacult, NumNaprav, NumDis, NumZach, NumRazd, NumPpRazd, "
+                                   "KolUpRazd, TiminRazd, Res, Probl, Met) SELECT 1, 2, %1, %2, %4, 0, 0, 0, 0, '', 0 "
+                                   "WHERE NOT EXISTS (SELECT 1 FROM StaRaz WHERE %3 AND NumRazd = %4)")
+                        .arg(QString::number(s.NumDis.numberOr(0)))
+                        .arg(900000 + index)
+                        .arg(key, QString::number(s.NumRazd.numberOr(0))),
+                    &why))
+        die(why);
     while (QDateTime::currentMSecsSinceEpoch() < startMs)
         QThread::msleep(1);
-    QString why;
     for (int n = 0; n < runs; ++n) {
         testing::StorageCursors cursors; // as the window opens them at its load: not timed
         if (!test::openStorage(c, cursors, &why))

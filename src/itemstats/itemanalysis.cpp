@@ -1,6 +1,7 @@
 #include "itemstats/itemanalysis.h"
 
 #include "base/numbers.h"
+#include "store/pgengine.h"
 #include "store/walk.h"
 #include "store/statements.h"
 
@@ -289,6 +290,62 @@ bool writeTasks(const ConnectionPtr& connection, const Sums& sums, AnalysisResul
     });
 }
 
+// On a server store the attempts are marked and their answers summed by the server in one
+// statement, which returns one row for each group of answers alike (the same discipline, task,
+// verdict, kind, marks of a choice and attempt's mark) with how many there are; the groups are
+// folded in here by the same rules as the rows one by one. The server marks exactly the rows it
+// sums, so a run stored meanwhile is left for the next analysis.
+const char* const kServerAttempts = R"(
+WITH marked AS (UPDATE statst SET met = 1 WHERE met = 0
+                RETURNING numzach, numdis, numrazd, numpprazd, mark),
+groups AS (SELECT m.numdis, r.numtz, r.prav, r.typz,
+                  CASE WHEN r.typz IN (1, 2) THEN r.q1 END AS q1, CASE WHEN r.typz IN (1, 2) THEN r.q2 END AS q2,
+                  CASE WHEN r.typz IN (1, 2) THEN r.q3 END AS q3, CASE WHEN r.typz IN (1, 2) THEN r.q4 END AS q4,
+                  CASE WHEN r.typz IN (1, 2) THEN r.q5 END AS q5, m.mark, count(*) AS times
+           FROM marked m JOIN restst r ON r.numzach = m.numzach AND r.numdis = m.numdis AND r.numrazd = m.numrazd
+                AND r.numpprazd = m.numpprazd
+           GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10)
+SELECT (SELECT count(*) FROM marked) AS counted, g.* FROM (SELECT 1) AS one LEFT JOIN groups g ON true)";
+const char* const kServerOddlyMarked =
+    "UPDATE statst SET met = 1 WHERE met IS NULL OR met < 0 OR (met > 0 AND met < 1) OR met > 1";
+
+bool gatherOnServer(const ConnectionPtr& connection, const Progress& progress, AnalysisResult& r, Sums* sums,
+                    QString* why)
+{
+    auto count = Recordset::open(connection, sql::testRunCount(), why);
+    if (!count) {
+        *why = kStaTst + QStringLiteral(": ") + *why;
+        return false;
+    }
+    r.attempts = count->eof() ? 0 : qint64(count->field(QStringLiteral("Runs")).numberOr(0));
+    count.reset();
+    if (progress && r.attempts > 0)
+        progress(0, r.attempts);
+    QVector<QVector<Value>> rows;
+    if (!postgresCall(*connection, QString::fromLatin1(kServerAttempts), {}, &rows, why) ||
+        !postgresCall(*connection, QString::fromLatin1(kServerOddlyMarked), {}, nullptr, why)) {
+        *why = kStaTst + QStringLiteral(": ") + *why;
+        return false;
+    }
+    std::array<Value, 6> q;
+    for (const QVector<Value>& g : std::as_const(rows)) {
+        if (g.size() != 12)
+            return failWith(why, kStaTst + QStringLiteral(": сервер вернул не те столбцы"));
+        r.counted = qint64(g[0].numberOr(0));
+        const qint64 times = qint64(g[11].numberOr(0));
+        if (times == 0)
+            continue; // no answers at all
+        r.answers += times;
+        const auto numDis = keyNumber(g[1]), numTZ = keyNumber(g[2]);
+        if (!numDis || !numTZ)
+            continue;
+        for (int j = 1; j <= 5; ++j)
+            q[size_t(j)] = g[4 + j];
+        countAnswer((*sums)[Key{{*numDis, *numTZ, 0, 0}}], g[3], g[4], q, attemptFailed(g[10]), times);
+    }
+    return true;
+}
+
 } // namespace
 
 bool RunItemAnalysis(ConnectionPtr connection, const Progress& progress, AnalysisResult* result, QString* error)
@@ -298,7 +355,20 @@ bool RunItemAnalysis(ConnectionPtr connection, const Progress& progress, Analysi
     Sums sums;
     QString why;
     Transaction transaction(connection);
-    if (!transaction.begin(&why) || !gatherAttempts(connection, r, &attempts, &why))
+    // Two analyses at once wait for each other; storing seats go on (a run's rows come at its commit).
+    if (connection && postgresEngine(*connection)) {
+        const bool ok = transaction.begin(WriteScope::itemStatistics(), &why) &&
+                        gatherOnServer(connection, progress, r, &sums, &why) &&
+                        (sums.empty() || writeTasks(connection, sums, r, &why)) && transaction.commit(&why);
+        if (!ok)
+            return failWith(error, why);
+        if (progress && r.attempts > 0)
+            progress(r.attempts, r.attempts);
+        if (result)
+            *result = r;
+        return true;
+    }
+    if (!transaction.begin(WriteScope::itemStatistics(), &why) || !gatherAttempts(connection, r, &attempts, &why))
         return failWith(error, why); // the transaction rolls back as it goes out of scope
     if (progress && r.attempts > 0)
         progress(0, r.attempts);

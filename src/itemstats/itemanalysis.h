@@ -66,11 +66,13 @@ struct AnalysisResult {
 // (sql::runAnswers, one prepared statement for the run), folded into per-task sums, and only the
 // Tasks rows that receive something are written: the counters that grew and the four ratios
 // (itemRatios). Every StaTst row whose Met is not 1 gets Met 1. The rows, sums and writes are
-// those of the literal scans of every attempt over all of ResTst and Tasks.
+// those of the literal scans of every attempt over all of ResTst and Tasks. On a server store the
+// server marks the attempts and sums their answers in one statement (groups of answers alike,
+// folded in by the same rules), so the work is a few round trips, not two an attempt.
 // The whole run is one transaction: on any failure nothing is changed and false comes back with
 // the message, so no attempt is ever counted twice. Progress is counted in StaTst rows: the rows
-// counted before at once, then the attempts as their answers are folded, and all of them once the
-// run is committed.
+// counted before at once, then the attempts as their answers are folded (on the server: none
+// between), and all of them once the run is committed.
 bool RunItemAnalysis(ConnectionPtr connection, const Progress& progress, AnalysisResult* result, QString* error);
 
 } // namespace tavix::itemstats

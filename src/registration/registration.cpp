@@ -151,10 +151,10 @@ Choice chooseDiscipline(Recordset& disc, Recordset& staDis, const QString& entry
     s.NumDis = numDis;
     s.WrkDir = wrkDir;
 
-    // The row is looked up and made under the store's write lock, so that programs of one student
+    // The row is looked up and made under the student's write lock, so that programs of one student
     // choosing the discipline at once make it once.
     Transaction t(staDis.connection());
-    if (!t.begin(error))
+    if (!t.begin(WriteScope::student(s.NumZach), error))
         return Choice::StoreError;
     // The student's rows come through the index, in the order a walk of all of StaDis meets them.
     auto mine = Recordset::open(staDis.connection(), sql::studentDisciplineResults(),
@@ -254,10 +254,10 @@ bool chooseSection(Recordset& razd, const QString& entry, SessionContext& s)
 
 bool ensureSectionResult(Recordset& staRaz, const Value& numRazd, bool studySection, SessionContext& s, QString* error)
 {
-    // Looked up and made under the store's write lock: programs of one student entering the
+    // Looked up and made under the student's write lock: programs of one student entering the
     // section at once make its row once.
     Transaction t(staRaz.connection());
-    if (!t.begin(error))
+    if (!t.begin(WriteScope::student(s.NumZach), error))
         return false;
     // The student's rows come through the index, in the order a walk of all of StaRaz meets them.
     auto mine =

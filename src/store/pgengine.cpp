@@ -19,9 +19,25 @@ namespace {
 const QString kRowKey = QStringLiteral("_rowkey");
 // Text columns sort as on the file store: by character code.
 const QString kTextCollation = QStringLiteral("\"C\"");
-// The store's write lock: every transaction holds it, so that transactions of all seats follow
-// one another (as they do on the file store) and a counter read inside one stays right.
+// The store's write lock. A transaction of the whole store holds it alone, so that it follows
+// every other as on the file store; a transaction of a scope (one student's rows, the item
+// statistics, the survey) holds it shared and its scope's lock alone: a counter read inside it
+// stays right until it commits, while the seats of different students never wait for each other.
+// The server's functions take the same locks (seat.sql).
 constexpr const char* kBeginSql = "BEGIN; SELECT pg_advisory_xact_lock(7631209401)";
+QString scopedBeginSql(const WriteScope& scope)
+{
+    int kind = 0;
+    switch (scope.kind) {
+    case WriteScope::Kind::Store: return QString::fromLatin1(kBeginSql);
+    case WriteScope::Kind::Student: kind = 1; break;
+    case WriteScope::Kind::ItemStatistics: kind = 2; break;
+    case WriteScope::Kind::Survey: kind = 3; break;
+    }
+    return QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock_shared(7631209401), pg_advisory_xact_lock(%1, %2)")
+        .arg(kind)
+        .arg(scope.key);
+}
 // A seat waits this long for another seat's transaction before it gives up.
 constexpr const char* kLockTimeout = "120s";
 // Rows per piece: the first piece is small, so that opening a window over a big table is quick.
@@ -610,11 +626,12 @@ public:
             return nullptr;
         return q;
     }
-    bool begin(QString* error) override
+    bool begin(QString* error) override { return beginFor(WriteScope{}, error); }
+    bool beginFor(const WriteScope& scope, QString* error) override
     {
         if (m_inTransaction)
             return failWith(error, QStringLiteral("Транзакция уже начата"));
-        if (!m_session->runScript(QString::fromLatin1(kBeginSql), error)) {
+        if (!m_session->runScript(scopedBeginSql(scope), error)) {
             QString ignored;
             m_session->runScript(QStringLiteral("ROLLBACK"), &ignored);
             return false;
@@ -1027,6 +1044,8 @@ QString postgresLectureSchemaFor(const QString& tablesSchema)
     return tablesSchema == u"public" ? QStringLiteral("tavix_lecture") : tablesSchema + QStringLiteral("_lecture");
 }
 
+bool postgresEngine(Connection& connection) { return dynamic_cast<PgConnection*>(&connection.engineConnection()); }
+
 QString postgresGuardSchema(Connection& connection)
 {
     auto* pg = dynamic_cast<PgConnection*>(&connection.engineConnection());
@@ -1042,8 +1061,10 @@ QString postgresGuardSchema(Connection& connection)
         const QString current = QString::fromUtf8(PQgetvalue(r.get(), 0, 0));
         s.guarded = 0;
         for (const QString& candidate : {current, postgresSeatSchemaFor(current)}) {
-            Result f = s.run(QStringLiteral("SELECT to_regprocedure($1) IS NOT NULL"),
-                             {(quotedName(candidate) + QStringLiteral(".store_run(uuid,integer,date)")).toUtf8()},
+            // A store whose seat's schema is older than the runs' owners is guarded all the same.
+            Result f = s.run(QStringLiteral("SELECT to_regprocedure($1) IS NOT NULL OR to_regprocedure($2) IS NOT NULL"),
+                             {(quotedName(candidate) + QStringLiteral(".store_run(uuid,integer,date,text)")).toUtf8(),
+                              (quotedName(candidate) + QStringLiteral(".store_run(uuid,integer,date)")).toUtf8()},
                              &ignored);
             if (!f)
                 return {};

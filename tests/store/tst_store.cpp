@@ -32,6 +32,8 @@ int countMatches(Recordset& rs, const Value& zach, const Value& dis)
 
 } // namespace
 
+Q_DECLARE_METATYPE(tavix::WriteScope)
+
 class TestStore : public QObject {
     Q_OBJECT
 private slots:
@@ -47,6 +49,8 @@ private slots:
     void newRowIsWrittenAndSeen();
     void rolledBackTransactionLeavesNothing();
     void transactionObjectRollsBackUnlessCommitted();
+    void writeLocksFollowTheWork_data();
+    void writeLocksFollowTheWork();
     void secondConnectionSeesChangesAfterMoveFirst();
     void writesSucceedWhileAnotherCursorIsOpen();
     void longScanCrossesPieces();
@@ -275,6 +279,55 @@ void TestStore::transactionObjectRollsBackUnlessCommitted()
     back->moveNext();
     QVERIFY(back->eof());
     QVERIFY(!c->inTransaction());
+}
+
+void TestStore::writeLocksFollowTheWork_data()
+{
+    QTest::addColumn<WriteScope>("held");
+    QTest::addColumn<WriteScope>("wanted");
+    QTest::addColumn<bool>("waits");
+    const WriteScope one = WriteScope::student(Value(101)), two = WriteScope::student(Value(102)), store;
+    QTest::newRow("two students") << one << two << false;
+    QTest::newRow("one student twice") << one << WriteScope::student(Value(101.0)) << true;
+    QTest::newRow("a student and the item statistics") << one << WriteScope::itemStatistics() << false;
+    QTest::newRow("the item statistics twice") << WriteScope::itemStatistics() << WriteScope::itemStatistics() << true;
+    QTest::newRow("the survey and a student") << WriteScope::survey() << one << false;
+    QTest::newRow("a student, then the whole store") << one << store << true;
+    QTest::newRow("the whole store, then a student") << store << two << true;
+    // A number no lock can name locks the whole store.
+    QTest::newRow("a student without a whole number") << WriteScope::student(Value(101.5)) << two << true;
+}
+
+// On the server a transaction waits only for those that change what it changes; on the file store
+// every write transaction has the whole store.
+void TestStore::writeLocksFollowTheWork()
+{
+    if (!tavix::test::onServer())
+        QSKIP("the file store locks the whole store for every write transaction");
+    QFETCH(WriteScope, held);
+    QFETCH(WriteScope, wanted);
+    QFETCH(bool, waits);
+    StoreFixture f;
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    ConnectionPtr a = f.connect(), b = f.connect();
+    QVERIFY(a && b);
+    QString error;
+    QVERIFY2(a->beginFor(held, &error), qPrintable(error));
+    // The second connection gives up on a lock it would wait for after a second.
+    QVERIFY2(b->execute(QStringLiteral("SET lock_timeout = '1s'"), &error), qPrintable(error));
+    const bool began = b->beginFor(wanted, &error);
+    QVERIFY2(began != waits, qPrintable(error));
+    if (began) {
+        QVERIFY2(b->commit(&error), qPrintable(error));
+    } else {
+        QVERIFY2(error.contains(QStringLiteral("lock")), qPrintable(error));
+        // Once the first commits, the second has its lock.
+        QVERIFY2(a->commit(&error), qPrintable(error));
+        QVERIFY2(b->beginFor(wanted, &error), qPrintable(error));
+        QVERIFY2(b->commit(&error), qPrintable(error));
+        return;
+    }
+    QVERIFY2(a->commit(&error), qPrintable(error));
 }
 
 void TestStore::secondConnectionSeesChangesAfterMoveFirst()
