@@ -286,16 +286,16 @@ void TestStore::writeLocksFollowTheWork_data()
     QTest::addColumn<WriteScope>("held");
     QTest::addColumn<WriteScope>("wanted");
     QTest::addColumn<bool>("waits");
-    const WriteScope one = WriteScope::student(Value(101)), two = WriteScope::student(Value(102)), store;
+    const WriteScope one = WriteScope::student(Value(917301)), two = WriteScope::student(Value(917302)), store;
     QTest::newRow("two students") << one << two << false;
-    QTest::newRow("one student twice") << one << WriteScope::student(Value(101.0)) << true;
+    QTest::newRow("one student twice") << one << WriteScope::student(Value(917301.0)) << true;
     QTest::newRow("a student and the item statistics") << one << WriteScope::itemStatistics() << false;
     QTest::newRow("the item statistics twice") << WriteScope::itemStatistics() << WriteScope::itemStatistics() << true;
     QTest::newRow("the survey and a student") << WriteScope::survey() << one << false;
     QTest::newRow("a student, then the whole store") << one << store << true;
     QTest::newRow("the whole store, then a student") << store << two << true;
     // A number no lock can name locks the whole store.
-    QTest::newRow("a student without a whole number") << WriteScope::student(Value(101.5)) << two << true;
+    QTest::newRow("a student without a whole number") << WriteScope::student(Value(917301.5)) << two << true;
 }
 
 // On the server a transaction waits only for those that change what it changes; on the file store
@@ -313,8 +313,12 @@ void TestStore::writeLocksFollowTheWork()
     QVERIFY(a && b);
     QString error;
     QVERIFY2(a->beginFor(held, &error), qPrintable(error));
-    // The second connection gives up on a lock it would wait for after a second.
-    QVERIFY2(b->execute(QStringLiteral("SET lock_timeout = '1s'"), &error), qPrintable(error));
+    // The second connection gives up on a lock it waits for: soon where it should wait, late where
+    // it should not (the tests beside this one on the server may hold the store's lock a while).
+    const auto timeout = [&](const char* t) {
+        return b->execute(QStringLiteral("SET lock_timeout = '%1'").arg(QLatin1String(t)), &error);
+    };
+    QVERIFY2(timeout(waits ? "300ms" : "60s"), qPrintable(error));
     const bool began = b->beginFor(wanted, &error);
     QVERIFY2(began != waits, qPrintable(error));
     if (began) {
@@ -323,6 +327,7 @@ void TestStore::writeLocksFollowTheWork()
         QVERIFY2(error.contains(QStringLiteral("lock")), qPrintable(error));
         // Once the first commits, the second has its lock.
         QVERIFY2(a->commit(&error), qPrintable(error));
+        QVERIFY2(timeout("60s"), qPrintable(error));
         QVERIFY2(b->beginFor(wanted, &error), qPrintable(error));
         QVERIFY2(b->commit(&error), qPrintable(error));
         return;
