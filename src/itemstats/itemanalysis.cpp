@@ -322,7 +322,12 @@ bool gatherOnServer(const ConnectionPtr& connection, const Progress& progress, A
     if (progress && r.attempts > 0)
         progress(0, r.attempts);
     QVector<QVector<Value>> rows;
-    if (!postgresCall(*connection, QString::fromLatin1(kServerAttempts), {}, &rows, why) ||
+    // The server cannot know how many attempts the statement marks: it would sort every answer
+    // to group them. Grouping by hashing in memory is the fast way, for this transaction only.
+    if (!postgresCall(*connection,
+                      QStringLiteral("SELECT set_config('work_mem', '64MB', true), set_config('enable_sort', 'off', true)"),
+                      {}, nullptr, why) ||
+        !postgresCall(*connection, QString::fromLatin1(kServerAttempts), {}, &rows, why) ||
         !postgresCall(*connection, QString::fromLatin1(kServerOddlyMarked), {}, nullptr, why)) {
         *why = kStaTst + QStringLiteral(": ") + *why;
         return false;
@@ -346,6 +351,84 @@ bool gatherOnServer(const ConnectionPtr& connection, const Progress& progress, A
     return true;
 }
 
+// An array of the server's text form of numbers (null for none).
+QByteArray numberArray(const std::vector<Value>& values)
+{
+    QByteArray out = "{";
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        const auto n = values[i].toNumber();
+        out += values[i].isNull() || !n ? QByteArray("NULL") : QByteArray::number(*n, 'g', 17);
+    }
+    return out + '}';
+}
+
+// Tasks on the server: the rows read in one statement and the counters that grew and the four
+// ratios of every row that received answers written in one more, by the same rules as writeTasks.
+bool writeTasksOnServer(const ConnectionPtr& connection, const Sums& sums, AnalysisResult& r, QString* why)
+{
+    QVector<QVector<Value>> rows;
+    if (!postgresCall(*connection,
+                      QStringLiteral("SELECT _rowkey, numdis, numtz, kolv, n1, n2, n3, n4, s1, s2, s3, s4, s5 FROM tasks "
+                                     "ORDER BY _rowkey"),
+                      {}, &rows, why)) {
+        *why = kTasks + QStringLiteral(": ") + *why;
+        return false;
+    }
+    // By column: the row key, KolV, N1..N4, S1..S5, Kre, Ktr, Kin, Kds.
+    std::array<std::vector<Value>, 15> columns;
+    for (const QVector<Value>& row : std::as_const(rows)) {
+        if (row.size() != 13)
+            return failWith(why, kTasks + QStringLiteral(": сервер вернул не те столбцы"));
+        const auto numDis = keyNumber(row[1]), numTZ = keyNumber(row[2]);
+        if (!numDis || !numTZ)
+            continue;
+        const auto found = sums.find(Key{{*numDis, *numTZ, 0, 0}});
+        if (found == sums.end())
+            continue;
+        const ItemCounters& add = found->second;
+        const auto counter = [&](int column) { return qint64(std::llround(row[column].numberOr(0))); };
+        ItemCounters c;
+        c.KolV = counter(3) + add.KolV;
+        columns[0].push_back(row[0]);
+        columns[1].push_back(Value(double(c.KolV)));
+        // A counter that received nothing keeps its value, even none.
+        for (int i = 1; i <= 4; ++i) {
+            c.N[i] = counter(3 + i) + add.N[i];
+            columns[size_t(1 + i)].push_back(add.N[i] != 0 ? Value(double(c.N[i])) : row[3 + i]);
+        }
+        for (int j = 1; j <= 5; ++j) {
+            c.S[j] = counter(7 + j) + add.S[j];
+            columns[size_t(5 + j)].push_back(add.S[j] != 0 ? Value(double(c.S[j])) : row[7 + j]);
+        }
+        const ItemRatios k = itemRatios(c);
+        columns[11].push_back(Value(k.Kre));
+        columns[12].push_back(Value(k.Ktr));
+        columns[13].push_back(Value(k.Kin));
+        columns[14].push_back(Value(k.Kds));
+    }
+    if (columns[0].empty())
+        return true;
+    QVector<QByteArray> params;
+    for (const auto& column : columns)
+        params << numberArray(column);
+    if (!postgresCall(*connection,
+                      QStringLiteral(
+                          "UPDATE tasks AS t SET kolv = v.kolv, n1 = v.n1, n2 = v.n2, n3 = v.n3, n4 = v.n4, s1 = v.s1, "
+                          "s2 = v.s2, s3 = v.s3, s4 = v.s4, s5 = v.s5, kre = v.kre, ktr = v.ktr, kin = v.kin, kds = v.kds "
+                          "FROM unnest($1::bigint[], $2::float8[], $3::float8[], $4::float8[], $5::float8[], "
+                          "$6::float8[], $7::float8[], $8::float8[], $9::float8[], $10::float8[], $11::float8[], "
+                          "$12::float8[], $13::float8[], $14::float8[], $15::float8[]) AS v(k, kolv, n1, n2, n3, n4, s1, "
+                          "s2, s3, s4, s5, kre, ktr, kin, kds) WHERE t._rowkey = v.k"),
+                      params, nullptr, why)) {
+        *why = kTasks + QStringLiteral(": ") + *why;
+        return false;
+    }
+    r.tasksChanged = qint64(columns[0].size());
+    return true;
+}
+
 } // namespace
 
 bool RunItemAnalysis(ConnectionPtr connection, const Progress& progress, AnalysisResult* result, QString* error)
@@ -359,7 +442,7 @@ bool RunItemAnalysis(ConnectionPtr connection, const Progress& progress, Analysi
     if (connection && postgresEngine(*connection)) {
         const bool ok = transaction.begin(WriteScope::itemStatistics(), &why) &&
                         gatherOnServer(connection, progress, r, &sums, &why) &&
-                        (sums.empty() || writeTasks(connection, sums, r, &why)) && transaction.commit(&why);
+                        (sums.empty() || writeTasksOnServer(connection, sums, r, &why)) && transaction.commit(&why);
         if (!ok)
             return failWith(error, why);
         if (progress && r.attempts > 0)
