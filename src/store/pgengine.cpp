@@ -225,9 +225,113 @@ struct Session {
 
     QString errorText() const { return trimmedMessage(PQerrorMessage(conn)); }
 
+    // Inserts sent without waiting for their answers (libpq's pipeline mode), inside a
+    // transaction: the answers are read before anything else is sent, and the first failure among
+    // them fails that next statement (the transaction is lost with it, as it would be anyway).
+    int pending = 0;
+    // By table (lower case): whether its inserts may be sent so, and the row keys reserved for them.
+    QHash<QString, bool> deferrable;
+    QHash<QString, QVector<qint64>> reservedKeys;
+
+    bool flushPending(QString* error)
+    {
+        if (pending == 0)
+            return true;
+        PQpipelineSync(conn);
+        QString first;
+        int nulls = 0;
+        for (;;) {
+            Result r(PQgetResult(conn));
+            if (!r) {
+                if (PQstatus(conn) == CONNECTION_BAD || ++nulls > pending + 2)
+                    break;
+                continue;
+            }
+            const ExecStatusType status = PQresultStatus(r.get());
+            if (status == PGRES_PIPELINE_SYNC)
+                break;
+            if (status != PGRES_COMMAND_OK && status != PGRES_PIPELINE_ABORTED && first.isEmpty())
+                first = trimmedMessage(PQresultErrorMessage(r.get()));
+        }
+        pending = 0;
+        PQexitPipelineMode(conn);
+        if (first.isEmpty() && PQstatus(conn) == CONNECTION_BAD)
+            first = errorText();
+        return first.isEmpty() || failWith(error, first);
+    }
+
+    // Sends an insert without waiting (see pending).
+    bool sendDeferred(const QString& sql, const QVector<QByteArray>& params, QString* error)
+    {
+        if (pending == 0 && PQenterPipelineMode(conn) != 1)
+            return failWith(error, errorText());
+        const QByteArray text = sql.toUtf8();
+        QVector<const char*> values(params.size());
+        for (int i = 0; i < params.size(); ++i)
+            values[i] = params[i].isNull() ? nullptr : params[i].constData();
+        if (PQsendQueryParams(conn, text.constData(), int(params.size()), nullptr, values.constData(), nullptr, nullptr,
+                              0) != 1) {
+            const QString why = errorText();
+            flushPending(nullptr);
+            return failWith(error, why);
+        }
+        ++pending;
+        // A few dozen answers at a time, so that neither side's buffers ever fill.
+        return pending < 64 || flushPending(error);
+    }
+
+    // Whether the inserts into `table` may be sent without waiting: a table (not a view) whose
+    // row key's sequence this role may draw from and whose other columns have no defaults (the
+    // row stored is then the row sent). Asked once a table.
+    bool mayDefer(const QString& tableKey, const QString& table)
+    {
+        if (const auto it = deferrable.constFind(tableKey); it != deferrable.constEnd())
+            return *it;
+        QString ignored;
+        Result r = run(QStringLiteral("SELECT c.relkind = 'r' AND s IS NOT NULL AND has_sequence_privilege(s, 'USAGE') "
+                                      "AND NOT EXISTS (SELECT 1 FROM pg_attribute a WHERE a.attrelid = c.oid AND "
+                                      "a.attnum > 0 AND a.atthasdef AND a.attname <> $2) "
+                                      "FROM pg_class c, pg_get_serial_sequence($1, $2) s WHERE c.oid = $1::regclass"),
+                       {table.toUtf8(), kRowKey.toUtf8()}, &ignored);
+        // Asked of a table a statement has just read, it does not fail; whatever it says, it is
+        // asked once.
+        const bool ok = r && PQntuples(r.get()) == 1 && PQgetvalue(r.get(), 0, 0)[0] == 't';
+        deferrable.insert(tableKey, ok);
+        return ok;
+    }
+
+    // A row key for an insert into `table`, from a block reserved of its sequence.
+    bool reserveKey(const QString& tableKey, const QString& table, qint64* key, QString* error)
+    {
+        QVector<qint64>& keys = reservedKeys[tableKey];
+        if (keys.isEmpty()) {
+            Result r = run(QStringLiteral("SELECT nextval(pg_get_serial_sequence($1, $2)) FROM generate_series(1, 64) "
+                                          "ORDER BY 1 DESC"),
+                           {table.toUtf8(), kRowKey.toUtf8()}, error);
+            if (!r)
+                return false;
+            for (int i = 0; i < PQntuples(r.get()); ++i)
+                keys << QByteArray(PQgetvalue(r.get(), i, 0)).toLongLong();
+            if (keys.isEmpty())
+                return failWith(error, QStringLiteral("В таблице %1 нет ключа строк %2").arg(table, kRowKey));
+        }
+        *key = keys.takeLast();
+        return true;
+    }
+
+    // What is known of the tables goes when a script may have made or changed them.
+    void forgetTables()
+    {
+        catalogRead = false;
+        deferrable.clear();
+        reservedKeys.clear();
+    }
+
     // Runs one statement with text parameters; null with the server's message on failure.
     Result run(const QString& sql, const QVector<QByteArray>& params, QString* error)
     {
+        if (!flushPending(error))
+            return nullptr;
         reconnectIfLost();
         const QByteArray text = sql.toUtf8();
         QVector<const char*> values(params.size());
@@ -241,6 +345,8 @@ struct Session {
     // Runs statements without parameters (more than one allowed).
     Result runScript(const QString& sql, QString* error)
     {
+        if (!flushPending(error))
+            return nullptr;
         reconnectIfLost();
         Result r(PQexec(conn, sql.toUtf8().constData()));
         return checked(std::move(r), error);
@@ -489,6 +595,11 @@ public:
     {
         if (m_table.isEmpty())
             return readOnly(error);
+        // Inside a transaction the row goes without waiting for the server's answer, under a key
+        // reserved beforehand: a run's answers cost one round trip, not one each.
+        if (!cols.isEmpty() && PQtransactionStatus(m_session->conn) != PQTRANS_IDLE &&
+            m_session->mayDefer(m_tableKey, m_table))
+            return insertDeferred(cols, values, key, error);
         QString sql;
         QVector<QByteArray> params;
         if (cols.isEmpty()) {
@@ -513,6 +624,36 @@ public:
         m_insertedKey = *key;
         m_insertedRow = rowByName(r.get());
         tellCursors(m_tableKey, *key, true);
+        return true;
+    }
+
+    bool insertDeferred(const QVector<int>& cols, const QVector<Value>& values, qint64* key, QString* error)
+    {
+        qint64 k = 0;
+        if (!m_session->reserveKey(m_tableKey, m_table, &k, error))
+            return false;
+        QStringList names{kRowKey}, marks{QStringLiteral("$1")};
+        QVector<QByteArray> params{QByteArray::number(k)};
+        QVector<Value> row(m_columns.size());
+        for (int i = 0; i < cols.size(); ++i) {
+            names << quotedName(m_columns[cols[i]].name);
+            marks << QStringLiteral("$%1").arg(i + 2);
+            const Value& v = values.value(i);
+            params << parameterText(v);
+            // As the server gives it back: a single narrowed.
+            const auto n = v.toNumber();
+            row[cols[i]] = m_columns[cols[i]].type == FieldType::Single && v.kind() == Value::Kind::Number && n
+                               ? Value(double(float(*n)))
+                               : v;
+        }
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) OVERRIDING SYSTEM VALUE VALUES (%3)")
+                                .arg(m_table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        if (!m_session->sendDeferred(sql, params, error))
+            return false;
+        *key = k;
+        m_insertedKey = k;
+        m_insertedRow = row;
+        tellCursors(m_tableKey, k, true);
         return true;
     }
 
@@ -657,6 +798,7 @@ public:
         if (!m_inTransaction)
             return noTransaction(error);
         m_inTransaction = false;
+        m_session->flushPending(nullptr); // whatever the inserts not yet answered say, they go
         if (PQtransactionStatus(m_session->conn) == PQTRANS_IDLE)
             return true;
         return m_session->runScript(QStringLiteral("ROLLBACK"), error) != nullptr;
@@ -666,7 +808,7 @@ public:
     {
         const QString script = postgresScript(sql);
         const bool ok = m_session->runScript(script, error) != nullptr;
-        m_session->catalogRead = false; // the script may have made or changed tables
+        m_session->forgetTables(); // the script may have made or changed tables
         return ok;
     }
     QString path() const override { return m_session->display; }
@@ -1005,7 +1147,7 @@ bool postgresRunScript(Connection& connection, const QString& sql, QString* erro
     if (!pg)
         return failWith(error, QStringLiteral("Соединение открыто не с сервером PostgreSQL"));
     const bool ok = pg->session().runScript(sql, error) != nullptr;
-    pg->session().catalogRead = false;
+    pg->session().forgetTables();
     pg->session().guarded = -1;
     return ok;
 }
@@ -1109,6 +1251,8 @@ bool postgresCopyIn(Connection& connection, const QString& table, const QStringL
     auto* pg = dynamic_cast<PgConnection*>(&connection.engineConnection());
     if (!pg)
         return failWith(error, QStringLiteral("Соединение открыто не с сервером PostgreSQL"));
+    if (!pg->session().flushPending(error))
+        return false;
     PGconn* conn = pg->session().conn;
     QStringList names;
     for (const QString& c : columns)

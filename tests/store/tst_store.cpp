@@ -49,6 +49,8 @@ private slots:
     void newRowIsWrittenAndSeen();
     void rolledBackTransactionLeavesNothing();
     void transactionObjectRollsBackUnlessCommitted();
+    void insertsOfATransactionAreStoredOrFailTogether_data();
+    void insertsOfATransactionAreStoredOrFailTogether();
     void writeLocksFollowTheWork_data();
     void writeLocksFollowTheWork();
     void secondConnectionSeesChangesAfterMoveFirst();
@@ -279,6 +281,68 @@ void TestStore::transactionObjectRollsBackUnlessCommitted()
     back->moveNext();
     QVERIFY(back->eof());
     QVERIFY(!c->inTransaction());
+}
+
+void TestStore::insertsOfATransactionAreStoredOrFailTogether_data()
+{
+    QTest::addColumn<bool>("twice"); // the last row a second time: the run's key is unique
+    QTest::newRow("thirty runs") << false;
+    QTest::newRow("thirty runs, the last one twice") << true;
+}
+
+// The rows a transaction adds are read back as stored, also before the commit; a row the store
+// refuses (on the server possibly only when the next statement or the commit is sent) fails the
+// transaction with the store's reason, and none of its rows stays.
+void TestStore::insertsOfATransactionAreStoredOrFailTogether()
+{
+    QFETCH(bool, twice);
+    StoreFixture f;
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    ConnectionPtr c = f.connect();
+    auto tst = tavix::test::openRows(c, QStringLiteral("Select * from StaTst"));
+    QVERIFY(tst);
+    QString error;
+    Transaction t(c);
+    QVERIFY2(t.begin(&error), qPrintable(error));
+    bool refused = false;
+    for (int n = 1; n <= (twice ? 31 : 30) && !refused; ++n) {
+        tst->addNew();
+        QVERIFY(tst->setField(QStringLiteral("NumZach"), Value(512)));
+        QVERIFY(tst->setField(QStringLiteral("NumDis"), Value(7)));
+        QVERIFY(tst->setField(QStringLiteral("NumRazd"), Value(1)));
+        QVERIFY(tst->setField(QStringLiteral("NumPpRazd"), Value(qMin(n, 30))));
+        QVERIFY(tst->setField(QStringLiteral("Res"), Value(n + 0.1)));
+        QVERIFY(tst->setField(QStringLiteral("Mark"), Value(QStringLiteral(" 5"))));
+        QVERIFY(tst->setField(QStringLiteral("Datt"), Value(QDate(2026, 12, n))));
+        refused = !tst->update();
+        if (refused) {
+            error = tst->lastError();
+            tst->cancelUpdate();
+            break;
+        }
+        // The row stands as stored: the single narrowed, the text as given.
+        QCOMPARE(tst->field(QStringLiteral("Res")), Value(double(float(n + 0.1))));
+        QCOMPARE(tst->field(QStringLiteral("Mark")), Value(QStringLiteral(" 5")));
+        QCOMPARE(tst->field(QStringLiteral("PD1")), Value());
+    }
+    const bool committed = !refused && t.commit(&error);
+    QCOMPARE(committed, !twice);
+    const QString all = QStringLiteral("Select * from StaTst");
+    if (twice) {
+        QVERIFY2(error.contains(QStringLiteral("unique"), Qt::CaseInsensitive), qPrintable(error));
+        QVERIFY(t.rollback(&error));
+        QCOMPARE(tavix::test::countRows(f.connect(), all), 0);
+        return;
+    }
+    QCOMPARE(tavix::test::countRows(f.connect(), all), 30);
+    auto back = tavix::test::openRows(f.connect(), all);
+    for (int n = 1; n <= 30; ++n, back->moveNext()) {
+        QVERIFY(!back->eof());
+        QCOMPARE(back->field(QStringLiteral("NumPpRazd")), Value(n));
+        QCOMPARE(back->field(QStringLiteral("Res")), Value(double(float(n + 0.1))));
+        QCOMPARE(back->field(QStringLiteral("Datt")), Value(QDate(2026, 12, n)));
+    }
+    QVERIFY(back->eof());
 }
 
 void TestStore::writeLocksFollowTheWork_data()
