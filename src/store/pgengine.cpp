@@ -232,6 +232,13 @@ struct Session {
     // By table (lower case): whether its inserts may be sent so, and the row keys reserved for them.
     QHash<QString, bool> deferrable;
     QHash<QString, QVector<qint64>> reservedKeys;
+    // The columns of a keyed statement with placeholders, by the statement read: a statement
+    // prepared again (a student's rows at every run) reads nothing until its values are given.
+    struct Shape {
+        QVector<Column> columns;
+        QVector<int> resultColumns;
+    };
+    QHash<QString, Shape> shapes;
 
     bool flushPending(QString* error)
     {
@@ -325,6 +332,7 @@ struct Session {
         catalogRead = false;
         deferrable.clear();
         reservedKeys.clear();
+        shapes.clear();
     }
 
     // Runs one statement with text parameters; null with the server's message on failure.
@@ -484,9 +492,21 @@ public:
                                  .arg(m_paramCount + 1)
                                  .arg(m_paramCount + 2);
             }
+            if (m_paramCount > 0) {
+                if (const auto it = m_session->shapes.constFind(m_fetchSql); it != m_session->shapes.constEnd()) {
+                    m_columns = it->columns;
+                    m_resultColumns = it->resultColumns;
+                    m_atEnd = true;
+                    m_lastPiece = true;
+                    return true;
+                }
+            }
             QString ignored;
-            if (fetch(kBeforeFirstKey, &ignored))
+            if (fetch(kBeforeFirstKey, &ignored)) {
+                if (m_paramCount > 0)
+                    m_session->shapes.insert(m_fetchSql, {m_columns, m_resultColumns});
                 return true;
+            }
         }
         // Anything else is read whole and cannot be written back; its read must be the
         // statement's own, and a failure is the statement's own message.
@@ -784,6 +804,23 @@ public:
     {
         if (!m_inTransaction)
             return noTransaction(error);
+        if (m_session->pending > 0) {
+            // The commit goes with the inserts not yet answered, in the same round trip. After a
+            // refused one the server does not run it: the transaction is rolled back here, as a
+            // commit of a spoiled transaction does.
+            QString why;
+            const bool sent = m_session->sendDeferred(QStringLiteral("COMMIT"), {}, &why);
+            const bool answered = m_session->flushPending(why.isEmpty() ? &why : nullptr);
+            if (sent && answered && PQtransactionStatus(m_session->conn) == PQTRANS_IDLE) {
+                m_inTransaction = false;
+                return true;
+            }
+            m_inTransaction = false;
+            QString ignored;
+            if (PQtransactionStatus(m_session->conn) != PQTRANS_IDLE)
+                m_session->runScript(QStringLiteral("ROLLBACK"), &ignored);
+            return failWith(error, why.isEmpty() ? QStringLiteral("Сервер отменил транзакцию после ошибки в ней") : why);
+        }
         Result r = m_session->runScript(QStringLiteral("COMMIT"), error);
         if (!r)
             return false;

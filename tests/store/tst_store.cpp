@@ -53,6 +53,7 @@ private slots:
     void insertsOfATransactionAreStoredOrFailTogether();
     void writeLocksFollowTheWork_data();
     void writeLocksFollowTheWork();
+    void cleanupTestCase();
     void secondConnectionSeesChangesAfterMoveFirst();
     void writesSucceedWhileAnotherCursorIsOpen();
     void longScanCrossesPieces();
@@ -68,6 +69,9 @@ private slots:
     void hiddenRowKeyIsNoField();
     void unreachableServerIsNamedWithItsReason();
     void byteColumnRefusesWhatNoByteHolds();
+
+private:
+    QString m_lockDatabase; // a database of its own for the lock test (the other tests' locks are elsewhere)
 };
 
 // The same cases run on the file and, as tst_store_pg, on the test server.
@@ -330,8 +334,9 @@ void TestStore::insertsOfATransactionAreStoredOrFailTogether()
     const QString all = QStringLiteral("Select * from StaTst");
     if (twice) {
         QVERIFY2(error.contains(QStringLiteral("unique"), Qt::CaseInsensitive), qPrintable(error));
-        QVERIFY(t.rollback(&error));
+        t.rollback(&error); // the server has rolled it back already when the commit failed
         QCOMPARE(tavix::test::countRows(f.connect(), all), 0);
+        QVERIFY(!c->inTransaction());
         return;
     }
     QCOMPARE(tavix::test::countRows(f.connect(), all), 30);
@@ -371,14 +376,26 @@ void TestStore::writeLocksFollowTheWork()
     QFETCH(WriteScope, held);
     QFETCH(WriteScope, wanted);
     QFETCH(bool, waits);
-    StoreFixture f;
-    QVERIFY2(f.ok(), qPrintable(f.error()));
-    ConnectionPtr a = f.connect(), b = f.connect();
-    QVERIFY(a && b);
+    // Locks are the database's: the tests beside this one on the server take the store's lock in
+    // theirs, and a lock they queue for behind this test's would hold this test up.
+    ConnectionSettings settings;
+    QVERIFY(tavix::test::serverSettings(&settings));
     QString error;
+    if (m_lockDatabase.isEmpty()) {
+        ConnectionPtr outside = DataStore::open(settings, &error);
+        QVERIFY2(outside, qPrintable(error));
+        const QString name = QStringLiteral("tavix_locks_%1").arg(QCoreApplication::applicationPid());
+        QVERIFY2(outside->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name), &error) &&
+                     outside->execute(QStringLiteral("CREATE DATABASE %1").arg(name), &error),
+                 qPrintable(error));
+        m_lockDatabase = name;
+    }
+    settings.dbname = m_lockDatabase;
+    ConnectionPtr a = DataStore::open(settings, &error), b = DataStore::open(settings, &error);
+    QVERIFY2(a && b, qPrintable(error));
     QVERIFY2(a->beginFor(held, &error), qPrintable(error));
     // The second connection gives up on a lock it waits for: soon where it should wait, late where
-    // it should not (the tests beside this one on the server may hold the store's lock a while).
+    // it should not.
     const auto timeout = [&](const char* t) {
         return b->execute(QStringLiteral("SET lock_timeout = '%1'").arg(QLatin1String(t)), &error);
     };
@@ -397,6 +414,17 @@ void TestStore::writeLocksFollowTheWork()
         return;
     }
     QVERIFY2(a->commit(&error), qPrintable(error));
+}
+
+void TestStore::cleanupTestCase()
+{
+    if (m_lockDatabase.isEmpty())
+        return;
+    ConnectionSettings settings;
+    QString error;
+    ConnectionPtr outside = tavix::test::serverSettings(&settings) ? DataStore::open(settings, &error) : nullptr;
+    if (!outside || !outside->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_lockDatabase), &error))
+        qWarning("database %s left on the server: %s", qPrintable(m_lockDatabase), qPrintable(error));
 }
 
 void TestStore::secondConnectionSeesChangesAfterMoveFirst()
