@@ -12,6 +12,8 @@
 // other as on the file store; a transaction of one student's rows (or of the item statistics, or
 // the survey) takes that scope's lock and the store's shared: seats of different students never
 // wait for each other, and a counter read inside a transaction stays right until it commits.
+// Inside a transaction inserts go without waiting for the server's answers (pipeline mode) under
+// row keys reserved beforehand; a row the server refuses fails the next statement or the commit.
 
 #include "store/datastore.h"
 
