@@ -471,6 +471,10 @@ public:
                                                     QRegularExpression::CaseInsensitiveOption);
         if (!m_sql.contains(selectStart))
             return failWith(error, QStringLiteral("Допускаются только запросы на выборку: %1").arg(m_sql));
+        // A write not yet answered that the server refused fails this statement with its reason
+        // (the trial read below would only say the transaction is lost).
+        if (!m_session->flushPending(error))
+            return false;
         const QString numbered = numberedPlaceholders(m_sql, &m_paramCount);
         m_params.fill(QByteArray(), m_paramCount); // until set, a look-up finds nothing
         const ParsedSelect p = parseSelect(numbered);

@@ -290,8 +290,11 @@ void TestStore::transactionObjectRollsBackUnlessCommitted()
 void TestStore::insertsOfATransactionAreStoredOrFailTogether_data()
 {
     QTest::addColumn<bool>("twice"); // the last row a second time: the run's key is unique
-    QTest::newRow("thirty runs") << false;
-    QTest::newRow("thirty runs, the last one twice") << true;
+    QTest::addColumn<bool>("readFirst"); // a statement read before the commit
+    QTest::newRow("thirty runs") << false << false;
+    QTest::newRow("thirty runs, then a read") << false << true;
+    QTest::newRow("thirty runs, the last one twice") << true << false;
+    QTest::newRow("thirty runs, the last one twice, then a read") << true << true;
 }
 
 // The rows a transaction adds are read back as stored, also before the commit; a row the store
@@ -300,6 +303,7 @@ void TestStore::insertsOfATransactionAreStoredOrFailTogether_data()
 void TestStore::insertsOfATransactionAreStoredOrFailTogether()
 {
     QFETCH(bool, twice);
+    QFETCH(bool, readFirst);
     StoreFixture f;
     QVERIFY2(f.ok(), qPrintable(f.error()));
     ConnectionPtr c = f.connect();
@@ -328,6 +332,10 @@ void TestStore::insertsOfATransactionAreStoredOrFailTogether()
         QCOMPARE(tst->field(QStringLiteral("Res")), Value(double(float(n + 0.1))));
         QCOMPARE(tst->field(QStringLiteral("Mark")), Value(QStringLiteral(" 5")));
         QCOMPARE(tst->field(QStringLiteral("PD1")), Value());
+    }
+    if (readFirst && !refused) {
+        // On the server the refused row's reason comes with this statement, not "transaction lost".
+        refused = !Recordset::open(c, QStringLiteral("Select * from StaDis"), &error);
     }
     const bool committed = !refused && t.commit(&error);
     QCOMPARE(committed, !twice);
