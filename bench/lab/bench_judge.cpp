@@ -70,7 +70,7 @@ int storingSeat(const QString& seatDir, const QVector<Value>& student, const QVe
         const QString run = judgedRun(seat, student, draw);
         seat::StoredRun result;
         const auto t0 = Clock::now();
-        if (!seat::storeRun(seat, run, 600, QDate(2026, 12, 31), &result, &why))
+        if (!seat::storeRun(seat, run, 600, QDate(2026, 12, 31), QString(), &result, &why))
             die(why);
         std::printf("%.3f\n", msSince(t0));
     }
@@ -191,7 +191,7 @@ int main(int argc, char* argv[])
         const QString run = judgedRun(seat, first, draw);
         seat::StoredRun result;
         const auto t0 = Clock::now();
-        if (!seat::storeRun(seat, run, 600, QDate(2026, 12, 31), &result, &why))
+        if (!seat::storeRun(seat, run, 600, QDate(2026, 12, 31), QString(), &result, &why))
             die(why);
         stored.ms.push_back(msSince(t0));
     }

@@ -9,10 +9,13 @@
 // 2. Opening the testing window's cursors (the candidates, StaDis, StaRaz, StaTst, ResTst) over
 //    the whole store.
 // 3. The item analysis of --attempts (20,000) attempts not yet counted.
+// 4. StoreResults by one seat on the server beside its floor, the same work in plain SQL in 7
+//    round trips, in 21 interleaved rounds.
 // Both stores are changed (runs added, counters raised): use scratch copies.
 
 #include "benchcommon.h"
 #include "itemstats/itemanalysis.h"
+#include "store/pgengine.h"
 #include "testing/assembly.h"
 #include "testing/storerun.h"
 
@@ -46,34 +49,132 @@ ConnectionPtr connect(const ConnectionSettings& s)
     return c;
 }
 
-// A seat: waits for `startMs` (epoch), then stores `runs` runs and prints each StoreResults' time.
-int seat(const QString& dir, qint64 startMs, int runs, int index)
+// The student `numZach` has chosen the discipline and entered the section of the sample run, as the
+// registration windows leave it: the rows its runs are numbered and counted on (not timed).
+SessionContext registered(const ConnectionPtr& c, int numZach)
 {
-    ConnectionPtr c = connect(settingsOf(dir));
+    SessionContext s = test::sampleStudent();
+    s.NumZach = Value(numZach);
+    s.KolPpDis = Value(0);
+    s.NumPpRazd = Value(0);
+    const QString dis = QString::number(s.NumDis.numberOr(0)), razd = QString::number(s.NumRazd.numberOr(0));
+    const QString key = QStringLiteral("NumZach = %1 AND NumDis = %2").arg(numZach).arg(dis);
+    QString why;
+    if (!c->execute(QStringLiteral("INSERT INTO StaDis (NumFacult, NumNaprav, NumDis, NumZach, KolPpDis, KolUpDis, Res, "
+                                   "Mark, Met) SELECT 1, 2, %1, %2, 0, 0, 0, '0', 0 WHERE NOT EXISTS (SELECT 1 FROM "
+                                   "StaDis WHERE %3);"
+                                   "INSERT INTO StaRaz (NumFacult, NumNaprav, NumDis, NumZach, NumRazd, NumPpRazd, "
+                                   "KolUpRazd, TiminRazd, Res, Probl, Met) SELECT 1, 2, %1, %2, %4, 0, 0, 0, 0, '', 0 "
+                                   "WHERE NOT EXISTS (SELECT 1 FROM StaRaz WHERE %3 AND NumRazd = %4)")
+                        .arg(dis)
+                        .arg(numZach)
+                        .arg(key, razd),
+                    &why))
+        die(why);
+    return s;
+}
+
+AppOptions sampleOptions()
+{
     AppOptions options;
     options.Norm3 = Value(50);
     options.Norm4 = Value(70);
     options.Norm5 = Value(85);
+    return options;
+}
+
+// One StoreResults of the sample run for `s`, on cursors opened before (not timed): its ms.
+double storeOnce(const ConnectionPtr& c, SessionContext& s, const test::SampleRun& run)
+{
+    QString why;
+    testing::StorageCursors cursors; // as the window opens them at its load
+    if (!test::openStorage(c, cursors, &why))
+        die(why);
+    const testing::Grade grade = testing::GradeTest(run.tally, run.assembly.kolTZ, s.NumRezh, sampleOptions(), s.Mark);
+    s.Probl = run.probl;
+    const auto t0 = Clock::now();
+    if (!testing::StoreResults(c, cursors, s, run.assembly, run.tally, grade, true, QDate(2025, 5, 14), &why))
+        die(why);
+    return msSince(t0);
+}
+
+// A seat: waits for `startMs` (epoch), then stores `runs` runs and prints each StoreResults' time.
+int seat(const QString& dir, qint64 startMs, int runs, int index)
+{
+    ConnectionPtr c = connect(settingsOf(dir));
     const test::SampleRun run = test::sampleRun(25, true);
-    SessionContext s = test::sampleStudent();
-    s.NumZach = Value(900000 + index);
-    s.KolPpDis = Value(0);
-    s.NumPpRazd = Value(0);
+    SessionContext s = registered(c, 900000 + index);
     while (QDateTime::currentMSecsSinceEpoch() < startMs)
         QThread::msleep(1);
-    QString why;
-    for (int n = 0; n < runs; ++n) {
-        testing::StorageCursors cursors; // as the window opens them at its load: not timed
-        if (!test::openStorage(c, cursors, &why))
-            die(why);
-        const testing::Grade grade = testing::GradeTest(run.tally, run.assembly.kolTZ, s.NumRezh, options, s.Mark);
-        s.Probl = run.probl;
-        const auto t0 = Clock::now();
-        if (!testing::StoreResults(c, cursors, s, run.assembly, run.tally, grade, true, QDate(2025, 5, 14), &why))
-            die(why);
-        std::printf("%.3f\n", msSince(t0));
-    }
+    for (int n = 0; n < runs; ++n)
+        std::printf("%.3f\n", storeOnce(c, s, run));
     return 0;
+}
+
+// The floor of StoreResults on the server: the same reads and writes of a student's run in plain
+// SQL in 7 round trips (the transaction and the student's lock; the discipline's row read and
+// written; the section's row read and written; the run; its 25 answers in one statement and the
+// commit).
+double storeFloor(const ConnectionPtr& c, int numZach)
+{
+    QString why;
+    QVector<QVector<Value>> rows;
+    const QByteArray zach = QByteArray::number(numZach);
+    const auto t0 = Clock::now();
+    const auto call = [&](const char* sql, const QVector<QByteArray>& params) {
+        if (!postgresCall(*c, QString::fromLatin1(sql), params, &rows, &why))
+            die(why);
+    };
+    if (!postgresRunScript(*c,
+                           QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock_shared(7631209401), "
+                                          "pg_advisory_xact_lock(1, %1)")
+                               .arg(numZach),
+                           &why))
+        die(why);
+    call("SELECT _rowkey, kolppdis FROM stadis WHERE numzach = $1 AND numdis = 3", {zach});
+    call("UPDATE stadis SET kolppdis = $1, mark = '5' WHERE _rowkey = $2",
+         {QByteArray::number(rows.value(0).value(1).numberOr(0) + 1), QByteArray::number(rows.value(0).value(0).numberOr(0), 'f', 0)});
+    call("SELECT _rowkey, numpprazd, timinrazd FROM staraz WHERE numzach = $1 AND numdis = 3 AND numrazd = 4", {zach});
+    const int numPpRazd = int(rows.value(0).value(1).numberOr(0)) + 1;
+    const QByteArray pp = QByteArray::number(numPpRazd);
+    call("UPDATE staraz SET numfacult = 1, numnaprav = 2, numpprazd = $1, res = 90, timinrazd = timinrazd + 1.5, "
+         "probl = 'x' WHERE _rowkey = $2",
+         {pp, QByteArray::number(rows.value(0).value(0).numberOr(0), 'f', 0)});
+    call("INSERT INTO statst (numfacult, numnaprav, numzach, numdis, numrazd, numpprazd, tr, wr, timintst, res, mark, "
+         "datt, indtr, dp1, dp2, dp3, dp4, dp5, dp6, met, pd1, ent) VALUES (1, 2, $1, 3, 4, $2, 20, 5, 1.5, 90, '5', "
+         "'2025-05-14', 2.5, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0, 0.5, 0.5)",
+         {zach, pp});
+    QString answers;
+    for (int i = 1; i <= 25; ++i)
+        answers += QStringLiteral("%1(1, 2, %2, 3, 4, %3, %4, 2, %5, 2, 1, 1, '1', '0', '0', '0', '0', '', NULL, 0.5, 0.5)")
+                       .arg(i > 1 ? QStringLiteral(", ") : QString())
+                       .arg(numZach)
+                       .arg(numPpRazd)
+                       .arg(i)
+                       .arg(1000 + i);
+    if (!postgresRunScript(*c,
+                           QStringLiteral("INSERT INTO restst (numfacult, numnaprav, numzach, numdis, numrazd, "
+                                          "numpprazd, numpor, nrezh, numtz, lvl, prav, typz, q1, q2, q3, q4, q5, vvtxt, "
+                                          "vvotv, pd1, ent) VALUES %1; COMMIT")
+                               .arg(answers),
+                           &why))
+        die(why);
+    return msSince(t0);
+}
+
+// StoreResults by one seat beside its floor, in interleaved rounds on two connections.
+std::pair<Stats, Stats> oneSeat(const ConnectionSettings& server, int rounds)
+{
+    ConnectionPtr program = connect(server), plain = connect(server);
+    const test::SampleRun run = test::sampleRun(25, true);
+    SessionContext s = registered(program, 950000);
+    registered(plain, 950001);
+    Stats st, floor;
+    for (int i = 0; i < rounds; ++i) {
+        st.ms.push_back(storeOnce(program, s, run));
+        floor.ms.push_back(storeFloor(plain, 950001));
+    }
+    return {st, floor};
 }
 
 Stats storeAtOnce(const QString& self, const QString& dir, int seats, int runs)
@@ -182,13 +283,18 @@ int main(int argc, char* argv[])
     std::printf("%-58s %12s %12s\n", "  90th percentile ms", fmtMs(percentile(fileStore.ms, 0.9)).c_str(),
                 fmtMs(percentile(serverStore.ms, 0.9)).c_str());
     std::printf("%-58s %12s %12s\n", "  max ms", fmtMs(fileStore.max()).c_str(), fmtMs(serverStore.max()).c_str());
+    const auto [single, floor] = oneSeat(server, 21);
+    std::printf("%-58s %12s %12s   (target <= 2 x the floor)\n", "StoreResults, 25 tasks, one seat: median ms", "",
+                fmtMs(single.median()).c_str());
+    std::printf("%-58s %12s %12s   server/floor %.2f\n", "  floor: the same in plain SQL, 7 round trips: median ms", "",
+                fmtMs(floor.median()).c_str(), single.median() / floor.median());
     const Stats fileOpen = openWindowCursors(file, 5);
     const Stats serverOpen = openWindowCursors(server, 5);
     std::printf("%-58s %12s %12s   (target < 100 on the server)\n", "testing window's cursors opened: median ms",
                 fmtMs(fileOpen.median()).c_str(), fmtMs(serverOpen.median()).c_str());
     const double fileAnalysis = itemAnalysis(file, attempts);
     const double serverAnalysis = itemAnalysis(server, attempts);
-    std::printf("item analysis of %6d attempts ms %25s %12s   server/file %.2f (target <= 2)\n", attempts,
+    std::printf("item analysis of %6d attempts ms %25s %12s   server/file %.2f (target <= 1.5)\n", attempts,
                 fmtMs(fileAnalysis).c_str(), fmtMs(serverAnalysis).c_str(), serverAnalysis / fileAnalysis);
     return 0;
 }

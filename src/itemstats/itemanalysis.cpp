@@ -1,6 +1,7 @@
 #include "itemstats/itemanalysis.h"
 
 #include "base/numbers.h"
+#include "store/pgengine.h"
 #include "store/walk.h"
 #include "store/statements.h"
 
@@ -308,6 +309,145 @@ bool writeTasks(const ConnectionPtr& connection, const Sums& sums, AnalysisResul
     });
 }
 
+// On a server store the attempts are marked and their answers summed by the server in one
+// statement, which returns one row for each group of answers alike (the same discipline, task,
+// verdict, kind, marks of a choice and attempt's mark) with how many there are; the groups are
+// folded in here by the same rules as the rows one by one. The server marks exactly the rows it
+// sums, so a run stored meanwhile is left for the next analysis.
+const char* const kServerAttempts = R"(
+WITH marked AS (UPDATE statst SET met = 1 WHERE met = 0
+                RETURNING numzach, numdis, numrazd, numpprazd, mark),
+groups AS (SELECT m.numdis, r.numtz, r.prav, r.typz,
+                  CASE WHEN r.typz IN (1, 2) THEN r.q1 END AS q1, CASE WHEN r.typz IN (1, 2) THEN r.q2 END AS q2,
+                  CASE WHEN r.typz IN (1, 2) THEN r.q3 END AS q3, CASE WHEN r.typz IN (1, 2) THEN r.q4 END AS q4,
+                  CASE WHEN r.typz IN (1, 2) THEN r.q5 END AS q5, m.mark, count(*) AS times
+           FROM marked m JOIN restst r ON r.numzach = m.numzach AND r.numdis = m.numdis AND r.numrazd = m.numrazd
+                AND r.numpprazd = m.numpprazd
+           GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10)
+SELECT (SELECT count(*) FROM marked) AS counted, g.* FROM (SELECT 1) AS one LEFT JOIN groups g ON true)";
+const char* const kServerOddlyMarked =
+    "UPDATE statst SET met = 1 WHERE met IS NULL OR met < 0 OR (met > 0 AND met < 1) OR met > 1";
+
+bool gatherOnServer(const ConnectionPtr& connection, const Progress& progress, AnalysisResult& r, Sums* sums,
+                    QString* why)
+{
+    auto count = Recordset::open(connection, sql::testRunCount(), why);
+    if (!count) {
+        *why = kStaTst + QStringLiteral(": ") + *why;
+        return false;
+    }
+    r.attempts = count->eof() ? 0 : qint64(count->field(QStringLiteral("Runs")).numberOr(0));
+    count.reset();
+    if (progress && r.attempts > 0)
+        progress(0, r.attempts);
+    QVector<QVector<Value>> rows;
+    // The server cannot know how many attempts the statement marks: it would sort every answer
+    // to group them. Grouping by hashing in memory is the fast way, for this transaction only.
+    if (!postgresCall(*connection,
+                      QStringLiteral("SELECT set_config('work_mem', '64MB', true), set_config('enable_sort', 'off', true)"),
+                      {}, nullptr, why) ||
+        !postgresCall(*connection, QString::fromLatin1(kServerAttempts), {}, &rows, why) ||
+        !postgresCall(*connection, QString::fromLatin1(kServerOddlyMarked), {}, nullptr, why)) {
+        *why = kStaTst + QStringLiteral(": ") + *why;
+        return false;
+    }
+    std::array<Value, 6> q;
+    for (const QVector<Value>& g : std::as_const(rows)) {
+        if (g.size() != 12)
+            return failWith(why, kStaTst + QStringLiteral(": сервер вернул не те столбцы"));
+        r.counted = qint64(g[0].numberOr(0));
+        const qint64 times = qint64(g[11].numberOr(0));
+        if (times == 0)
+            continue; // no answers at all
+        r.answers += times;
+        const auto numDis = keyNumber(g[1]), numTZ = keyNumber(g[2]);
+        if (!numDis || !numTZ)
+            continue;
+        for (int j = 1; j <= 5; ++j)
+            q[size_t(j)] = g[4 + j];
+        countAnswer((*sums)[Key{{*numDis, *numTZ, 0, 0}}], g[3], g[4], q, attemptFailed(g[10]), times);
+    }
+    return true;
+}
+
+// An array of the server's text form of numbers (null for none).
+QByteArray numberArray(const std::vector<Value>& values)
+{
+    QByteArray out = "{";
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        const auto n = values[i].toNumber();
+        out += values[i].isNull() || !n ? QByteArray("NULL") : QByteArray::number(*n, 'g', 17);
+    }
+    return out + '}';
+}
+
+// Tasks on the server: the rows read in one statement and the counters that grew and the four
+// ratios of every row that received answers written in one more, by the same rules as writeTasks.
+bool writeTasksOnServer(const ConnectionPtr& connection, const Sums& sums, AnalysisResult& r, QString* why)
+{
+    QVector<QVector<Value>> rows;
+    if (!postgresCall(*connection,
+                      QStringLiteral("SELECT _rowkey, numdis, numtz, kolv, n1, n2, n3, n4, s1, s2, s3, s4, s5 FROM tasks "
+                                     "ORDER BY _rowkey"),
+                      {}, &rows, why)) {
+        *why = kTasks + QStringLiteral(": ") + *why;
+        return false;
+    }
+    // By column: the row key, KolV, N1..N4, S1..S5, Kre, Ktr, Kin, Kds.
+    std::array<std::vector<Value>, 15> columns;
+    for (const QVector<Value>& row : std::as_const(rows)) {
+        if (row.size() != 13)
+            return failWith(why, kTasks + QStringLiteral(": сервер вернул не те столбцы"));
+        const auto numDis = keyNumber(row[1]), numTZ = keyNumber(row[2]);
+        if (!numDis || !numTZ)
+            continue;
+        const auto found = sums.find(Key{{*numDis, *numTZ, 0, 0}});
+        if (found == sums.end())
+            continue;
+        const ItemCounters& add = found->second;
+        const auto counter = [&](int column) { return qint64(std::llround(row[column].numberOr(0))); };
+        ItemCounters c;
+        c.KolV = counter(3) + add.KolV;
+        columns[0].push_back(row[0]);
+        columns[1].push_back(Value(double(c.KolV)));
+        // A counter that received nothing keeps its value, even none.
+        for (int i = 1; i <= 4; ++i) {
+            c.N[i] = counter(3 + i) + add.N[i];
+            columns[size_t(1 + i)].push_back(add.N[i] != 0 ? Value(double(c.N[i])) : row[3 + i]);
+        }
+        for (int j = 1; j <= 5; ++j) {
+            c.S[j] = counter(7 + j) + add.S[j];
+            columns[size_t(5 + j)].push_back(add.S[j] != 0 ? Value(double(c.S[j])) : row[7 + j]);
+        }
+        const ItemRatios k = itemRatios(c);
+        columns[11].push_back(Value(k.Kre));
+        columns[12].push_back(Value(k.Ktr));
+        columns[13].push_back(Value(k.Kin));
+        columns[14].push_back(Value(k.Kds));
+    }
+    if (columns[0].empty())
+        return true;
+    QVector<QByteArray> params;
+    for (const auto& column : columns)
+        params << numberArray(column);
+    if (!postgresCall(*connection,
+                      QStringLiteral(
+                          "UPDATE tasks AS t SET kolv = v.kolv, n1 = v.n1, n2 = v.n2, n3 = v.n3, n4 = v.n4, s1 = v.s1, "
+                          "s2 = v.s2, s3 = v.s3, s4 = v.s4, s5 = v.s5, kre = v.kre, ktr = v.ktr, kin = v.kin, kds = v.kds "
+                          "FROM unnest($1::bigint[], $2::float8[], $3::float8[], $4::float8[], $5::float8[], "
+                          "$6::float8[], $7::float8[], $8::float8[], $9::float8[], $10::float8[], $11::float8[], "
+                          "$12::float8[], $13::float8[], $14::float8[], $15::float8[]) AS v(k, kolv, n1, n2, n3, n4, s1, "
+                          "s2, s3, s4, s5, kre, ktr, kin, kds) WHERE t._rowkey = v.k"),
+                      params, nullptr, why)) {
+        *why = kTasks + QStringLiteral(": ") + *why;
+        return false;
+    }
+    r.tasksChanged = qint64(columns[0].size());
+    return true;
+}
+
 } // namespace
 
 bool RunItemAnalysis(ConnectionPtr connection, const Progress& progress, AnalysisResult* result, QString* error,
@@ -315,6 +455,21 @@ bool RunItemAnalysis(ConnectionPtr connection, const Progress& progress, Analysi
 {
     AnalysisResult r;
     QString why;
+    // Two analyses at once wait for each other; storing seats go on (a run's rows come at its commit).
+    if (connection && postgresEngine(*connection)) {
+        Transaction transaction(connection);
+        Sums sums;
+        const bool ok = transaction.begin(WriteScope::itemStatistics(), &why) &&
+                        gatherOnServer(connection, progress, r, &sums, &why) &&
+                        (sums.empty() || writeTasksOnServer(connection, sums, r, &why)) && transaction.commit(&why);
+        if (!ok)
+            return failWith(error, why);
+        if (progress && r.attempts > 0)
+            progress(r.attempts, r.attempts);
+        if (result)
+            *result = r;
+        return true;
+    }
     qint64 toCount = 0, done = 0;
     const qint64 slice = std::max<qint64>(1, sliceAttempts);
     // Each slice is a transaction of its own: its attempts are marked counted in the same commit
@@ -326,7 +481,7 @@ bool RunItemAnalysis(ConnectionPtr connection, const Progress& progress, Analysi
         const qint64 before = r.counted;
         const qint64 limit = first ? slice : std::min(slice, toCount - before);
         Transaction transaction(connection);
-        if (!transaction.begin(&why) || !gatherAttempts(connection, first, limit, r, &toCount, &attempts, &why))
+        if (!transaction.begin(WriteScope::itemStatistics(), &why) || !gatherAttempts(connection, first, limit, r, &toCount, &attempts, &why))
             return failWith(error, why); // the slice rolls back as it goes out of scope
         if (first && progress && r.attempts > 0) {
             progress(0, r.attempts);

@@ -66,8 +66,11 @@ struct AnalysisResult {
 // (sql::runAnswers, one prepared statement for the run), folded into per-task sums, and only the
 // Tasks rows that receive something are written: the counters that grew and the four ratios
 // (itemRatios). Every StaTst row whose Met is not 1 gets Met 1. The rows, sums and writes are
-// those of the literal scans of every attempt over all of ResTst and Tasks.
-// The run goes in slices of `sliceAttempts` attempts, each one transaction that marks its
+// those of the literal scans of every attempt over all of ResTst and Tasks. On a server store the
+// server marks the attempts and sums their answers in one statement (groups of answers alike,
+// folded in by the same rules), so the work is a few round trips, not two an attempt, in one
+// transaction (progress: none between the start and the end).
+// On the file store the run goes in slices of `sliceAttempts` attempts, each one transaction that marks its
 // attempts counted and adds their answers together, so that seats storing at the same time wait
 // for one slice at most: on a failure the slices committed before stay (their attempts counted
 // once), the failing one changes nothing, and false comes back with the message; an attempt is

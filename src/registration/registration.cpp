@@ -195,7 +195,7 @@ Choice chooseDiscipline(Recordset& disc, Recordset& staDis, const QString& entry
             return Choice::Done;
     }
     Transaction t(staDis.connection());
-    if (!t.begin(error))
+    if (!t.begin(WriteScope::student(s.NumZach), error))
         return Choice::StoreError;
     // The student's rows come through the index, in the order a walk of all of StaDis meets them.
     auto mine = Recordset::open(staDis.connection(), sql::studentDisciplineResults(),
@@ -333,7 +333,7 @@ bool ensureSectionResult(Recordset& staRaz, const Value& numRazd, bool studySect
             return true;
     }
     Transaction t(staRaz.connection());
-    if (!t.begin(error))
+    if (!t.begin(WriteScope::student(s.NumZach), error))
         return false;
     // The student's rows come through the index, in the order a walk of all of StaRaz meets them.
     auto mine =

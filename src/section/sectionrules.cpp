@@ -95,7 +95,7 @@ bool addVisit(Recordset& staRaz, Recordset& staDis, const SessionContext& s, QSt
 bool storeVisit(const ConnectionPtr& connection, const SessionContext& s, QString* error)
 {
     Transaction t(connection);
-    if (!t.begin(error))
+    if (!t.begin(WriteScope::student(s.NumZach), error))
         return false;
     auto staRaz = Recordset::open(connection, sql::sectionResultOnExit(s.NumDis, s.NumRazd, s.NumZach), error);
     if (!staRaz)

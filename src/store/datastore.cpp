@@ -1,5 +1,7 @@
 #include "store/datastore.h"
 
+#include <cmath>
+
 #include "store/pgengine.h"
 #include "store/sqlcipherengine.h"
 
@@ -99,14 +101,25 @@ Transaction::~Transaction()
     }
 }
 
-bool Transaction::begin(QString* error)
+WriteScope WriteScope::student(const Value& numZach)
+{
+    // A number the server's locks cannot name locks the whole store.
+    const auto n = numZach.toNumber();
+    if (numZach.isNull() || !n || !std::isfinite(*n) || *n != std::floor(*n) || std::fabs(*n) > 2147483647.0)
+        return {};
+    return {Kind::Student, qint64(*n)};
+}
+
+bool Transaction::begin(QString* error) { return begin(WriteScope{}, error); }
+
+bool Transaction::begin(const WriteScope& scope, QString* error)
 {
     if (!m_connection) {
         if (error)
             *error = QStringLiteral("Нет соединения с базой данных");
         return false;
     }
-    m_active = m_connection->begin(error);
+    m_active = scope.kind == WriteScope::Kind::Store ? m_connection->begin(error) : m_connection->beginFor(scope, error);
     return m_active;
 }
 

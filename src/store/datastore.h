@@ -65,6 +65,8 @@ public:
     Transaction& operator=(const Transaction&) = delete;
 
     [[nodiscard]] bool begin(QString* error);
+    // A transaction that changes only what `scope` names (see Connection::beginFor).
+    [[nodiscard]] bool begin(const WriteScope& scope, QString* error);
     [[nodiscard]] bool commit(QString* error);
     bool rollback(QString* error);
     bool active() const { return m_active; }

@@ -64,11 +64,33 @@ public:
                                       QString* error) = 0;
 };
 
+// What a write transaction changes, for an engine that locks finer than the whole store: the
+// rows of one student (their counters, runs and journal), the item statistics, or the survey's
+// counts. Transactions of different scopes never wait for each other; a transaction of the whole
+// store waits for all of them and they for it.
+struct WriteScope {
+    enum class Kind { Store, Student, ItemStatistics, Survey };
+    Kind kind = Kind::Store;
+    qint64 key = 0; // the student's record-book number
+
+    static WriteScope student(const Value& numZach);
+    static WriteScope itemStatistics() { return {Kind::ItemStatistics, 0}; }
+    static WriteScope survey() { return {Kind::Survey, 0}; }
+};
+
 class Connection {
 public:
     virtual ~Connection() = default;
     [[nodiscard]] virtual std::unique_ptr<Query> prepare(const QString& sql, QString* error) = 0;
+    // A write transaction of the whole store.
     [[nodiscard]] virtual bool begin(QString* error) = 0;
+    // A write transaction that changes only what `scope` names (the file store locks the whole
+    // store for it all the same).
+    [[nodiscard]] virtual bool beginFor(const WriteScope& scope, QString* error)
+    {
+        (void)scope;
+        return begin(error);
+    }
     [[nodiscard]] virtual bool commit(QString* error) = 0;
     virtual bool rollback(QString* error) = 0;
     virtual bool inTransaction() const = 0;

@@ -19,9 +19,25 @@ namespace {
 const QString kRowKey = QStringLiteral("_rowkey");
 // Text columns sort as on the file store: by character code.
 const QString kTextCollation = QStringLiteral("\"C\"");
-// The store's write lock: every transaction holds it, so that transactions of all seats follow
-// one another (as they do on the file store) and a counter read inside one stays right.
+// The store's write lock. A transaction of the whole store holds it alone, so that it follows
+// every other as on the file store; a transaction of a scope (one student's rows, the item
+// statistics, the survey) holds it shared and its scope's lock alone: a counter read inside it
+// stays right until it commits, while the seats of different students never wait for each other.
+// The server's functions take the same locks (seat.sql).
 constexpr const char* kBeginSql = "BEGIN; SELECT pg_advisory_xact_lock(7631209401)";
+QString scopedBeginSql(const WriteScope& scope)
+{
+    int kind = 0;
+    switch (scope.kind) {
+    case WriteScope::Kind::Store: return QString::fromLatin1(kBeginSql);
+    case WriteScope::Kind::Student: kind = 1; break;
+    case WriteScope::Kind::ItemStatistics: kind = 2; break;
+    case WriteScope::Kind::Survey: kind = 3; break;
+    }
+    return QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock_shared(7631209401), pg_advisory_xact_lock(%1, %2)")
+        .arg(kind)
+        .arg(scope.key);
+}
 // A seat waits this long for another seat's transaction before it gives up.
 constexpr const char* kLockTimeout = "120s";
 // Rows per piece: the first piece is small, so that opening a window over a big table is quick.
@@ -209,9 +225,121 @@ struct Session {
 
     QString errorText() const { return trimmedMessage(PQerrorMessage(conn)); }
 
+    // Inserts sent without waiting for their answers (libpq's pipeline mode), inside a
+    // transaction: the answers are read before anything else is sent, and the first failure among
+    // them fails that next statement (the transaction is lost with it, as it would be anyway).
+    int pending = 0;
+    // By table (lower case): whether its inserts may be sent so, and the row keys reserved for them.
+    QHash<QString, bool> deferrable;
+    QHash<QString, QVector<qint64>> reservedKeys;
+    // The columns of a keyed statement with placeholders, by the statement read: a statement
+    // prepared again (a student's rows at every run) reads nothing until its values are given.
+    struct Shape {
+        QVector<Column> columns;
+        QVector<int> resultColumns;
+    };
+    QHash<QString, Shape> shapes;
+
+    bool flushPending(QString* error)
+    {
+        if (pending == 0)
+            return true;
+        PQpipelineSync(conn);
+        QString first;
+        int nulls = 0;
+        for (;;) {
+            Result r(PQgetResult(conn));
+            if (!r) {
+                if (PQstatus(conn) == CONNECTION_BAD || ++nulls > pending + 2)
+                    break;
+                continue;
+            }
+            const ExecStatusType status = PQresultStatus(r.get());
+            if (status == PGRES_PIPELINE_SYNC)
+                break;
+            if (status != PGRES_COMMAND_OK && status != PGRES_PIPELINE_ABORTED && first.isEmpty())
+                first = trimmedMessage(PQresultErrorMessage(r.get()));
+        }
+        pending = 0;
+        PQexitPipelineMode(conn);
+        if (first.isEmpty() && PQstatus(conn) == CONNECTION_BAD)
+            first = errorText();
+        return first.isEmpty() || failWith(error, first);
+    }
+
+    // Sends an insert without waiting (see pending).
+    bool sendDeferred(const QString& sql, const QVector<QByteArray>& params, QString* error)
+    {
+        if (pending == 0 && PQenterPipelineMode(conn) != 1)
+            return failWith(error, errorText());
+        const QByteArray text = sql.toUtf8();
+        QVector<const char*> values(params.size());
+        for (int i = 0; i < params.size(); ++i)
+            values[i] = params[i].isNull() ? nullptr : params[i].constData();
+        if (PQsendQueryParams(conn, text.constData(), int(params.size()), nullptr, values.constData(), nullptr, nullptr,
+                              0) != 1) {
+            const QString why = errorText();
+            flushPending(nullptr);
+            return failWith(error, why);
+        }
+        ++pending;
+        // A few dozen answers at a time, so that neither side's buffers ever fill.
+        return pending < 64 || flushPending(error);
+    }
+
+    // Whether the inserts into `table` may be sent without waiting: a table (not a view) whose
+    // row key's sequence this role may draw from and whose other columns have no defaults (the
+    // row stored is then the row sent). Asked once a table.
+    bool mayDefer(const QString& tableKey, const QString& table)
+    {
+        if (const auto it = deferrable.constFind(tableKey); it != deferrable.constEnd())
+            return *it;
+        QString ignored;
+        Result r = run(QStringLiteral("SELECT c.relkind = 'r' AND s IS NOT NULL AND has_sequence_privilege(s, 'USAGE') "
+                                      "AND NOT EXISTS (SELECT 1 FROM pg_attribute a WHERE a.attrelid = c.oid AND "
+                                      "a.attnum > 0 AND a.atthasdef AND a.attname <> $2) "
+                                      "FROM pg_class c, pg_get_serial_sequence($1, $2) s WHERE c.oid = $1::regclass"),
+                       {table.toUtf8(), kRowKey.toUtf8()}, &ignored);
+        // Asked of a table a statement has just read, it does not fail; whatever it says, it is
+        // asked once.
+        const bool ok = r && PQntuples(r.get()) == 1 && PQgetvalue(r.get(), 0, 0)[0] == 't';
+        deferrable.insert(tableKey, ok);
+        return ok;
+    }
+
+    // A row key for an insert into `table`, from a block reserved of its sequence.
+    bool reserveKey(const QString& tableKey, const QString& table, qint64* key, QString* error)
+    {
+        QVector<qint64>& keys = reservedKeys[tableKey];
+        if (keys.isEmpty()) {
+            Result r = run(QStringLiteral("SELECT nextval(pg_get_serial_sequence($1, $2)) FROM generate_series(1, 64) "
+                                          "ORDER BY 1 DESC"),
+                           {table.toUtf8(), kRowKey.toUtf8()}, error);
+            if (!r)
+                return false;
+            for (int i = 0; i < PQntuples(r.get()); ++i)
+                keys << QByteArray(PQgetvalue(r.get(), i, 0)).toLongLong();
+            if (keys.isEmpty())
+                return failWith(error, QStringLiteral("В таблице %1 нет ключа строк %2").arg(table, kRowKey));
+        }
+        *key = keys.takeLast();
+        return true;
+    }
+
+    // What is known of the tables goes when a script may have made or changed them.
+    void forgetTables()
+    {
+        catalogRead = false;
+        deferrable.clear();
+        reservedKeys.clear();
+        shapes.clear();
+    }
+
     // Runs one statement with text parameters; null with the server's message on failure.
     Result run(const QString& sql, const QVector<QByteArray>& params, QString* error)
     {
+        if (!flushPending(error))
+            return nullptr;
         reconnectIfLost();
         const QByteArray text = sql.toUtf8();
         QVector<const char*> values(params.size());
@@ -225,6 +353,8 @@ struct Session {
     // Runs statements without parameters (more than one allowed).
     Result runScript(const QString& sql, QString* error)
     {
+        if (!flushPending(error))
+            return nullptr;
         reconnectIfLost();
         Result r(PQexec(conn, sql.toUtf8().constData()));
         return checked(std::move(r), error);
@@ -341,6 +471,10 @@ public:
                                                     QRegularExpression::CaseInsensitiveOption);
         if (!m_sql.contains(selectStart))
             return failWith(error, QStringLiteral("Допускаются только запросы на выборку: %1").arg(m_sql));
+        // A write not yet answered that the server refused fails this statement with its reason
+        // (the trial read below would only say the transaction is lost).
+        if (!m_session->flushPending(error))
+            return false;
         const QString numbered = numberedPlaceholders(m_sql, &m_paramCount);
         m_params.fill(QByteArray(), m_paramCount); // until set, a look-up finds nothing
         const ParsedSelect p = parseSelect(numbered);
@@ -362,9 +496,21 @@ public:
                                  .arg(m_paramCount + 1)
                                  .arg(m_paramCount + 2);
             }
+            if (m_paramCount > 0) {
+                if (const auto it = m_session->shapes.constFind(m_fetchSql); it != m_session->shapes.constEnd()) {
+                    m_columns = it->columns;
+                    m_resultColumns = it->resultColumns;
+                    m_atEnd = true;
+                    m_lastPiece = true;
+                    return true;
+                }
+            }
             QString ignored;
-            if (fetch(kBeforeFirstKey, &ignored))
+            if (fetch(kBeforeFirstKey, &ignored)) {
+                if (m_paramCount > 0)
+                    m_session->shapes.insert(m_fetchSql, {m_columns, m_resultColumns});
                 return true;
+            }
         }
         // Anything else is read whole and cannot be written back; its read must be the
         // statement's own, and a failure is the statement's own message.
@@ -473,6 +619,11 @@ public:
     {
         if (m_table.isEmpty())
             return readOnly(error);
+        // Inside a transaction the row goes without waiting for the server's answer, under a key
+        // reserved beforehand: a run's answers cost one round trip, not one each.
+        if (!cols.isEmpty() && PQtransactionStatus(m_session->conn) != PQTRANS_IDLE &&
+            m_session->mayDefer(m_tableKey, m_table))
+            return insertDeferred(cols, values, key, error);
         QString sql;
         QVector<QByteArray> params;
         if (cols.isEmpty()) {
@@ -497,6 +648,36 @@ public:
         m_insertedKey = *key;
         m_insertedRow = rowByName(r.get());
         tellCursors(m_tableKey, *key, true);
+        return true;
+    }
+
+    bool insertDeferred(const QVector<int>& cols, const QVector<Value>& values, qint64* key, QString* error)
+    {
+        qint64 k = 0;
+        if (!m_session->reserveKey(m_tableKey, m_table, &k, error))
+            return false;
+        QStringList names{kRowKey}, marks{QStringLiteral("$1")};
+        QVector<QByteArray> params{QByteArray::number(k)};
+        QVector<Value> row(m_columns.size());
+        for (int i = 0; i < cols.size(); ++i) {
+            names << quotedName(m_columns[cols[i]].name);
+            marks << QStringLiteral("$%1").arg(i + 2);
+            const Value& v = values.value(i);
+            params << parameterText(v);
+            // As the server gives it back: a single narrowed.
+            const auto n = v.toNumber();
+            row[cols[i]] = m_columns[cols[i]].type == FieldType::Single && v.kind() == Value::Kind::Number && n
+                               ? Value(double(float(*n)))
+                               : v;
+        }
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) OVERRIDING SYSTEM VALUE VALUES (%3)")
+                                .arg(m_table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        if (!m_session->sendDeferred(sql, params, error))
+            return false;
+        *key = k;
+        m_insertedKey = k;
+        m_insertedRow = row;
+        tellCursors(m_tableKey, k, true);
         return true;
     }
 
@@ -610,11 +791,12 @@ public:
             return nullptr;
         return q;
     }
-    bool begin(QString* error) override
+    bool begin(QString* error) override { return beginFor(WriteScope{}, error); }
+    bool beginFor(const WriteScope& scope, QString* error) override
     {
         if (m_inTransaction)
             return failWith(error, QStringLiteral("Транзакция уже начата"));
-        if (!m_session->runScript(QString::fromLatin1(kBeginSql), error)) {
+        if (!m_session->runScript(scopedBeginSql(scope), error)) {
             QString ignored;
             m_session->runScript(QStringLiteral("ROLLBACK"), &ignored);
             return false;
@@ -626,6 +808,23 @@ public:
     {
         if (!m_inTransaction)
             return noTransaction(error);
+        if (m_session->pending > 0) {
+            // The commit goes with the inserts not yet answered, in the same round trip. After a
+            // refused one the server does not run it: the transaction is rolled back here, as a
+            // commit of a spoiled transaction does.
+            QString why;
+            const bool sent = m_session->sendDeferred(QStringLiteral("COMMIT"), {}, &why);
+            const bool answered = m_session->flushPending(why.isEmpty() ? &why : nullptr);
+            if (sent && answered && PQtransactionStatus(m_session->conn) == PQTRANS_IDLE) {
+                m_inTransaction = false;
+                return true;
+            }
+            m_inTransaction = false;
+            QString ignored;
+            if (PQtransactionStatus(m_session->conn) != PQTRANS_IDLE)
+                m_session->runScript(QStringLiteral("ROLLBACK"), &ignored);
+            return failWith(error, why.isEmpty() ? QStringLiteral("Сервер отменил транзакцию после ошибки в ней") : why);
+        }
         Result r = m_session->runScript(QStringLiteral("COMMIT"), error);
         if (!r)
             return false;
@@ -640,6 +839,7 @@ public:
         if (!m_inTransaction)
             return noTransaction(error);
         m_inTransaction = false;
+        m_session->flushPending(nullptr); // whatever the inserts not yet answered say, they go
         if (PQtransactionStatus(m_session->conn) == PQTRANS_IDLE)
             return true;
         return m_session->runScript(QStringLiteral("ROLLBACK"), error) != nullptr;
@@ -649,7 +849,7 @@ public:
     {
         const QString script = postgresScript(sql);
         const bool ok = m_session->runScript(script, error) != nullptr;
-        m_session->catalogRead = false; // the script may have made or changed tables
+        m_session->forgetTables(); // the script may have made or changed tables
         return ok;
     }
     QString path() const override { return m_session->display; }
@@ -988,7 +1188,7 @@ bool postgresRunScript(Connection& connection, const QString& sql, QString* erro
     if (!pg)
         return failWith(error, QStringLiteral("Соединение открыто не с сервером PostgreSQL"));
     const bool ok = pg->session().runScript(sql, error) != nullptr;
-    pg->session().catalogRead = false;
+    pg->session().forgetTables();
     pg->session().guarded = -1;
     return ok;
 }
@@ -1027,6 +1227,8 @@ QString postgresLectureSchemaFor(const QString& tablesSchema)
     return tablesSchema == u"public" ? QStringLiteral("tavix_lecture") : tablesSchema + QStringLiteral("_lecture");
 }
 
+bool postgresEngine(Connection& connection) { return dynamic_cast<PgConnection*>(&connection.engineConnection()); }
+
 QString postgresGuardSchema(Connection& connection)
 {
     auto* pg = dynamic_cast<PgConnection*>(&connection.engineConnection());
@@ -1042,8 +1244,10 @@ QString postgresGuardSchema(Connection& connection)
         const QString current = QString::fromUtf8(PQgetvalue(r.get(), 0, 0));
         s.guarded = 0;
         for (const QString& candidate : {current, postgresSeatSchemaFor(current)}) {
-            Result f = s.run(QStringLiteral("SELECT to_regprocedure($1) IS NOT NULL"),
-                             {(quotedName(candidate) + QStringLiteral(".store_run(uuid,integer,date)")).toUtf8()},
+            // A store whose seat's schema is older than the runs' owners is guarded all the same.
+            Result f = s.run(QStringLiteral("SELECT to_regprocedure($1) IS NOT NULL OR to_regprocedure($2) IS NOT NULL"),
+                             {(quotedName(candidate) + QStringLiteral(".store_run(uuid,integer,date,text)")).toUtf8(),
+                              (quotedName(candidate) + QStringLiteral(".store_run(uuid,integer,date)")).toUtf8()},
                              &ignored);
             if (!f)
                 return {};
@@ -1088,6 +1292,8 @@ bool postgresCopyIn(Connection& connection, const QString& table, const QStringL
     auto* pg = dynamic_cast<PgConnection*>(&connection.engineConnection());
     if (!pg)
         return failWith(error, QStringLiteral("Соединение открыто не с сервером PostgreSQL"));
+    if (!pg->session().flushPending(error))
+        return false;
     PGconn* conn = pg->session().conn;
     QStringList names;
     for (const QString& c : columns)

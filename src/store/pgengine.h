@@ -8,9 +8,12 @@
 // `_rowkey bigint generated always as identity`, which the cursor pages by. Names are created
 // unquoted, so they match without regard to case as on the file store.
 //
-// Every transaction takes the store's write lock first, so transactions of all seats follow
-// one another as they do on the file store: a counter read inside a transaction stays right
-// until it commits.
+// A transaction of the whole store takes the store's write lock first, so that it follows every
+// other as on the file store; a transaction of one student's rows (or of the item statistics, or
+// the survey) takes that scope's lock and the store's shared: seats of different students never
+// wait for each other, and a counter read inside a transaction stays right until it commits.
+// Inside a transaction inserts go without waiting for the server's answers (pipeline mode) under
+// row keys reserved beforehand; a row the server refuses fails the next statement or the commit.
 
 #include "store/datastore.h"
 
@@ -61,6 +64,9 @@ bool postgresCall(Connection& connection, const QString& sql, const QVector<QByt
 // A setting every server connection of the process carries from now on (the ones open now and
 // the ones opened later): the signed-in student's token, say. An empty value takes it away.
 void postgresSetSessionValue(const QByteArray& name, const QString& value);
+
+// Whether `connection` (or the engine's connection behind it) is a server store's.
+bool postgresEngine(Connection& connection);
 
 // Whether the store has the seat's schema of views and functions (tavix-admin init-store makes it
 // on a server): then the server judges the answers and every write of a seat goes through it.

@@ -224,12 +224,13 @@ bool judgeAnswer(const ConnectionPtr& connection, const QString& run, int positi
            verdictOf(rows, right, error);
 }
 
-bool storeRun(const ConnectionPtr& connection, const QString& run, int seconds, const QDate& today, StoredRun* stored,
-              QString* error)
+bool storeRun(const ConnectionPtr& connection, const QString& run, int seconds, const QDate& today,
+              const QString& seat, StoredRun* stored, QString* error)
 {
     QVector<QVector<Value>> rows;
-    if (!call(connection, "SELECT o_numpprazd, o_res, o_mark, o_kolppdis FROM tavix_seat.store_run($1, $2, $3)",
-              {text(run), QByteArray::number(seconds), today.toString(Qt::ISODate).toLatin1()}, &rows, error))
+    if (!call(connection, "SELECT o_numpprazd, o_res, o_mark, o_kolppdis FROM tavix_seat.store_run($1, $2, $3, $4)",
+              {text(run), QByteArray::number(seconds), today.toString(Qt::ISODate).toLatin1(), text(seat)}, &rows,
+              error))
         return false;
     if (rows.size() != 1 || rows[0].size() != 4)
         return fail(error, QStringLiteral("Сервер не сохранил прогон теста"));

@@ -71,8 +71,10 @@ struct JudgedPosition {
 struct StoredRun {
     Value numPpRazd, percentage, mark, kolPpDis;
 };
+// Stores the run; its journal goes with it, and a journal that names another program (`seat`: this
+// one, the journal's owner) as the run's makes the server refuse the run.
 [[nodiscard]] bool storeRun(const ConnectionPtr& connection, const QString& run, int seconds, const QDate& today,
-                            StoredRun* stored, QString* error);
+                            const QString& seat, StoredRun* stored, QString* error);
 
 // The administrator code typed on a seat, checked by the server: true with the lecture token of a
 // right code, true with an empty token for a wrong one; false when the server refused to check it

@@ -119,9 +119,9 @@ bool saveSurvey(Recordset& ank, const SurveyCopy& copy, QString* error)
     }
     Transaction transaction(connection);
     QString why;
-    if (!transaction.begin(&why))
+    if (!transaction.begin(WriteScope::survey(), &why))
         return fail(error, why);
-    // The counts as they stand now, read under the store's write lock. From here every early return
+    // The counts as they stand now, read under the survey's write lock. From here every early return
     // rolls the transaction back (the destructor does it); the changes of a row the store refused
     // are forgotten, so no later move writes them.
     auto rows = Recordset::open(connection, sql::survey(), &why);

@@ -186,7 +186,7 @@ void FrmTst::load()
         QMetaObject::invokeMethod(this, &FrmTst::leaveOnStoreFailure, Qt::QueuedConnection);
         return;
     }
-    m_judge = runJudgeFor(m_connection);
+    m_judge = runJudgeFor(m_connection, m_journal.seat());
     m_tally = RunTally();
     m_tally.records.resize(m_assembly.kolTZ);
     s.Probl = Value(QString());

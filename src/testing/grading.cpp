@@ -153,9 +153,10 @@ bool StoreResults(ConnectionPtr connection, StorageCursors& cursors, SessionCont
     const Value numRazd = isEntryTest(s.NamRazd.toText()) ? Value(0) : s.NumRazd;
     const bool exitTest = isExitTest(s.NamRazd.toText());
 
+    // The student's write lock: another program of the same student waits, other students' do not.
     Transaction transaction(connection);
     QString why;
-    if (!transaction.begin(&why))
+    if (!transaction.begin(WriteScope::student(s.NumZach), &why))
         return fail(why);
     // From here every early return rolls the transaction back (the destructor does it).
 

@@ -409,7 +409,7 @@ bool RunJournal::start(ConnectionPtr connection, const RunKey& key, const Assemb
     QString why, owner;
     qint64 beat = 0;
     bool found = false;
-    if (!t.begin(&why) || !readOwner(connection, key, &owner, &beat, &found, &why))
+    if (!t.begin(WriteScope::student(key.numZach), &why) || !readOwner(connection, key, &owner, &beat, &found, &why))
         return failWith(error, why);
     JournalState old;
     old.owner = owner;
@@ -438,7 +438,7 @@ bool RunJournal::resume(ConnectionPtr connection, const RunKey& key, const Journ
     QString why, owner;
     qint64 beat = 0;
     bool exists = false;
-    if (!t.begin(&why) || !readOwner(connection, key, &owner, &beat, &exists, &why))
+    if (!t.begin(WriteScope::student(key.numZach), &why) || !readOwner(connection, key, &owner, &beat, &exists, &why))
         return failWith(error, why);
     if (!exists)
         return refuse(QString(), error);
@@ -482,7 +482,7 @@ bool RunJournal::progress(int position, int remainingSeconds, int testSeconds, Q
     const ConnectionPtr connection = m_connection;
     Transaction t(connection);
     QString why;
-    if (!t.begin(&why))
+    if (!t.begin(WriteScope::student(m_key.numZach), &why))
         return failWith(error, kJournal + QStringLiteral(": ") + why);
     if (!renewBeat(&why))
         return failWith(error, why);
@@ -515,7 +515,7 @@ bool RunJournal::write(JournalKind kind, int position, const QString& data, cons
     // first checks the run is still this program's.
     Transaction t(connection);
     QString why;
-    if (kind != JournalKind::Draw && !t.begin(&why))
+    if (kind != JournalKind::Draw && !t.begin(WriteScope::student(m_key.numZach), &why))
         return failWith(error, kJournal + QStringLiteral(": ") + why);
     if (kind != JournalKind::Draw && !renewBeat(&why))
         return failWith(error, why);

@@ -57,7 +57,9 @@ public:
 // The server judges, once per position, and stores from its own verdicts.
 class ServerJudge final : public RunJudge {
 public:
-    explicit ServerJudge(ConnectionPtr connection) : m_connection(std::move(connection)) {}
+    ServerJudge(ConnectionPtr connection, QString seat) : m_connection(std::move(connection)), m_seat(std::move(seat))
+    {
+    }
 
     bool begin(const SessionContext& s, const Assembly& assembly, QString* error) override
     {
@@ -108,9 +110,10 @@ public:
     bool store(ConnectionPtr, StorageCursors&, SessionContext& s, const Assembly&, const RunTally&, const Grade&,
                bool, const QDate& today, QString* error, const std::function<bool(QString*)>&) override
     {
-        // The server removes the run's journal in the transaction that stores it.
+        // The server removes the run's journal in the transaction that stores it, and refuses the
+        // run when its journal is another program's.
         seat::StoredRun stored;
-        if (!seat::storeRun(m_connection, m_run, int(s.TestSeconds), today, &stored, error))
+        if (!seat::storeRun(m_connection, m_run, int(s.TestSeconds), today, m_seat, &stored, error))
             return false;
         s.NumPpRazd = stored.numPpRazd;
         if (!stored.kolPpDis.isNull())
@@ -122,15 +125,16 @@ public:
 
 private:
     ConnectionPtr m_connection;
+    QString m_seat;
     QString m_run;
 };
 
 } // namespace
 
-std::unique_ptr<RunJudge> runJudgeFor(const ConnectionPtr& connection)
+std::unique_ptr<RunJudge> runJudgeFor(const ConnectionPtr& connection, const QString& seat)
 {
     if (seat::guarded(connection))
-        return std::make_unique<ServerJudge>(connection);
+        return std::make_unique<ServerJudge>(connection, seat);
     return std::make_unique<ProgramJudge>();
 }
 

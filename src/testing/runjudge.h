@@ -34,8 +34,10 @@ public:
                        QString* error, const std::function<bool(QString*)>& alsoInTransaction) = 0;
 };
 
-// The judge of runs on `connection`'s store.
-std::unique_ptr<RunJudge> runJudgeFor(const ConnectionPtr& connection);
+// The judge of runs on `connection`'s store, for the program `seat` (the owner of the runs it
+// journals: on a server store the server removes a run's journal with the run only when it is
+// this seat's).
+std::unique_ptr<RunJudge> runJudgeFor(const ConnectionPtr& connection, const QString& seat);
 
 // Judges an exercise's answer: by the program, or on a guarded server store by the server (which
 // counts a right one for the student's visit).

@@ -9,7 +9,9 @@
 
 #include "itemstats/itemanalysis.h"
 #include "store/recordset.h"
+#include "store/schema.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tavix;
@@ -20,7 +22,8 @@ Q_DECLARE_METATYPE(tavix::Value)
 
 namespace {
 
-// Every row of a statement, each as "Field=value ...".
+// Every row of a statement, each as "field=value ..." (the names in lower case, as the server
+// gives the names of a column list).
 QStringList dump(const ConnectionPtr& c, const QString& sql)
 {
     QString error;
@@ -31,7 +34,7 @@ QStringList dump(const ConnectionPtr& c, const QString& sql)
     for (; !rs->eof(); tavix::test::nextRow(*rs)) {
         QStringList fields;
         for (const QString& name : rs->fieldNames())
-            fields << name + u'=' + rs->field(name).debugText();
+            fields << name.toLower() + u'=' + rs->field(name).debugText();
         rows << fields.join(u' ');
     }
     return rows;
@@ -111,6 +114,8 @@ private slots:
     void progressFollowsTheAttempts();
     void fastAgreesWithLiteral_data();
     void fastAgreesWithLiteral();
+    void serverAgreesWithTheFileStore_data();
+    void serverAgreesWithTheFileStore();
     void interruptedRunCountsNoAttemptTwice_data();
     void interruptedRunCountsNoAttemptTwice();
 };
@@ -257,7 +262,7 @@ void TestItemAnalysis::answersBelongToTheirAttemptAndTask()
     QCOMPARE(counters(c, QStringLiteral(" where NumDis = 1 and NumTZ = 2")), QStringList{"1 0 0 0 1 | 0 0 0 0 0"});
     QCOMPARE(counters(c, QStringLiteral(" where NumDis = 2")), QStringList{"0 0 0 0 0 | 0 0 0 0 0"});
     // Every attempt is marked counted, with answers or without.
-    QCOMPARE(dump(c, QStringLiteral("Select Met from StaTst")), QStringList(4, QStringLiteral("Met=1")));
+    QCOMPARE(dump(c, QStringLiteral("Select Met from StaTst")), QStringList(4, QStringLiteral("met=1")));
     QCOMPARE(r.attempts, 4);
     QCOMPARE(r.counted, 4);
     QCOMPARE(r.answers, 3);
@@ -287,7 +292,7 @@ void TestItemAnalysis::metDecidesWhetherAnAttemptCounts()
     const ConnectionPtr c = f.connect();
     QVERIFY(analyse(c));
     QCOMPARE(counters(c), QStringList{expected});
-    QCOMPARE(dump(c, QStringLiteral("Select Met from StaTst")), QStringList{"Met=1"});
+    QCOMPARE(dump(c, QStringLiteral("Select Met from StaTst")), QStringList{"met=1"});
 
     // A second run finds nothing new and changes nothing.
     const QStringList before = storeState(c);
@@ -333,8 +338,12 @@ void TestItemAnalysis::progressFollowsTheAttempts()
                      nullptr, &error, slice),
                  qPrintable(error));
         // From 0 of the four rows: the one counted before at once, then one for each attempt as
-        // its answers are read (the third has none), to all four.
-        QCOMPARE(reports, (QList<QPair<qint64, qint64>>{{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}, {4, 4}}));
+        // its answers are read (the third has none), to all four. The server sums all answers in
+        // one statement: from 0 to all four.
+        if (test::onServer())
+            QCOMPARE(reports, (QList<QPair<qint64, qint64>>{{0, 4}, {4, 4}}));
+        else
+            QCOMPARE(reports, (QList<QPair<qint64, qint64>>{{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}, {4, 4}}));
     }
 }
 
@@ -380,6 +389,61 @@ void TestItemAnalysis::fastAgreesWithLiteral()
         QCOMPARE(got.size(), want.size());
     }
     QVERIFY(storeState(a) != before); // the draw gave something to count
+}
+
+void TestItemAnalysis::serverAgreesWithTheFileStore_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("tasks");
+    QTest::addColumn<int>("attempts");
+    QTest::addColumn<int>("answers");
+    QTest::newRow("a bank of 8 tasks a discipline, 24 attempts") << 11u << 8 << 24 << 6;
+    QTest::newRow("keys crowded: 60 attempts over 3 tasks a discipline") << 13u << 3 << 60 << 4;
+    QTest::newRow("many answers an attempt, often of one task") << 14u << 2 << 12 << 15;
+    QTest::newRow("a larger draw: 120 attempts") << 16u << 10 << 120 << 8;
+}
+
+// The same rows on the server and in a file store: the server's statement leaves the counters,
+// the ratios and the marks exactly as the file store's walk does, run after run.
+void TestItemAnalysis::serverAgreesWithTheFileStore()
+{
+    if (!test::onServer())
+        QSKIP("compares the server with the file store; runs as tst_itemanalysis_pg");
+    QFETCH(quint32, seed);
+    QFETCH(int, tasks);
+    QFETCH(int, attempts);
+    QFETCH(int, answers);
+    const QString rows = test::randomResultsSql(seed, {tasks, attempts, answers});
+    StoreFixture server(false, rows);
+    QVERIFY2(server.ok(), qPrintable(server.error()));
+    QTemporaryDir dir;
+    ConnectionSettings fileSettings;
+    fileSettings.path = dir.filePath(QStringLiteral("file.db"));
+    fileSettings.password = QStringLiteral("01101001110010");
+    QString error;
+    const ConnectionPtr file = createStore(fileSettings, {test::schemaSql(), rows}, &error);
+    QVERIFY2(file, qPrintable(error));
+    const ConnectionPtr onServer = server.connect();
+    QVERIFY(onServer);
+    const auto state = [](const ConnectionPtr& c) {
+        return dump(c, QStringLiteral("Select NumTZ, NumDis, KolV, N1, N2, N3, N4, S1, S2, S3, S4, S5, Kre, Ktr, Kin, "
+                                      "Kds from Tasks")) +
+               dump(c, QStringLiteral("Select NumZach, NumDis, NumRazd, NumPpRazd, Met from StaTst"));
+    };
+    QCOMPARE(state(onServer), state(file));
+    for (int run = 1; run <= 2; ++run) {
+        AnalysisResult got, want;
+        QVERIFY(analyse(onServer, &got));
+        QVERIFY(analyse(file, &want));
+        QCOMPARE(got.attempts, want.attempts);
+        QCOMPARE(got.counted, want.counted);
+        QCOMPARE(got.answers, want.answers);
+        QCOMPARE(got.tasksChanged, want.tasksChanged);
+        const QStringList a = state(onServer), b = state(file);
+        for (int i = 0; i < std::min(a.size(), b.size()); ++i)
+            QCOMPARE(a[i], b[i]);
+        QCOMPARE(a.size(), b.size());
+    }
 }
 
 void TestItemAnalysis::interruptedRunCountsNoAttemptTwice_data()

@@ -32,6 +32,8 @@ int countMatches(Recordset& rs, const Value& zach, const Value& dis)
 
 } // namespace
 
+Q_DECLARE_METATYPE(tavix::WriteScope)
+
 class TestStore : public QObject {
     Q_OBJECT
 private slots:
@@ -47,6 +49,11 @@ private slots:
     void newRowIsWrittenAndSeen();
     void rolledBackTransactionLeavesNothing();
     void transactionObjectRollsBackUnlessCommitted();
+    void insertsOfATransactionAreStoredOrFailTogether_data();
+    void insertsOfATransactionAreStoredOrFailTogether();
+    void writeLocksFollowTheWork_data();
+    void writeLocksFollowTheWork();
+    void cleanupTestCase();
     void secondConnectionSeesChangesAfterMoveFirst();
     void writesSucceedWhileAnotherCursorIsOpen();
     void longScanCrossesPieces();
@@ -62,6 +69,9 @@ private slots:
     void hiddenRowKeyIsNoField();
     void unreachableServerIsNamedWithItsReason();
     void byteColumnRefusesWhatNoByteHolds();
+
+private:
+    QString m_lockDatabase; // a database of its own for the lock test (the other tests' locks are elsewhere)
 };
 
 // The same cases run on the file and, as tst_store_pg, on the test server.
@@ -282,6 +292,154 @@ void TestStore::transactionObjectRollsBackUnlessCommitted()
     QVERIFY(back->moveNext());
     QVERIFY(back->eof());
     QVERIFY(!c->inTransaction());
+}
+
+void TestStore::insertsOfATransactionAreStoredOrFailTogether_data()
+{
+    QTest::addColumn<bool>("twice"); // the last row a second time: the run's key is unique
+    QTest::addColumn<bool>("readFirst"); // a statement read before the commit
+    QTest::newRow("thirty runs") << false << false;
+    QTest::newRow("thirty runs, then a read") << false << true;
+    QTest::newRow("thirty runs, the last one twice") << true << false;
+    QTest::newRow("thirty runs, the last one twice, then a read") << true << true;
+}
+
+// The rows a transaction adds are read back as stored, also before the commit; a row the store
+// refuses (on the server possibly only when the next statement or the commit is sent) fails the
+// transaction with the store's reason, and none of its rows stays.
+void TestStore::insertsOfATransactionAreStoredOrFailTogether()
+{
+    QFETCH(bool, twice);
+    QFETCH(bool, readFirst);
+    StoreFixture f;
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    ConnectionPtr c = f.connect();
+    auto tst = tavix::test::openRows(c, QStringLiteral("Select * from StaTst"));
+    QVERIFY(tst);
+    QString error;
+    Transaction t(c);
+    QVERIFY2(t.begin(&error), qPrintable(error));
+    bool refused = false;
+    for (int n = 1; n <= (twice ? 31 : 30) && !refused; ++n) {
+        tst->addNew();
+        QVERIFY(tst->setField(QStringLiteral("NumZach"), Value(512)));
+        QVERIFY(tst->setField(QStringLiteral("NumDis"), Value(7)));
+        QVERIFY(tst->setField(QStringLiteral("NumRazd"), Value(1)));
+        QVERIFY(tst->setField(QStringLiteral("NumPpRazd"), Value(qMin(n, 30))));
+        QVERIFY(tst->setField(QStringLiteral("Res"), Value(n + 0.1)));
+        QVERIFY(tst->setField(QStringLiteral("Mark"), Value(QStringLiteral(" 5"))));
+        QVERIFY(tst->setField(QStringLiteral("Datt"), Value(QDate(2026, 12, n))));
+        refused = !tst->update();
+        if (refused) {
+            error = tst->lastError();
+            tst->cancelUpdate();
+            break;
+        }
+        // The row stands as stored: the single narrowed, the text as given.
+        QCOMPARE(tst->field(QStringLiteral("Res")), Value(double(float(n + 0.1))));
+        QCOMPARE(tst->field(QStringLiteral("Mark")), Value(QStringLiteral(" 5")));
+        QCOMPARE(tst->field(QStringLiteral("PD1")), Value());
+    }
+    if (readFirst && !refused) {
+        // On the server the refused row's reason comes with this statement, not "transaction lost".
+        refused = !Recordset::open(c, QStringLiteral("Select * from StaDis"), &error);
+    }
+    const bool committed = !refused && t.commit(&error);
+    QCOMPARE(committed, !twice);
+    const QString all = QStringLiteral("Select * from StaTst");
+    if (twice) {
+        QVERIFY2(error.contains(QStringLiteral("unique"), Qt::CaseInsensitive), qPrintable(error));
+        t.rollback(&error); // the server has rolled it back already when the commit failed
+        QCOMPARE(tavix::test::countRows(f.connect(), all), 0);
+        QVERIFY(!c->inTransaction());
+        return;
+    }
+    QCOMPARE(tavix::test::countRows(f.connect(), all), 30);
+    auto back = tavix::test::openRows(f.connect(), all);
+    for (int n = 1; n <= 30; ++n, tavix::test::nextRow(*back)) {
+        QVERIFY(!back->eof());
+        QCOMPARE(back->field(QStringLiteral("NumPpRazd")), Value(n));
+        QCOMPARE(back->field(QStringLiteral("Res")), Value(double(float(n + 0.1))));
+        QCOMPARE(back->field(QStringLiteral("Datt")), Value(QDate(2026, 12, n)));
+    }
+    QVERIFY(back->eof());
+}
+
+void TestStore::writeLocksFollowTheWork_data()
+{
+    QTest::addColumn<WriteScope>("held");
+    QTest::addColumn<WriteScope>("wanted");
+    QTest::addColumn<bool>("waits");
+    const WriteScope one = WriteScope::student(Value(917301)), two = WriteScope::student(Value(917302)), store;
+    QTest::newRow("two students") << one << two << false;
+    QTest::newRow("one student twice") << one << WriteScope::student(Value(917301.0)) << true;
+    QTest::newRow("a student and the item statistics") << one << WriteScope::itemStatistics() << false;
+    QTest::newRow("the item statistics twice") << WriteScope::itemStatistics() << WriteScope::itemStatistics() << true;
+    QTest::newRow("the survey and a student") << WriteScope::survey() << one << false;
+    QTest::newRow("a student, then the whole store") << one << store << true;
+    QTest::newRow("the whole store, then a student") << store << two << true;
+    // A number no lock can name locks the whole store.
+    QTest::newRow("a student without a whole number") << WriteScope::student(Value(917301.5)) << two << true;
+}
+
+// On the server a transaction waits only for those that change what it changes; on the file store
+// every write transaction has the whole store.
+void TestStore::writeLocksFollowTheWork()
+{
+    if (!tavix::test::onServer())
+        QSKIP("the file store locks the whole store for every write transaction");
+    QFETCH(WriteScope, held);
+    QFETCH(WriteScope, wanted);
+    QFETCH(bool, waits);
+    // Locks are the database's: the tests beside this one on the server take the store's lock in
+    // theirs, and a lock they queue for behind this test's would hold this test up.
+    ConnectionSettings settings;
+    QVERIFY(tavix::test::serverSettings(&settings));
+    QString error;
+    if (m_lockDatabase.isEmpty()) {
+        ConnectionPtr outside = DataStore::open(settings, &error);
+        QVERIFY2(outside, qPrintable(error));
+        const QString name = QStringLiteral("tavix_locks_%1").arg(QCoreApplication::applicationPid());
+        QVERIFY2(outside->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name), &error) &&
+                     outside->execute(QStringLiteral("CREATE DATABASE %1").arg(name), &error),
+                 qPrintable(error));
+        m_lockDatabase = name;
+    }
+    settings.dbname = m_lockDatabase;
+    ConnectionPtr a = DataStore::open(settings, &error), b = DataStore::open(settings, &error);
+    QVERIFY2(a && b, qPrintable(error));
+    QVERIFY2(a->beginFor(held, &error), qPrintable(error));
+    // The second connection gives up on a lock it waits for: soon where it should wait, late where
+    // it should not.
+    const auto timeout = [&](const char* t) {
+        return b->execute(QStringLiteral("SET lock_timeout = '%1'").arg(QLatin1String(t)), &error);
+    };
+    QVERIFY2(timeout(waits ? "300ms" : "60s"), qPrintable(error));
+    const bool began = b->beginFor(wanted, &error);
+    QVERIFY2(began != waits, qPrintable(error));
+    if (began) {
+        QVERIFY2(b->commit(&error), qPrintable(error));
+    } else {
+        QVERIFY2(error.contains(QStringLiteral("lock")), qPrintable(error));
+        // Once the first commits, the second has its lock.
+        QVERIFY2(a->commit(&error), qPrintable(error));
+        QVERIFY2(timeout("60s"), qPrintable(error));
+        QVERIFY2(b->beginFor(wanted, &error), qPrintable(error));
+        QVERIFY2(b->commit(&error), qPrintable(error));
+        return;
+    }
+    QVERIFY2(a->commit(&error), qPrintable(error));
+}
+
+void TestStore::cleanupTestCase()
+{
+    if (m_lockDatabase.isEmpty())
+        return;
+    ConnectionSettings settings;
+    QString error;
+    ConnectionPtr outside = tavix::test::serverSettings(&settings) ? DataStore::open(settings, &error) : nullptr;
+    if (!outside || !outside->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_lockDatabase), &error))
+        qWarning("database %s left on the server: %s", qPrintable(m_lockDatabase), qPrintable(error));
 }
 
 void TestStore::secondConnectionSeesChangesAfterMoveFirst()

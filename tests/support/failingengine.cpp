@@ -124,6 +124,12 @@ public:
             return failed(*m_plan, error);
         return m_inner->begin(error);
     }
+    bool beginFor(const WriteScope& scope, QString* error) override
+    {
+        if (m_plan->strikes(FaultAt::Begin, QStringLiteral("BEGIN")))
+            return failed(*m_plan, error);
+        return m_inner->beginFor(scope, error);
+    }
     bool commit(QString* error) override
     {
         if (m_plan->strikes(FaultAt::Commit, QStringLiteral("COMMIT")))

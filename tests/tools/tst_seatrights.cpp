@@ -80,6 +80,9 @@ private slots:
     void seatIsRefused();
     void seatSeesNoRightAnswers();
     void runIsStoredOnceFromTheServersVerdicts();
+    void registrationMakesTheRowsOnceAndReadsThem();
+    void runIsStoredOnlyByTheProgramItsJournalNames_data();
+    void runIsStoredOnlyByTheProgramItsJournalNames();
     void adminCodeIsCheckedAndSlowedOnTheServer();
     void upgradeStoreGuardsAnOlderStore();
     void serverJudgesAsTheProgram_data();
@@ -283,7 +286,7 @@ void TestSeatRights::runIsStoredOnceFromTheServersVerdicts()
     QVERIFY(!seat::judgeAnswer(seat, run, 3, word, &right, &error));
 
     seat::StoredRun stored;
-    QVERIFY2(seat::storeRun(seat, run, 120, QDate(2026, 12, 1), &stored, &error), qPrintable(error));
+    QVERIFY2(seat::storeRun(seat, run, 120, QDate(2026, 12, 1), QString(), &stored, &error), qPrintable(error));
     QCOMPARE(stored.numPpRazd.numberOr(0), numPpRazd.numberOr(0) + 1);
     QCOMPARE(stored.percentage.numberOr(-1), 100.0);
     QCOMPARE(stored.mark.toText(), QStringLiteral("5"));
@@ -304,7 +307,7 @@ void TestSeatRights::runIsStoredOnceFromTheServersVerdicts()
         c, QStringLiteral("Select * from StaDis Where NumZach = 201101"), {QStringLiteral("KolPpDis"), QStringLiteral("Mark")});
 
     // The same run once more: refused, nothing changes.
-    QVERIFY(!seat::storeRun(seat, run, 120, QDate(2026, 12, 1), &stored, &error));
+    QVERIFY(!seat::storeRun(seat, run, 120, QDate(2026, 12, 1), QString(), &stored, &error));
     QVERIFY2(error.contains(QStringLiteral("уже сохранён")), qPrintable(error));
     QCOMPARE(tavix::test::rowTexts(c, runSql, runFields), runs);
     QCOMPARE(tavix::test::rowTexts(c, answersSql, answerFields), answers);
@@ -313,8 +316,112 @@ void TestSeatRights::runIsStoredOnceFromTheServersVerdicts()
              counters);
     // A run the server never began cannot be stored either.
     QVERIFY(!seat::storeRun(seat, QStringLiteral("00000000-0000-4000-8000-000000000000"), 60, QDate(2026, 12, 1),
-                            &stored, &error));
+                            QString(), &stored, &error));
     QCOMPARE(tavix::test::rowTexts(c, runSql, runFields), runs);
+}
+
+void TestSeatRights::registrationMakesTheRowsOnceAndReadsThem()
+{
+    ConnectionPtr seat = seatRole();
+    QVERIFY(seat);
+    QString error;
+    bool signedIn = false;
+    QVERIFY2(seat::signIn(seat, Value(1), Value(1), QStringLiteral("ПМ-201"), QStringLiteral("Иванов И.И."), 201101,
+                          &signedIn, &error),
+             qPrintable(error));
+    QVERIFY(signedIn);
+    ConnectionPtr c = owner();
+    QVERIFY(c);
+    // Discipline 2 and section 3 of discipline 1 have no rows of the student yet; the section's
+    // row of another discipline's is there with counters of its own.
+    const QString disRows = QStringLiteral("Select * from StaDis Where NumZach = 201101 And NumDis = 2");
+    const QString razRows = QStringLiteral("Select * from StaRaz Where NumZach = 201101 And NumDis = 1 And NumRazd = 3");
+    QCOMPARE(count(c, disRows), 0);
+    QCOMPARE(count(c, razRows), 0);
+    for (int time = 1; time <= 2; ++time) {
+        Value kolPpDis, numPpRazd, kolUpRazd;
+        QVERIFY2(seat::registerDiscipline(seat, Value(1), Value(1), Value(201101), Value(2), &kolPpDis, &error),
+                 qPrintable(error));
+        QVERIFY2(seat::registerSection(seat, Value(1), Value(1), Value(201101), Value(1), Value(3), &numPpRazd,
+                                       &kolUpRazd, &error),
+                 qPrintable(error));
+        QCOMPARE(count(c, disRows), 1);
+        QCOMPARE(count(c, razRows), 1);
+        // The second time the rows are read as they stand, counters and all.
+        QCOMPARE(kolPpDis.numberOr(-1), time == 1 ? 0.0 : 4.0);
+        QCOMPARE(numPpRazd.numberOr(-1), time == 1 ? 0.0 : 6.0);
+        QCOMPARE(kolUpRazd.numberOr(-1), time == 1 ? 0.0 : 2.0);
+        QVERIFY2(c->execute(QStringLiteral("UPDATE StaDis SET KolPpDis = 4 WHERE NumZach = 201101 AND NumDis = 2;"
+                                           "UPDATE StaRaz SET NumPpRazd = 6, KolUpRazd = 2 WHERE NumZach = 201101 "
+                                           "AND NumDis = 1 AND NumRazd = 3"),
+                            &error),
+                 qPrintable(error));
+    }
+}
+
+void TestSeatRights::runIsStoredOnlyByTheProgramItsJournalNames_data()
+{
+    QTest::addColumn<QString>("journalOwner"); // null: no journal
+    QTest::addColumn<bool>("stored");
+    const QString me = QStringLiteral("seat-07/4242/a1b2");
+    QTest::newRow("this program's journal") << me << true;
+    QTest::newRow("no journal") << QString() << true;
+    QTest::newRow("a journal from before owners") << QStringLiteral("") << true;
+    QTest::newRow("another computer's program") << QStringLiteral("seat-12/777/c3d4") << false;
+    QTest::newRow("another program on this computer") << QStringLiteral("seat-07/4243/e5f6") << false;
+}
+
+void TestSeatRights::runIsStoredOnlyByTheProgramItsJournalNames()
+{
+    QFETCH(QString, journalOwner);
+    QFETCH(bool, stored);
+    const QString me = QStringLiteral("seat-07/4242/a1b2");
+    ConnectionPtr seat = seatRole();
+    QVERIFY(seat);
+    QString error;
+    bool signedIn = false;
+    QVERIFY2(seat::signIn(seat, Value(1), Value(1), QStringLiteral("ПМ-201"), QStringLiteral("Иванов И.И."), 201101,
+                          &signedIn, &error),
+             qPrintable(error));
+    QVERIFY(signedIn);
+    const Value facult(1), naprav(1), zach(201101), dis(1), razd(1), mode(2);
+    QString run;
+    QVERIFY2(seat::beginRun(seat, facult, naprav, zach, dis, razd, mode, {99001, 99002}, &run, &error),
+             qPrintable(error));
+    const QString journal =
+        QStringLiteral("Select * from TstJournal Where NumZach = 201101 And NumDis = 1 And NumRazd = 1 And NRezh = 2");
+    QVERIFY2(seat->execute(QStringLiteral("DELETE FROM TstJournal WHERE NumZach = 201101 AND NRezh = 2"), &error),
+             qPrintable(error));
+    if (!journalOwner.isNull()) {
+        QVERIFY2(seat->execute(QStringLiteral("INSERT INTO TstJournal (NumFacult, NumNaprav, NumZach, NumDis, NumRazd, "
+                                              "NRezh, Kind, NumPor, Data, Owner, Beat) VALUES (1, 1, 201101, 1, 1, 2, "
+                                              "0, 0, 'x', '%1', 0);"
+                                              "INSERT INTO TstJournal (NumFacult, NumNaprav, NumZach, NumDis, NumRazd, "
+                                              "NRezh, Kind, NumPor, Data) VALUES (1, 1, 201101, 1, 1, 2, 2, 1, 'y')")
+                                   .arg(journalOwner),
+                               &error),
+                 qPrintable(error));
+    }
+    ConnectionPtr c = owner();
+    QVERIFY(c);
+    const QString runs = QStringLiteral("Select * from StaTst Where NumZach = 201101");
+    const int runsBefore = count(c, runs), journalBefore = count(seat, journal);
+    seat::StoredRun result;
+    QCOMPARE(seat::storeRun(seat, run, 60, QDate(2026, 12, 2), me, &result, &error), stored);
+    if (stored) {
+        QCOMPARE(count(c, runs), runsBefore + 1);
+        QCOMPARE(count(seat, journal), 0);
+        return;
+    }
+    // Refused with the computer that has the run; the journal and the store stay as they were, and
+    // the run may still be stored by the program that has it.
+    QVERIFY2(error.contains(QStringLiteral("продолжен на другом компьютере (%1)").arg(journalOwner.section('/', 0, 0))),
+             qPrintable(error));
+    QCOMPARE(count(c, runs), runsBefore);
+    QCOMPARE(count(seat, journal), journalBefore);
+    QVERIFY2(seat::storeRun(seat, run, 60, QDate(2026, 12, 2), journalOwner, &result, &error), qPrintable(error));
+    QCOMPARE(count(c, runs), runsBefore + 1);
+    QCOMPARE(count(seat, journal), 0);
 }
 
 void TestSeatRights::adminCodeIsCheckedAndSlowedOnTheServer()

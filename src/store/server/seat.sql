@@ -199,24 +199,33 @@ BEGIN
     END IF;
 END $$;
 
+-- The write lock of one student's rows (counters, runs, journal): two calls for one student follow
+-- one another, calls for different students never wait for each other. A transaction of the
+-- whole store (the program's, on a store without these functions) holds the store's lock alone
+-- and so waits for them all; the program's transactions of a student take the same two locks.
+CREATE FUNCTION @seat_schema@.lock_student(p_numzach integer) RETURNS void
+LANGUAGE sql SECURITY DEFINER SET search_path = @tables@, pg_temp AS $$
+    SELECT pg_advisory_xact_lock_shared(7631209401), pg_advisory_xact_lock(1, p_numzach)
+$$;
+
 -- The student's row of a discipline, made when there is none; the runs stored there so far.
 CREATE FUNCTION @seat_schema@.register_discipline(p_numfacult integer, p_numnaprav integer, p_numzach integer,
         p_numdis integer, OUT kolppdis double precision)
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = @tables@, pg_temp AS $$
 BEGIN
     PERFORM @seat_schema@.must_be_signed_in(p_numzach);
-    PERFORM pg_advisory_xact_lock(7631209401);
+    PERFORM @seat_schema@.lock_student(p_numzach);
     IF NOT EXISTS (SELECT 1 FROM student WHERE numzach = p_numzach AND numfacult = p_numfacult AND numnaprav = p_numnaprav)
        OR NOT EXISTS (SELECT 1 FROM disc WHERE numdis = p_numdis) THEN
         RAISE EXCEPTION 'Нет такого студента или дисциплины' USING ERRCODE = '22023';
     END IF;
+    -- Made unless it is there (the key is unique on the student's rows), then read as it stands.
+    INSERT INTO stadis (numfacult, numnaprav, numdis, numzach, kolppdis, kolupdis, res, mark, met)
+        SELECT p_numfacult, p_numnaprav, p_numdis, p_numzach, 0, 0, 0, '0', 0
+        WHERE NOT EXISTS (SELECT 1 FROM stadis d WHERE d.numzach = p_numzach AND d.numdis = p_numdis)
+        ON CONFLICT DO NOTHING;
     SELECT d.kolppdis INTO kolppdis FROM stadis d WHERE d.numzach = p_numzach AND d.numdis = p_numdis
         ORDER BY d._rowkey LIMIT 1;
-    IF NOT FOUND THEN
-        INSERT INTO stadis (numfacult, numnaprav, numdis, numzach, kolppdis, kolupdis, res, mark, met)
-            VALUES (p_numfacult, p_numnaprav, p_numdis, p_numzach, 0, 0, 0, '0', 0);
-        kolppdis := 0;
-    END IF;
 END $$;
 
 -- The student's row of a section, made when there is none; its runs and exercises so far.
@@ -224,22 +233,25 @@ CREATE FUNCTION @seat_schema@.register_section(p_numfacult integer, p_numnaprav 
         p_numdis integer, p_numrazd integer, OUT numpprazd double precision, OUT koluprazd double precision,
         OUT made boolean)
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = @tables@, pg_temp AS $$
+DECLARE
+    n integer;
 BEGIN
     PERFORM @seat_schema@.must_be_signed_in(p_numzach);
-    PERFORM pg_advisory_xact_lock(7631209401);
+    PERFORM @seat_schema@.lock_student(p_numzach);
     IF NOT EXISTS (SELECT 1 FROM student WHERE numzach = p_numzach AND numfacult = p_numfacult AND numnaprav = p_numnaprav)
        OR NOT EXISTS (SELECT 1 FROM razd WHERE numdis = p_numdis AND (numrazd = p_numrazd OR p_numrazd = 0)) THEN
         RAISE EXCEPTION 'Нет такого студента или раздела' USING ERRCODE = '22023';
     END IF;
+    -- Made unless it is there (the key is unique on the student's rows), then read as it stands.
+    INSERT INTO staraz (numfacult, numnaprav, numdis, numzach, numrazd, numpprazd, koluprazd, timinrazd, res, probl, met)
+        SELECT p_numfacult, p_numnaprav, p_numdis, p_numzach, p_numrazd, 0, 0, 0, 0, '', 0
+        WHERE NOT EXISTS (SELECT 1 FROM staraz r WHERE r.numzach = p_numzach AND r.numdis = p_numdis
+                          AND r.numrazd = p_numrazd)
+        ON CONFLICT DO NOTHING;
+    GET DIAGNOSTICS n = ROW_COUNT;
+    made := n > 0;
     SELECT r.numpprazd, r.koluprazd INTO numpprazd, koluprazd FROM staraz r
         WHERE r.numzach = p_numzach AND r.numdis = p_numdis AND r.numrazd = p_numrazd ORDER BY r._rowkey DESC LIMIT 1;
-    made := NOT FOUND;
-    IF made THEN
-        INSERT INTO staraz (numfacult, numnaprav, numdis, numzach, numrazd, numpprazd, koluprazd, timinrazd, res, probl, met)
-            VALUES (p_numfacult, p_numnaprav, p_numdis, p_numzach, p_numrazd, 0, 0, 0, 0, '', 0);
-        numpprazd := 0;
-        koluprazd := 0;
-    END IF;
 END $$;
 
 -- The minutes of a visit to a section and the exercises solved in it: the minutes as the seat
@@ -252,7 +264,7 @@ DECLARE
     solved integer := 0;
 BEGIN
     PERFORM @seat_schema@.must_be_signed_in(p_numzach);
-    PERFORM pg_advisory_xact_lock(7631209401);
+    PERFORM @seat_schema@.lock_student(p_numzach);
     IF p_minutes IS NULL OR p_minutes < 0 OR p_minutes > 1440 OR p_exercises IS NULL OR p_exercises < 0 THEN
         RAISE EXCEPTION 'Неверное время или число упражнений' USING ERRCODE = '22023';
     END IF;
@@ -386,7 +398,7 @@ END $$;
 -- Stores a run from the answers the server judged, in one transaction: the counters, the
 -- grade and the run's number are worked out here, the journal of the run goes, and the run can
 -- never be stored again. `seconds`: how long the run took; `today`: the seat's date.
-CREATE FUNCTION @seat_schema@.store_run(p_run uuid, p_seconds integer, p_today date,
+CREATE FUNCTION @seat_schema@.store_run(p_run uuid, p_seconds integer, p_today date, p_owner text,
         OUT o_numpprazd smallint, OUT o_res real, OUT o_mark text, OUT o_kolppdis double precision)
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = @tables@, pg_temp AS $$
 DECLARE
@@ -422,8 +434,10 @@ DECLARE
     timin double precision;
     n3 double precision; n4 double precision; n5 double precision;
     row_key bigint;
+    journal_owner text;
 BEGIN
-    PERFORM pg_advisory_xact_lock(7631209401);
+    -- The student's write lock, then the run's row.
+    PERFORM @seat_schema@.lock_student((SELECT x.numzach FROM tavix_run x WHERE x.run = p_run));
     SELECT * INTO r FROM tavix_run WHERE run = p_run FOR UPDATE;
     IF NOT FOUND OR r.stored THEN
         RAISE EXCEPTION 'Прогон теста не начат или уже сохранён' USING ERRCODE = '22023';
@@ -434,6 +448,14 @@ BEGIN
     END IF;
     IF p_seconds IS NULL OR p_seconds < 0 OR p_seconds > 86400 OR p_today IS NULL THEN
         RAISE EXCEPTION 'Неверная продолжительность или дата' USING ERRCODE = '22023';
+    END IF;
+    -- The run's journal goes with it only when it is this program's (`p_owner`; a journal from
+    -- before owners names none): a run another program has taken over is stored there, not here.
+    SELECT j.owner INTO journal_owner FROM tstjournal j WHERE j.numzach = r.numzach AND j.numdis = r.numdis
+        AND j.numrazd = r.numrazd AND j.nrezh = r.nrezh AND j.kind = 0 ORDER BY j._rowkey LIMIT 1;
+    IF coalesce(journal_owner, '') <> '' AND journal_owner IS DISTINCT FROM p_owner THEN
+        RAISE EXCEPTION 'Этот тест продолжен на другом компьютере (%). Здесь он остановлен, его результат здесь не сохраняется.',
+            split_part(journal_owner, '/', 1) USING ERRCODE = '55000';
     END IF;
     v_kol := cardinality(r.draw);
     pd1 := array_fill(NULL::double precision, ARRAY[v_kol]);
@@ -528,17 +550,17 @@ BEGIN
     o_res := pct;
     timin := p_seconds::double precision / 60;
 
-    -- The counters go on from what the store holds now, under the store's write lock; a student
+    -- The counters go on from what the store holds now, under the student's write lock; a student
     -- without the rows of the discipline and the section gets them as the registration makes them.
-    IF NOT EXISTS (SELECT 1 FROM stadis d WHERE d.numzach = r.numzach AND d.numdis = r.numdis) THEN
-        INSERT INTO stadis (numfacult, numnaprav, numdis, numzach, kolppdis, kolupdis, res, mark, met)
-            VALUES (r.numfacult, r.numnaprav, r.numdis, r.numzach, 0, 0, 0, '0', 0);
-    END IF;
-    IF NOT EXISTS (SELECT 1 FROM staraz s WHERE s.numzach = r.numzach AND s.numdis = r.numdis
-                   AND s.numrazd = r.numrazd) THEN
-        INSERT INTO staraz (numfacult, numnaprav, numdis, numzach, numrazd, numpprazd, koluprazd, timinrazd, res, probl, met)
-            VALUES (r.numfacult, r.numnaprav, r.numdis, r.numzach, r.numrazd, 0, 0, 0, 0, '', 0);
-    END IF;
+    INSERT INTO stadis (numfacult, numnaprav, numdis, numzach, kolppdis, kolupdis, res, mark, met)
+        SELECT r.numfacult, r.numnaprav, r.numdis, r.numzach, 0, 0, 0, '0', 0
+        WHERE NOT EXISTS (SELECT 1 FROM stadis d WHERE d.numzach = r.numzach AND d.numdis = r.numdis)
+        ON CONFLICT DO NOTHING;
+    INSERT INTO staraz (numfacult, numnaprav, numdis, numzach, numrazd, numpprazd, koluprazd, timinrazd, res, probl, met)
+        SELECT r.numfacult, r.numnaprav, r.numdis, r.numzach, r.numrazd, 0, 0, 0, 0, '', 0
+        WHERE NOT EXISTS (SELECT 1 FROM staraz s WHERE s.numzach = r.numzach AND s.numdis = r.numdis
+                          AND s.numrazd = r.numrazd)
+        ON CONFLICT DO NOTHING;
     FOR row_key, v_cur IN SELECT d._rowkey, d.kolppdis FROM stadis d
             WHERE d.numzach = r.numzach AND d.numdis = r.numdis ORDER BY d._rowkey LOOP
         IF first_dis THEN
@@ -597,7 +619,7 @@ DECLARE
     f text;
 BEGIN
     PERFORM @seat_schema@.must_be_signed_in(p_numzach);
-    PERFORM pg_advisory_xact_lock(7631209401);
+    PERFORM @seat_schema@.lock_student(p_numzach);
     IF cardinality(p_fields) IS DISTINCT FROM cardinality(p_values) THEN
         RAISE EXCEPTION 'Неверные оценки' USING ERRCODE = '22023';
     END IF;
@@ -614,7 +636,8 @@ END $$;
 CREATE FUNCTION @seat_schema@.add_survey(p_rows integer[]) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = @tables@, pg_temp AS $$
 BEGIN
-    PERFORM pg_advisory_xact_lock(7631209401);
+    -- The survey's own lock: surveys follow one another, the students' calls go on.
+    PERFORM pg_advisory_xact_lock_shared(7631209401), pg_advisory_xact_lock(3, 0);
     IF EXISTS (SELECT 1 FROM unnest(p_rows) x GROUP BY x HAVING count(*) > 1) THEN
         RAISE EXCEPTION 'Ответ отмечен дважды' USING ERRCODE = '22023';
     END IF;
@@ -644,7 +667,7 @@ GRANT EXECUTE ON FUNCTION
     @seat_schema@.begin_run(integer, integer, integer, integer, integer, integer, integer[]),
     @seat_schema@.resume_run(integer, integer, integer, integer, integer[]),
     @seat_schema@.judge_answer(uuid, integer, integer[], boolean[], boolean[], text[], text, text),
-    @seat_schema@.store_run(uuid, integer, date),
+    @seat_schema@.store_run(uuid, integer, date, text),
     @seat_schema@.store_scores(integer, text[], double precision[]),
     @seat_schema@.add_survey(integer[])
     TO @seat@, @lecturer@;
