@@ -137,9 +137,22 @@ void TestAdminCli::theReadmesListEveryCommand()
         QFile f(QStringLiteral(TAVIX_SOURCE_DIR "/") + QString::fromLatin1(readme));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(f.readAll());
-        for (const QString& c : commands)
-            QVERIFY2(text.contains(QStringLiteral("\n| `%1").arg(c)),
-                     qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(readme), c)));
+        for (const QString& c : commands) {
+            const qsizetype at = text.indexOf(QStringLiteral("\n| `%1").arg(c));
+            QVERIFY2(at >= 0, qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(readme), c)));
+            // The row names every option the command cannot do without, as its usage line does.
+            const QString row = text.mid(at + 1, text.indexOf(u'\n', at + 1) - at - 1);
+            QString usage = admin({QStringLiteral("help"), c}, m_tmp.path()).out.section(u'\n', 0, 0);
+            static const QRegularExpression optional(QStringLiteral("\\[[^\\[\\]]*\\]"));
+            while (usage.contains(optional))
+                usage.remove(optional);
+            static const QRegularExpression option(QStringLiteral("--[a-z][a-z-]*"));
+            for (auto m = option.globalMatch(usage); m.hasNext();) {
+                const QString required = m.next().captured();
+                QVERIFY2(row.contains(required),
+                         qPrintable(QStringLiteral("%1: %2 needs %3").arg(QString::fromLatin1(readme), c, required)));
+            }
+        }
         // The newcomer's links.
         for (const char* link : {"docs/lecturers.ru.md", "docs/scenarios.md"})
             QVERIFY2(text.contains(QStringLiteral("](%1)").arg(QString::fromLatin1(link))), link);

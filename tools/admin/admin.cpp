@@ -479,7 +479,10 @@ int check(const OpenStore& opened, OutputFormat format)
                            {{storePathOf(opened.config), opened.config.file, engine}}));
         return Success;
     }
-    printOut(QStringLiteral("База данных %1 открывается паролем из %2 и содержит все таблицы.\n")
+    // A server store's password is libpq's (~/.pgpass, a service), seldom the settings file's.
+    const bool onServer = opened.config.engine == StoreEngine::Postgres;
+    printOut((onServer ? QStringLiteral("База данных %1 открывается с настройками из %2 и содержит все таблицы.\n")
+                       : QStringLiteral("База данных %1 открывается паролем из %2 и содержит все таблицы.\n"))
                  .arg(storePathOf(opened.config), opened.config.file));
     return reportDuplicateRows(opened.connection) == 0 ? Success : Failure;
 }
