@@ -25,11 +25,7 @@
 
 namespace tavix {
 
-namespace {
-
-QString sqliteError(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
-
-void bindValue(sqlite3_stmt* st, int index, const Value& v)
+void bindSqliteValue(sqlite3_stmt* st, int index, const Value& v)
 {
     switch (v.kind()) {
     case Value::Kind::Null: sqlite3_bind_null(st, index); break;
@@ -53,6 +49,11 @@ void bindValue(sqlite3_stmt* st, int index, const Value& v)
     }
     }
 }
+
+namespace {
+
+QString sqliteError(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+
 
 Value columnValue(sqlite3_stmt* st, int i, FieldType type)
 {
@@ -213,7 +214,7 @@ QString quotedName(const QString& name)
 void bindAll(sqlite3_stmt* st, const QVector<Value>& values, int from = 1)
 {
     for (int i = 0; i < values.size(); ++i)
-        bindValue(st, from + i, values[i]);
+        bindSqliteValue(st, from + i, values[i]);
 }
 
 class SqlCipherQuery final : public Query {

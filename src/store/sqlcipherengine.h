@@ -5,9 +5,14 @@
 
 #include <functional>
 
+struct sqlite3_stmt;
+
 namespace tavix {
 
 ConnectionPtr openSqlCipher(const ConnectionSettings& settings, bool create, QString* error);
+// Binds `v` to parameter `index` the way the file engine stores a value (whole numbers as integers,
+// dates as ISO text), for code that writes the file with the engine's C interface itself.
+void bindSqliteValue(sqlite3_stmt* st, int index, const Value& v);
 
 // Encrypted-store upkeep for the admin tool.
 // Takes the store for `connection` alone until the connection closes: no other connection, of this

@@ -2,6 +2,8 @@
 
 #include "storewriter.h"
 
+#include "store/sqlcipherengine.h"
+
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
@@ -18,31 +20,6 @@ QString sqliteError(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db));
 
 QString quoted(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
 
-// As the file engine binds a value, so that the copy holds what the store would.
-void bindValue(sqlite3_stmt* st, int index, const Value& v)
-{
-    switch (v.kind()) {
-    case Value::Kind::Null: sqlite3_bind_null(st, index); break;
-    case Value::Kind::Number: {
-        const double n = *v.toNumber();
-        if (n == double(qint64(n)) && n > -9.0e18 && n < 9.0e18)
-            sqlite3_bind_int64(st, index, qint64(n));
-        else
-            sqlite3_bind_double(st, index, n);
-        break;
-    }
-    case Value::Kind::Text: {
-        const QByteArray u = v.toText().toUtf8();
-        sqlite3_bind_text(st, index, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-        break;
-    }
-    case Value::Kind::Date: {
-        const QByteArray u = v.toDate().toString(Qt::ISODate).toUtf8();
-        sqlite3_bind_text(st, index, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-        break;
-    }
-    }
-}
 
 bool unsupported(QString* error)
 {
@@ -101,7 +78,7 @@ public:
             m_insertColumns = cols;
         }
         for (int i = 0; i < values.size(); ++i)
-            bindValue(m_insert, i + 1, values[i]);
+            bindSqliteValue(m_insert, i + 1, values[i]);
         const int rc = sqlite3_step(m_insert);
         sqlite3_reset(m_insert);
         sqlite3_clear_bindings(m_insert);
