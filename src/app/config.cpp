@@ -177,11 +177,16 @@ QByteArray configText(const Config& c)
             if (!values[i].isEmpty())
                 text += QStringLiteral("%1=%2\n").arg(QString::fromLatin1(kServerKeys[i]), values[i]);
     }
-    text += QStringLiteral("path=%1\n").arg(c.storePath);
-    if (c.engine == StoreEngine::SqlCipher || !c.password.isEmpty())
+    // A server store has no file of its own, and checks the administrator's code itself.
+    const bool server = c.engine == StoreEngine::Postgres;
+    if (!server)
+        text += QStringLiteral("path=%1\n").arg(c.storePath);
+    if (!server || !c.password.isEmpty())
         text += QStringLiteral("password=%1\n").arg(c.password);
-    text += QStringLiteral("\n[admin]\n");
-    text += QStringLiteral("code_hash=\"%1\"\n").arg(c.adminCodeHash);
+    if (!server) {
+        text += QStringLiteral("\n[admin]\n");
+        text += QStringLiteral("code_hash=\"%1\"\n").arg(c.adminCodeHash);
+    }
     if (c.displayScale > 0 || c.contrastPalette)
         text += QStringLiteral("\n[display]\n");
     if (c.displayScale > 0)
@@ -281,7 +286,10 @@ bool Config::writeBeside(const QString& target, QString* written, QString* error
         return failed(QStringLiteral("Записанный файл %1 читается не так, как был записан").arg(temp), 0, temp);
     sodium_memzero(back.data(), size_t(back.size()));
     const Config values = load(temp);
-    if (values.storePath != storePath || values.password != password || values.adminCodeHash != adminCodeHash ||
+    // A server store's settings keep no file path and no code hash: those are not compared.
+    const bool server = engine == StoreEngine::Postgres;
+    if ((!server && (values.storePath != storePath || values.adminCodeHash != adminCodeHash)) ||
+        values.password != password ||
         values.displayScale != displayScale || values.contrastPalette != contrastPalette || values.engine != engine ||
         values.host != host || values.port != port || values.dbname != dbname || values.user != user ||
         values.service != service || values.sslmode != sslmode || values.schema != schema)

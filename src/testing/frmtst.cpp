@@ -155,6 +155,9 @@ void FrmTst::load()
     ui::Random::seedFromTime();
     s.TestSeconds = 0;
     TmrTst->start();
+    // Nothing of a run shows until it is settled: a journal to resume or refuse is asked about
+    // over an empty window, never over a fresh draw's squares or a task not yet set out.
+    m_surface->hide();
     ui::showMaximised(this);
     const QString caption = captionFor(s);
     if (!caption.isEmpty())
@@ -438,6 +441,7 @@ bool FrmTst::leftOnReadFailure()
 // The task of the current position on screen; a position whose task is gone is skipped.
 void FrmTst::showPosition()
 {
+    m_surface->show(); // the run is settled: its squares, task and answer controls show from here
     while (m_position <= m_assembly.kolTZ && !seekTask(m_assembly.taskOrder[m_position - 1])) {
         if (leftOnReadFailure())
             return;

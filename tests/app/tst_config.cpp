@@ -17,6 +17,8 @@
 
 using namespace tavix;
 
+Q_DECLARE_METATYPE(tavix::Config)
+
 namespace {
 
 QByteArray readBytes(const QString& path)
@@ -51,7 +53,9 @@ class TestConfig : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { injectSaveFault(std::nullopt); }
+    void saveReadsBackWhatItWrote_data();
     void saveReadsBackWhatItWrote();
+    void aServerStoreFileOfOldStillReads();
     void aFailedStepLeavesTheOldFile_data();
     void aFailedStepLeavesTheOldFile();
     void aFullDiskLeavesTheOldFile();
@@ -62,18 +66,72 @@ private slots:
     void wipeClearsOnlyTheLastHolder();
 };
 
+void TestConfig::saveReadsBackWhatItWrote_data()
+{
+    QTest::addColumn<Config>("config");
+    QTest::addColumn<QByteArray>("text");
+    const Config file = sample();
+    QTest::newRow("a file store: its path, password and code hash") << file
+        << QByteArray("[store]\npath=BDR5.db\npassword=0123456789abcdef0123456789abcdef\n\n[admin]\n"
+                      "code_hash=\"$argon2id$v=19$m=65536,t=2,p=1$c2FsdHNhbHQ$aGFzaGhhc2hoYXNo\"\n");
+    // A seat of a server store: the server checks the code, and there is no store file.
+    Config server = sample(QString());
+    server.engine = StoreEngine::Postgres;
+    server.host = QStringLiteral("127.0.0.1");
+    server.port = 5433;
+    server.dbname = QStringLiteral("tavix");
+    QTest::newRow("a server store: no path, no code hash, no empty password") << server
+        << QByteArray("[store]\nengine=postgresql\nhost=127.0.0.1\nport=5433\ndbname=tavix\n");
+    Config role = server;
+    role.password = QStringLiteral("secret");
+    role.displayScale = 1.5;
+    QTest::newRow("a server store with the role's password") << role
+        << QByteArray("[store]\nengine=postgresql\nhost=127.0.0.1\nport=5433\ndbname=tavix\npassword=secret\n"
+                      "\n[display]\nscale=1.5\n");
+}
+
 void TestConfig::saveReadsBackWhatItWrote()
 {
+    QFETCH(Config, config);
+    QFETCH(QByteArray, text);
     QTemporaryDir tmp;
     const QString file = tmp.filePath(QStringLiteral("tavix.ini"));
-    const Config c = sample();
+    QString error;
+    QVERIFY2(config.save(file, &error), qPrintable(error));
+    QCOMPARE(readBytes(file), text);
+    const Config back = Config::load(file);
+    QCOMPARE(back.engine, config.engine);
+    QCOMPARE(back.password, config.password);
+    QCOMPARE(back.host, config.host);
+    QCOMPARE(back.port, config.port);
+    QCOMPARE(back.dbname, config.dbname);
+    QCOMPARE(back.displayScale, config.displayScale);
+    if (config.engine == StoreEngine::SqlCipher) {
+        QCOMPARE(back.storePath, config.storePath);
+        QCOMPARE(back.adminCodeHash, config.adminCodeHash);
+    } else {
+        QVERIFY(back.adminCodeHash.isEmpty());
+    }
+    QCOMPARE(entries(tmp.path()), QStringList{QStringLiteral("tavix.ini")});
+}
+
+void TestConfig::aServerStoreFileOfOldStillReads()
+{
+    // Written before a server store's settings left out the file path and the code hash.
+    QTemporaryDir tmp;
+    const QString file = tmp.filePath(QStringLiteral("tavix.ini"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[store]\nengine=postgresql\nhost=127.0.0.1\npath=old.db\n\n[admin]\ncode_hash=\"h\"\n");
+    f.close();
+    Config c = Config::load(file);
+    QCOMPARE(c.engine, StoreEngine::Postgres);
+    QCOMPARE(c.storePath, QStringLiteral("old.db"));
+    QCOMPARE(c.adminCodeHash, QStringLiteral("h"));
+    // Saved again, it is a server seat's settings as any other.
     QString error;
     QVERIFY2(c.save(file, &error), qPrintable(error));
-    const Config back = Config::load(file);
-    QCOMPARE(back.storePath, c.storePath);
-    QCOMPARE(back.password, c.password);
-    QCOMPARE(back.adminCodeHash, c.adminCodeHash);
-    QCOMPARE(entries(tmp.path()), QStringList{QStringLiteral("tavix.ini")});
+    QCOMPARE(readBytes(file), QByteArray("[store]\nengine=postgresql\nhost=127.0.0.1\n"));
 }
 
 void TestConfig::aFailedStepLeavesTheOldFile_data()

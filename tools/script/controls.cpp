@@ -91,6 +91,23 @@ QString controlNames(ui::Form* window)
                            : QStringLiteral("элементы окна: ") + names.join(QStringLiteral(", "));
 }
 
+QString shownControls(ui::Form* window)
+{
+    if (!window)
+        return {};
+    QStringList names;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        const QString n = w->objectName();
+        if (n.isEmpty() || n.startsWith(QLatin1String("qt_")) || n == window->objectName() || names.contains(n))
+            continue;
+        if (w->isVisibleTo(window))
+            names << n;
+    }
+    names.sort(Qt::CaseInsensitive);
+    names.prepend(window->objectName());
+    return names.join(QStringLiteral(" | "));
+}
+
 QString noControl(ui::Form* window, const QString& name)
 {
     return QStringLiteral("в окне %1 нет элемента %2 (%3)").arg(window->objectName(), name, controlNames(window));

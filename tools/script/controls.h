@@ -38,6 +38,9 @@ QObject* childNamed(ui::Form* window, const QString& name);
 QString noControl(ui::Form* window, const QString& name);
 // Only the list of names: "элементы окна: …", or that the window has no named controls.
 QString controlNames(ui::Form* window);
+// "W | A | B …": the name of `window` and, sorted, those of its named controls shown in it; empty
+// without a window.
+QString shownControls(ui::Form* window);
 
 // The entries of an item view (its first column, or the list view's model column).
 QStringList viewEntries(const QAbstractItemView* view, QList<QModelIndex>* indexes = nullptr);

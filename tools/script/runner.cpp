@@ -85,8 +85,10 @@ int Runner::run(const ParseResult& parsed, const QString& baseDir)
                                .arg(ui::iconName(icon), quoted(title), quoted(text), ui::answerName(answer));
         m_out << QStringLiteral("msgbox ") << m_lastMessageBox << Qt::endl;
         m_messageBoxes << m_lastMessageBox;
+        m_behindMessageBox = shownControls(ui::Forms::front());
     });
     m_messageBoxes.clear();
+    m_behindMessageBox.clear();
     setUpFaults(wantsFaults(parsed));
     ui::SecondTimer::setManual(true);
     setSoundMuted(true);

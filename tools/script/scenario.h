@@ -134,6 +134,7 @@ private:
     QString m_lastMessageBox;                     // the last message box line, without "msgbox "
     QString m_lastSound;                          // the path of the last sound played
     QStringList m_messageBoxes;                   // every message box line since `msgbox` or `msgboxes` was asked for
+    QString m_behindMessageBox;                   // the window in front and its controls shown when the last box came up
     std::shared_ptr<test::FailingStore> m_faults; // a scenario with fault steps
 };
 

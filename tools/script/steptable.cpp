@@ -80,7 +80,7 @@ const char kHelpHead[] = "Использование: tavix-script СЦЕНАР�
 const char kHelpTail[] =
     "Цели: [ОКНО.]ЭЛЕМЕНТ.СВОЙСТВО (text, caption, visible, enabled, checked, color, items,\n"
     "selected, printed, name, description), ОКНО.СВОЙСТВО, session.ПОЛЕ, windows, msgbox, msgboxes,\n"
-    "msgbox.detail, focus, sound.\n"
+    "msgbox.detail, msgbox.behind, focus, sound.\n"
     "Неверное имя элемента: сообщение перечисляет имена элементов окна.\n"
     "Руководство и примеры: /usr/share/doc/tavix/scenarios.md, /usr/share/doc/tavix/examples/.\n"
     "\n"

@@ -62,6 +62,10 @@ bool Runner::value(const Step& step, const QString& target, QString* out)
         *out = m_lastMessageBox.isEmpty() ? QString() : oneLine(ui::MessageBox::lastDetail());
         return true;
     }
+    if (parts.size() == 2 && parts[0] == QLatin1String("msgbox") && parts[1] == QLatin1String("behind")) {
+        *out = m_behindMessageBox;
+        return true;
+    }
     if (parts.size() == 2 && parts[0] == QLatin1String("session")) {
         Value v;
         if (!app().session.fieldByName(parts[1], &v)) {
