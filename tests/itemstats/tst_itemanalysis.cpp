@@ -101,6 +101,7 @@ bool analyse(const ConnectionPtr& c, AnalysisResult* result = nullptr, qint64 sl
 class TestItemAnalysis : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void failingMarks_data();
     void failingMarks();
     void ratios_data();
@@ -119,6 +120,13 @@ private slots:
     void interruptedRunCountsNoAttemptTwice_data();
     void interruptedRunCountsNoAttemptTwice();
 };
+
+void TestItemAnalysis::initTestCase()
+{
+    if (test::onServer())
+        if (const QString missing = test::serverMissing(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+}
 
 void TestItemAnalysis::failingMarks_data()
 {
