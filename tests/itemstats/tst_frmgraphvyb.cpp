@@ -8,6 +8,7 @@
 #include "fixture.h"
 #include "itemstats/frmgraphvyb.h"
 #include "store/recordset.h"
+#include "ui/form.h"
 #include "ui/messagebox.h"
 #include "ui/services.h"
 #include "ui/surface.h"
@@ -69,6 +70,7 @@ private slots:
     void controlsAtTheirPlaces();
     void overviewOnLoad();
     void choiceOfTasks();
+    void unreadableDisciplines();
     void selectorShowsTheLastOverview_data();
     void selectorShowsTheLastOverview();
     void itemAnalysisButton_data();
@@ -320,6 +322,18 @@ void TestFrmGraphVyb::choiceOfTasks()
     cboDis->setCurrentIndex(0);
     QCOMPARE(w->overview().TaskCount, qint64(5));
     QVERIFY(!cboRazd->isEnabled());
+}
+
+// The choice cannot be offered: the window says so and still shows the whole bank.
+void TestFrmGraphVyb::unreadableDisciplines()
+{
+    StoreFixture f(false, kBank + QStringLiteral("DROP TABLE Disc;"));
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    itemstats::FrmGraphVyb* w = openWindow(f);
+    QVERIFY(w);
+    QCOMPARE(m_shown, QStringList{ui::storeReadFailure(QStringLiteral("список дисциплин"))});
+    QCOMPARE(w->overview().TaskCount, qint64(4));
+    QCOMPARE(child<QComboBox>(w, QStringLiteral("cboDis"))->count(), 1);
 }
 
 void TestFrmGraphVyb::selectorShowsTheLastOverview_data()
