@@ -279,12 +279,13 @@ void TestFrmGraphVyb::overviewOnLoad()
 // The bank's tasks 1, 2 in section 1 and 3, 4 in section 2 of discipline 1; task 5 of discipline 2.
 void TestFrmGraphVyb::choiceOfTasks()
 {
-    StoreFixture f(false, kBank + QStringLiteral(
-                                      "UPDATE Tasks SET NumRazd = 1 WHERE NumTZ <= 2; UPDATE Tasks SET NumRazd = 2 "
-                                      "WHERE NumTZ > 2; INSERT INTO Tasks (NumTZ, NumDis, NumRazd, Lev, Kre) VALUES "
-                                      "(5, 2, 1, 3, 0.7); INSERT INTO Disc (NumDis, NamDis, WrkDir) VALUES "
-                                      "(1, 'Теория вероятностей', ''), (2, 'Статистика', ''); INSERT INTO Razd "
-                                      "(NumDis, NumRazd, NamRazd) VALUES (1, 1, 'События'), (1, 2, 'Схема Бернулли');"));
+    StoreFixture f(
+        false,
+        kBank + QStringLiteral("UPDATE Tasks SET NumRazd = 1 WHERE NumTZ <= 2; UPDATE Tasks SET NumRazd = 2 "
+                               "WHERE NumTZ > 2; INSERT INTO Tasks (NumTZ, NumDis, NumRazd, Lev, Kre) VALUES "
+                               "(5, 2, 1, 3, 0.7); INSERT INTO Disc (NumDis, NamDis, WrkDir) VALUES "
+                               "(1, 'Теория вероятностей', ''), (2, 'Статистика', ''); INSERT INTO Razd "
+                               "(NumDis, NumRazd, NamRazd) VALUES (1, 1, 'События'), (1, 2, 'Схема Бернулли');"));
     QVERIFY2(f.ok(), qPrintable(f.error()));
     itemstats::FrmGraphVyb* w = openWindow(f);
     QVERIFY(w);
