@@ -4,6 +4,7 @@
 #include "itemstats/gate.h"
 #include "itemstats/infomeasures.h"
 #include "store/statements.h"
+#include "store/walk.h"
 #include "ui/clicklabel.h"
 #include "ui/keyboard.h"
 #include "ui/look.h"
@@ -11,10 +12,14 @@
 #include "ui/services.h"
 #include "ui/surface.h"
 
+#include <QComboBox>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <cmath>
+#include <map>
 
 namespace tavix::itemstats {
 
@@ -97,6 +102,36 @@ FrmGraphVyb::FrmGraphVyb() : Form(QStringLiteral("frmGraphVyb"))
     for (int i = 0; i < 5; ++i)
         axisLabel(m_surface, yNames[i], QString::fromUtf8(yTexts[i]), i == 4 ? 2160 : 2040, yTops[i]);
 
+    // The choice of tasks and the legend, in the free space left of the vertical axis and right of it.
+    auto caption = [this](const char* name, const QString& text, double top) {
+        auto* l = new QLabel(text, m_surface);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setGeometry(ui::twipsRect(120, top, 1800, 255));
+        return l;
+    };
+    auto list = [this](const char* name, double top) {
+        auto* c = new QComboBox(m_surface);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setGeometry(ui::twipsRect(120, top, 1800, 330));
+        c->setFont(ui::arial(8));
+        return c;
+    };
+    caption("lblDis", QStringLiteral("Дисциплина"), 2520);
+    cboDis = list("cboDis", 2790);
+    caption("lblRazd", QStringLiteral("Раздел"), 3240);
+    cboRazd = list("cboRazd", 3510);
+    cboDis->addItem(QStringLiteral("все"));
+    cboRazd->addItem(QStringLiteral("все"));
+    cboRazd->setEnabled(false);
+    lblLegend = new QLabel(m_surface);
+    lblLegend->setObjectName(QStringLiteral("lblLegend"));
+    lblLegend->setGeometry(ui::twipsRect(7200, 2280, 1860, 2520));
+    lblLegend->setFont(ui::arial(8));
+    lblLegend->setWordWrap(true);
+    lblLegend->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    connect(cboDis, &QComboBox::currentIndexChanged, this, &FrmGraphVyb::onCboDisChanged);
+    connect(cboRazd, &QComboBox::currentIndexChanged, this, &FrmGraphVyb::onCboRazdChanged);
     connect(lblKr, &ui::ClickLabel::clicked, this, &FrmGraphVyb::onLblKrClicked);
     connect(lblO1, &ui::ClickLabel::clicked, this, &FrmGraphVyb::onLblO1Clicked);
     connect(lblO2, &ui::ClickLabel::clicked, this, &FrmGraphVyb::onLblO2Clicked);
@@ -124,8 +159,68 @@ void FrmGraphVyb::load()
         m_connection.reset();
         DataStore::clearSlot();
     }
+    fillDisciplines();
     runOverview();
 }
+
+void FrmGraphVyb::fillDisciplines()
+{
+    if (!m_connection)
+        return;
+    QString error;
+    auto rs = Recordset::open(m_connection, sql::disciplines(), &error);
+    std::map<qint64, QString> disciplines;
+    if (!rs || !walkRows(*rs, QStringLiteral("Disc"), &error, [&] {
+            if (const auto n = rs->field(QStringLiteral("NumDis")).toNumber())
+                disciplines[qint64(std::llround(*n))] = rs->field(QStringLiteral("NamDis")).toText().trimmed();
+            return true;
+        })) {
+        // The overview of all tasks still stands; only the choice is missing.
+        reportStoreError(ui::storeReadFailure(QStringLiteral("список дисциплин")), error);
+        return;
+    }
+    const QSignalBlocker block(cboDis);
+    for (const auto& [n, name] : disciplines)
+        cboDis->addItem(name, QVariant::fromValue(n));
+}
+
+TaskFilter FrmGraphVyb::filter() const
+{
+    TaskFilter f;
+    if (cboDis->currentIndex() > 0)
+        f.NumDis = cboDis->currentData().toLongLong();
+    if (f.NumDis && cboRazd->currentIndex() > 0)
+        f.NumRazd = cboRazd->currentData().toLongLong();
+    return f;
+}
+
+void FrmGraphVyb::onCboDisChanged(int index)
+{
+    {
+        const QSignalBlocker block(cboRazd);
+        while (cboRazd->count() > 1)
+            cboRazd->removeItem(1);
+        cboRazd->setCurrentIndex(0);
+        cboRazd->setEnabled(index > 0);
+        if (index > 0 && m_connection) {
+            QString error;
+            auto rs = Recordset::open(m_connection, sql::sections(Value(cboDis->itemData(index).toLongLong())), &error);
+            std::map<qint64, QString> sections;
+            if (!rs || !walkRows(*rs, QStringLiteral("Razd"), &error, [&] {
+                    if (const auto n = rs->field(QStringLiteral("NumRazd")).toNumber())
+                        sections[qint64(std::llround(*n))] = rs->field(QStringLiteral("NamRazd")).toText().trimmed();
+                    return true;
+                }))
+                reportStoreError(ui::storeReadFailure(QStringLiteral("список разделов")), error);
+            else
+                for (const auto& [n, name] : sections)
+                    cboRazd->addItem(QStringLiteral("%1. %2").arg(n).arg(name), QVariant::fromValue(n));
+        }
+    }
+    runOverview();
+}
+
+void FrmGraphVyb::onCboRazdChanged(int) { runOverview(); }
 
 void FrmGraphVyb::runOverview()
 {
@@ -134,7 +229,7 @@ void FrmGraphVyb::runOverview()
         QString error;
         m_tasks = Recordset::open(m_connection, sql::allTasks(), &error);
         // A bank that cannot be read is said as a store failure, never drawn as zeros.
-        if (!m_tasks || !ReadOverview(*m_tasks, &m_overview, &error)) {
+        if (!m_tasks || !ReadOverview(*m_tasks, &m_overview, &error, filter())) {
             m_overview = Overview();
             reportStoreError(ui::storeReadFailure(QStringLiteral("статистику тестовых заданий")), error);
         }
@@ -148,6 +243,7 @@ void FrmGraphVyb::showHistogram(Statistic s)
     for (size_t i = 0; i < m_selector.size(); ++i)
         ui::paintBackground(m_selector[i], i == size_t(s) ? kSelected : kUnselected);
     m_surface->clear();
+    lblLegend->setText(legendText(s));
     printSummary(s);
     drawChart(s);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The statistics window: the overview of the task bank with one histogram at a time, chosen by
-// four selector labels; the item analysis (cmdStaTZ) and the information measures (Command1).
+// four selector labels, over all tasks or those of a chosen discipline and section, with a legend
+// of the summary's numbers; the item analysis (cmdStaTZ) and the information measures (Command1).
 
 #include "itemstats/itemanalysis.h"
 #include "itemstats/overview.h"
@@ -8,6 +9,7 @@
 
 #include <memory>
 
+class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -38,6 +40,12 @@ private:
     void onCommand1Clicked();
     void onCmdRaschClicked();
     void onCmdExitClicked();
+    void onCboDisChanged(int index);
+    void onCboRazdChanged(int index);
+
+    // Fills cboDis from Disc, "все" first.
+    void fillDisciplines();
+    TaskFilter filter() const;
 
     // Reads Tasks afresh and shows the solvability histogram.
     void runOverview();
@@ -58,6 +66,9 @@ private:
     QPushButton* cmdRasch = nullptr;
     QPushButton* cmdExit = nullptr;
     QProgressBar* PrBar1 = nullptr;
+    QComboBox* cboDis = nullptr;
+    QComboBox* cboRazd = nullptr;
+    QLabel* lblLegend = nullptr;
 
     ConnectionPtr m_connection;
     std::unique_ptr<Recordset> m_tasks; // the overview's cursor, closed by cmdExit

@@ -81,12 +81,25 @@ std::array<qint64, 6>& Overview::histogram(Statistic s)
     return const_cast<std::array<qint64, 6>&>(std::as_const(*this).histogram(s));
 }
 
-bool ReadOverview(Recordset& tasks, Overview* overview, QString* error)
+bool taskSelected(const TaskFilter& filter, const Value& numDis, const Value& numRazd)
+{
+    const auto is = [](const std::optional<qint64>& wanted, const Value& v) {
+        if (!wanted)
+            return true;
+        const auto n = v.isNull() ? std::nullopt : v.toNumber();
+        return n && *n == double(*wanted);
+    };
+    return is(filter.NumDis, numDis) && (!filter.NumDis || is(filter.NumRazd, numRazd));
+}
+
+bool ReadOverview(Recordset& tasks, Overview* overview, QString* error, const TaskFilter& filter)
 {
     Overview o;
     double weightSum = 0;
     QString why;
     const bool ok = walkRows(tasks, QStringLiteral("Tasks"), &why, [&] {
+        if (!taskSelected(filter, tasks.field(QStringLiteral("NumDis")), tasks.field(QStringLiteral("NumRazd"))))
+            return true;
         ++o.TaskCount;
         for (Statistic s : kStatistics)
             if (const int k = histogramClass(tasks.field(statisticField(s))))
@@ -119,6 +132,15 @@ QVector<SummaryLine> summaryLines(const Overview& o, Statistic s)
             {QStringLiteral("  %1(%2) = ").arg(QLatin1String(kPrefix[size_t(s)])).arg(k) + printed(double(hist[k])), 60,
              QStringLiteral("Ur(%1) = ").arg(k) + printed(double(o.LevelCount[k]))});
     return lines;
+}
+
+QString legendText(Statistic s)
+{
+    static const char* const counted[] = {"решаемость", "доля ошибок 1-го рода", "доля ошибок 2-го рода",
+                                          "дискриминативность"};
+    return QStringLiteral("%1(k) — число заданий, у которых %2 лежит в k-м интервале шириной 0,2 "
+                          "(k = 1..5: от 0 до 1).\nUr(k) — число заданий k-го уровня трудности.")
+        .arg(QLatin1String(kPrefix[size_t(s)]), QString::fromUtf8(counted[size_t(s)]));
 }
 
 double summaryColumnLeft(int column, double columnWidth, double y, double width, double height)

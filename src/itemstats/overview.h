@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVector>
 #include <array>
+#include <optional>
 
 namespace tavix::itemstats {
 
@@ -39,8 +40,22 @@ struct Overview {
     std::array<qint64, 6>& histogram(Statistic s);
 };
 
-// Reads every row of a Tasks cursor from the first.
-bool ReadOverview(Recordset& tasks, Overview* overview, QString* error);
+// Which tasks the overview counts: those of one discipline, and of one section of it, or all
+// (an empty NumDis or NumRazd matches every task).
+struct TaskFilter {
+    std::optional<qint64> NumDis;
+    std::optional<qint64> NumRazd; // only with NumDis
+};
+
+// Whether a task with these NumDis and NumRazd falls within `filter`. A task whose field is empty
+// or no number falls only within "all".
+bool taskSelected(const TaskFilter& filter, const Value& numDis, const Value& numRazd);
+
+// Reads every row of a Tasks cursor from the first, counting the tasks `filter` selects.
+bool ReadOverview(Recordset& tasks, Overview* overview, QString* error, const TaskFilter& filter = {});
+
+// The legend beside the chart: what the numbers of the summary for `s` and Ur(k) count.
+QString legendText(Statistic s);
 
 // One printed line: `text` from the left edge, then `atColumn` at column `column` (1 is the
 // first column; 0 when there is nothing at a column).

@@ -8,11 +8,13 @@
 #include "fixture.h"
 #include "itemstats/frmgraphvyb.h"
 #include "store/recordset.h"
+#include "ui/form.h"
 #include "ui/messagebox.h"
 #include "ui/services.h"
 #include "ui/surface.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -67,6 +69,8 @@ private slots:
     void controlsAtTheirPlaces_data();
     void controlsAtTheirPlaces();
     void overviewOnLoad();
+    void choiceOfTasks();
+    void unreadableDisciplines();
     void selectorShowsTheLastOverview_data();
     void selectorShowsTheLastOverview();
     void itemAnalysisButton_data();
@@ -196,6 +200,10 @@ void TestFrmGraphVyb::controlsAtTheirPlaces_data()
                                            << "Ошибки 2-го рода" << QPoint(4680, 5280);
     QTest::newRow("lblKds at (6960, 5280)") << "lblKds"
                                             << "Дискрим-сть ТЗ" << QPoint(6960, 5280);
+    QTest::newRow("lblDis at (120, 2520)") << "lblDis"
+                                           << "Дисциплина" << QPoint(120, 2520);
+    QTest::newRow("lblRazd at (120, 3240)") << "lblRazd"
+                                            << "Раздел" << QPoint(120, 3240);
     QTest::newRow("cmdStaTZ at (135, 5760)") << "cmdStaTZ"
                                              << "Учесть статистику тестовых заданий" << QPoint(135, 5760);
     QTest::newRow("Command1 at (5040, 5760)") << "Command1"
@@ -266,6 +274,67 @@ void TestFrmGraphVyb::overviewOnLoad()
     QCOMPARE(colourOf(child<QWidget>(w, "lblKr")), QStringLiteral("#00FF00"));
     for (const char* other : {"lblO1", "lblO2", "lblKds"})
         QCOMPARE(colourOf(child<QWidget>(w, other)), QStringLiteral("#FFFF00"));
+}
+
+// The bank's tasks 1, 2 in section 1 and 3, 4 in section 2 of discipline 1; task 5 of discipline 2.
+void TestFrmGraphVyb::choiceOfTasks()
+{
+    StoreFixture f(
+        false,
+        kBank + QStringLiteral("UPDATE Tasks SET NumRazd = 1 WHERE NumTZ <= 2; UPDATE Tasks SET NumRazd = 2 "
+                               "WHERE NumTZ > 2; INSERT INTO Tasks (NumTZ, NumDis, NumRazd, Lev, Kre) VALUES "
+                               "(5, 2, 1, 3, 0.7); INSERT INTO Disc (NumDis, NamDis, WrkDir) VALUES "
+                               "(1, 'Теория вероятностей', ''), (2, 'Статистика', ''); INSERT INTO Razd "
+                               "(NumDis, NumRazd, NamRazd) VALUES (1, 1, 'События'), (1, 2, 'Схема Бернулли');"));
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    itemstats::FrmGraphVyb* w = openWindow(f);
+    QVERIFY(w);
+    auto* cboDis = child<QComboBox>(w, QStringLiteral("cboDis"));
+    auto* cboRazd = child<QComboBox>(w, QStringLiteral("cboRazd"));
+    QVERIFY(cboDis && cboRazd);
+    QCOMPARE(cboDis->currentText(), QStringLiteral("все"));
+    QCOMPARE(cboDis->count(), 3);
+    QVERIFY(!cboRazd->isEnabled());
+    QCOMPARE(w->overview().TaskCount, qint64(5));
+    QVERIFY(child<QLabel>(w, QStringLiteral("lblLegend"))->text().startsWith(QStringLiteral("Kr(k) — число заданий")));
+
+    cboDis->setCurrentIndex(cboDis->findText(QStringLiteral("Теория вероятностей")));
+    QCOMPARE(w->overview().TaskCount, qint64(4));
+    QVERIFY(cboRazd->isEnabled());
+    QCOMPARE(cboRazd->count(), 3);
+    QCOMPARE(cboRazd->itemText(2), QStringLiteral("2. Схема Бернулли"));
+    cboRazd->setCurrentIndex(2);
+    const itemstats::Overview& o = w->overview();
+    QCOMPARE(o.TaskCount, qint64(2));
+    QCOMPARE(o.HistKr[3], qint64(1));
+    QCOMPARE(o.HistKr[5], qint64(1));
+    QCOMPARE(o.LevelCount[2], qint64(1));
+    QCOMPARE(o.LevelCount[5], qint64(1));
+    QVERIFY(printed(w).contains(QStringLiteral("  Kr(1) =  0 ")));
+
+    // The legend follows the histogram on show.
+    QTest::mouseClick(child<QWidget>(w, QStringLiteral("lblKds")), Qt::LeftButton);
+    QVERIFY(child<QLabel>(w, QStringLiteral("lblLegend"))->text().startsWith(QStringLiteral("Kd(k)")));
+    QCOMPARE(w->overview().TaskCount, qint64(2)); // a selector reads nothing
+
+    cboDis->setCurrentIndex(cboDis->findText(QStringLiteral("Статистика")));
+    QCOMPARE(w->overview().TaskCount, qint64(1));
+    QCOMPARE(cboRazd->count(), 1);
+    cboDis->setCurrentIndex(0);
+    QCOMPARE(w->overview().TaskCount, qint64(5));
+    QVERIFY(!cboRazd->isEnabled());
+}
+
+// The choice cannot be offered: the window says so and still shows the whole bank.
+void TestFrmGraphVyb::unreadableDisciplines()
+{
+    StoreFixture f(false, kBank + QStringLiteral("DROP TABLE Disc;"));
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    itemstats::FrmGraphVyb* w = openWindow(f);
+    QVERIFY(w);
+    QCOMPARE(m_shown, QStringList{ui::storeReadFailure(QStringLiteral("список дисциплин"))});
+    QCOMPARE(w->overview().TaskCount, qint64(4));
+    QCOMPARE(child<QComboBox>(w, QStringLiteral("cboDis"))->count(), 1);
 }
 
 void TestFrmGraphVyb::selectorShowsTheLastOverview_data()

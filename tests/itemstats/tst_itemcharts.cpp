@@ -73,6 +73,8 @@ private slots:
     void histogramClass();
     void levelWeight_data();
     void levelWeight();
+    void taskSelected_data();
+    void taskSelected();
     void countAndIndex_data();
     void countAndIndex();
     void summaryOfEachStatistic_data();
@@ -131,6 +133,42 @@ void TestItemCharts::levelWeight()
     QFETCH(Value, level);
     QFETCH(int, weight);
     QCOMPARE(itemstats::levelWeight(level), weight);
+}
+
+// -1 in the filter's columns is "все".
+void TestItemCharts::taskSelected_data()
+{
+    QTest::addColumn<int>("wantedDis");
+    QTest::addColumn<int>("wantedRazd");
+    QTest::addColumn<Value>("numDis");
+    QTest::addColumn<Value>("numRazd");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("all tasks take any task") << -1 << -1 << Value() << Value(QStringLiteral("x")) << true;
+    QTest::newRow("its discipline, any section") << 2 << -1 << Value(2) << Value(7) << true;
+    QTest::newRow("another discipline") << 2 << -1 << Value(3) << Value(7) << false;
+    QTest::newRow("a discipline given as text") << 2 << -1 << Value(QStringLiteral("2")) << Value(1) << true;
+    QTest::newRow("no discipline falls only within all") << 2 << -1 << Value() << Value(1) << false;
+    QTest::newRow("its section") << 2 << 1 << Value(2) << Value(1) << true;
+    QTest::newRow("the entry test is section 0") << 2 << 0 << Value(2) << Value(0) << true;
+    QTest::newRow("another section") << 2 << 1 << Value(2) << Value(0) << false;
+    QTest::newRow("the section of another discipline") << 2 << 1 << Value(3) << Value(1) << false;
+    QTest::newRow("no section") << 2 << 1 << Value(2) << Value() << false;
+    QTest::newRow("a section without a discipline means all") << -1 << 1 << Value(3) << Value(5) << true;
+}
+
+void TestItemCharts::taskSelected()
+{
+    QFETCH(int, wantedDis);
+    QFETCH(int, wantedRazd);
+    QFETCH(Value, numDis);
+    QFETCH(Value, numRazd);
+    QFETCH(bool, selected);
+    itemstats::TaskFilter filter;
+    if (wantedDis >= 0)
+        filter.NumDis = wantedDis;
+    if (wantedRazd >= 0)
+        filter.NumRazd = wantedRazd;
+    QCOMPARE(itemstats::taskSelected(filter, numDis, numRazd), selected);
 }
 
 void TestItemCharts::countAndIndex_data()
