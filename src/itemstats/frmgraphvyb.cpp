@@ -168,13 +168,8 @@ void FrmGraphVyb::fillDisciplines()
     if (!m_connection)
         return;
     QString error;
-    auto rs = Recordset::open(m_connection, sql::disciplines(), &error);
     std::map<qint64, QString> disciplines;
-    if (!rs || !walkRows(*rs, QStringLiteral("Disc"), &error, [&] {
-            if (const auto n = rs->field(QStringLiteral("NumDis")).toNumber())
-                disciplines[qint64(std::llround(*n))] = rs->field(QStringLiteral("NamDis")).toText().trimmed();
-            return true;
-        })) {
+    if (!readDisciplines(m_connection, &disciplines, &error)) {
         // The overview of all tasks still stands; only the choice is missing.
         reportStoreError(ui::storeReadFailure(QStringLiteral("список дисциплин")), error);
         return;

@@ -1,4 +1,5 @@
 #include "itemstats/frmrasch.h"
+#include "itemstats/overview.h"
 
 #include "itemstats/raschcharts.h"
 #include "store/recordset.h"
@@ -88,13 +89,8 @@ void FrmRasch::load()
     if (!m_connection)
         return;
     QString error;
-    auto rs = Recordset::open(m_connection, sql::disciplines(), &error);
     std::map<qint64, QString> disciplines;
-    if (!rs || !walkRows(*rs, QStringLiteral("Disc"), &error, [&] {
-            if (const auto n = rs->field(QStringLiteral("NumDis")).toNumber())
-                disciplines[qint64(std::llround(*n))] = rs->field(QStringLiteral("NamDis")).toText().trimmed();
-            return true;
-        })) {
+    if (!readDisciplines(m_connection, &disciplines, &error)) {
         reportStoreError(QString(), error);
         return;
     }

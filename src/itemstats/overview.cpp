@@ -1,6 +1,7 @@
 #include "itemstats/overview.h"
 
 #include "base/numbers.h"
+#include "store/statements.h"
 #include "store/walk.h"
 
 #include <cmath>
@@ -183,6 +184,22 @@ QVector<ChartItem> chartItems(const std::array<float, 6>& shares, bool withBars)
         items.push_back({Kind::Line, Ink::Black, x, kBottom, x, kTop});
     }
     return items;
+}
+
+bool readDisciplines(const ConnectionPtr& connection, std::map<qint64, QString>* disciplines, QString* error)
+{
+    QString why;
+    auto rs = Recordset::open(connection, sql::disciplines(), &why);
+    if (!rs)
+        return failWith(error, QStringLiteral("Disc: ") + why);
+    disciplines->clear();
+    if (!walkRows(*rs, QStringLiteral("Disc"), &why, [&] {
+            if (const auto n = rs->field(QStringLiteral("NumDis")).toNumber())
+                (*disciplines)[qint64(std::llround(*n))] = rs->field(QStringLiteral("NamDis")).toText().trimmed();
+            return true;
+        }))
+        return failWith(error, why);
+    return true;
 }
 
 } // namespace tavix::itemstats

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVector>
 #include <array>
+#include <map>
 #include <optional>
 
 namespace tavix::itemstats {
@@ -53,6 +54,10 @@ bool taskSelected(const TaskFilter& filter, const Value& numDis, const Value& nu
 
 // Reads every row of a Tasks cursor from the first, counting the tasks `filter` selects.
 bool ReadOverview(Recordset& tasks, Overview* overview, QString* error, const TaskFilter& filter = {});
+
+// The disciplines of the store by number, their names trimmed; false with "Disc: reason" when
+// the store refuses them.
+bool readDisciplines(const ConnectionPtr& connection, std::map<qint64, QString>* disciplines, QString* error);
 
 // The legend beside the chart: what the numbers of the summary for `s` and Ur(k) count.
 QString legendText(Statistic s);
