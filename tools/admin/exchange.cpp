@@ -389,20 +389,28 @@ int runResults(const Command& form, const Parsed& p, const ConnectionPtr& connec
 }
 
 // The call read into what the work needs; false with the message of a wrong call.
-bool readReport(const Parsed& p, StatisticsReport* out, QString* wrong)
+// What a report over a discipline's sections reads alike: --discipline, --section, --locale,
+// --format (`formats` names them in the message) and the output file; false with the message.
+template <typename What> bool readSectionReport(const Parsed& p, const QString& formats, What* what, QString* wrong)
 {
-    StatisticsReport what;
     QString error;
     std::optional<int> discipline;
     if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) ||
-        !integer(p, QStringLiteral("--section"), &what.section, &error) || !locale(p, &what.russian, &error))
+        !integer(p, QStringLiteral("--section"), &what->section, &error) || !locale(p, &what->russian, &error))
         return wrongCall(wrong, error);
-    if (!sheetFormat(p.values.value(QStringLiteral("--format")), true, &what.format))
-        return wrongCall(
-            wrong,
-            QStringLiteral("Формат должен быть xlsx, csv или txt: %1").arg(p.values.value(QStringLiteral("--format"))));
-    what.discipline = *discipline;
-    what.out = p.operands.value(0);
+    if (!sheetFormat(p.values.value(QStringLiteral("--format")), true, &what->format))
+        return wrongCall(wrong, QStringLiteral("Формат должен быть %1: %2")
+                                    .arg(formats, p.values.value(QStringLiteral("--format"))));
+    what->discipline = *discipline;
+    what->out = p.operands.value(0);
+    return true;
+}
+
+bool readReport(const Parsed& p, StatisticsReport* out, QString* wrong)
+{
+    StatisticsReport what;
+    if (!readSectionReport(p, QStringLiteral("xlsx, csv или txt"), &what, wrong))
+        return false;
     if (what.format == SheetFormat::Xlsx && what.out.isEmpty())
         return wrongCall(wrong, QStringLiteral("Для формата xlsx нужно имя файла ВЫХОД"));
     *out = what;
@@ -444,17 +452,8 @@ int runReport(const Command& form, const Parsed& p, const ConnectionPtr& connect
 bool readCalibrate(const Parsed& p, CalibrationReport* out, QString* wrong)
 {
     CalibrationReport what;
-    QString error;
-    std::optional<int> discipline;
-    if (!integer(p, QStringLiteral("--discipline"), &discipline, &error) ||
-        !integer(p, QStringLiteral("--section"), &what.section, &error) || !locale(p, &what.russian, &error))
-        return wrongCall(wrong, error);
-    if (!sheetFormat(p.values.value(QStringLiteral("--format")), true, &what.format))
-        return wrongCall(
-            wrong,
-            QStringLiteral("Формат должен быть csv, xlsx или txt: %1").arg(p.values.value(QStringLiteral("--format"))));
-    what.discipline = *discipline;
-    what.out = p.operands.first();
+    if (!readSectionReport(p, QStringLiteral("csv, xlsx или txt"), &what, wrong))
+        return false;
     *out = what;
     return true;
 }
